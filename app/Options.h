@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// Command line of `topbins`.
+struct Options {
+    bool headless = false;
+    std::string scene;        // empty: the game's first scene
+    double seconds = -1.0;    // real-clock seconds to run headless (-1: until --frames or 10 s)
+    long long frames = -1;
+    int fps = 60;
+    std::uint64_t seed = 1;
+    std::string input;        // scripted input file
+    std::string dataDir;      // saved data folder (default: XDG data home)
+    bool trace = false;
+    bool portrait = false;
+    std::string screenshot;   // PNG path: render, save the frame at `at` seconds, exit
+    double at = 1.0;
+    bool help = false;
+};
+
+/// Parses arguments; returns false with `error` set for unknown flags or bad values.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* usage();
+
+} // namespace app

@@ -1,0 +1,121 @@
+#include "app/Runner.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Trace.h"
+#include "scenes/AllScenes.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace app {
+
+std::unique_ptr<engine::Engine> makeEngine(const engine::Engine::Config& cfg) {
+    auto e = std::make_unique<engine::Engine>(cfg);
+    scenes::installSystems(*e);
+    return e;
+}
+
+void registerGame() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (const char* dir = std::getenv("TOPBINS_ASSETS"))
+        engine::Resources::addRoot(dir);
+    engine::Resources::addRoot(TOPBINS_ASSET_DIR);
+    engine::Resources::addRoot(TOPBINS_GEN_ASSET_DIR);
+    scenes::registerAll();
+}
+
+std::string dataFolder(const std::string& dir) {
+    if (!dir.empty())
+        return dir;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::string(x) + "/topbins";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/topbins";
+    return ".topbins";
+}
+
+std::string firstScene() { return scenes::firstScene(); }
+
+void openPrefs(const std::string& dataDir) {
+    const std::string folder = dataFolder(dataDir);
+    engine::Application::setDataDir(folder);
+    auto store = engine::makeSqlitePrefs(folder + "/prefs.sqlite");
+    if (!store) {
+        engine::Log::error("Prefs: saved data cannot be written in " + folder +
+                           "; this run keeps its data in memory only (use --data DIR)");
+        store = engine::makeMemoryPrefs();
+    }
+    engine::Prefs::setBackend(std::move(store));
+}
+
+int runHeadless(const Options& o) {
+    registerGame();
+    const std::string scene = o.scene.empty() ? firstScene() : o.scene;
+    if (!engine::SceneRegistry::has(scene)) {
+        std::cerr << "topbins: unknown scene '" << scene << "'. Scenes:";
+        for (auto& n : engine::SceneRegistry::names())
+            std::cerr << " \"" << n << "\"";
+        std::cerr << "\n";
+        return 2;
+    }
+    std::optional<engine::ScriptedInput> script;
+    if (!o.input.empty()) {
+        std::ifstream in(o.input, std::ios::binary);
+        if (!in) {
+            std::cerr << "topbins: cannot read input file " << o.input << "\n";
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string err;
+        script = engine::ScriptedInput::parse(ss.str(), o.input, err);
+        if (!script) {
+            std::cerr << "topbins: " << err << "\n";
+            return 2;
+        }
+    }
+    engine::Engine::Config cfg;
+    cfg.headless = true;
+    cfg.seed = o.seed;
+    if (o.portrait) {
+        cfg.screenWidth = 720;
+        cfg.screenHeight = 1280;
+    }
+    auto e = makeEngine(cfg);
+    openPrefs(o.dataDir);
+    engine::Trace::setOn(o.trace);
+    engine::Trace::resetCounters();
+    e->setScript(std::move(script));
+    engine::SceneManager::loadScene(scene);
+
+    const float dt = 1.0f / static_cast<float>(o.fps);
+    long long frames = o.frames;
+    if (frames < 0) {
+        const double secs = o.seconds >= 0 ? o.seconds : 10.0;
+        frames = static_cast<long long>(secs * o.fps + 0.5);
+    }
+    long long done = 0;
+    for (; done < frames && !engine::Application::quitRequested(); ++done)
+        e->frame(dt);
+    if (o.trace) {
+        const auto& t = e->time();
+        engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},
+                                        {"frames", engine::Trace::v(static_cast<std::int64_t>(done))},
+                                        {"gameSeconds", engine::Trace::v(t.time)},
+                                        {"realSeconds", engine::Trace::v(t.unscaledTime)},
+                                        {"traceLines", engine::Trace::v(static_cast<std::int64_t>(engine::Trace::lines()))}});
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace app

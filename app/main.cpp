@@ -1,0 +1,32 @@
+#include "app/Options.h"
+#include "app/Runner.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#ifdef TOPBINS_HAS_DESKTOP
+#include "engine/render/DesktopApp.h"
+#endif
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options o;
+    std::string err;
+    if (!app::parseOptions(args, o, err)) {
+        std::cerr << "topbins: " << err << "\n" << app::usage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << app::usage();
+        return 0;
+    }
+    if (o.headless)
+        return app::runHeadless(o);
+#ifdef TOPBINS_HAS_DESKTOP
+    return app::runDesktop(o);
+#else
+    std::cerr << "topbins: this build has no window; running headless\n";
+    return app::runHeadless(o);
+#endif
+}

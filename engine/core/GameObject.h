@@ -1,0 +1,221 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class SceneManager;
+
+/// While one of these lives, creation hooks (awake, onEnable, start queueing) of new components
+/// wait; they run in creation order when the outermost batch closes. Scene builders and prefab
+/// builders run inside a batch so that every field is set before `awake`.
+class AwakeBatch {
+public:
+    AwakeBatch();
+    ~AwakeBatch();
+    AwakeBatch(const AwakeBatch&) = delete;
+    AwakeBatch& operator=(const AwakeBatch&) = delete;
+};
+
+/// A scene object: name, tag, layer, active flag, a transform and its components. Created through
+/// `GameObject::create` (or a prefab), owned by the scene manager, destroyed at the end of the
+/// frame by `destroy`. Objects marked with `dontDestroyOnLoad` survive scene loads.
+class GameObject : public Object {
+public:
+    /// Creates an empty active object at the world origin in the current scene.
+    static GameObject* create(std::string name = "GameObject", GameObject* parent = nullptr);
+    /// Destroys at the end of the frame (or after `delaySeconds` of game time); children too.
+    static void destroy(GameObject* go, float delaySeconds = 0.0f);
+    static void destroy(Component* c);
+    /// Copies an object and its children with every copyable component (a prefab instance).
+    static GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+    /// The first active object with this name, or nullptr.
+    static GameObject* find(std::string_view name);
+    /// The first active object with this tag, or nullptr.
+    static GameObject* findWithTag(std::string_view tag);
+    static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
+    /// Every live component of type T on active objects (in creation order).
+    template <class T> static std::vector<T*> findObjectsOfType(bool includeInactive = false);
+    template <class T> static T* findObjectOfType(bool includeInactive = false);
+    /// Marks the object (a root) to survive scene loads.
+    static void dontDestroyOnLoad(GameObject* go);
+
+    explicit GameObject(std::string name);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Activates or deactivates; inactive objects get no calls and their routines end.
+    void setActive(bool on);
+    bool survivesLoads() const { return survives_; }
+    bool destroyed() const { return destroyed_; }
+
+    /// Adds a component; `init` runs before its `awake` (this is where a scene author sets fields).
+    template <class T, class... A> T* addComponent(A&&... args);
+    template <class T> T* addComponentWith(const std::function<void(T&)>& init);
+    template <class T> T* getComponent() const;
+    template <class T> std::vector<T*> getComponents() const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Depth-first search of the descendants by name.
+    GameObject* findChild(std::string_view name) const;
+
+    /// Broadcasts an animation event to every component of this object.
+    void sendAnimationEvent(std::string_view name);
+
+    // Engine bookkeeping.
+    void onParentChanged();
+    void refreshActiveInHierarchy();
+    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+    std::vector<Cloner> cloners_;
+    bool destroyed_ = false;
+    bool destroyQueued_ = false;
+    bool survives_ = false;
+    std::uint64_t order_ = 0;
+
+private:
+    Component* attach(std::unique_ptr<Component> c, std::uint32_t hooks, Cloner cloner);
+    friend class SceneManager;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// ---- templates ----
+
+template <class T> GameObject::Cloner clonerOf() {
+    if constexpr (std::is_copy_constructible_v<T>)
+        return [](const Component& c) -> std::unique_ptr<Component> {
+            return std::make_unique<T>(static_cast<const T&>(c));
+        };
+    else
+        return nullptr;
+}
+
+template <class T, class... A> T* GameObject::addComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    return static_cast<T*>(attach(std::move(c), hookMaskOf<T>(), clonerOf<T>()));
+}
+
+template <class T> T* GameObject::addComponentWith(const std::function<void(T&)>& init) {
+    static_assert(std::is_base_of_v<Component, T>);
+    T* t = nullptr;
+    {
+        AwakeBatch batch; // awake runs when the batch closes, after init
+        t = static_cast<T*>(attach(std::make_unique<T>(), hookMaskOf<T>(), clonerOf<T>()));
+        init(*t);
+    }
+    return t;
+}
+
+template <class T> T* GameObject::getComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+    return out;
+}
+
+template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_)
+        return nullptr;
+    if (auto* t = getComponent<T>())
+        return t;
+    for (auto* ch : transform_.children())
+        if (auto* t = ch->gameObject()->getComponentInChildren<T>(includeInactive))
+            return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy_)
+        return out;
+    for (auto* t : getComponents<T>())
+        out.push_back(t);
+    for (auto* ch : transform_.children())
+        for (auto* t : ch->gameObject()->getComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
+    return out;
+}
+
+template <class T> T* GameObject::getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (auto* c = t->gameObject()->getComponent<T>())
+            return c;
+    return nullptr;
+}
+
+template <class T> T* Component::getComponent() const { return gameObject_->getComponent<T>(); }
+template <class T> T* Component::getComponentInChildren(bool inc) const {
+    return gameObject_->getComponentInChildren<T>(inc);
+}
+template <class T> T* Component::getComponentInParent() const { return gameObject_->getComponentInParent<T>(); }
+
+/// All live game objects in creation order (the scene manager's list).
+const std::vector<std::unique_ptr<GameObject>>& allGameObjects();
+
+template <class T> std::vector<T*> GameObject::findObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (auto& go : allGameObjects()) {
+        if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy()))
+            continue;
+        for (auto& c : go->components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
+    }
+    return out;
+}
+
+template <class T> T* GameObject::findObjectOfType(bool includeInactive) {
+    for (auto& go : allGameObjects()) {
+        if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy()))
+            continue;
+        for (auto& c : go->components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
+    }
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,280 @@
+#include "engine/core/Input.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+namespace engine {
+
+void InputState::applyKey(std::map<std::string, Held, std::less<>>& m, const std::string& n, bool down) {
+    Held& h = m[n];
+    if (down && !h.now) {
+        h.now = true;
+        h.down = true;
+    } else if (!down && h.now) {
+        h.now = false;
+        h.up = true;
+    }
+}
+
+void InputState::endFrameStates(std::map<std::string, Held, std::less<>>& m) {
+    for (auto& [n, h] : m)
+        h.down = h.up = false;
+}
+
+void InputState::setButton(const std::string& name, bool down) { applyKey(buttons_, name, down); }
+
+void InputState::clear() {
+    queue_.clear();
+    touches_.clear();
+    keys_.clear();
+    buttons_.clear();
+    axes_.clear();
+    for (auto& m : mouse_)
+        m = Held{};
+}
+
+void InputState::beginFrame() {
+    // Ended and canceled fingers leave; the rest become stationary until they move.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = glm::vec2(0.0f);
+    }
+    for (auto& m : mouse_)
+        m.down = m.up = false;
+    endFrameStates(keys_);
+    endFrameStates(buttons_);
+    pointerOverUI = false;
+
+    std::set<int> changedFinger;
+    std::set<std::string> changedKey, changedButton;
+    std::deque<InputEvent> later;
+    while (!queue_.empty()) {
+        InputEvent e = std::move(queue_.front());
+        queue_.pop_front();
+        using K = InputEvent::Kind;
+        auto findTouch = [&](int id) {
+            return std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
+        };
+        switch (e.kind) {
+        case K::PointerDown:
+        case K::PointerUp:
+        case K::PointerCancel: {
+            if (changedFinger.count(e.finger)) { // one phase change per finger per frame
+                later.push_back(std::move(e));
+                break;
+            }
+            auto it = findTouch(e.finger);
+            if (e.kind == K::PointerDown) {
+                if (it != touches_.end())
+                    break;
+                touches_.push_back(Touch{e.finger, e.pos, glm::vec2(0.0f), TouchPhase::Began});
+                if (e.finger == 0) {
+                    mousePos_ = e.pos;
+                    mouse_[0].now = mouse_[0].down = true;
+                }
+            } else {
+                if (it == touches_.end())
+                    break;
+                it->phase = e.kind == K::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
+                if (e.finger == 0 && mouse_[0].now) {
+                    mouse_[0].now = false;
+                    mouse_[0].up = true;
+                }
+            }
+            changedFinger.insert(e.finger);
+            break;
+        }
+        case K::PointerMove: {
+            if (!later.empty() && std::any_of(later.begin(), later.end(), [&](const InputEvent& l) {
+                    return l.finger == e.finger && l.kind != K::Key && l.kind != K::Button && l.kind != K::Axis;
+                })) {
+                later.push_back(std::move(e)); // keep order behind a postponed press or release
+                break;
+            }
+            auto it = findTouch(e.finger);
+            if (e.finger == 0)
+                mousePos_ = e.pos;
+            if (it != touches_.end() && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
+                it->deltaPosition += e.pos - it->position;
+                it->position = e.pos;
+                if (it->phase != TouchPhase::Began)
+                    it->phase = TouchPhase::Moved;
+            }
+            break;
+        }
+        case K::Key:
+            if (changedKey.count(e.name)) {
+                later.push_back(std::move(e));
+                break;
+            }
+            changedKey.insert(e.name);
+            applyKey(keys_, e.name, e.down);
+            break;
+        case K::Button:
+            if (changedButton.count(e.name)) {
+                later.push_back(std::move(e));
+                break;
+            }
+            changedButton.insert(e.name);
+            applyKey(buttons_, e.name, e.down);
+            break;
+        case K::Axis: axes_[e.name] = e.value; break;
+        }
+    }
+    queue_ = std::move(later);
+}
+
+bool InputState::mouseButton(int b) const { return b >= 0 && b < 3 && mouse_[b].now; }
+bool InputState::mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouse_[b].down; }
+bool InputState::mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouse_[b].up; }
+
+#define TB_HELD(map, field)                                                                               \
+    auto it = map.find(name);                                                                             \
+    return it != map.end() && it->second.field;
+
+bool InputState::key(std::string_view name) const { TB_HELD(keys_, now) }
+bool InputState::keyDown(std::string_view name) const { TB_HELD(keys_, down) }
+bool InputState::keyUp(std::string_view name) const { TB_HELD(keys_, up) }
+bool InputState::button(std::string_view name) const { TB_HELD(buttons_, now) }
+bool InputState::buttonDown(std::string_view name) const { TB_HELD(buttons_, down) }
+bool InputState::buttonUp(std::string_view name) const { TB_HELD(buttons_, up) }
+#undef TB_HELD
+
+float InputState::axis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+// ---- scripted input ----
+
+namespace {
+// Splits a line into words; "double quoted" words may contain blanks.
+bool tokenize(std::string_view line, std::vector<std::string>& out, std::string& err) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        if (i >= line.size() || line[i] == '#')
+            break;
+        if (line[i] == '"') {
+            auto end = line.find('"', i + 1);
+            if (end == std::string_view::npos) {
+                err = "unterminated quote";
+                return false;
+            }
+            out.emplace_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            auto start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+                ++i;
+            out.emplace_back(line.substr(start, i - start));
+        }
+    }
+    return true;
+}
+
+bool toNumber(const std::string& s, double& v) {
+    if (s.empty())
+        return false;
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto r = std::from_chars(b, e, v);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
+}
+} // namespace
+
+std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::string_view fileName,
+                                                  std::string& error) {
+    ScriptedInput s;
+    std::size_t lineNo = 0, pos = 0;
+    while (pos <= text.size()) {
+        auto nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++lineNo;
+        std::vector<std::string> w;
+        std::string err;
+        auto fail = [&](const std::string& why) {
+            error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + why;
+            return std::nullopt;
+        };
+        if (!tokenize(line, w, err))
+            return fail(err);
+        if (w.empty())
+            continue;
+        Entry en;
+        if (!toNumber(w[0], en.time) || en.time < 0)
+            return fail("expected a time in seconds, got '" + w[0] + "'");
+        if (w.size() < 2)
+            return fail("missing action after the time");
+        const std::string& act = w[1];
+        using K = InputEvent::Kind;
+        auto needArgs = [&](std::size_t n) { return w.size() == n + 2; };
+        if (act == "down" || act == "move") {
+            double x, y;
+            if (!needArgs(2) || !toNumber(w[2], x) || !toNumber(w[3], y))
+                return fail("'" + act + "' takes two numbers: x y");
+            en.event.kind = act == "down" ? K::PointerDown : K::PointerMove;
+            en.event.pos = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+        } else if (act == "up") {
+            if (!needArgs(0))
+                return fail("'up' takes no arguments");
+            en.event.kind = K::PointerUp;
+        } else if (act == "key" || act == "button") {
+            if (!needArgs(2) || (w[3] != "down" && w[3] != "up"))
+                return fail("'" + act + "' takes a name and down|up");
+            en.event.kind = act == "key" ? K::Key : K::Button;
+            en.event.name = w[2];
+            en.event.down = w[3] == "down";
+        } else if (act == "axis") {
+            double v;
+            if (!needArgs(2) || !toNumber(w[3], v))
+                return fail("'axis' takes a name and a number");
+            en.event.kind = K::Axis;
+            en.event.name = w[2];
+            en.event.value = static_cast<float>(v);
+        } else if (act == "click") {
+            if (!needArgs(1))
+                return fail("'click' takes one object name (quote names with blanks)");
+            en.event.kind = K::PointerDown;
+            en.clickTarget = w[2];
+        } else {
+            return fail("unknown action '" + act + "'");
+        }
+        s.entries_.push_back(std::move(en));
+    }
+    std::stable_sort(s.entries_.begin(), s.entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    return s;
+}
+
+void ScriptedInput::feed(double now, InputState& input, const ClickResolver& resolve) {
+    // A click is a touch that begins at its time and ends 0.1 s later.
+    constexpr double kClickSeconds = 0.1;
+    while (next_ < entries_.size() && entries_[next_].time <= now + 1e-9) {
+        Entry e = entries_[next_++];
+        if (!e.clickTarget.empty()) {
+            std::optional<glm::vec2> p = resolve ? resolve(e.clickTarget) : std::nullopt;
+            if (!p)
+                continue; // the object is not on screen: a finger would tap nothing
+            e.event.pos = *p;
+            input.push(e.event);
+            Entry up;
+            up.time = e.time + kClickSeconds;
+            up.event.kind = InputEvent::Kind::PointerUp;
+            up.event.pos = *p;
+            auto at = std::upper_bound(entries_.begin() + static_cast<std::ptrdiff_t>(next_), entries_.end(), up,
+                                       [](const Entry& a, const Entry& b) { return a.time < b.time; });
+            entries_.insert(at, up);
+            continue;
+        }
+        input.push(e.event);
+    }
+}
+
+} // namespace engine

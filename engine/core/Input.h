@@ -1,0 +1,133 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <glm/glm.hpp>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// One finger on the screen. Positions are pixels, y up from the bottom edge.
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// A raw input event as a device or the scripted source delivers it.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Key, Button, Axis };
+    Kind kind = Kind::PointerMove;
+    int finger = 0;
+    glm::vec2 pos{0.0f};
+    std::string name; // key, button or axis name
+    bool down = false;
+    float value = 0.0f;
+};
+
+/// Input state of one frame. Devices and the scripted source push raw events; `beginFrame`
+/// applies them at the start of each frame. Each finger and each key changes phase at most once
+/// per frame, so a press and a release that arrive together are seen on two frames.
+/// Finger 0 is the primary pointer and also drives mouse button 0.
+class InputState {
+public:
+    void push(InputEvent e) { queue_.push_back(std::move(e)); }
+    void beginFrame();
+    void clear();
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    glm::vec2 mousePosition() const { return mousePos_; }
+    bool mouseButton(int b) const;
+    bool mouseButtonDown(int b) const;
+    bool mouseButtonUp(int b) const;
+
+    /// Keys by lower-case name ("space", "left", "z", "escape", ...).
+    bool key(std::string_view name) const;
+    bool keyDown(std::string_view name) const;
+    bool keyUp(std::string_view name) const;
+
+    /// Named virtual buttons ("Fire1", ...) and axes ("Joystick Move X", ...).
+    bool button(std::string_view name) const;
+    bool buttonDown(std::string_view name) const;
+    bool buttonUp(std::string_view name) const;
+    float axis(std::string_view name) const;
+
+    /// Direct writes for the touch-controls kit and the key bindings (applied at once).
+    void setAxis(const std::string& name, float v) { axes_[name] = v; }
+    void setButton(const std::string& name, bool down);
+
+    /// Set during a frame when any UI widget took the current press (game code may look).
+    bool pointerOverUI = false;
+
+private:
+    struct Held {
+        bool now = false, down = false, up = false;
+    };
+    void applyKey(std::map<std::string, Held, std::less<>>& m, const std::string& n, bool down);
+    static void endFrameStates(std::map<std::string, Held, std::less<>>& m);
+
+    std::deque<InputEvent> queue_;
+    std::vector<Touch> touches_;
+    glm::vec2 mousePos_{0.0f};
+    Held mouse_[3];
+    std::map<std::string, Held, std::less<>> keys_, buttons_;
+    std::map<std::string, float, std::less<>> axes_;
+};
+
+/// Static accessors of the current engine's input.
+class Input {
+public:
+    static InputState& state();
+    static int touchCount() { return state().touchCount(); }
+    static const Touch& touch(int i) { return state().touch(i); }
+    static glm::vec2 mousePosition() { return state().mousePosition(); }
+    static bool mouseButton(int b) { return state().mouseButton(b); }
+    static bool mouseButtonDown(int b) { return state().mouseButtonDown(b); }
+    static bool mouseButtonUp(int b) { return state().mouseButtonUp(b); }
+    static bool key(std::string_view n) { return state().key(n); }
+    static bool keyDown(std::string_view n) { return state().keyDown(n); }
+    static bool keyUp(std::string_view n) { return state().keyUp(n); }
+    static bool button(std::string_view n) { return state().button(n); }
+    static bool buttonDown(std::string_view n) { return state().buttonDown(n); }
+    static bool buttonUp(std::string_view n) { return state().buttonUp(n); }
+    static float axis(std::string_view n) { return state().axis(n); }
+};
+
+/// A timeline of input events read from a text file (see the README's input format):
+///   <seconds> down <x> <y> | move <x> <y> | up | key <name> down|up | button <name> down|up |
+///   axis <name> <value> | click <object name>
+/// '#' starts a comment; names with blanks are written in double quotes. Times are real seconds.
+class ScriptedInput {
+public:
+    struct Entry {
+        double time = 0.0;
+        InputEvent event;
+        std::string clickTarget; // set for `click` entries
+    };
+    /// Parses a script; on failure returns nullopt and sets `error` to "file:line: reason".
+    static std::optional<ScriptedInput> parse(std::string_view text, std::string_view fileName,
+                                              std::string& error);
+
+    /// Resolves `click` targets to a screen point (the UI system installs this).
+    using ClickResolver = std::function<std::optional<glm::vec2>(std::string_view)>;
+
+    /// Pushes every event due at real time `now` into `input`.
+    void feed(double now, InputState& input, const ClickResolver& resolve);
+    bool finished() const { return next_ >= entries_.size(); }
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+    std::size_t next_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,243 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+std::map<std::string, SceneBuilder, std::less<>>& sceneTable() {
+    static std::map<std::string, SceneBuilder, std::less<>> t;
+    return t;
+}
+std::map<std::string, Prefabs::Builder, std::less<>>& prefabTable() {
+    static std::map<std::string, Prefabs::Builder, std::less<>> t;
+    return t;
+}
+// Frames a background load takes before the scene switches (progress climbs meanwhile).
+constexpr int kAsyncLoadFrames = 4;
+} // namespace
+
+void SceneRegistry::add(const std::string& name, SceneBuilder b) { sceneTable()[name] = std::move(b); }
+bool SceneRegistry::has(std::string_view name) { return sceneTable().find(name) != sceneTable().end(); }
+const SceneBuilder* SceneRegistry::get(std::string_view name) {
+    auto it = sceneTable().find(name);
+    return it == sceneTable().end() ? nullptr : &it->second;
+}
+std::vector<std::string> SceneRegistry::names() {
+    std::vector<std::string> out;
+    for (auto& [n, b] : sceneTable())
+        out.push_back(n);
+    return out;
+}
+
+void Prefabs::add(const std::string& name, Builder b) { prefabTable()[name] = std::move(b); }
+bool Prefabs::has(std::string_view name) { return prefabTable().find(name) != prefabTable().end(); }
+GameObject* Prefabs::instantiate(std::string_view name, const glm::vec3& pos, const glm::quat& rot,
+                                 GameObject* parent) {
+    auto it = prefabTable().find(name);
+    if (it == prefabTable().end()) {
+        Log::warning(str("Prefabs: no prefab named '", name, "'; nothing instantiated"));
+        return nullptr;
+    }
+    AwakeBatch batch;
+    GameObject* go = it->second();
+    if (!go)
+        return nullptr;
+    go->transform()->setPosition(pos);
+    go->transform()->setRotation(rot);
+    if (parent)
+        go->transform()->setParent(parent->transform(), true);
+    return go;
+}
+
+void SceneManager::loadScene(std::string_view name) { Engine::current().scenes().requestLoad(name); }
+
+std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
+    auto& sm = Engine::current().scenes();
+    auto op = std::make_shared<AsyncLoad>();
+    op->name = std::string(name);
+    if (!SceneRegistry::has(name)) {
+        Log::error(str("loadSceneAsync: no scene named '", name, "'"));
+        op->isDone = true;
+        op->progress = 1.0f;
+        return op;
+    }
+    op->framesLeft = kAsyncLoadFrames;
+    sm.asyncLoads_.push_back(op);
+    return op;
+}
+
+const std::string& SceneManager::activeSceneName() { return Engine::current().scenes().active_; }
+int SceneManager::loadCount() { return Engine::current().scenes().loads_; }
+
+GameObject* SceneManager::createObject(std::string name, GameObject* parent) {
+    auto go = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = go.get();
+    raw->order_ = nextOrder_++;
+    objects_.push_back(std::move(go));
+    if (parent)
+        raw->transform()->setParent(parent->transform(), false);
+    return raw;
+}
+
+void SceneManager::requestLoad(std::string_view name) {
+    if (!SceneRegistry::has(name)) {
+        Log::error(str("loadScene: no scene named '", name, "'; staying in '", active_, "'"));
+        return;
+    }
+    pendingLoad_ = std::string(name);
+}
+
+bool SceneManager::processPendingLoad() {
+    // Background loads advance one step a frame; the first ready one that may activate wins.
+    for (auto& op : asyncLoads_) {
+        if (op->framesLeft > 0) {
+            --op->framesLeft;
+            op->progress = 0.9f * static_cast<float>(kAsyncLoadFrames - op->framesLeft) / kAsyncLoadFrames;
+        }
+    }
+    for (auto it = asyncLoads_.begin(); it != asyncLoads_.end(); ++it) {
+        auto op = *it;
+        if (op->framesLeft == 0 && op->allowSceneActivation) {
+            asyncLoads_.erase(it);
+            loadNow(op->name);
+            op->progress = 1.0f;
+            op->isDone = true;
+            return true;
+        }
+    }
+    if (pendingLoad_.empty())
+        return false;
+    std::string name = std::move(pendingLoad_);
+    pendingLoad_.clear();
+    loadNow(name);
+    return true;
+}
+
+void SceneManager::loadNow(std::string_view name) {
+    const SceneBuilder* builder = SceneRegistry::get(name);
+    if (!builder) {
+        Log::error(str("loadScene: no scene named '", name, "'"));
+        return;
+    }
+    auto& e = Engine::current();
+    e.notifySceneUnloading();
+    destroyAll(false);
+    active_ = std::string(name);
+    ++loads_;
+    TB_TRACE("SceneLoaded", {"name", Trace::v(active_)});
+    {
+        AwakeBatch batch;
+        (*builder)();
+    }
+    e.notifySceneLoaded(active_);
+}
+
+void SceneManager::destroyAll(bool includeSurvivors) {
+    // Children first so that parents outlive them during onDestroy.
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+        if (!(*it)->destroyed_ && (includeSurvivors || !(*it)->survives_))
+            destroyNow(it->get());
+    std::erase_if(pendingObjects_, [](auto& p) { return p.first->destroyed_; });
+    std::erase_if(pendingComponents_, [](Component* c) { return c->destroyed_ || c->gameObject()->destroyed_; });
+    Engine::current().purgeDestroyed();
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; });
+}
+
+void SceneManager::queueDestroy(GameObject* go, double at) {
+    if (go->destroyQueued_)
+        return;
+    if (at <= Engine::current().time().time)
+        go->destroyQueued_ = true;
+    pendingObjects_.emplace_back(go, at);
+}
+
+void SceneManager::queueDestroy(Component* c) { pendingComponents_.push_back(c); }
+
+void SceneManager::flushDestroyed(double gameTime) {
+    if (pendingObjects_.empty() && pendingComponents_.empty())
+        return;
+    auto comps = std::move(pendingComponents_);
+    pendingComponents_.clear();
+    for (auto* c : comps)
+        if (!c->destroyed_)
+            destroyComponentNow(c);
+    std::vector<GameObject*> due;
+    std::vector<std::pair<GameObject*, double>> later;
+    for (auto& [go, at] : pendingObjects_) {
+        if (at <= gameTime)
+            due.push_back(go);
+        else
+            later.emplace_back(go, at);
+    }
+    pendingObjects_ = std::move(later);
+    for (auto* go : due)
+        if (!go->destroyed_)
+            destroyNow(go);
+    std::erase_if(pendingObjects_, [](auto& p) { return p.first->destroyed_; });
+    Engine::current().purgeDestroyed();
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; });
+}
+
+void SceneManager::destroyComponentNow(Component* c) {
+    if (c->destroyed_)
+        return;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+    }
+    Routines::stopAll(c);
+    if (c->awoken_)
+        c->onDestroy();
+    c->destroyed_ = true;
+    Engine::current().componentDestroyed(c);
+    c->invalidateHandlesNow();
+    GameObject* go = c->gameObject();
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        if (go->components_[i].get() == c) {
+            graveyard_.push_back(std::move(go->components_[i]));
+            go->components_.erase(go->components_.begin() + static_cast<std::ptrdiff_t>(i));
+            go->cloners_.erase(go->cloners_.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    Engine::current().purgeDestroyed();
+    graveyard_.clear();
+}
+
+void SceneManager::destroyNow(GameObject* go) {
+    if (go->destroyed_)
+        return;
+    auto kids = go->transform()->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        destroyNow((*it)->gameObject());
+    go->destroyed_ = true;
+    for (auto& c : go->components_) {
+        if (c->destroyed_)
+            continue;
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->onDisable();
+        }
+        Routines::stopAll(c.get());
+    }
+    for (auto& c : go->components_) {
+        if (c->destroyed_)
+            continue;
+        if (c->awoken_)
+            c->onDestroy();
+        c->destroyed_ = true;
+        Engine::current().componentDestroyed(c.get());
+    }
+    go->transform()->setParent(nullptr, false);
+    // Handles read empty from now on; memory goes when the list is compacted.
+    for (auto& c : go->components_)
+        c->invalidateHandlesNow();
+    go->transform()->invalidateHandlesNow();
+    go->invalidateHandlesNow();
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+#include <variant>
+
+namespace engine {
+
+/// A value in a trace line.
+using TraceValue = std::variant<bool, std::int64_t, double, std::string>;
+using TraceField = std::pair<const char*, TraceValue>;
+
+/// Gameplay trace: one JSON object per line,
+/// {"t":<game s>,"rt":<real s>,"frame":<n>,"event":<name>, fields...}.
+/// Costs one branch when off: call sites guard with `Trace::on()` (or use TB_TRACE).
+class Trace {
+public:
+    static bool on() { return on_; }
+    static void setOn(bool on) { on_ = on; }
+    /// Where lines go (standard output by default).
+    static void setSink(std::function<void(const std::string&)> sink);
+    static void emit(std::string_view event, std::initializer_list<TraceField> fields = {});
+    static void emit(std::string_view event, const TraceField* begin, const TraceField* end);
+    /// Number of lines written, and a running hash of them (FNV-1a 64).
+    static std::uint64_t lines();
+    static std::uint64_t hash();
+    static void resetCounters();
+
+    static TraceValue v(bool b) { return TraceValue(b); }
+    static TraceValue v(int i) { return TraceValue(static_cast<std::int64_t>(i)); }
+    static TraceValue v(std::int64_t i) { return TraceValue(i); }
+    static TraceValue v(float f) { return TraceValue(static_cast<double>(f)); }
+    static TraceValue v(double d) { return TraceValue(d); }
+    static TraceValue v(const char* s) { return TraceValue(std::string(s)); }
+    static TraceValue v(std::string s) { return TraceValue(std::move(s)); }
+    static TraceValue v(std::string_view s) { return TraceValue(std::string(s)); }
+
+private:
+    static inline bool on_ = false;
+};
+
+} // namespace engine
+
+/// Reports a game event to the trace; arguments are {"name", value} pairs, values through Trace::v.
+/// `TB_TRACE("EventChangeSpeedZ", {"value", engine::Trace::v(speed)})`
+#define TB_TRACE(name, ...)                                                                               \
+    do {                                                                                                  \
+        if (::engine::Trace::on())                                                                        \
+            ::engine::Trace::emit(name, {__VA_ARGS__});                                                   \
+    } while (0)

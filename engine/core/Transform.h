@@ -1,0 +1,92 @@
+#pragma once
+#include "engine/core/Ref.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+/// Position, rotation and scale of a game object, relative to its parent. World values are
+/// computed from the parent chain on demand. Euler angles are in degrees, applied as the usual
+/// game-engine order: roll about z, then pitch about x, then yaw about y (y up, left-handed
+/// conventions are not used: this is glm's right-handed frame, +z is "forward" for our scenes).
+class Transform : public Object {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform() override;
+
+    GameObject* gameObject() const { return owner_; }
+
+    glm::vec3 localPosition() const { return localPos_; }
+    void setLocalPosition(const glm::vec3& p) { localPos_ = p; }
+    glm::quat localRotation() const { return localRot_; }
+    void setLocalRotation(const glm::quat& q) { localRot_ = glm::normalize(q); }
+    glm::vec3 localScale() const { return localScale_; }
+    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    /// Local rotation as Euler degrees (x pitch, y yaw, z roll).
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 position() const;
+    void setPosition(const glm::vec3& world);
+    glm::quat rotation() const;
+    void setRotation(const glm::quat& world);
+    glm::vec3 eulerAngles() const;
+    void setEulerAngles(const glm::vec3& degrees);
+    /// Scale of the whole chain (product of local scales, ignoring rotation skew).
+    glm::vec3 lossyScale() const;
+
+    /// Unit axes of this transform in world space.
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    glm::mat4 localToWorld() const;
+    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::vec3 transformPoint(const glm::vec3& local) const;
+    glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+    /// Rotates a direction from local to world space (no scale).
+    glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
+    glm::vec3 inverseTransformDirection(const glm::vec3& world) const {
+        return glm::inverse(rotation()) * world;
+    }
+
+    void translate(const glm::vec3& worldDelta) { setPosition(position() + worldDelta); }
+    /// Rotates by Euler degrees in the local frame.
+    void rotate(const glm::vec3& eulerDegrees);
+    /// Turns +z towards a world point, keeping `worldUp` up.
+    void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+    Transform* parent() const { return parent_; }
+    /// Re-parents; with `keepWorld` the world pose stays the same. nullptr makes it a root.
+    void setParent(Transform* p, bool keepWorld = true);
+    void detachChildren();
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int i) const { return children_.at(static_cast<std::size_t>(i)); }
+    /// Depth-first search of the descendants for a name ("a/b" paths walk direct children).
+    Transform* find(std::string_view name) const;
+    Transform* findDeep(std::string_view name) const;
+    Transform* root() const;
+    bool isChildOf(const Transform* p) const;
+    int siblingIndex() const;
+
+private:
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPos_{0.0f};
+    glm::quat localRot_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+/// Quaternion from Euler degrees in the engine's order (see Transform).
+glm::quat eulerToQuat(const glm::vec3& degrees);
+/// Euler degrees (each in [0, 360)) from a quaternion.
+glm::vec3 quatToEuler(const glm::quat& q);
+
+} // namespace engine

@@ -1,0 +1,1 @@
+// Game components live in the sub-folders.

@@ -1,0 +1,1 @@
+// The platform stand-ins live in this folder.
