@@ -6,7 +6,7 @@
 #include <vector>
 
 #ifdef TOPBINS_HAS_DESKTOP
-#include "engine/render/DesktopApp.h"
+#include "app/Desktop.h"
 #endif
 
 int main(int argc, char** argv) {
