@@ -1,0 +1,57 @@
+#include "app/Options.h"
+#include "app/Runner.h"
+#include "engine/core/Trace.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+TEST(Options, UnknownFlagsAndBadValuesAreErrors) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--seconds", "abc"}, {"--fps", "0"}, {"--frames", "-3"}, {"--scene"}}) {
+        SCOPED_TRACE(args[0]);
+        app::Options o;
+        std::string err;
+        EXPECT_FALSE(app::parseOptions(args, o, err));
+        EXPECT_FALSE(err.empty());
+    }
+    app::Options o;
+    std::string err;
+    ASSERT_TRUE(app::parseOptions({"--headless", "--scene", "7.SimpleMatchLogic", "--seed", "9", "--trace"}, o, err));
+    EXPECT_EQ(o.scene, "7.SimpleMatchLogic");
+    EXPECT_EQ(o.seed, 9u);
+}
+
+TEST(Runner, UnknownSceneAndBadInputFileExitWithStatusTwo) {
+    app::Options o;
+    o.headless = true;
+    o.scene = "No Such Scene";
+    EXPECT_EQ(app::runHeadless(o), 2);
+
+    namespace fs = std::filesystem;
+    const fs::path f = fs::temp_directory_path() / ("topbins-bad-" + std::to_string(::getpid()) + ".input");
+    std::ofstream(f) << "0.1 down 1 2\nnonsense\n";
+    o.scene = "Sandbox";
+    o.input = f.string();
+    EXPECT_EQ(app::runHeadless(o), 2);
+    fs::remove(f);
+}
+
+TEST(Runner, TraceReportsTheSceneLoadAndASummary) {
+    std::vector<std::string> lines;
+    engine::Trace::setSink([&](const std::string& l) { lines.push_back(l); });
+    app::Options o;
+    o.headless = true;
+    o.scene = "Sandbox";
+    o.frames = 5;
+    o.trace = true;
+    o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-run-" + std::to_string(::getpid()))).string();
+    EXPECT_EQ(app::runHeadless(o), 0);
+    engine::Trace::setSink(nullptr);
+    engine::Trace::setOn(false);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines.front().find("\"event\":\"SceneLoaded\",\"name\":\"Sandbox\""), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find("\"event\":\"Summary\""), std::string::npos);
+    std::filesystem::remove_all(o.dataDir);
+}

@@ -1,0 +1,89 @@
+#include "EngineFixture.h"
+#include "engine/core/Input.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using testsupport::CoreFixture;
+
+TEST(ScriptedInput, MalformedLinesNameTheFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* expectLine;
+    } cases[] = {
+        {"0.5 down 10 20\n1.0 jump\n", "demo.input:2:"},
+        {"# comment\nabc down 1 2\n", "demo.input:2:"},
+        {"0 move 1\n", "demo.input:1:"},
+        {"0 key space sideways\n", "demo.input:1:"},
+        {"0 axis \"Joystick Move X\n", "demo.input:1:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string err;
+        EXPECT_FALSE(ScriptedInput::parse(c.text, "demo.input", err).has_value());
+        EXPECT_EQ(err.rfind(c.expectLine, 0), 0u) << err;
+    }
+}
+
+TEST(ScriptedInput, ReplaysPointerKeysAxesAndQuotedNames) {
+    CoreFixture fx;
+    std::string err;
+    auto s = ScriptedInput::parse("# a swipe\n0.0 down 100 50\n0.05 move 100 150 # up the screen\n0.1 up\n"
+                                  "0.0 axis \"Joystick Move X\" 0.5\n0.0 key space down\n",
+                                  "t", err);
+    ASSERT_TRUE(s) << err;
+    fx.engine().setScript(std::move(s));
+    fx.step();
+    EXPECT_TRUE(Input::mouseButtonDown(0));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::touch(0).phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(Input::axis("Joystick Move X"), 0.5f);
+    EXPECT_TRUE(Input::keyDown("space"));
+    fx.step(3);
+    EXPECT_EQ(Input::touch(0).position, glm::vec2(100, 150));
+    EXPECT_TRUE(Input::key("space"));
+    EXPECT_FALSE(Input::keyDown("space"));
+    fx.step(3);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::mouseButton(0));
+}
+
+TEST(InputState, PressAndReleaseInOneFrameAreSeenOnTwoFrames) {
+    InputState in;
+    in.push({InputEvent::Kind::PointerDown, 0, {5, 5}, "", false, 0});
+    in.push({InputEvent::Kind::PointerUp, 0, {5, 5}, "", false, 0});
+    in.beginFrame();
+    EXPECT_TRUE(in.mouseButtonDown(0));
+    EXPECT_FALSE(in.mouseButtonUp(0));
+    in.beginFrame();
+    EXPECT_TRUE(in.mouseButtonUp(0));
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(ScriptedInput, ClickTapsTheResolvedPointAndReleasesATenthLater) {
+    CoreFixture fx;
+    std::string err;
+    auto s = ScriptedInput::parse("0.5 click \"Restart Button\"\n", "t", err);
+    ASSERT_TRUE(s);
+    fx.engine().setScript(std::move(s));
+    std::string asked;
+    fx.engine().setClickResolver([&](std::string_view n) -> std::optional<glm::vec2> {
+        asked = std::string(n);
+        return glm::vec2(640, 360);
+    });
+    int downFrame = -1, upFrame = -1;
+    for (int f = 1; f <= 60; ++f) {
+        fx.step();
+        if (Input::mouseButtonDown(0))
+            downFrame = f;
+        if (Input::mouseButtonUp(0))
+            upFrame = f;
+    }
+    EXPECT_EQ(asked, "Restart Button");
+    EXPECT_EQ(downFrame, 30);
+    EXPECT_EQ(upFrame, 36);
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(640, 360));
+}

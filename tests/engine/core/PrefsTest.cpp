@@ -1,0 +1,128 @@
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path freshDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("topbins-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+TEST(Prefs, AbsentKeysReadAsDefaultsAndKindsDoNotMix) {
+    Prefs::setBackend(makeMemoryPrefs());
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 0);
+    EXPECT_EQ(Prefs::getFloat("x"), 0.0f);
+    EXPECT_EQ(Prefs::getString("Local"), "");
+    EXPECT_EQ(Prefs::getInt("TotalCOins", 7), 7);
+    Prefs::setFloat("f", 1.5f);
+    EXPECT_EQ(Prefs::getInt("f", -1), -1) << "a float key read as int gives the default";
+    EXPECT_TRUE(Prefs::hasKey("f"));
+    Prefs::deleteKey("f");
+    EXPECT_FALSE(Prefs::hasKey("f"));
+}
+
+TEST(Prefs, SqliteStoreKeepsEveryKindAndOddKeysAcrossReopen) {
+    const auto dir = freshDir("prefs-kinds");
+    const std::string path = (dir / "prefs.sqlite").string();
+    const std::string oddKey = "it's \"quoted\"; DROP TABLE prefs; --";
+    {
+        auto store = makeSqlitePrefs(path);
+        ASSERT_TRUE(store);
+        Prefs::setBackend(std::move(store));
+        Prefs::setInt("MatchPLayed", 3);
+        Prefs::setFloat("volume", 0.25f);
+        Prefs::setString("Local", "Brazil");
+        Prefs::setString(oddKey, "value with 'quotes'");
+        Prefs::setInt("MatchPLayed", 4);
+        Prefs::setBackend(nullptr);
+    }
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    Prefs::setBackend(std::move(store));
+    EXPECT_EQ(Prefs::getInt("MatchPLayed"), 4);
+    EXPECT_FLOAT_EQ(Prefs::getFloat("volume"), 0.25f);
+    EXPECT_EQ(Prefs::getString("Local"), "Brazil");
+    EXPECT_EQ(Prefs::getString(oddKey), "value with 'quotes'");
+    Prefs::setBackend(nullptr);
+    fs::remove_all(dir);
+}
+
+TEST(Prefs, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
+    const auto dir = freshDir("prefs-corrupt");
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "this is not a database, just bytes that used to be one" << std::string(4096, 'x');
+    }
+    std::vector<std::string> errors;
+    Log::setSink([&](LogLevel l, std::string_view m) {
+        if (l == LogLevel::Error)
+            errors.emplace_back(m);
+    });
+    auto store = makeSqlitePrefs(path);
+    Log::setSink(nullptr);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(fs::exists(path + ".corrupt-1")) << "the damaged file is kept, not overwritten";
+    EXPECT_FALSE(errors.empty());
+    ASSERT_TRUE(store->set("k", PrefValue(5)));
+    EXPECT_EQ(std::get<int>(*store->get("k")), 5);
+    store.reset();
+    fs::remove_all(dir);
+}
+
+// A child writes a counter in a loop and reports each committed value through a pipe; it is
+// killed mid-stream. Every value it reported must be in the file.
+TEST(Prefs, KilledWriterLosesNoCommittedWrite) {
+    const auto dir = freshDir("prefs-kill");
+    const std::string path = (dir / "prefs.sqlite").string();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        auto store = makeSqlitePrefs(path);
+        if (!store)
+            ::_exit(3);
+        for (int i = 1;; ++i) {
+            if (!store->set("TotalCOins", PrefValue(i)) || !store->set("last-string", PrefValue(std::to_string(i))))
+                ::_exit(4);
+            if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i))
+                ::_exit(5);
+        }
+    }
+    ::close(fds[1]);
+    int last = 0, v = 0;
+    while (last < 150 && ::read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v))
+        last = v;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    while (::read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v))
+        last = v; // values reported before the kill landed
+    ::close(fds[0]);
+    ASSERT_GE(last, 150);
+
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1")) << "a killed writer must not leave a damaged file";
+    auto coins = store->get("TotalCOins");
+    ASSERT_TRUE(coins);
+    EXPECT_GE(std::get<int>(*coins), last);
+    store.reset();
+    fs::remove_all(dir);
+}
+
+} // namespace

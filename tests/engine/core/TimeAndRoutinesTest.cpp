@@ -1,0 +1,130 @@
+#include "EngineFixture.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using testsupport::CoreFixture;
+
+namespace {
+
+struct StepCounter : Component {
+    int steps = 0;
+    float lastDelta = 0.0f;
+    void fixedUpdate() override {
+        ++steps;
+        lastDelta = Time::deltaTime();
+    }
+};
+
+struct Waiter : Component {
+    bool gameDone = false, realDone = false;
+    int frames = 0;
+    Routine game(double s) {
+        co_await wait::seconds(s);
+        gameDone = true;
+    }
+    Routine real(double s) {
+        co_await wait::realSeconds(s);
+        realDone = true;
+    }
+    Routine countFrames() {
+        for (;;) {
+            co_await wait::frames(1);
+            ++frames;
+        }
+    }
+};
+
+TEST(Time, PhysicsStepsFollowScaledTimeWithAFixedStepLength) {
+    struct Case {
+        float scale;
+        int expectedSteps; // over 1 s of real time at 60 fps, 0.02 s steps
+    } cases[] = {{1.0f, 50}, {0.1f, 5}, {0.0f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        CoreFixture fx;
+        auto* s = GameObject::create("s")->addComponent<StepCounter>();
+        fx.step();
+        s->steps = 0;
+        Time::setTimeScale(c.scale);
+        fx.simulate(1.0);
+        EXPECT_NEAR(s->steps, c.expectedSteps, 1);
+        if (c.expectedSteps > 0) {
+            EXPECT_FLOAT_EQ(s->lastDelta, 0.02f) << "step code reads the fixed length whatever the scale";
+        }
+    }
+}
+
+TEST(Time, FramesRunAtTimeScaleZeroWithZeroDelta) {
+    CoreFixture fx;
+    Time::setTimeScale(0.0f);
+    fx.step(5);
+    EXPECT_EQ(Time::frameCount(), 5);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_EQ(Time::time(), 0.0);
+    EXPECT_NEAR(Time::unscaledTime(), 5.0 / 60.0, 1e-6);
+}
+
+TEST(Time, ALongFrameIsClampedToTheLongestFrame) {
+    CoreFixture fx;
+    auto* s = GameObject::create("s")->addComponent<StepCounter>();
+    Time::setMaximumDeltaTime(0.1f);
+    fx.step(1, 2.0f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.1f);
+    EXPECT_EQ(s->steps, 5);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 2.0f);
+}
+
+TEST(Routines, GameTimeWaitsStopAtTimeScaleZeroWhileRealTimeWaitsRunOn) {
+    CoreFixture fx;
+    auto* w = GameObject::create("w")->addComponent<Waiter>();
+    fx.step();
+    w->startRoutine(w->game(0.5));
+    w->startRoutine(w->real(0.5));
+    Time::setTimeScale(0.0f);
+    fx.simulate(1.0);
+    EXPECT_FALSE(w->gameDone);
+    EXPECT_TRUE(w->realDone);
+    Time::setTimeScale(1.0f);
+    fx.simulate(0.55);
+    EXPECT_TRUE(w->gameDone);
+}
+
+TEST(Routines, StopWithTheirObjectAndByHandle) {
+    CoreFixture fx;
+    auto* go = GameObject::create("w");
+    auto* w = go->addComponent<Waiter>();
+    fx.step();
+    RoutineHandle h = w->startRoutine(w->countFrames());
+    fx.step(3);
+    EXPECT_EQ(w->frames, 3);
+    w->stopRoutine(h);
+    fx.step(3);
+    EXPECT_EQ(w->frames, 3);
+
+    w->startRoutine(w->countFrames());
+    fx.step(2);
+    go->setActive(false);
+    go->setActive(true);
+    fx.step(3);
+    EXPECT_EQ(w->frames, 5) << "deactivating the object ends its routines";
+
+    w->startRoutine(w->countFrames());
+    GameObject::destroy(go);
+    fx.step(3);
+    EXPECT_EQ(Routines::count(), 0u);
+}
+
+TEST(Routines, ZeroSecondWaitResumesOnTheNextFrame) {
+    CoreFixture fx;
+    auto* w = GameObject::create("w")->addComponent<Waiter>();
+    fx.step();
+    w->startRoutine(w->game(0.0));
+    EXPECT_FALSE(w->gameDone);
+    fx.step();
+    EXPECT_TRUE(w->gameDone);
+}
+
+} // namespace
