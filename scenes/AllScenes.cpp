@@ -1,17 +1,41 @@
 #include "scenes/AllScenes.h"
 
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/input/TouchControls.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/data/RenderWorld.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UISystem.h"
+#include "scenes/Duel.h"
+#include "scenes/FreeKick.h"
+#include "scenes/KeeperDemo.h"
+#include "scenes/ShotTuning.h"
+#include "scenes/FootballMatch.h"
 #include "scenes/Sandbox.h"
 
 namespace scenes {
 
 void installSystems(engine::Engine& e) {
     (void)e;
+    e.addSystem(std::make_unique<engine::PhysicsSystem>());
+    e.addSystem(std::make_unique<engine::UISystem>());
+    e.addSystem(std::make_unique<engine::TouchControlsSystem>());
+    e.addSystem(std::make_unique<engine::AnimationSystem>());
+    e.addSystem(std::make_unique<engine::TweenSystem>());
+    e.addSystem(std::make_unique<engine::AudioSystem>());
+    e.addSystem(std::make_unique<engine::RenderDataSystem>());
 }
 
 void registerAll() {
     engine::SceneRegistry::add("Sandbox", buildSandbox);
+    engine::SceneRegistry::add("Football_Match", buildFootballMatch);
+    engine::SceneRegistry::add("FreeKick", buildFreeKick);
+    engine::SceneRegistry::add(kDuelSceneName, buildDuel);
+    engine::SceneRegistry::add(kKeeperDemoSceneName, buildKeeperDemo);
+    engine::SceneRegistry::add(kShotTuningSceneName, buildShotTuning);
 }
 
 std::string firstScene() {

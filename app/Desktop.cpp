@@ -1,0 +1,218 @@
+#include "app/Desktop.h"
+
+#include "app/Runner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/core/Transform.h"
+#include "engine/render/RenderShowcase.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlAudioOutput.h"
+#include "engine/render/Window.h"
+#include "engine/render/data/Camera.h"
+#include "engine/render/data/MeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace app {
+namespace {
+
+bool loadScript(const std::string &path, std::optional<engine::ScriptedInput> &out) {
+    if (path.empty())
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "topbins: cannot read input file " << path << "\n";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string err;
+    out = engine::ScriptedInput::parse(ss.str(), path, err);
+    if (!out) {
+        std::cerr << "topbins: " << err << "\n";
+        return false;
+    }
+    return true;
+}
+
+/// Where the ball is in the picture, for the screenshot checker: its centre and radius in
+/// pixels (y up) as the main camera sees it.
+void traceBallOnScreen() {
+    if (!engine::Trace::on())
+        return;
+    engine::GameObject *ball = engine::GameObject::findWithTag("Ball");
+    if (!ball)
+        ball = engine::GameObject::find("Ball");
+    engine::Camera *cam = engine::Camera::main();
+    if (!ball || !cam)
+        return;
+    // the drawn sphere may sit on a child of the ball's object
+    const engine::Transform *body = ball->transform();
+    if (auto *mr = ball->getComponentInChildren<engine::MeshRenderer>();
+        mr && mr->mesh == engine::PrimitiveMesh::Sphere)
+        body = mr->transform();
+    const glm::vec3 c = body->position();
+    const float radius = 0.5f * body->lossyScale().x;
+    const glm::vec3 s = cam->worldToScreenPoint(c);
+    const glm::vec3 e = cam->worldToScreenPoint(c + cam->transform()->up() * radius);
+    engine::Trace::emit("BallOnScreen", {{"x", engine::Trace::v(s.x)},
+                                         {"y", engine::Trace::v(s.y)},
+                                         {"depth", engine::Trace::v(s.z)},
+                                         {"radius", engine::Trace::v(glm::length(glm::vec2(e - s)))}});
+}
+
+void registerShowcases() {
+    if (!engine::SceneRegistry::has("RenderShowcase"))
+        engine::SceneRegistry::add("RenderShowcase", engine::buildRenderShowcase);
+    if (!engine::SceneRegistry::has("RenderShowcaseFullPitch"))
+        engine::SceneRegistry::add("RenderShowcaseFullPitch", engine::buildRenderShowcaseFullPitch);
+}
+
+} // namespace
+
+int runDesktop(const Options &o) {
+    registerGame();
+    registerShowcases();
+    const std::string scene = o.scene.empty() ? firstScene() : o.scene;
+    if (!engine::SceneRegistry::has(scene)) {
+        std::cerr << "topbins: unknown scene '" << scene << "'. Scenes:";
+        for (auto &n : engine::SceneRegistry::names())
+            std::cerr << " \"" << n << "\"";
+        std::cerr << "\n";
+        return 2;
+    }
+    std::optional<engine::ScriptedInput> script;
+    if (!loadScript(o.input, script))
+        return 2;
+    const bool shot = !o.screenshot.empty();
+
+    engine::WindowConfig wc;
+    if (o.portrait) {
+        wc.width = 720;
+        wc.height = 1280;
+    }
+    // a screenshot's picture must not depend on the monitor's refresh
+    wc.vsync = !shot;
+    std::string err;
+    auto window = engine::Window::open(wc, err);
+    if (!window) {
+        std::cerr << "topbins: " << err << "\n"
+                  << "topbins: without a display, run the game headless: topbins --headless --scene \""
+                  << scene << "\"\n";
+        return 1;
+    }
+    if (!shot) {
+        // with no display SDL falls back to an invisible window: play headless instead, unless
+        // that invisible window was asked for
+        const char *asked = std::getenv("SDL_VIDEODRIVER");
+        const std::string driver = window->videoDriver();
+        if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+            window.reset();
+            std::cerr
+                << "topbins: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless\n";
+            Options h = o;
+            h.headless = true;
+            return runHeadless(h);
+        }
+    }
+    // TOPBINS_DEBUG_PANEL=1 starts with the panel that F1 toggles
+    if (const char *dp = std::getenv("TOPBINS_DEBUG_PANEL"); dp && *dp == '1')
+        window->setDebugPanelShown(true);
+    auto renderer = engine::Renderer::create(err);
+    if (!renderer) {
+        std::cerr << "topbins: cannot draw: " << err << "\n";
+        return 1;
+    }
+
+    engine::Engine::Config cfg;
+    cfg.headless = false;
+    cfg.seed = o.seed;
+    const glm::ivec2 size = window->drawableSize();
+    cfg.screenWidth = size.x;
+    cfg.screenHeight = size.y;
+    auto engine = makeEngine(cfg);
+    openPrefs(o.dataDir);
+    engine::Trace::setOn(o.trace);
+    engine::Trace::resetCounters();
+    engine->setScript(std::move(script));
+    if (!shot)
+        if (auto *audio = engine->system<engine::AudioSystem>())
+            if (auto out = engine::makeSdlAudioOutput())
+                audio->setOutput(std::move(out));
+    engine::SceneManager::loadScene(scene);
+
+    const double fixedDt = 1.0 / 60.0;
+    if (shot) {
+        // fixed steps until the asked time, then one picture
+        const auto frames = static_cast<long long>(std::ceil(o.at / fixedDt - 1e-6));
+        for (long long i = 0; i < std::max(1LL, frames); ++i) {
+            (void)window->pumpEvents(*engine, false);
+            engine->frame(static_cast<float>(fixedDt));
+        }
+        if (window->debugPanelShown()) {
+            // the panel lays itself out on its first frame and shows from the second
+            renderer->drawFrame(window->drawableSize(), o.at);
+            window->drawDebugPanel(*renderer);
+            window->present();
+        }
+        renderer->drawFrame(window->drawableSize(), o.at);
+        window->drawDebugPanel(*renderer);
+        traceBallOnScreen();
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!window->readPixels(rgba, w, h)) {
+            std::cerr << "topbins: cannot read the frame back from the GL driver\n";
+            return 1;
+        }
+        window->present();
+        if (!engine::writePng(o.screenshot, w, h, rgba))
+            return 1;
+        std::cout << "topbins: saved " << o.screenshot << " (" << w << "x" << h << ", scene \"" << scene
+                  << "\" at " << o.at << " s, " << window->rendererName() << ")\n";
+        return 0;
+    }
+
+    long long frameLimit = o.frames;
+    if (frameLimit < 0 && o.seconds >= 0)
+        frameLimit = static_cast<long long>(o.seconds * 60.0 + 0.5);
+    double last = engine::Window::clockSeconds();
+    const double start = last;
+    for (long long n = 0; frameLimit < 0 || n < frameLimit; ++n) {
+        if (!window->pumpEvents(*engine) || engine::Application::quitRequested())
+            break;
+        const double now = engine::Window::clockSeconds();
+        // a stall (window dragged, debugger) must not fire a burst of physics steps
+        const double dt = std::clamp(now - last, 0.0, 0.25);
+        last = now;
+        engine->frame(static_cast<float>(dt));
+        renderer->drawFrame(window->drawableSize(), now - start);
+        window->drawDebugPanel(*renderer);
+        window->present();
+        if (const int fps = engine::Application::targetFrameRate(); fps > 0) {
+            const double budget = 1.0 / fps;
+            const double spent = engine::Window::clockSeconds() - now;
+            if (spent < budget)
+                engine::Window::sleepSeconds(budget - spent);
+        }
+    }
+    if (o.trace) {
+        const auto &t = engine->time();
+        engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},
+                                        {"frames", engine::Trace::v(t.frameCount)},
+                                        {"gameSeconds", engine::Trace::v(t.time)},
+                                        {"realSeconds", engine::Trace::v(t.unscaledTime)}});
+    }
+    std::fflush(stdout);
+    renderer.reset();
+    return 0;
+}
+
+} // namespace app

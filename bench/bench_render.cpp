@@ -1,0 +1,126 @@
+// Frame time of the desktop renderer: the free-kick view and a full pitch with 22 figures,
+// drawn at 1280x720 in a window, game step included. Meant for Mesa's software renderer under
+// Xvfb (the program asks for it with LIBGL_ALWAYS_SOFTWARE=1 unless told otherwise):
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render
+// Each benchmark reports the median frame time in ms ("median_ms"); the budget is 8.3 ms
+// (120 Hz) on two cores. Without a display it says so and exits successfully.
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef TOPBINS_HAS_DESKTOP
+#include "app/Runner.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/render/RenderShowcase.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Desk {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+};
+Desk *gDesk = nullptr;
+
+constexpr int kWarmupFrames = 30;
+
+void renderScene(benchmark::State &state, const char *preferred, const char *fallback) {
+    app::registerGame();
+    if (!engine::SceneRegistry::has("RenderShowcase"))
+        engine::SceneRegistry::add("RenderShowcase", engine::buildRenderShowcase);
+    if (!engine::SceneRegistry::has("RenderShowcaseFullPitch"))
+        engine::SceneRegistry::add("RenderShowcaseFullPitch", engine::buildRenderShowcaseFullPitch);
+    const std::string scene = engine::SceneRegistry::has(preferred) ? preferred : fallback;
+    engine::Engine::Config cfg;
+    cfg.headless = false;
+    auto e = app::makeEngine(cfg);
+    engine::Prefs::setBackend(engine::makeMemoryPrefs());
+    engine::SceneManager::loadScene(scene);
+    const float dt = 1.0f / 60.0f;
+    const glm::ivec2 size = gDesk->window->drawableSize();
+    for (int i = 0; i < kWarmupFrames; ++i) {
+        (void)gDesk->window->pumpEvents(*e, false);
+        e->frame(dt);
+        gDesk->renderer->drawFrame(size, 0.0);
+        gDesk->window->present();
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double t0 = engine::Window::clockSeconds();
+        (void)gDesk->window->pumpEvents(*e, false);
+        e->frame(dt);
+        gDesk->renderer->drawFrame(size, 0.0);
+        gDesk->window->finish();
+        const double t1 = engine::Window::clockSeconds();
+        gDesk->window->present();
+        ms.push_back((t1 - t0) * 1000.0);
+        state.SetIterationTime(t1 - t0);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters["draws"] = gDesk->renderer->stats().drawCalls;
+    state.counters["figures"] = gDesk->renderer->stats().figures;
+    state.SetLabel(scene + " at " + std::to_string(size.x) + "x" + std::to_string(size.y) + ", " +
+                   gDesk->window->rendererName());
+}
+
+void BM_RenderFreeKick(benchmark::State &state) {
+    renderScene(state, "FreeKick", "RenderShowcase");
+}
+void BM_RenderFullPitch22(benchmark::State &state) {
+    renderScene(state, "Football_Match", "RenderShowcaseFullPitch");
+}
+BENCHMARK(BM_RenderFreeKick)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFullPitch22)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
+
+} // namespace
+#endif
+
+int main(int argc, char **argv) {
+#ifndef TOPBINS_HAS_DESKTOP
+    (void)argc;
+    (void)argv;
+    std::puts("bench_render: skipped: this build has no desktop renderer (TOPBINS_DESKTOP is off)");
+    return 0;
+#else
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    const char *driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
+        std::puts(
+            "bench_render: skipped: no display (run it under xvfb-run -a -s \"-screen 0 1280x720x24\")");
+        return 0;
+    }
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::WindowConfig wc;
+    wc.vsync = false;
+    wc.resizable = false;
+    std::string err;
+    Desk desk;
+    desk.window = engine::Window::open(wc, err);
+    if (!desk.window) {
+        std::printf("bench_render: skipped: %s\n", err.c_str());
+        return 0;
+    }
+    desk.renderer = engine::Renderer::create(err);
+    if (!desk.renderer) {
+        std::printf("bench_render: skipped: %s\n", err.c_str());
+        return 0;
+    }
+    gDesk = &desk;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    desk.renderer.reset();
+    gDesk = nullptr;
+    return 0;
+#endif
+}

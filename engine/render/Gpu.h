@@ -1,0 +1,94 @@
+#pragma once
+// GPU-side helpers of the renderer: shader programs, meshes and the texture cache. Internal to
+// engine/render; every call needs the window's GL context to be current.
+#include "engine/render/GL.h"
+#include "engine/render/Meshes.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::gpu {
+
+/// A linked GLSL program with its uniform locations looked up once by name.
+class Program {
+public:
+    /// Compiles and links; on failure returns false and fills `error` with the driver's log.
+    [[nodiscard]] bool build(const char *vertexSrc, const char *fragmentSrc, std::string &error);
+    ~Program();
+    void use() const { glUseProgram(id_); }
+    GLint uniform(const char *name);
+    GLuint id() const { return id_; }
+
+private:
+    GLuint id_ = 0;
+    std::map<std::string, GLint, std::less<>> uniforms_;
+};
+
+/// Per-instance data of the lit meshes (attributes 4..9).
+struct Instance {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec4 uvST{1.0f, 1.0f, 0.0f, 0.0f};
+};
+
+/// An indexed triangle mesh in a vertex array (position 0, normal 1, uv 2), drawn instanced
+/// from a shared instance buffer.
+struct Mesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    void upload(const MeshData &m);
+    /// Draws `n` instances starting at instance `first` of the bound instance buffer `ibuf`.
+    void drawInstances(GLuint ibuf, std::size_t first, GLsizei n) const;
+    void destroy();
+};
+
+/// A texture and what the renderer needs to know about it.
+struct Texture {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    /// Some pixel is not fully opaque (the material is then drawn in the transparent pass).
+    bool hasAlpha = false;
+};
+
+/// Textures by resource name ("Textures/Grass", "Uniform/UniformFootball_Brazil"), loaded from
+/// PNG on first use. A name that cannot be loaded logs one warning and reads as plain white.
+class TextureCache {
+public:
+    void init();
+    void destroy();
+    const Texture &get(std::string_view name);
+    const Texture &white() const { return white_; }
+    /// A soft round spot (blob shadows, particles), white with alpha falling to the rim.
+    const Texture &spot() const { return spot_; }
+    static Texture fromPixels(int w, int h, const std::uint8_t *rgba, bool mipmaps);
+
+private:
+    std::map<std::string, Texture, std::less<>> byName_;
+    Texture white_, spot_;
+};
+
+/// A growing vertex buffer for geometry rebuilt every frame (UI quads, trails, particles).
+/// Layout: position vec3, uv vec2, colour vec4.
+struct DynamicVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+class DynamicBuffer {
+public:
+    void init();
+    void destroy();
+    /// Uploads and draws `verts` as triangles.
+    void draw(const std::vector<DynamicVertex> &verts);
+
+private:
+    GLuint vao_ = 0, vbo_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+} // namespace engine::gpu

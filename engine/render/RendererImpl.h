@@ -1,0 +1,74 @@
+#pragma once
+// Internals shared by Renderer.cpp (the 3D pass) and RendererUI.cpp (the UI pass).
+#include "engine/render/Font.h"
+#include "engine/render/Gpu.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/data/RenderData.h"
+
+#include <array>
+#include <vector>
+
+namespace engine {
+
+struct Renderer::Impl {
+    gpu::Program lit, color;
+    std::array<gpu::Mesh, 7> meshes; // PrimitiveMesh order, then the shadow disc
+    gpu::Mesh &disc() { return meshes[6]; }
+    gpu::TextureCache textures;
+    gpu::DynamicBuffer dynamic;
+    Font font, boldFont;
+    GLuint fontTex = 0, boldFontTex = 0;
+    Stats stats;
+
+    // per frame scratch, kept to avoid allocations
+    struct Item {
+        const gpu::Mesh *mesh = nullptr;
+        glm::mat4 model{1.0f};
+        glm::vec4 color{1.0f};
+        glm::vec3 emission{0.0f};
+        glm::vec4 uvST{1, 1, 0, 0};
+        const gpu::Texture *texture = nullptr;
+        bool unlit = false;
+        bool additive = false;
+        bool twoSided = false;
+        float cutoff = -1.0f;
+        float distance = 0.0f;
+        /// Rough size in metres (half the scaled diagonal of the mesh).
+        float radius = 0.0f;
+    };
+    std::vector<Item> opaque, transparent;
+    std::vector<gpu::Instance> instances;
+    GLuint instanceVbo = 0;
+    std::size_t instanceCapacity = 0;
+    std::vector<gpu::DynamicVertex> verts;
+    std::vector<PlacedGlyph> glyphs;
+
+    // light and fog of the frame
+    glm::vec3 lightDir{0.3f, 0.9f, -0.4f};
+    glm::vec3 lightColor{1.0f};
+    glm::vec3 ambient{0.35f};
+
+    bool init(std::string &error);
+    void destroy();
+
+    void drawCamera(const Camera &cam, glm::ivec2 size);
+    void collect(const Camera &cam, const glm::vec3 &camPos);
+    void collectFigure(const Figure &f, const glm::vec3 &camPos);
+    void addMaterialItem(const gpu::Mesh &mesh, const glm::mat4 &model, const Material *mat,
+                         const glm::vec3 &camPos, bool twoSided);
+    void addShadow(const glm::vec3 &at, float radius, const glm::vec3 &camPos);
+    void drawItems(std::vector<Item> &items, const glm::mat4 &viewProj, const glm::vec3 &camPos, bool blend);
+    void drawEffects(const Camera &cam, const glm::mat4 &viewProj);
+
+    void drawUI(glm::ivec2 size, double realSeconds);
+    GLuint uiTex = 0;
+    bool uiAlphaOnly = false;
+    /// Switches the UI batch to a texture (drawing what was batched before).
+    void uiUse(GLuint tex, bool alphaOnly);
+    void flushUI();
+    void uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4 &c);
+    void uiText(const std::string &text, const Rect &r, float pixelSize, int alignment, const glm::vec4 &c,
+                bool bold, bool wrap, std::vector<float> *lineStartsX = nullptr);
+};
+
+} // namespace engine

@@ -1,0 +1,112 @@
+#pragma once
+// GLSL of the renderer. Written as 330 core, kept to what OpenGL ES 3.0 also has (no
+// geometry shaders, no double precision, explicit precision-friendly maths).
+
+namespace engine::shaders {
+
+// Lit meshes are drawn instanced: each instance brings its model matrix, colour and texture
+// offset/scale, so the many primitives of the figures cost a few draw calls.
+// Light and fog are worked out per vertex: the fragments, which a software renderer pays for
+// most, only sample, tint and blend.
+inline constexpr const char *kLitVertex = R"(#version 330 core
+in vec3 aPos;
+in vec3 aNormal;
+in vec2 aUV;
+in vec4 iModel0;
+in vec4 iModel1;
+in vec4 iModel2;
+in vec4 iModel3;
+in vec4 iColor;
+in vec4 iUvST;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uUnlit;
+uniform int uTwoSided;
+uniform int uFogMode;
+uniform vec3 uFogParams;
+uniform vec3 uCamPos;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vLight;
+out float vFogKeep;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = model * vec4(aPos, 1.0);
+    vUV = aUV * iUvST.xy + iUvST.zw;
+    vColor = iColor;
+    if (uUnlit == 1) {
+        vLight = vec3(1.0);
+    } else {
+        vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+        float d = dot(n, uLightDir);
+        d = uTwoSided == 1 ? abs(d) : max(d, 0.0);
+        vLight = uAmbient + uLightColor * d;
+    }
+    float keep = 1.0;
+    if (uFogMode != 0) {
+        float dist = length(w.xyz - uCamPos);
+        if (uFogMode == 1)
+            keep = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
+        else if (uFogMode == 2)
+            keep = exp(-uFogParams.x * dist);
+        else {
+            float k = uFogParams.x * dist;
+            keep = exp(-k * k);
+        }
+    }
+    vFogKeep = keep;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char *kLitFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vLight;
+in float vFogKeep;
+uniform sampler2D uTex;
+uniform vec3 uEmission;
+uniform vec3 uFogColor;
+uniform float uCutoff;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTex, vUV) * vColor;
+    if (base.a < uCutoff)
+        discard;
+    fragColor = vec4(mix(uFogColor, base.rgb * vLight + uEmission, vFogKeep), base.a);
+}
+)";
+
+// Coloured, textured triangles rebuilt each frame: trails, lines, particles (world space) and
+// the UI (pixel space, uViewProj maps pixels to clip space).
+inline constexpr const char *kColorVertex = R"(#version 330 core
+in vec3 aPos;
+in vec2 aUV;
+in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char *kColorFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uAlphaOnly;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUV);
+    if (uAlphaOnly == 1)
+        t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = t * vColor;
+}
+)";
+
+} // namespace engine::shaders

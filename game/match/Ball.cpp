@@ -1,0 +1,362 @@
+#include "game/match/Ball.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Input.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/input/TouchButton.h"
+#include "engine/physics/Physics.h"
+#include "game/match/CoreGame.h"
+#include "game/match/GoalKeeperr.h"
+#include "game/match/MatchUtil.h"
+#include "game/match/Player.h"
+#include "game/menus/MatchHud.h"
+
+namespace game {
+namespace {
+using engine::GameObject;
+using engine::Ref;
+using engine::Trace;
+
+constexpr float kDribbleFollow = 0.2f;
+constexpr float kPassPull = 2.5f;
+constexpr float kPassTimeScale = 0.6f;
+
+bool isOutfield(const GameObject* go) {
+    return go && (go->compareTag("PlayerTeam1") || go->compareTag("OponentTeam"));
+}
+
+engine::TouchButton* kitButton(std::string_view objectName) {
+    GameObject* go = GameObject::find(objectName);
+    return go ? go->getComponent<engine::TouchButton>() : nullptr;
+}
+} // namespace
+
+void Ball::awake() {
+    if (!coreGame)
+        coreGame = GameObject::findObjectOfType<CoreGame>();
+    isPassing = false;
+    if (GameObject* s = GameObject::findWithTag("ShadowBall"))
+        shadowBall = s->transform();
+    body_ = getComponent<engine::Rigidbody>();
+    sphere_ = getComponent<engine::SphereCollider>();
+}
+
+void Ball::start() {
+    bShootButton = false;
+    if (GameObject* m = GameObject::findWithTag("PlayerSelected"))
+        blobPlayerSelected = m->transform();
+    if (coreGame && !coreGame->lastTouched)
+        coreGame->lastTouched = owner.get();
+}
+
+float Ball::radius() const {
+    return sphere_ ? sphere_->radius() * transform()->lossyScale().x : 0.11f;
+}
+
+float Ball::distanceInBallFrame(const glm::vec3& p) const {
+    const glm::vec3 s = transform()->lossyScale();
+    const glm::vec3 d = glm::inverse(transform()->rotation()) * (p - transform()->position());
+    return glm::length(d / glm::max(s, glm::vec3(1e-6f)));
+}
+
+void Ball::setHeld(bool held) {
+    if (body_ && body_->isKinematic() != held)
+        body_->setIsKinematic(held);
+}
+
+bool Ball::isHeld() const { return body_ && body_->isKinematic(); }
+
+Player* Ball::ownerPlayer() const {
+    GameObject* o = owner.get();
+    return isOutfield(o) ? o->getComponent<Player>() : nullptr;
+}
+
+void Ball::readControls() {
+    fVertical = glm::clamp(engine::Input::axis("Joystick Move Y"), -1.0f, 1.0f);
+    fHorizontal = glm::clamp(engine::Input::axis("Joystick Move X"), -1.0f, 1.0f);
+    engine::TouchButton* kitPass = kitButton("PassButton");
+    engine::TouchButton* kitShoot = kitButton("ShootButton");
+    const bool kitPassHeld = kitPass && kitPass->held();
+    const bool kitShootHeld = kitShoot && kitShoot->held();
+    bPassButton = engine::Input::key("z") || pressiPhonePassButton || engine::Input::button("Fire1") || kitPassHeld;
+    bShootButton = engine::Input::key("x") || pressiPhoneShootButton || engine::Input::button("Fire2") || kitShootHeld;
+    GameObject* o = owner.get();
+    if (o && playerPressing_.get() == o &&
+        (engine::Input::keyUp("x") || (engine::Input::buttonUp("Fire2") && !kitShootHeld) || kitShootHeld))
+        pressiPhoneShootButtonEnded = true;
+}
+
+void Ball::update() {
+    readControls();
+    if (bShootButton) {
+        if (owner)
+            playerPressing_ = owner.get();
+        timeShootButtonPressed += engine::Time::deltaTime();
+    } else {
+        timeShootButtonPressed = 0.0f;
+    }
+    if (coreGame && coreGame->state == CoreGame::PLAYING) {
+        ActivateNearestPlayer();
+        GameObject* o = owner.get();
+        if (!o || o->compareTag("PlayerTeam1"))
+            ActivateNearestOponent();
+    }
+}
+
+void Ball::ActivateNearestPlayer() {
+    if (!coreGame)
+        return;
+    lastInputPlayer = inputPlayer.get();
+    GameObject* nearest = nullptr;
+    float best = 1000000.0f;
+    for (auto& r : coreGame->players) {
+        GameObject* go = r.get();
+        Player* p = go ? go->getComponent<Player>() : nullptr;
+        if (!p || p->temporallyUnselectable)
+            continue;
+        const float d = distanceInBallFrame(go->transform()->position());
+        if (d < best) {
+            best = d;
+            nearest = go;
+        }
+    }
+    timeToSelectAgain += engine::Time::deltaTime();
+    GameObject* candidate = nullptr;
+    if (timeToSelectAgain > 0.5f) {
+        inputPlayer = nearest;
+        timeToSelectAgain = 0.0f;
+        candidate = nearest;
+    } else {
+        candidate = lastCandidatePlayer.get();
+    }
+    lastCandidatePlayer = candidate;
+    GameObject* in = inputPlayer.get();
+    if (in && candidate && in->compareTag("PlayerTeam1")) {
+        if (blobPlayerSelected)
+            blobPlayerSelected->setPosition(candidate->transform()->position() + glm::vec3(0, 0.1f, 0));
+        Player* p = in->getComponent<Player>();
+        if (blobPlayerSelected)
+            if (auto* sel = blobPlayerSelected->gameObject()->getComponent<RotateSelector>())
+                sel->player = p;
+        if (p) {
+            switch (p->state) {
+            case Player::PASSING:
+            case Player::SHOOTING:
+            case Player::PICK_BALL:
+            case Player::CHANGE_DIRECTION:
+            case Player::TACKLE:
+            case Player::WAITING_FOR_PASS:
+                break;
+            default:
+                p->state = Player::CONTROLLING;
+            }
+        }
+    }
+}
+
+void Ball::ActivateNearestOponent() {
+    if (!coreGame)
+        return;
+    Player* nearest = nullptr;
+    float best = 100000.0f;
+    for (auto& r : coreGame->oponents) {
+        GameObject* go = r.get();
+        Player* p = go ? go->getComponent<Player>() : nullptr;
+        if (!p || p->temporallyUnselectable || p->state == Player::TACKLE || p->state == Player::WAITING_FOR_PASS)
+            continue;
+        p->state = Player::MOVE_AUTOMATIC;
+        const float d = distanceInBallFrame(go->transform()->position());
+        if (d < best) {
+            best = d;
+            nearest = p;
+        }
+    }
+    if (nearest)
+        nearest->state = Player::STOLE_BALL;
+}
+
+void Ball::SetAllPlayersBall() {
+    if (!coreGame)
+        return;
+    for (auto* list : {&coreGame->players, &coreGame->oponents})
+        for (auto& r : *list)
+            if (Player* p = r ? r->getComponent<Player>() : nullptr)
+                p->Ball = this;
+    coreGame->Ball = this;
+}
+
+void Ball::fixedUpdate() {
+    GameObject* o = owner.get();
+    Player* p = isOutfield(o) ? o->getComponent<Player>() : nullptr;
+    if (p && p->state != Player::TACKLE) {
+        engine::Transform* ot = o->transform();
+        if (p->currentAcceleration > 0.1f) {
+            const glm::quat spin = glm::angleAxis(glm::radians(p->currentAcceleration * 20.0f), ot->right());
+            transform()->setRotation(glm::normalize(spin * transform()->rotation()));
+        } else if (body_) {
+            body_->setAngularVelocity(glm::vec3(0.0f));
+        }
+        glm::vec3 target = ot->position() + ot->forward();
+        target.y = radius();
+        const glm::vec3 pos = transform()->position();
+        transform()->setPosition(pos + (target - pos) * kDribbleFollow);
+        // A carried ball moves with its carrier only: whatever speed it had when he took it is
+        // gone, or it would run away from his feet between the pulls.
+        if (body_ && !body_->isKinematic()) {
+            const glm::vec3 v = body_->velocity();
+            body_->setVelocity(glm::vec3(0.0f, std::min(v.y, 0.0f), 0.0f));
+        }
+        p->setCapsuleHeight(p->originalCapsuleHeight * 0.5f);
+    }
+    if (isPassing) {
+        engine::Time::setTimeScale(kPassTimeScale);
+        if (GameObject* dest = passingDest.get(); dest && body_)
+            body_->addForce((dest->transform()->position() - transform()->position()) * kPassPull);
+    } else {
+        engine::Time::setTimeScale(1.0f);
+    }
+}
+
+void Ball::lateUpdate() {
+    if (shadowBall) {
+        const glm::vec3 p = transform()->position();
+        shadowBall->setPosition(glm::vec3(p.x, 0.1f, p.z));
+    }
+}
+
+void Ball::onCollisionEnter(const engine::Collision& c) {
+    if (c.gameObject && c.gameObject->compareTag("Scenary") && owner && !c.contacts.empty())
+        transform()->translate(c.contacts.front().normal * radius() * 1.5f);
+    const float rel = glm::length(c.relativeVelocity);
+    if (rel > 1.0f)
+        if (auto* src = getComponent<engine::AudioSource>()) {
+            src->setVolume(rel / 30.0f);
+            src->play();
+        }
+}
+
+// ---- triggers ----
+
+void sendPlayerHomeFromLine(GameObject* go, const Ball* ball) {
+    if (!isOutfield(go))
+        return;
+    if (ball && ball->owner.get() == go)
+        return;
+    if (Player* p = go->getComponent<Player>()) {
+        p->timeToBeSelectable = 0.5f;
+        p->state = Player::GO_ORIGIN;
+    }
+}
+
+void Goal::start() {
+    if (goalKeeper)
+        goalKeeper->goal = this;
+    if (!Ball)
+        Ball = GameObject::findObjectOfType<game::Ball>();
+    if (!ingame)
+        ingame = GameObject::findObjectOfType<CoreGame>();
+}
+
+void Goal::onTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject()->compareTag("Ball") || !ingame)
+        return;
+    game::Ball* ball = Ball.get();
+    CoreGame* core = ingame.get();
+    // After the final whistle the players are frozen and nothing counts any more.
+    if (core->end)
+        return;
+    if (ball) {
+        glm::vec3 v(0.0f);
+        if (ball->body())
+            v = transform()->inverseTransformDirection(ball->body()->velocity());
+        if (v.z < -0.5f || ball->ownerPlayer())
+            ball->owner = nullptr;
+    }
+    const bool counts = core->state != CoreGame::GOAL;
+    auto playGoalSound = [this] {
+        if (auto* src = getComponent<engine::AudioSource>()) {
+            static constexpr const char* kClips[] = {"Sound/Screaming_goal_Sound", "Sound/crowd_roar"};
+            src->playOneShot(engine::AudioClip::load(kClips[engine::Random::range(0, 2)]));
+        }
+    };
+    GameObject* keeper = goalKeeper ? goalKeeper->gameObject() : nullptr;
+    if (keeper && keeper->compareTag("GoalKeeper_Opponent") && counts) {
+        core->scoredbylocal = true;
+        core->scoredbyvisiting = false;
+        core->score_local += 1;
+        playGoalSound();
+        engine::Prefs::addInt("Goals", 1);
+        TB_TRACE("Goal", {"side", Trace::v("local")}, {"local", Trace::v(core->score_local)},
+                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())});
+    }
+    if (keeper && keeper->compareTag("GoalKeeper") && counts) {
+        core->scoredbylocal = false;
+        core->scoredbyvisiting = true;
+        core->score_visiting += 1;
+        playGoalSound();
+        TB_TRACE("Goal", {"side", Trace::v("visiting")}, {"local", Trace::v(core->score_local)},
+                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())});
+    }
+    core->timeToChangeState = 0.0f;
+    core->SetState(CoreGame::PRE_GOAL);
+}
+
+void Banda_Script::start() {
+    if (!sphere)
+        sphere = GameObject::findObjectOfType<Ball>();
+}
+
+void Banda_Script::onTriggerEnter(engine::Collider& other) {
+    Ball* ball = sphere.get();
+    CoreGame* core = ball ? ball->coreGame.get() : nullptr;
+    if (!core || core->state != CoreGame::PLAYING || core->end)
+        return;
+    GameObject* go = other.gameObject();
+    if (isOutfield(go)) {
+        sendPlayerHomeFromLine(go, ball);
+        return;
+    }
+    if (!go->compareTag("Ball"))
+        return;
+    ball->owner = nullptr;
+    core->timeToChangeState = 2.0f;
+    core->postionBanda = ball->transform()->position();
+    core->SetState(CoreGame::SAQUE_BANDA);
+    TB_TRACE("BallOut", {"line", Trace::v("side")}, {"x", Trace::v(core->postionBanda.x)},
+             {"z", Trace::v(core->postionBanda.z)});
+}
+
+void Corner_Script::start() {
+    if (!sphere)
+        sphere = GameObject::findObjectOfType<Ball>();
+}
+
+void Corner_Script::onTriggerEnter(engine::Collider& other) {
+    Ball* ball = sphere.get();
+    CoreGame* core = ball ? ball->coreGame.get() : nullptr;
+    if (!core || core->state == CoreGame::GOAL || core->end)
+        return;
+    GameObject* go = other.gameObject();
+    if (isOutfield(go)) {
+        if (core->state == CoreGame::PLAYING)
+            sendPlayerHomeFromLine(go, ball);
+        return;
+    }
+    if (!go->compareTag("Ball") || core->state != CoreGame::PLAYING)
+        return;
+    ball->owner = nullptr;
+    core->timeToChangeState = 2.0f;
+    core->areaCorner = area.get();
+    core->saque_porteria = punto_saque_puerta.get();
+    core->goalKeeper = goalKeeper.get();
+    core->cornerTrigger = gameObject();
+    const glm::vec3 bp = ball->transform()->position();
+    core->cornerSource = glm::distance(bp, upPosition) < glm::distance(bp, downPosition) ? upPosition : downPosition;
+    core->SetState(CoreGame::CORNER);
+    TB_TRACE("BallOut", {"line", Trace::v("goal")}, {"x", Trace::v(bp.x)}, {"z", Trace::v(bp.z)});
+}
+
+} // namespace game

@@ -1,0 +1,82 @@
+#include "game/match/MatchUtil.h"
+
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+namespace game {
+
+float angleBetween(const glm::vec3& a, const glm::vec3& b) {
+    const float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-15f || lb < 1e-15f)
+        return 0.0f;
+    const float c = glm::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f);
+    return glm::degrees(std::acos(c));
+}
+
+void turnY(engine::Transform& t, float degrees) {
+    const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+    t.setRotation(glm::normalize(q * t.rotation()));
+}
+
+glm::quat lookRotation(const glm::vec3& dir) {
+    const glm::vec3 flat(dir.x, 0.0f, dir.z);
+    if (glm::length(dir) < 1e-9f)
+        return glm::quat(1, 0, 0, 0);
+    if (glm::length(flat) < 1e-9f) {
+        // Straight up or down: pitch only.
+        return glm::angleAxis(glm::radians(dir.y > 0 ? -90.0f : 90.0f), glm::vec3(1, 0, 0));
+    }
+    const float yaw = std::atan2(dir.x, dir.z);
+    const float pitch = -std::atan2(dir.y, glm::length(flat));
+    return glm::angleAxis(yaw, glm::vec3(0, 1, 0)) * glm::angleAxis(pitch, glm::vec3(1, 0, 0));
+}
+
+void faceFlat(engine::Transform& t, const glm::vec3& point) {
+    glm::vec3 d = point - t.position();
+    d.y = 0.0f;
+    if (glm::length(d) < 1e-6f)
+        return;
+    t.setRotation(glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0)));
+}
+
+void keepUpright(engine::Transform& t) {
+    const glm::vec3 f = t.forward();
+    if (std::abs(f.x) < 1e-9f && std::abs(f.z) < 1e-9f)
+        return;
+    t.setRotation(glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0, 1, 0)));
+}
+
+void animPlay(engine::Animation* a, std::string_view clip) {
+    if (a)
+        a->play(clip);
+}
+void animCrossFade(engine::Animation* a, std::string_view clip, float fadeSeconds) {
+    if (a)
+        a->crossFade(clip, fadeSeconds);
+}
+bool animIsPlaying(const engine::Animation* a, std::string_view clip) { return a && a->isPlaying(clip); }
+bool animIsPlayingAny(const engine::Animation* a) { return a && a->isPlaying(); }
+float animNormalizedTime(const engine::Animation* a, std::string_view clip) {
+    if (!a)
+        return 0.0f;
+    const engine::AnimationState* s = a->state(clip);
+    return s ? s->normalizedTime() : 0.0f;
+}
+void animSetSpeed(engine::Animation* a, std::string_view clip, float speed) {
+    if (!a)
+        return;
+    if (auto* s = a->state(clip))
+        s->speed = speed;
+}
+void animSetTime(engine::Animation* a, std::string_view clip, float seconds) {
+    if (!a)
+        return;
+    if (auto* s = a->state(clip))
+        s->time = seconds;
+}
+void animStop(engine::Animation* a) {
+    if (a)
+        a->stop();
+}
+
+} // namespace game

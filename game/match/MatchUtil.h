@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/anim/Animation.h"
+#include "engine/core/Transform.h"
+
+#include <glm/glm.hpp>
+#include <string_view>
+
+namespace game {
+
+/// Degrees between two directions; 0 when either is shorter than 1e-15.
+float angleBetween(const glm::vec3& a, const glm::vec3& b);
+/// Turns a transform about the world vertical axis by `degrees` (positive turns forward towards +x).
+void turnY(engine::Transform& t, float degrees);
+/// Turns a transform to face a point about the vertical axis only (no-op when the point is on it).
+void faceFlat(engine::Transform& t, const glm::vec3& point);
+/// Keeps only the rotation about the vertical axis.
+void keepUpright(engine::Transform& t);
+/// The rotation that looks along `dir` with world up (identity for a zero direction).
+glm::quat lookRotation(const glm::vec3& dir);
+
+/// Null-safe shorthands over the legacy clip player of a figure.
+void animPlay(engine::Animation* a, std::string_view clip);
+void animCrossFade(engine::Animation* a, std::string_view clip, float fadeSeconds = 0.2f);
+bool animIsPlaying(const engine::Animation* a, std::string_view clip);
+bool animIsPlayingAny(const engine::Animation* a);
+/// Normalised time of a clip (0 when absent or stopped).
+float animNormalizedTime(const engine::Animation* a, std::string_view clip);
+void animSetSpeed(engine::Animation* a, std::string_view clip, float speed);
+void animSetTime(engine::Animation* a, std::string_view clip, float seconds);
+void animStop(engine::Animation* a);
+
+} // namespace game

@@ -1,0 +1,697 @@
+#include "game/match/Player.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/physics/Physics.h"
+#include "game/match/Ball.h"
+#include "game/match/CoreGame.h"
+#include "game/match/GoalKeeperr.h"
+#include "game/match/MatchUtil.h"
+
+#include <array>
+#include <cmath>
+
+namespace game {
+namespace {
+using engine::GameObject;
+using engine::Ref;
+using engine::Trace;
+
+constexpr float kAutomaticRunSpeed = 5.5f;
+constexpr float kHomeRunSpeed = 3.0f;
+constexpr float kUserRunSpeed = 6.0f;
+constexpr float kCoastSpeed = 2.0f;
+constexpr float kDribbleSpeedFactor = 0.7f;
+
+glm::vec3 flat(glm::vec3 v) {
+    v.y = 0.0f;
+    return v;
+}
+
+float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(flat(a - b)); }
+
+std::vector<Ref<GameObject>> gather(std::string_view tag) {
+    std::vector<Ref<GameObject>> out;
+    for (GameObject* go : GameObject::findGameObjectsWithTag(tag))
+        out.emplace_back(go);
+    return out;
+}
+} // namespace
+
+const char* Player::stateName(Player_State s) {
+    static constexpr std::array<const char*, 19> kNames = {
+        "PREPARE_TO_KICK_OFF", "KICK_OFFER", "RESTING", "GO_ORIGIN", "CONTROLLING", "PASSING", "SHOOTING",
+        "MOVE_AUTOMATIC", "ONE_STEP_BACK", "STOLE_BALL", "OPONENT_ATTACK", "PICK_BALL", "CHANGE_DIRECTION",
+        "SAQUE_BANDA", "SAQUE_CORNER", "TACKLE", "WAITING_FOR_PASS", "CELEBRATION", "SAD"};
+    const auto i = static_cast<std::size_t>(s);
+    return i < kNames.size() ? kNames[i] : "UNKNOWN";
+}
+
+bool Player::isLocal() const { return gameObject()->compareTag("PlayerTeam1"); }
+bool Player::isVisiting() const { return gameObject()->compareTag("OponentTeam"); }
+
+void Player::SetState(Player_State s) {
+    prevState = state;
+    state = s;
+}
+
+bool Player::ownsBall() const { return Ball && Ball->owner.get() == gameObject(); }
+
+bool Player::ballOwnedByLocalOutfield() const {
+    GameObject* o = Ball ? Ball->owner.get() : nullptr;
+    return o && o->compareTag("PlayerTeam1");
+}
+
+void Player::playClip(const std::shared_ptr<engine::AudioClip>& c) {
+    if (!c)
+        return;
+    if (auto* src = getComponent<engine::AudioSource>())
+        src->playOneShot(c);
+}
+
+void Player::awake() {
+    if (!coreGame)
+        coreGame = GameObject::findObjectOfType<CoreGame>();
+    if (!Ball)
+        Ball = GameObject::findObjectOfType<game::Ball>();
+    anim_ = getComponent<engine::Animation>();
+    animStop(anim_);
+    temporallyUnselectable = false;
+    capsuleCollider = getComponent<engine::CapsuleCollider>();
+    if (capsuleCollider)
+        originalCapsuleHeight = capsuleCollider->height();
+}
+
+void Player::start() {
+    core = GameObject::find("InGame");
+    if (GameObject* k = GameObject::findWithTag("GoalKeeper_Opponent"))
+        goalKeeperOponent = k->getComponent<GoalKeeperr>();
+    const int level = coreGame ? static_cast<int>(coreGame->difficulty) : 1;
+    static constexpr float kAttack[3] = {2.0f, 5.0f, 6.0f};
+    static constexpr float kPress[3] = {2.0f, 4.5f, 5.5f};
+    const int li = level < 0 || level > 2 ? 1 : level;
+    speedOfOponentAttack = kAttack[li];
+    speedOfOponent = kPress[li];
+    SetRandomDistanceToShoot();
+    altura = transform()->position().y;
+    hand_bone = transform()->findDeep("RightToeBase");
+    headTransform = transform()->findDeep("Bip001 Head");
+    if (capsuleCollider)
+        radiusCapsule = capsuleCollider->radius();
+    players = gather("PlayerTeam1");
+    oponents = gather("OponentTeam");
+    if (isLocal() || isVisiting()) {
+        initialPosition = transform()->position();
+        originalPosition = initialPosition;
+    }
+    if (anim_) {
+        static constexpr std::array<std::pair<const char*, float>, 10> kSpeeds = {{{"retroceder_bucle", 1.5f},
+                                                                                 {"start-run", 1.0f},
+                                                                                 {"arranque_balon", 1.0f},
+                                                                                 {"running", 1.2f},
+                                                                                 {"rest", 1.0f},
+                                                                                 {"change-direction", 1.3f},
+                                                                                 {"tackle", 2.0f},
+                                                                                 {"shoot", 1.5f},
+                                                                                 {"shoot2", 3.0f},
+                                                                                 {"pass", 2.0f}}};
+        for (auto& [clip, speed] : kSpeeds)
+            animSetSpeed(anim_, clip, speed);
+        anim_->addEvent("tackle", 0.5f, "_eventTackle");
+        anim_->addEvent("shoot", 0.4f, "_eventShoot");
+        anim_->addEvent("shoot2", 1.3f, "_eventShoot");
+        anim_->addEvent("pass", 0.5f, "_eventPass");
+    }
+    animPlay(anim_, "rest");
+    initialRotation = transform()->rotation() * (headTransform ? headTransform->rotation() : glm::quat(1, 0, 0, 0));
+}
+
+void Player::SetRandomDistanceToShoot() { randomDistanceToShoot = engine::Random::range(7.0f, 10.0f); }
+
+void Player::moveForward(float distance) { transform()->translate(transform()->forward() * distance); }
+
+void Player::restoreCapsule() { setCapsuleHeight(originalCapsuleHeight); }
+
+void Player::setCapsuleHeight(float h) {
+    if (capsuleCollider && capsuleCollider->height() != h)
+        capsuleCollider->setHeight(h);
+}
+
+void Player::update() {
+    if (coreGame && coreGame->end) {
+        const int l = coreGame->score_local, v = coreGame->score_visiting;
+        if ((l > v && isLocal()) || (v > l && isVisiting()))
+            animPlay(anim_, "win");
+        return;
+    }
+    const float dt = engine::Time::deltaTime();
+    currentAcceleration = glm::clamp(currentAcceleration - dt, 0.0f, 1.0f);
+    animSetSpeed(anim_, "running", currentAcceleration + 0.7f);
+    if (currentAcceleration < 0.1f)
+        stamina += 0.09f * dt;
+    stamina = glm::clamp(stamina, 0.3f, 1.0f);
+    stepState();
+    timeToBeSelectable -= dt;
+    temporallyUnselectable = timeToBeSelectable >= 0.0f;
+}
+
+void Player::stepState() {
+    const float dt = engine::Time::deltaTime();
+    engine::Transform* t = transform();
+    switch (state) {
+    case PREPARE_TO_KICK_OFF:
+        if (Ball) {
+            faceFlat(*t, Ball->transform()->position());
+            Ball->setHeld(false);
+        }
+        break;
+    case KICK_OFFER:
+        if ((Ball && Ball->bPassButton) || isVisiting()) {
+            animPlay(anim_, "pass");
+            timeToBeSelectable = 2.0f;
+            state = PASSING;
+            if (Ball)
+                Ball->setHeld(false);
+            if (coreGame)
+                coreGame->SetState(CoreGame::PLAYING);
+            TB_TRACE("KickOff", {"player", Trace::v(gameObject()->name())});
+        }
+        break;
+    case RESTING:
+        if (Ball)
+            faceFlat(*t, Ball->transform()->position());
+        Reposo();
+        break;
+    case GO_ORIGIN: {
+        currentAcceleration += accelerationValue * dt;
+        SelectWalkOrPlay(currentAcceleration);
+        const glm::vec3 local = t->inverseTransformPoint(initialPosition);
+        TurnControlPlayer(initialPosition);
+        moveForward(kHomeRunSpeed * dt * stamina * Speed * currentAcceleration);
+        if (glm::length(flat(local)) < 1.0f)
+            state = MOVE_AUTOMATIC;
+        break;
+    }
+    case MOVE_AUTOMATIC:
+        stepMoveAutomatic();
+        break;
+    case ONE_STEP_BACK:
+        if (!animIsPlaying(anim_, "retroceder_bucle"))
+            state = MOVE_AUTOMATIC;
+        moveForward(-4.0f * dt);
+        break;
+    case STOLE_BALL:
+        stepStoleBall();
+        break;
+    case PICK_BALL:
+        moveForward(5.0f * dt);
+        if (!animIsPlaying(anim_, "entrada"))
+            state = isVisiting() ? OPONENT_ATTACK : MOVE_AUTOMATIC;
+        break;
+    case CHANGE_DIRECTION:
+    case SAQUE_BANDA:
+    case SAQUE_CORNER:
+        break;
+    case TACKLE:
+        if (animIsPlaying(anim_, "tackle")) {
+            const float nt = animNormalizedTime(anim_, "tackle");
+            moveForward(dt * (1.0f - nt) * 10.0f * std::max(currentAcceleration, 0.5f));
+        } else {
+            if (Ball)
+                Ball->owner = nullptr;
+            restoreCapsule();
+            Reposo();
+            temporallyUnselectable = false;
+            state = isLocal() ? MOVE_AUTOMATIC : STOLE_BALL;
+        }
+        break;
+    case WAITING_FOR_PASS: {
+        timeToFinishWaitForPass -= dt;
+        if (timeToFinishWaitForPass < 0.0f) {
+            timeToFinishWaitForPass = periodTimeToFinishWaitForPass;
+            state = MOVE_AUTOMATIC;
+            playClip(Appriciate);
+        }
+        if (Ball) {
+            const glm::vec3 local = t->inverseTransformPoint(Ball->transform()->position());
+            turnY(*t, (local.x > 0.0f ? 180.0f : -180.0f) * dt);
+        }
+        animPlay(anim_, "rest");
+        break;
+    }
+    case CELEBRATION:
+        animPlay(anim_, "win");
+        break;
+    case SAD:
+        animPlay(anim_, "lose");
+        break;
+    case CONTROLLING:
+        if (isLocal())
+            Case_Controlling();
+        break;
+    case PASSING:
+        if (!animIsPlaying(anim_, "pass")) {
+            // Only the passer's own hold ends here: a receiver who already has the ball keeps it.
+            if (ownsBall())
+                Ball->owner = nullptr;
+            state = MOVE_AUTOMATIC;
+        }
+        break;
+    case SHOOTING:
+        if (!animIsPlaying(anim_, "shoot") && !animIsPlaying(anim_, "shoot2")) {
+            if (Ball)
+                Ball->timeShootButtonPressed = 0.0f;
+            state = MOVE_AUTOMATIC;
+            restoreCapsule();
+        }
+        break;
+    case OPONENT_ATTACK:
+        Case_Oponent_Attack();
+        break;
+    }
+}
+
+void Player::stepMoveAutomatic() {
+    const float dt = engine::Time::deltaTime();
+    engine::Transform* t = transform();
+    timeToRemove += dt;
+    const glm::vec3 pos = t->position();
+    if (flatDistance(pos, initialPosition) > maxDistanceFromPosition) {
+        const glm::vec3 local = flat(t->inverseTransformPoint(initialPosition));
+        const float len = glm::length(local);
+        inputSteer = len > 0.0f ? local.x / len : 0.0f;
+        if (inputSteer == 0.0f && local.z < 0.0f)
+            inputSteer = 10.0f;
+        turnY(*t, inputSteer * 20.0f);
+        animPlay(anim_, "running");
+        moveForward(Speed * kAutomaticRunSpeed * dt);
+        return;
+    }
+    if (!Ball)
+        return;
+    const glm::vec3 ballPos = Ball->transform()->position();
+    if (flatDistance(ballPos, pos) < 1.0f)
+        return;
+    glm::vec3 dir = flat(ballPos - pos);
+    dir = glm::length(dir) > 0.0f ? glm::normalize(dir) : glm::vec3(0.0f);
+    const glm::vec3 target = initialPosition + dir * maxDistanceFromPosition;
+    const glm::vec3 local = flat(t->inverseTransformPoint(target));
+    const float len = glm::length(local);
+    inputSteer = len > 0.0f ? local.x / len : 0.0f;
+    if (inputSteer == 0.0f && local.z < 0.0f) {
+        inputSteer = 10.0f;
+        turnY(*t, 200.0f);
+    } else if (inputSteer > 0.0f) {
+        turnY(*t, inputSteer * 20.0f);
+    }
+    if (flatDistance(target, pos) < 0.5f) {
+        faceFlat(*t, ballPos);
+        animPlay(anim_, "rest");
+        timeToRemove = 0.0f;
+    } else if (timeToRemove > 1.0f) {
+        animPlay(anim_, "running");
+        moveForward(Speed * kAutomaticRunSpeed * dt);
+    }
+}
+
+void Player::stepStoleBall() {
+    const float dt = engine::Time::deltaTime();
+    engine::Transform* t = transform();
+    if (!Ball)
+        return;
+    const glm::vec3 pos = t->position();
+    const glm::vec3 rounded(std::nearbyint(pos.x), pos.y, std::nearbyint(pos.z));
+    if (goalKeeperOponent) {
+        const glm::vec3 d = goalKeeperOponent->initial_Position - pos;
+        dirGeneral = glm::length(d) > 0.0f ? glm::normalize(d) : glm::vec3(0.0f);
+    }
+    currentAcceleration += accelerationValue * dt;
+    restoreCapsule();
+    GameObject* owner = Ball->owner.get();
+    const bool localCarrier = ballOwnedByLocalOutfield();
+    glm::vec3 target = localCarrier ? owner->transform()->position() + dirGeneral * 4.0f : Ball->transform()->position();
+    if (timeToWaitStole > periodTimeToWaitStole)
+        target = Ball->transform()->position();
+    bool skipMove = false;
+    if (glm::distance(flat(target), flat(rounded)) < 1.0f) {
+        timeToWaitStole += dt;
+        if (localCarrier) {
+            currentAcceleration = 0.0f;
+            stamina += dt;
+            animPlay(anim_, "alert");
+            // A half-second turn towards the carrier, step by step.
+            glm::vec3 d = flat(owner->transform()->position() - pos);
+            if (glm::length(d) > 1e-6f) {
+                const glm::quat goal = glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0));
+                t->setRotation(glm::slerp(t->rotation(), goal, std::min(1.0f, dt / 0.5f)));
+            }
+        }
+        if (owner)
+            skipMove = true;
+    }
+    if (!skipMove) {
+        TurnControlPlayer(target);
+        SelectWalkOrPlay(currentAcceleration);
+        moveForward(speedOfOponent * dt * stamina * Speed * currentAcceleration);
+    }
+    if (localCarrier && owner != gameObject()) {
+        const glm::vec3 local = t->inverseTransformPoint(Ball->transform()->position());
+        const float dist = glm::length(local);
+        if (local.x > -2.0f && local.x < 2.0f && local.z > 0.0f && local.z < 1.0f && dist < 1.0f &&
+            engine::Random::range(0, 3) == 2) {
+            timeToWaitStole = 0.0f;
+            animPlay(anim_, "tackle");
+            playClip(skid);
+            state = TACKLE;
+            TB_TRACE("Tackle", {"player", Trace::v(gameObject()->name())}, {"side", Trace::v("visiting")},
+                     {"victim", Trace::v(owner->name())});
+        }
+    }
+}
+
+void Player::TurnControlPlayer(const glm::vec3& target) {
+    engine::Transform* t = transform();
+    const glm::vec3 to = flat(target - t->position());
+    const float a = angleBetween(flat(t->forward()), to) / 4.0f;
+    currentAcceleration *= 1.0f - a / 180.0f;
+    const glm::vec3 local = t->inverseTransformPoint(target);
+    const float step = engine::Time::deltaTime() * a * 15.0f;
+    turnY(*t, local.x > 0.0f ? step : -step);
+}
+
+void Player::SelectWalkOrPlay(float acceleration) {
+    if (acceleration > 0.5f)
+        animCrossFade(anim_, stamina < 0.5f ? "runtired" : "running");
+    else
+        animCrossFade(anim_, "walk");
+}
+
+void Player::Reposo() { animCrossFade(anim_, stamina < 0.6f ? "tired" : "rest"); }
+
+bool Player::SomeoneInFront(const std::vector<Ref<GameObject>>& list) const {
+    for (auto& r : list)
+        if (r && r.get() != gameObject() && transform()->inverseTransformPoint(r->transform()->position()).z > 0.0f)
+            return true;
+    return false;
+}
+
+void Player::Case_Controlling() {
+    if (!Ball)
+        return;
+    if (Ball->inputPlayer.get() != gameObject()) {
+        state = MOVE_AUTOMATIC;
+        return;
+    }
+    const float dt = engine::Time::deltaTime();
+    engine::Transform* t = transform();
+    const float h = Ball->fHorizontal, v = Ball->fVertical;
+    const bool owns = ownsBall();
+    if (h != 0.0f || v != 0.0f) {
+        currentAcceleration += accelerationValue * dt * glm::length(glm::vec2(h, v));
+        oldVelocityPlayer = actualVelocityPlayer;
+        glm::vec3 right(1, 0, 0), fwd(0, 0, 1);
+        if (core) {
+            right = flat(core->transform()->right());
+            fwd = flat(core->transform()->forward());
+            if (glm::length(right) > 0.0f)
+                right = glm::normalize(right);
+            if (glm::length(fwd) > 0.0f)
+                fwd = glm::normalize(fwd);
+        }
+        glm::vec3 target = t->position() + right * h + fwd * v;
+        target.y = t->position().y;
+        TurnControlPlayer(target);
+        SelectWalkOrPlay(currentAcceleration);
+        const float s = owns ? Speed * kDribbleSpeedFactor : Speed;
+        actualVelocityPlayer = t->forward() * kUserRunSpeed * dt * stamina * s * currentAcceleration;
+        t->translate(actualVelocityPlayer);
+    } else if (currentAcceleration > 0.0f) {
+        t->translate(t->forward() * kCoastSpeed * dt * Speed * currentAcceleration);
+        SelectWalkOrPlay(currentAcceleration);
+    } else {
+        Reposo();
+    }
+    if (Ball->bPassButton && owns) {
+        Ball->timeShootButtonPressed = 0.0f;
+        animPlay(anim_, "pass");
+        timeToBeSelectable = 2.0f;
+        state = PASSING;
+        Ball->pressiPhonePassButton = false;
+    }
+    if (Ball->pressiPhoneShootButtonEnded && ownsBall() && Ball->playerPressing() == gameObject()) {
+        animPlay(anim_, "shoot");
+        timeToBeSelectable = 2.0f;
+        state = SHOOTING;
+        Ball->pressiPhoneShootButtonEnded = false;
+    }
+    if (Ball->bPassButton && !ownsBall() && state == CONTROLLING) {
+        playClip(skid);
+        animPlay(anim_, "tackle");
+        state = TACKLE;
+        Ball->pressiPhonePassButton = false;
+        TB_TRACE("Tackle", {"player", Trace::v(gameObject()->name())}, {"side", Trace::v("local")});
+    }
+}
+
+void Player::Case_Oponent_Attack() {
+    if (!Ball)
+        return;
+    const float dt = engine::Time::deltaTime();
+    engine::Transform* t = transform();
+    Ball->setHeld(false);
+    currentAcceleration += accelerationValue * dt;
+    SelectWalkOrPlay(currentAcceleration);
+    if (!goalPosition)
+        return;
+    const glm::vec3 goal = goalPosition->position();
+    TurnControlPlayer(goal);
+    const float s = ownsBall() ? Speed * kDribbleSpeedFactor : Speed;
+    moveForward(speedOfOponentAttack * dt * stamina * s * currentAcceleration);
+
+    timeToPass -= dt;
+    if (timeToPass < 0.0f) {
+        timeToPass = engine::Random::range(1.0f, 3.0f);
+        if (SomeoneInFront(oponents)) {
+            state = PASSING;
+            animPlay(anim_, "pass");
+            timeToBeSelectable = 2.0f;
+        }
+    }
+    const glm::vec3 inGoal = goalPosition->inverseTransformPoint(t->position());
+    if (inGoal.z < 1.0f) {
+        timeToPass = engine::Random::range(1.0f, 3.0f);
+        animPlay(anim_, "pass");
+        timeToBeSelectable = 1.0f;
+        SetState(PASSING);
+    }
+    const glm::vec3 toGoal = goal - t->position();
+    const float a = angleBetween(t->forward(), toGoal);
+    const float d = glm::length(toGoal);
+    if (a < 20.0f && t->inverseTransformPoint(goal).z > 0.0f && d < randomDistanceToShoot && inGoal.z > 4.0f) {
+        SetRandomDistanceToShoot();
+        state = SHOOTING;
+        animPlay(anim_, randomDistanceToShoot > 8.0f ? "shoot2" : "shoot");
+        timeToBeSelectable = 1.0f;
+        temporallyUnselectable = true;
+    }
+}
+
+void Player::lateUpdate() {
+    engine::Transform* t = transform();
+    if (isLocal())
+        type = ATTACKER;
+    GameObject* owner = Ball ? Ball->owner.get() : nullptr;
+    if (!owner || owner != gameObject())
+        restoreCapsule();
+    if (!owner || owner->tag() != gameObject()->tag()) {
+        initialPosition = originalPosition;
+    } else if (type == MIDDLER && stamina > 0.6f) {
+        initialPosition.z = owner->transform()->position().z + 2.0f * owner->transform()->forward().z;
+    }
+    if (Ball && headTransform && state != STOLE_BALL) {
+        const glm::vec3 ballPos = Ball->transform()->position();
+        const glm::vec3 local = t->inverseTransformPoint(ballPos);
+        if (local.z > 1.0f) {
+            const glm::vec3 head = headTransform->position();
+            headTransform->setRotation(lookRotation(ballPos + glm::vec3(0, 1, 0) - head) * initialRotation);
+            glm::vec3 e = headTransform->localEulerAngles();
+            e.z = -90.0f;
+            headTransform->setLocalEulerAngles(e);
+        }
+    }
+    glm::vec3 p = t->position();
+    if (p.y != altura) {
+        p.y = altura;
+        t->setPosition(p);
+    }
+    keepUpright(*t);
+}
+
+void Player::onAnimationEvent(std::string_view name) {
+    if (name == "_eventPass")
+        _eventPass();
+    else if (name == "_eventShoot")
+        _eventShoot();
+    else if (name == "_eventTackle")
+        _eventTackle();
+}
+
+void Player::_eventPass() {
+    if (!ownsBall())
+        return;
+    game::Ball* ball = Ball.get();
+    playClip(pass_sound);
+    ball->owner = nullptr;
+    const auto& team = isLocal() ? players : oponents;
+    engine::Transform* t = transform();
+    GameObject* best = nullptr;
+    float bestAngle = 1e9f;
+    for (auto& r : team) {
+        GameObject* go = r.get();
+        if (!go || go == gameObject())
+            continue;
+        const glm::vec3 mate = go->transform()->position();
+        if (t->inverseTransformPoint(mate).z <= 0.0f)
+            continue;
+        const float a = angleBetween(t->forward(), mate - t->position());
+        if (a < bestAngle) {
+            bestAngle = a;
+            best = go;
+            if (isVisiting())
+                if (Player* p = go->getComponent<Player>())
+                    p->SetState(WAITING_FOR_PASS);
+        }
+    }
+    if (!best) {
+        ball->setHeld(false);
+        TB_TRACE("Pass", {"player", Trace::v(gameObject()->name())}, {"receiver", Trace::v("")});
+        return;
+    }
+    faceFlat(*t, best->transform()->position());
+    if (Player* p = best->getComponent<Player>())
+        p->SetState(WAITING_FOR_PASS);
+    ball->inputPlayer = best;
+    const glm::vec3 from = ball->transform()->position();
+    const glm::vec3 to = best->transform()->position();
+    const glm::vec3 d = to - from;
+    const float dist = glm::length(d);
+    const glm::vec3 u = dist > 0.0f ? d / dist : t->forward();
+    const float f = glm::clamp(2.5f * dist, 10.0f, 20.0f);
+    ball->setHeld(false);
+    if (auto* rb = ball->body()) {
+        rb->setVelocity(glm::vec3(u.x * f / 0.8f, f / 5.0f, u.z * f / 0.8f));
+        rb->addTorque(glm::vec3(engine::Random::range(-9000.0f, 9000.0f) * 900.0f,
+                                engine::Random::range(-9000.0f, 9000.0f) * 900.0f,
+                                engine::Random::range(-9000.0f, 9000.0f) * 900.0f));
+    }
+    ball->isPassing = true;
+    ball->passingDest = best;
+    TB_TRACE("Pass", {"player", Trace::v(gameObject()->name())}, {"receiver", Trace::v(best->name())},
+             {"side", Trace::v(isLocal() ? "local" : "visiting")}, {"distance", Trace::v(dist)});
+}
+
+void Player::_eventShoot() {
+    if (!ownsBall())
+        return;
+    game::Ball* ball = Ball.get();
+    playClip(pass_sound);
+    ball->owner = nullptr;
+    engine::Transform* t = transform();
+    turnY(*t, engine::Random::range(-5.0f, 5.0f));
+    glm::vec3 v;
+    if (isLocal()) {
+        v = flat(t->forward()) * 25.0f;
+        v.y = engine::Random::range(4.0f, 12.5f);
+    } else {
+        const float s = engine::Random::range(24.0f, 25.0f);
+        v = flat(t->forward()) * s;
+        v.y = engine::Random::range(4.0f, s / 2.0f);
+    }
+    ball->setHeld(false);
+    if (auto* rb = ball->body()) {
+        rb->setVelocity(v);
+        rb->addTorque(glm::vec3(engine::Random::range(-1000.0f, 1000.0f), engine::Random::range(-1000.0f, 1000.0f),
+                                engine::Random::range(-1000.0f, 1000.0f)));
+    }
+    TB_TRACE("Shot", {"player", Trace::v(gameObject()->name())}, {"side", Trace::v(isLocal() ? "local" : "visiting")},
+             {"speed", Trace::v(glm::length(v))});
+}
+
+void Player::_eventTackle() {
+    if (!ownsBall())
+        return;
+    Ball->owner = nullptr;
+    Ball->setHeld(false);
+    if (auto* rb = Ball->body())
+        rb->addForce(transform()->forward() * 25.0f + glm::vec3(0, 20, 0), engine::ForceMode::Impulse);
+    TB_TRACE("TackleKick", {"player", Trace::v(gameObject()->name())});
+}
+
+void Player::touchBall() {
+    game::Ball* ball = Ball.get();
+    if (!ball || temporallyUnselectable || ball->isHeld())
+        return;
+    ball->isPassing = false;
+    ball->passingDest = nullptr;
+    if (coreGame)
+        coreGame->lastTouched = gameObject();
+    if (state == TACKLE)
+        ball->transform()->translate(transform()->forward());
+    if (state == WAITING_FOR_PASS) {
+        state = prevState;
+        prevState = WAITING_FOR_PASS;
+        return;
+    }
+    if (transform()->inverseTransformPoint(ball->transform()->position()).y < 0.55f) {
+        ball->transform()->setRotation(glm::quat(1, 0, 0, 0));
+        if (ball->owner.get() != gameObject())
+            TB_TRACE("Possession", {"player", Trace::v(gameObject()->name())},
+                     {"side", Trace::v(isLocal() ? "local" : "visiting")});
+        ball->owner = gameObject();
+        if (isVisiting() && !animIsPlaying(anim_, "tackle"))
+            state = OPONENT_ATTACK;
+    }
+}
+
+void Player::onCollisionStay(const engine::Collision& c) {
+    if (c.gameObject && c.gameObject->compareTag("Ball"))
+        touchBall();
+}
+
+void Player::onCollisionEnter(const engine::Collision& c) {
+    GameObject* other = c.gameObject;
+    if (!other)
+        return;
+    if (other->compareTag("Ball")) {
+        if (Ball && Ball->passingDest && !Ball->isHeld()) {
+            if (Player* r = Ball->passingDest->getComponent<Player>())
+                r->SetState(MOVE_AUTOMATIC);
+            Ball->isPassing = false;
+            Ball->passingDest = nullptr;
+        }
+        touchBall();
+        return;
+    }
+    const bool scenery = other->compareTag("Scenary");
+    if (scenery || other->compareTag("PlayerTeam1") || other->compareTag("OponentTeam")) {
+        if (currentAcceleration > 0.0f && !c.contacts.empty()) {
+            const engine::ContactPoint& cp = c.contacts.front();
+            const glm::vec3 axis = transform()->position();
+            const float horiz = glm::length(flat(cp.point - axis));
+            glm::vec3 n = flat(cp.normal);
+            if (glm::length(n) > 0.0f)
+                n = glm::normalize(n);
+            transform()->translate(n * (radiusCapsule - horiz + 0.1f));
+        }
+        if (scenery) {
+            currentAcceleration = 0.0f;
+            if (ownsBall())
+                Ball->owner = nullptr;
+        }
+    }
+}
+
+} // namespace game

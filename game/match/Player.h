@@ -1,0 +1,153 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+#include <cstdint>
+#include <memory>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Animation;
+class AudioClip;
+class CapsuleCollider;
+} // namespace engine
+
+namespace game {
+
+class Ball;
+class CoreGame;
+class GoalKeeperr;
+
+/// An outfield player of either side ("PlayerTeam1" local, "OponentTeam" visiting): a state
+/// machine over `Player_State` stepped every frame. It moves the player by setting his position,
+/// turns him, picks his clip, positions and presses for the computer, and plays the ball: the
+/// kick-off pass, the user's control, the computer's attack, and the pass, shot and tackle kicks
+/// that the clips' events fire.
+class Player : public engine::Component {
+public:
+    enum Player_State : std::int32_t {
+        PREPARE_TO_KICK_OFF = 0,
+        KICK_OFFER = 1,
+        RESTING = 2,
+        GO_ORIGIN = 3,
+        CONTROLLING = 4,
+        PASSING = 5,
+        SHOOTING = 6,
+        MOVE_AUTOMATIC = 7,
+        ONE_STEP_BACK = 8,
+        STOLE_BALL = 9,
+        OPONENT_ATTACK = 10,
+        PICK_BALL = 11,
+        CHANGE_DIRECTION = 12,
+        SAQUE_BANDA = 13,
+        SAQUE_CORNER = 14,
+        TACKLE = 15,
+        WAITING_FOR_PASS = 16,
+        CELEBRATION = 17,
+        SAD = 18,
+    };
+    enum TypePlayer : std::int32_t { DEFENDER = 0, MIDDLER = 1, ATTACKER = 2 };
+
+    static const char* stateName(Player_State s);
+
+    engine::Ref<engine::GameObject> core;
+    float accelerationValue = 3.0f;
+    std::string Name;
+    TypePlayer type = DEFENDER;
+    float Speed = 1.0f;
+    engine::Ref<class Ball> Ball;
+    glm::vec3 initialPosition{0.0f};
+    /// The goal this player attacks: a marker on the goal line facing into the pitch.
+    engine::Ref<engine::Transform> goalPosition;
+    engine::Ref<engine::Transform> headTransform;
+    bool temporallyUnselectable = false;
+    float timeToBeSelectable = 1.0f;
+    float maxDistanceFromPosition = 20.0f;
+    float originalCapsuleHeight = 1.8f;
+    Player_State state = PREPARE_TO_KICK_OFF;
+    Player_State prevState = PREPARE_TO_KICK_OFF;
+    engine::Ref<engine::Transform> hand_bone;
+    /// Clips of the kicks and the tackle, played on the player's audio source (may be empty).
+    std::shared_ptr<engine::AudioClip> skid, Appriciate, pass_sound;
+    engine::Ref<CoreGame> coreGame;
+    float stamina = 1.0f;
+    float currentAcceleration = 0.0f;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
+    void onAnimationEvent(std::string_view name) override;
+    void onCollisionStay(const engine::Collision& c) override;
+    void onCollisionEnter(const engine::Collision& c) override;
+
+    Player_State GetState() const { return state; }
+    void SetState(Player_State s);
+
+    void TurnControlPlayer(const glm::vec3& target);
+    void SelectWalkOrPlay(float acceleration);
+    void Reposo();
+    bool SomeoneInFront(const std::vector<engine::Ref<engine::GameObject>>& list) const;
+    void SetRandomDistanceToShoot();
+
+    void _eventPass();
+    void _eventShoot();
+    void _eventTackle();
+    void Case_Controlling();
+    void Case_Oponent_Attack();
+
+    bool isLocal() const;
+    bool isVisiting() const;
+    engine::Animation* animation() const { return anim_; }
+    engine::CapsuleCollider* capsule() const { return capsuleCollider; }
+    void restoreCapsule();
+    void setCapsuleHeight(float h);
+    float randomShootDistance() const { return randomDistanceToShoot; }
+    float passTimer() const { return timeToPass; }
+    void setPassTimer(float t) { timeToPass = t; }
+    float waitStoleTime() const { return timeToWaitStole; }
+    float waitForPassTime() const { return timeToFinishWaitForPass; }
+
+private:
+    void stepState();
+    void stepMoveAutomatic();
+    void stepStoleBall();
+    void moveForward(float distance);
+    void touchBall();
+    void playClip(const std::shared_ptr<engine::AudioClip>& c);
+    bool ballOwnedByLocalOutfield() const;
+    bool ownsBall() const;
+
+    glm::vec3 actualVelocityPlayer{0.0f};
+    glm::vec3 oldVelocityPlayer{0.0f};
+    std::vector<engine::Ref<engine::GameObject>> players;
+    std::vector<engine::Ref<engine::GameObject>> oponents;
+    glm::vec3 originalPosition{0.0f};
+    float inputSteer = 0.0f;
+    float randomDistanceToShoot = 8.0f;
+    float timeToRemove = 3.0f;
+    float timeToPass = 1.0f;
+    glm::quat initialRotation{1, 0, 0, 0};
+    engine::Ray ray;
+    float radiusCapsule = 0.3f;
+    engine::CapsuleCollider* capsuleCollider = nullptr;
+    float periodTimeToFinishWaitForPass = 10.0f;
+    float timeToFinishWaitForPass = 1.5f;
+    float altura = 0.0f;
+    float speedOfOponentAttack = 5.0f;
+    float speedOfOponent = 4.5f;
+    glm::vec3 dirGeneral{0.0f};
+    float periodTimeToWaitStole = 3.0f;
+    float timeToWaitStole = 0.0f;
+    engine::Ref<GoalKeeperr> goalKeeperOponent;
+
+    engine::Animation* anim_ = nullptr;
+    bool alertTurning_ = false;
+};
+
+} // namespace game

@@ -1,0 +1,124 @@
+#pragma once
+#include "engine/core/Prefs.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+/// The saved game data: every key of the preference store the game uses, with its kind and the
+/// value an absent key reads as. Components read and write the store by these literal keys at
+/// the moment they need a value (`engine::Prefs`); nothing is cached or batched here.
+///
+/// Keys built at run time are not listed: the name of a shop item's scene object (1 = owned),
+/// the name of the active scene (1 = its flick tutorial was shown), and the `GameUtils` keys
+/// "BALL_STATUS" / "STADIUM_STATUS" followed by a decimal index.
+namespace keys {
+inline constexpr std::string_view TotalCOins = "TotalCOins";
+inline constexpr std::string_view unlockstatus = "unlockstatus";
+inline constexpr std::string_view MatchPLayed = "MatchPLayed";
+inline constexpr std::string_view Matchwon = "Matchwon";
+inline constexpr std::string_view TOurnamentPLayed = "TOurnamentPLayed";
+inline constexpr std::string_view TOurnamentwon = "TOurnamentwon";
+inline constexpr std::string_view Goals = "Goals";
+inline constexpr std::string_view ScoreLocal = "ScoreLocal";
+inline constexpr std::string_view ScoreVisit = "ScoreVisit";
+inline constexpr std::string_view Name = "Name";
+inline constexpr std::string_view AgeConfirm = "AgeConfirm";
+inline constexpr std::string_view KindCompetition = "KindCompetition";
+inline constexpr std::string_view Local = "Local";
+inline constexpr std::string_view Visit = "Visit";
+inline constexpr std::string_view PlayerKit = "PlayerKit";
+inline constexpr std::string_view OppoKit = "OppoKit";
+inline constexpr std::string_view CupTeam = "CupTeam";
+inline constexpr std::string_view NeverPlayed = "NeverPlayed";
+inline constexpr std::string_view LevelOfDifficulty = "LevelOfDifficulty";
+inline constexpr std::string_view TimeMatch = "TimeMatch";
+inline constexpr std::string_view DummyLocal = "DummyLocal";
+inline constexpr std::string_view DummyFlagIndex = "DummyFlagIndex";
+inline constexpr std::string_view instrruction = "instrruction";
+inline constexpr std::string_view BALL = "BALL";
+inline constexpr std::string_view STADIUM = "STADIUM";
+inline constexpr std::string_view BALL_STATUS = "BALL_STATUS";
+inline constexpr std::string_view STADIUM_STATUS = "STADIUM_STATUS";
+} // namespace keys
+
+/// Kind of a stored value.
+enum class PrefKind { Int, Float, String };
+
+/// One saved key: its literal name, kind and what reading it yields when it is absent.
+struct SavedKey {
+    std::string_view name;
+    PrefKind kind;
+    /// Absent value as the readers use it (ints and floats as numbers, strings as text).
+    double absentNumber = 0.0;
+    std::string_view absentText = "";
+};
+
+/// Every literal key of the store. "LevelOfDifficulty" reads "Medium" when absent (the full match
+/// writes that default), "TimeMatch" reads 5 when absent (a presence check); every other key
+/// reads 0, 0.0 or "". Some counters are floats although they only ever hold whole numbers
+/// (the statistics screen formats them as floats); they must stay floats.
+inline constexpr std::array<SavedKey, 25> kSavedKeys{{
+    {keys::TotalCOins, PrefKind::Int},
+    {keys::unlockstatus, PrefKind::Int},
+    {keys::MatchPLayed, PrefKind::Float},
+    {keys::Matchwon, PrefKind::Float},
+    {keys::TOurnamentPLayed, PrefKind::Float},
+    {keys::TOurnamentwon, PrefKind::Float},
+    {keys::Goals, PrefKind::Int},
+    {keys::ScoreLocal, PrefKind::Int},
+    {keys::ScoreVisit, PrefKind::Int},
+    {keys::Name, PrefKind::String},
+    {keys::AgeConfirm, PrefKind::Float},
+    {keys::KindCompetition, PrefKind::String},
+    {keys::Local, PrefKind::String},
+    {keys::Visit, PrefKind::String},
+    {keys::PlayerKit, PrefKind::Int},
+    {keys::OppoKit, PrefKind::Int},
+    {keys::CupTeam, PrefKind::String},
+    {keys::NeverPlayed, PrefKind::String},
+    {keys::LevelOfDifficulty, PrefKind::String, 0.0, "Medium"},
+    {keys::TimeMatch, PrefKind::Int, 5.0},
+    {keys::DummyLocal, PrefKind::Int},
+    {keys::DummyFlagIndex, PrefKind::Int},
+    {keys::instrruction, PrefKind::Int},
+    {keys::BALL, PrefKind::Int},
+    {keys::STADIUM, PrefKind::Int},
+}};
+
+/// The table entry of a literal key, or nullptr for a key the game does not define.
+const SavedKey* findSavedKey(std::string_view name);
+
+/// Operations on saved data that need more than one plain read or write.
+class GameData {
+public:
+    /// Coins paid for a won duel and for a reached hurdle-level target.
+    static constexpr int kCoinsPerWin = 50;
+
+    /// The coin balance ("TotalCOins", 0 when absent).
+    static int coins();
+    /// Adds earned coins in one read-modify-write step and returns the new balance. A negative
+    /// amount is refused with a log line (spending goes through `spendCoins`); a sum beyond the
+    /// largest int is held at the largest int, with a warning.
+    static int addCoins(int amount);
+    /// Takes `price` coins in one read-modify-write step when the balance covers it. Returns
+    /// false, logs and keeps the balance unchanged for a negative price or a price above the
+    /// balance, so play never makes the balance negative.
+    [[nodiscard]] static bool spendCoins(int price);
+    /// Sets the balance outright (the coin-grant component of the menu). Negative values are
+    /// refused with a log line.
+    static void setCoins(int balance);
+
+    /// A flag key (item owned, tutorial seen, instructions seen) counts as set only when its int
+    /// is exactly 1.
+    static bool isFlagSet(std::string_view key);
+    /// Adds 1 to one of the float counters ("MatchPLayed", "Matchwon", "TOurnamentPLayed",
+    /// "TOurnamentwon"), keeping it a float; returns the new value.
+    static float incrementFloatCounter(std::string_view key);
+    /// Match length option: "TimeMatch" if the key is present, else 5.
+    static int timeMatch();
+};
+
+} // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+
+namespace engine {
+class Image;
+class Text;
+} // namespace engine
+
+namespace game {
+
+class CoreGame;
+class Player;
+
+/// The score line of the full match: "<local>    <visiting>" after every frame.
+class ScoreHUD : public engine::Component {
+public:
+    engine::Ref<CoreGame> coreGame;
+    /// The label it writes (the Text on its own object when not set).
+    engine::Ref<engine::Text> label;
+    void start() override;
+    void lateUpdate() override;
+    /// The score line for two scores (four blanks between them).
+    static std::string scoreLine(int local, int visiting);
+};
+
+/// The match clock, which is also what ends a match (the controller reads `minutes`). Runs in
+/// open play only, at 450 / "TimeMatch" game seconds per second of game time.
+class ScorerTimeHUD : public engine::Component {
+public:
+    float timeMatch = 0.0f;
+    int minutes = 0;
+    int seconds = 0;
+    engine::Ref<CoreGame> coreGame;
+    int timeMatchOptions = 5;
+    engine::Ref<engine::Text> label;
+
+    void start() override;
+    void fixedUpdate() override;
+
+    /// "TimeMatch" from the store: a positive whole number, else 5 (with a warning when a stored
+    /// value was refused).
+    static int readTimeMatchOption();
+    /// Minutes and seconds shown for `timeMatch` game seconds.
+    static void split(double timeMatchSeconds, int& minutesOut, int& secondsOut);
+    /// "{0:00}:{1:00}" (minutes may have more than two digits).
+    static std::string format(int minutes, int seconds);
+
+private:
+    double exact_ = 0.0;
+    int tracedMinute_ = -1;
+};
+
+/// The pause toggle: stops time (audio goes on) and shows the opposite action on its image.
+class PauseResumeHUD : public engine::Component {
+public:
+    std::string pauseSprite = "Textures/hud_pause";
+    std::string continueSprite = "Textures/hud_continue";
+    bool bPaused = false;
+    engine::Ref<engine::Image> sprite;
+    void start() override;
+    void OnClick();
+};
+
+/// The direction marker under the user's player: turns with the joystick.
+class RotateSelector : public engine::Component {
+public:
+    float speedRotation = 90.0f;
+    engine::Ref<Player> player;
+    engine::Ref<CoreGame> coreGame;
+    void start() override;
+    void update() override;
+};
+
+} // namespace game

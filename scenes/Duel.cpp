@@ -1,0 +1,170 @@
+#include "scenes/Duel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/input/TouchButton.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
+#include "game/menus/SoundManager.h"
+#include "game/modes/DuelDrivers.h"
+#include "game/modes/ShotEngineStage.h"
+#include "game/modes/SimpleMatchLogic.h"
+#include "game/shot/Wall.h"
+#include "scenes/KeeperDemoKit.h"
+#include "scenes/prefabs/SetPiecePrefabs.h"
+
+#include <functional>
+#include <string>
+
+namespace scenes {
+namespace {
+
+using engine::GameObject;
+
+/// Calls `action` when the button on its object is clicked.
+class ClickBinding : public engine::Component {
+public:
+    std::function<void()> action;
+    void start() override {
+        if (auto* b = getComponent<engine::Button>())
+            click_ = b->onClick.subscribe([this] {
+                if (action)
+                    action();
+            });
+    }
+    void onDestroy() override { click_.reset(); }
+
+private:
+    engine::Subscription click_;
+};
+
+engine::UIRect* widget(GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+    auto* r = go->addComponent<engine::UIRect>();
+    r->place(anchor, pos, size);
+    return r;
+}
+
+engine::Text* label(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                    const std::string& text, int fontSize, engine::TextAlignment align = engine::TextAlignment::MiddleCenter) {
+    auto* go = GameObject::create(name, parent);
+    widget(go, anchor, pos, size);
+    auto* t = go->addComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = align;
+    t->raycastTarget = false;
+    return t;
+}
+
+// One row of result circles in the top-left corner.
+std::vector<engine::Ref<GameObject>> circleRow(const std::string& prefix, GameObject* parent, float y, int count) {
+    std::vector<engine::Ref<GameObject>> out;
+    for (int i = 0; i < count; ++i) {
+        auto* go = GameObject::create(prefix + std::to_string(i), parent);
+        widget(go, {0.0f, 1.0f}, {150.0f + 44.0f * static_cast<float>(i), y}, {34.0f, 34.0f});
+        auto* img = go->addComponent<engine::RawImage>();
+        img->texture = "Textures/circle";
+        img->raycastTarget = false;
+        out.emplace_back(go);
+    }
+    return out;
+}
+
+GameObject* keeperButton(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                         const std::string& arrow) {
+    auto* go = GameObject::create(name, parent);
+    widget(go, anchor, pos, {180.0f, 180.0f});
+    auto* img = go->addComponent<engine::Image>();
+    img->color = engine::Color{1.0f, 1.0f, 1.0f, 0.35f};
+    go->addComponent<engine::TouchButton>()->buttonName = name;
+    label(name + "Arrow", go, {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 180.0f}, arrow, 96);
+    return go;
+}
+
+} // namespace
+
+void buildDuel() {
+    buildSetPiecePitch();
+    const GoalRig goal = buildGoal();
+    const BallRig ball = buildBall(goal, kDuelBallControlLimit, attachShootAI);
+    const CameraRig cams = buildShotCameras(ball.ball->transform());
+    equipSteeredKeeper(buildKeeper(goal, "Brazil", cams.backCameraRig));
+    buildWall(goal, 7, "Germany");
+
+    auto stage = std::make_shared<game::ShotEngineStage>();
+
+    GameObject::create("SoundManager")->addComponent<game::SoundManager>();
+
+    // ---- UI ----
+    auto* canvasGo = GameObject::create("DuelCanvas");
+    canvasGo->addComponent<engine::Canvas>()->referenceResolution = {1280.0f, 720.0f};
+
+    auto* hud = GameObject::create("DuelHud", canvasGo);
+    hud->addComponent<engine::UIRect>()->stretchToParent();
+    label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28, engine::TextAlignment::MiddleLeft);
+    label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28, engine::TextAlignment::MiddleLeft);
+    engine::Text* goalsMe = label("CountGoalMe", hud, {0.0f, 1.0f}, {380.0f, -40.0f}, {60.0f, 40.0f}, "0", 32);
+    engine::Text* goalsAI = label("CountGoalAI", hud, {0.0f, 1.0f}, {380.0f, -90.0f}, {60.0f, 40.0f}, "0", 32);
+    label("LabelTurn", hud, {0.5f, 1.0f}, {-40.0f, -40.0f}, {120.0f, 40.0f}, "Turn", 28);
+    engine::Text* turn = label("CountTurn", hud, {0.5f, 1.0f}, {40.0f, -40.0f}, {60.0f, 40.0f}, "1", 32);
+    label("LabelLevelAI", hud, {1.0f, 1.0f}, {-130.0f, -40.0f}, {160.0f, 40.0f}, "CPU level", 24);
+    engine::Text* levelAI = label("LevelShootAI", hud, {1.0f, 1.0f}, {-40.0f, -40.0f}, {40.0f, 40.0f}, "0", 28);
+    auto myCircles = circleRow("MyCircle", hud, -40.0f, 5);
+    auto enemyCircles = circleRow("EnemyCircle", hud, -90.0f, 5);
+
+    auto* keeperButtons = GameObject::create("KeeperButtons", canvasGo);
+    keeperButtons->addComponent<engine::UIRect>()->stretchToParent();
+    auto* left = keeperButton("GKLeft", keeperButtons, {0.0f, 0.0f}, {130.0f, 130.0f}, "<");
+    auto* right = keeperButton("GKRight", keeperButtons, {1.0f, 0.0f}, {-130.0f, 130.0f}, ">");
+    keeperButtons->setActive(false);
+
+    auto* panel = GameObject::create("PanelResult", canvasGo);
+    widget(panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 320.0f});
+    panel->addComponent<engine::Image>()->color = engine::Color{0.05f, 0.1f, 0.2f, 0.85f};
+    engine::Text* result = label("TextResult", panel, {0.5f, 1.0f}, {0.0f, -90.0f}, {500.0f, 90.0f}, "", 64);
+    result->setEnabled(false);
+    auto* restart = GameObject::create("RestartButton", panel);
+    widget(restart, {0.5f, 0.0f}, {0.0f, 80.0f}, {240.0f, 80.0f});
+    restart->addComponent<engine::Image>()->color = engine::Color{0.2f, 0.6f, 0.25f, 1.0f};
+    restart->addComponent<engine::Button>();
+    label("RestartLabel", restart, {0.5f, 0.5f}, {0.0f, 0.0f}, {240.0f, 80.0f}, "Restart", 36);
+    panel->setActive(false);
+
+    // ---- the duel ----
+    auto* duel = GameObject::create("SimpleMatchLogic");
+    auto* logic = duel->addComponent<game::SimpleMatchLogic>();
+    logic->textCountGoalMe = goalsMe;
+    logic->textCountGoalAI = goalsAI;
+    logic->textLevelShootAI = levelAI;
+    logic->textCountTurn = turn;
+    logic->textResult = result;
+    logic->panelResult = panel;
+    logic->ball = ball.ball;
+    logic->maxTurn = 5;
+    logic->mycircles = myCircles;
+    logic->EnemyCircles = enemyCircles;
+    logic->stage = stage;
+    duel->addComponent<game::SimpleSoundLogic>()->stage = stage;
+
+    auto* kicker = duel->addComponent<game::DuelComputerKicker>();
+    kicker->stage = stage;
+    kicker->logic = logic;
+    kicker->shootAfter = kDuelComputerShootAfterSeconds;
+
+    auto* controls = duel->addComponent<game::DuelKeeperControls>();
+    controls->stage = stage;
+    controls->logic = logic;
+    controls->controls = keeperButtons;
+    controls->leftButton = left->getComponent<engine::TouchButton>();
+    controls->rightButton = right->getComponent<engine::TouchButton>();
+
+    // A fresh duel: the counters go back to 0 before the restart, so the finished duel is not
+    // paid again and the new one starts at turn 1.
+    engine::Ref<game::SimpleMatchLogic> logicRef(logic);
+    restart->addComponent<ClickBinding>()->action = [logicRef] {
+        game::SimpleMatchLogic::ResetValues();
+        if (game::SimpleMatchLogic* l = logicRef.get())
+            l->OnClick_RestartGame();
+    };
+}
+
+} // namespace scenes

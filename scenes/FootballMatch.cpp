@@ -1,0 +1,470 @@
+#include "scenes/FootballMatch.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/TouchKit.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/data/Camera.h"
+#include "engine/render/data/Material.h"
+#include "engine/render/data/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
+#include "game/match/Ball.h"
+#include "game/match/CoreGame.h"
+#include "game/match/GoalKeeperr.h"
+#include "game/match/MatchControls.h"
+#include "game/match/Player.h"
+#include "game/menus/MatchHud.h"
+#include "game/menus/PauseScript.h"
+#include "scenes/prefabs/MatchPrefabs.h"
+
+#if __has_include("game/modes/GiveReward.h")
+#include "game/modes/GiveReward.h"
+#define TOPBINS_HAS_GIVE_REWARD 1
+#else
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#endif
+
+#include <array>
+#include <functional>
+
+namespace scenes {
+namespace {
+using engine::Color;
+using engine::GameObject;
+using P = MatchPitch;
+
+constexpr int kMatchWinReward = 100;
+
+#ifndef TOPBINS_HAS_GIVE_REWARD
+/// The win panel's reward until the hurdle levels' reward component joins the build: the same
+/// rule, coins and a won match each time the panel is shown in the match scene.
+class MatchWinReward : public engine::Component {
+public:
+    int Reward = 0;
+    void onEnable() override {
+        engine::Prefs::addInt("TotalCOins", Reward);
+        if (engine::SceneManager::activeSceneName() == "Football_Match")
+            engine::Prefs::setFloat("Matchwon", engine::Prefs::getFloat("Matchwon") + 1.0f);
+    }
+};
+#endif
+
+/// Holds the scene's button wiring so that it ends with the scene.
+class MatchButtonWiring : public engine::Component {
+public:
+    MatchButtonWiring() = default;
+    MatchButtonWiring(const MatchButtonWiring&) = delete;
+    engine::SubscriptionBag bag;
+};
+
+GameObject* staticBox(const char* name, const glm::vec3& centre, const glm::vec3& size, const char* tag,
+                      bool trigger, GameObject* parent = nullptr) {
+    auto* go = GameObject::create(name, parent);
+    go->transform()->setPosition(centre);
+    if (tag)
+        go->setTag(tag);
+    auto* box = go->addComponent<engine::BoxCollider>();
+    box->setSize(size);
+    box->setIsTrigger(trigger);
+    return go;
+}
+
+GameObject* visual(const char* name, engine::PrimitiveMesh mesh, const glm::vec3& pos, const glm::vec3& scale,
+                   Color c, GameObject* parent = nullptr) {
+    auto* go = GameObject::create(name, parent);
+    go->transform()->setPosition(pos);
+    go->transform()->setLocalScale(scale);
+    auto* mr = go->addComponent<engine::MeshRenderer>();
+    mr->mesh = mesh;
+    mr->setSharedMaterial(engine::Material::create("Standard", c));
+    return go;
+}
+
+engine::UIRect* uiRect(GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+    auto* r = go->addComponent<engine::UIRect>();
+    r->place(anchor, pos, size);
+    return r;
+}
+
+GameObject* uiText(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                   const std::string& text, int fontSize) {
+    auto* go = GameObject::create(name, parent);
+    uiRect(go, anchor, pos, size);
+    auto* t = go->addComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = engine::TextAlignment::MiddleCenter;
+    t->raycastTarget = false;
+    return go;
+}
+
+GameObject* uiPanel(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, Color c) {
+    auto* go = GameObject::create(name, parent);
+    uiRect(go, anchor, pos, size);
+    auto* img = go->addComponent<engine::Image>();
+    img->color = c;
+    return go;
+}
+
+engine::Button* uiButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                         const std::string& label, MatchButtonWiring& wiring, std::function<void()> onClick) {
+    auto* go = uiPanel(name, parent, anchor, pos, size, Color(0.15f, 0.2f, 0.3f, 0.9f));
+    auto* b = go->addComponent<engine::Button>();
+    b->targetGraphic = go->getComponent<engine::Image>();
+    uiText("Label", go, {0.5f, 0.5f}, {0, 0}, size, label, 22);
+    wiring.bag.add(b->onClick.subscribe(std::move(onClick)));
+    return b;
+}
+
+struct Side {
+    std::vector<engine::Ref<game::Player>> players;
+    std::vector<engine::Ref<GameObject>> objects;
+};
+
+// Home points of one side in its own half, as (distance from its goal line, z). Ten outfield
+// players: four defenders, four midfielders, two forwards; the first forward takes the kick-off.
+struct Slot {
+    float fromGoal;
+    float z;
+    game::Player::TypePlayer type;
+};
+constexpr std::array<Slot, 10> kSlots = {{{10.0f, -12.0f, game::Player::DEFENDER},
+                                          {10.0f, -4.0f, game::Player::DEFENDER},
+                                          {10.0f, 4.0f, game::Player::DEFENDER},
+                                          {10.0f, 12.0f, game::Player::DEFENDER},
+                                          {20.0f, -14.0f, game::Player::MIDDLER},
+                                          {20.0f, -5.0f, game::Player::MIDDLER},
+                                          {20.0f, 5.0f, game::Player::MIDDLER},
+                                          {20.0f, 14.0f, game::Player::MIDDLER},
+                                          {31.4f, 0.0f, game::Player::ATTACKER},
+                                          {32.5f, -7.0f, game::Player::ATTACKER}}};
+
+void buildPitch() {
+    auto* ground = GameObject::create("Pitch");
+    ground->addComponent<engine::PlaneCollider>()->setFriction(0.6f);
+    auto* grass = visual("Grass", engine::PrimitiveMesh::Plane, {0, 0, 0},
+                         {(P::kHalfLength + 8.0f) / 5.0f, 1.0f, (P::kHalfWidth + 8.0f) / 5.0f},
+                         Color(0.18f, 0.52f, 0.2f, 1.0f), ground);
+    (void)grass;
+    const Color white(0.95f, 0.95f, 0.95f, 1.0f);
+    for (float s : {-1.0f, 1.0f}) {
+        visual("SideLineMark", engine::PrimitiveMesh::Box, {0, 0.01f, s * P::kHalfWidth}, {2 * P::kHalfLength, 0.02f, 0.12f},
+               white, ground);
+        visual("GoalLineMark", engine::PrimitiveMesh::Box, {s * P::kHalfLength, 0.01f, 0}, {0.12f, 0.02f, 2 * P::kHalfWidth},
+               white, ground);
+    }
+    visual("HalfwayMark", engine::PrimitiveMesh::Box, {0, 0.01f, 0}, {0.12f, 0.02f, 2 * P::kHalfWidth}, white, ground);
+    // Boards around the pitch keep a ball that left it from rolling away.
+    const float bx = P::kHalfLength + 4.0f, bz = P::kHalfWidth + 4.0f;
+    for (float s : {-1.0f, 1.0f}) {
+        staticBox("Board", {0, 0.5f, s * bz}, {2 * bx + 1, 1.0f, 0.5f}, "Scenary", false);
+        staticBox("Board", {s * bx, 0.5f, 0}, {0.5f, 1.0f, 2 * bz + 1}, "Scenary", false);
+    }
+}
+
+GameObject* buildGoalFrame(float s) {
+    // s = +1: the visitors' goal at +x; s = -1: the local goal at -x.
+    const float x = s * P::kHalfLength;
+    const Color white(1.0f);
+    auto* root = GameObject::create(s > 0 ? "GoalFrameVisit" : "GoalFrameLocal");
+    for (float side : {-1.0f, 1.0f}) {
+        staticBox("Post", {x, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.06f)}, {0.12f, P::kGoalHeight, 0.12f},
+                  "Scenary", false, root);
+        visual("PostMesh", engine::PrimitiveMesh::Box, {x, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.06f)},
+               {0.12f, P::kGoalHeight, 0.12f}, white, root);
+        staticBox("NetSide", {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.2f)},
+                  {P::kGoalDepth, P::kGoalHeight, 0.1f}, "Scenary", false, root);
+    }
+    staticBox("Crossbar", {x, P::kGoalHeight + 0.06f, 0}, {0.12f, 0.12f, 2 * P::kGoalHalfWidth + 0.24f}, "Scenary", false,
+              root);
+    visual("CrossbarMesh", engine::PrimitiveMesh::Box, {x, P::kGoalHeight + 0.06f, 0},
+           {0.12f, 0.12f, 2 * P::kGoalHalfWidth + 0.24f}, white, root);
+    staticBox("NetBack", {x + s * (P::kGoalDepth + 0.05f), P::kGoalHeight * 0.5f, 0},
+              {0.1f, P::kGoalHeight, 2 * P::kGoalHalfWidth + 0.4f}, "Scenary", false, root);
+    staticBox("NetTop", {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight + 0.1f, 0},
+              {P::kGoalDepth, 0.1f, 2 * P::kGoalHalfWidth + 0.4f}, "Scenary", false, root);
+    return root;
+}
+
+} // namespace
+
+void buildFootballMatch() {
+    // A dive sensor looks for the ball only: players and other sensors pass through it unseen.
+    engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kPlayerLayer, true);
+    engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kSensorLayer, true);
+    engine::Physics::ignoreLayerCollision(P::kSensorLayer, 0, false);
+    buildPitch();
+    const MatchClips outfieldClips = makeOutfieldClips();
+    const MatchClips keeperClips = makeKeeperClips();
+
+    // ---- controller and camera ----
+    auto* inGame = GameObject::create("InGame");
+    inGame->setTag("MainCamera");
+    inGame->transform()->setPosition(glm::vec3(-14.0f, 11.0f, 0.0f));
+    inGame->transform()->lookAt(glm::vec3(0.0f));
+    auto* cam = inGame->addComponent<engine::Camera>();
+    cam->fieldOfView = 50.0f;
+    auto* crowd = inGame->addComponent<engine::AudioSource>();
+    crowd->playOnAwake = false;
+    auto* core = inGame->addComponent<game::CoreGame>();
+    core->state = game::CoreGame::CAMERA_SHOW;
+    auto* myCam = inGame->addComponent<game::MyCamera>();
+    myCam->coreGame = core;
+
+    // ---- goal markers the players attack: on the goal line, facing into the pitch ----
+    auto* markVisit = GameObject::create("GoalPositionVisit");
+    markVisit->transform()->setPosition(glm::vec3(P::kHalfLength, 0, 0));
+    markVisit->transform()->setEulerAngles(glm::vec3(0, -90, 0));
+    auto* markLocal = GameObject::create("GoalPositionLocal");
+    markLocal->transform()->setPosition(glm::vec3(-P::kHalfLength, 0, 0));
+    markLocal->transform()->setEulerAngles(glm::vec3(0, 90, 0));
+
+    // ---- sides ----
+    Side local, visit;
+    const Color localShirt(0.15f, 0.3f, 0.85f, 1.0f), visitShirt(0.85f, 0.15f, 0.15f, 1.0f);
+    for (int s = 0; s < 2; ++s) {
+        const bool isLocal = s == 0;
+        Side& side = isLocal ? local : visit;
+        for (std::size_t i = 0; i < kSlots.size(); ++i) {
+            const Slot& slot = kSlots[i];
+            // The visitors' forwards wait outside the centre circle for the local kick-off.
+            const float fromGoal = !isLocal && slot.type == game::Player::ATTACKER ? slot.fromGoal - 9.0f : slot.fromGoal;
+            const float x = isLocal ? -P::kHalfLength + fromGoal : P::kHalfLength - fromGoal;
+            const float z = isLocal ? slot.z : -slot.z;
+            const std::string name = std::string(isLocal ? "Local_" : "Visit_") + std::to_string(i + 2);
+            GameObject* go = makeMatchPlayer(name, isLocal, glm::vec3(x, 0, z), outfieldClips,
+                                             isLocal ? localShirt : visitShirt, Color(1.0f), static_cast<int>(i + 2));
+            auto* p = go->getComponent<game::Player>();
+            p->type = slot.type;
+            p->goalPosition = (isLocal ? markVisit : markLocal)->transform();
+            side.players.emplace_back(p);
+            side.objects.emplace_back(go);
+        }
+    }
+    // The local kick-off taker stands behind the centre spot with the ball at his feet.
+    game::Player* taker = local.players[8].get();
+    taker->state = game::Player::KICK_OFFER;
+
+    auto* keeperLocal = makeMatchKeeper("Keeper_Local", true, glm::vec3(-P::kHalfLength + 0.8f, 0, 0), 90.0f,
+                                        keeperClips, Color(0.95f, 0.8f, 0.1f, 1.0f));
+    auto* keeperVisit = makeMatchKeeper("Keeper_Visit", false, glm::vec3(P::kHalfLength - 0.8f, 0, 0), -90.0f,
+                                        keeperClips, Color(0.2f, 0.8f, 0.3f, 1.0f));
+
+    // ---- ball, shadow, selection marker ----
+    auto* ballGo = makeMatchBall(glm::vec3(-0.6f + 1.0f, P::kBallRadius, 0.0f));
+    auto* ball = ballGo->getComponent<game::Ball>();
+    ball->owner = taker->gameObject();
+    ball->coreGame = core;
+    auto* shadow = visual("BallShadow", engine::PrimitiveMesh::Quad, {0.4f, 0.1f, 0}, {0.3f, 0.3f, 0.3f},
+                          Color(0, 0, 0, 0.5f));
+    shadow->setTag("ShadowBall");
+    auto* marker = visual("PlayerSelected", engine::PrimitiveMesh::Cylinder, {0, 0.1f, 0}, {1.0f, 0.01f, 1.0f},
+                          Color(1.0f, 1.0f, 0.2f, 0.6f));
+    marker->setTag("PlayerSelected");
+    marker->addComponent<game::RotateSelector>()->coreGame = core;
+
+    core->Ball = ball;
+    core->center = glm::vec3(0.0f);
+    core->playersLocal = local.players;
+    core->playersVisit = visit.players;
+    core->players = local.objects;
+    core->oponents = visit.objects;
+    for (auto* side : {&local, &visit})
+        for (auto& p : side->players) {
+            p->Ball = ball;
+            p->coreGame = core;
+        }
+    myCam->Ball = ball;
+    for (GameObject* k : {keeperLocal, keeperVisit}) {
+        auto* gk = k->getComponent<game::GoalKeeperr>();
+        gk->Ball = ball;
+        gk->coreGame = core;
+        gk->centro_campo = glm::vec3(0.0f);
+    }
+
+    // ---- goals, lines, spots, penalty boxes, keeper areas ----
+    for (float s : {-1.0f, 1.0f}) {
+        const bool visitorsGoal = s > 0;
+        GameObject* keeper = visitorsGoal ? keeperVisit : keeperLocal;
+        buildGoalFrame(s);
+        const float x = s * P::kHalfLength;
+        auto* goalGo = staticBox(visitorsGoal ? "GoalVisit" : "GoalLocal",
+                                 {x + s * (P::kGoalDepth * 0.5f + 0.3f), P::kGoalHeight * 0.5f, 0},
+                                 {P::kGoalDepth - 0.4f, P::kGoalHeight - 0.1f, 2 * P::kGoalHalfWidth - 0.1f}, nullptr, true);
+        goalGo->transform()->setEulerAngles(glm::vec3(0, visitorsGoal ? -90.0f : 90.0f, 0));
+        // The box was sized in world axes; after the turn its local x/z swap.
+        goalGo->getComponent<engine::BoxCollider>()->setSize(
+            {2 * P::kGoalHalfWidth - 0.1f, P::kGoalHeight - 0.1f, P::kGoalDepth - 0.4f});
+        goalGo->addComponent<engine::AudioSource>()->playOnAwake = false;
+        auto* goal = goalGo->addComponent<game::Goal>();
+        goal->goalKeeper = keeper->getComponent<game::GoalKeeperr>();
+        goal->ingame = core;
+        goal->Ball = ball;
+
+        auto* area = staticBox(visitorsGoal ? "PenaltyAreaVisit" : "PenaltyAreaLocal",
+                               {x - s * P::kPenaltyDepth * 0.5f, 1.0f, 0}, {P::kPenaltyDepth, 2.0f, 2 * P::kPenaltyHalfWidth},
+                               nullptr, true);
+        // Only its bounds are used (corner placement); it takes no part in the physics.
+        area->getComponent<engine::BoxCollider>()->setEnabled(false);
+        auto* spot = GameObject::create(visitorsGoal ? "GoalKickSpotVisit" : "GoalKickSpotLocal");
+        spot->transform()->setPosition(glm::vec3(x - s * P::kGoalKickSpotDistance, P::kBallRadius, 0));
+        spot->transform()->setEulerAngles(glm::vec3(0, visitorsGoal ? -90.0f : 90.0f, 0));
+
+        const glm::vec3 up(x - s * 0.5f, P::kBallRadius, P::kHalfWidth - 0.5f);
+        const glm::vec3 down(x - s * 0.5f, P::kBallRadius, -P::kHalfWidth + 0.5f);
+        const float lineX = x + s * 1.5f;
+        const float wing = P::kHalfWidth - P::kGoalHalfWidth - 0.2f;
+        struct Part {
+            glm::vec3 centre, size;
+        };
+        const std::array<Part, 3> parts = {{
+            {{lineX, 3.0f, P::kGoalHalfWidth + 0.2f + wing * 0.5f}, {3.0f, 6.0f, wing + 3.0f}},
+            {{lineX, 3.0f, -(P::kGoalHalfWidth + 0.2f + wing * 0.5f)}, {3.0f, 6.0f, wing + 3.0f}},
+            {{lineX, P::kGoalHeight + 0.3f + 3.0f, 0.0f}, {3.0f, 6.0f, 2 * P::kGoalHalfWidth + 0.4f}},
+        }};
+        for (const Part& part : parts) {
+            auto* line = staticBox(visitorsGoal ? "GoalLineVisit" : "GoalLineLocal", part.centre, part.size,
+                                   visitorsGoal ? "Corner_Oponent" : "Corner", true);
+            auto* cs = line->addComponent<game::Corner_Script>();
+            cs->sphere = ball;
+            cs->upPosition = up;
+            cs->downPosition = down;
+            cs->area = area;
+            cs->punto_saque_puerta = spot;
+            cs->goalKeeper = keeper;
+        }
+        auto* watcher = GameObject::create(visitorsGoal ? "KeeperAreaVisit" : "KeeperAreaLocal");
+        watcher->transform()->setPosition(glm::vec3(x - s * 3.0f, 0, 0));
+        auto* ar = watcher->addComponent<game::Areaa>();
+        ar->goalkeeper = keeper->getComponent<game::GoalKeeperr>();
+        ar->coreGame = core;
+    }
+    for (float s : {-1.0f, 1.0f}) {
+        auto* line = staticBox("SideLine", {0, 3.0f, s * (P::kHalfWidth + 1.5f)},
+                               {2 * P::kHalfLength + 6.0f, 6.0f, 3.0f}, "Banda", true);
+        line->addComponent<game::Banda_Script>()->sphere = ball;
+    }
+
+    // ---- on-screen controls and HUD ----
+    auto* canvasGo = GameObject::create("MatchCanvas");
+    canvasGo->addComponent<engine::Canvas>();
+    auto* wiring = canvasGo->addComponent<MatchButtonWiring>();
+
+    auto* joy = GameObject::create("DualJoysticks", canvasGo);
+    uiRect(joy, {0.0f, 0.0f}, {170, 170}, {300, 300});
+    joy->addComponent<engine::Image>()->color = Color(1, 1, 1, 0.15f);
+    joy->addComponent<engine::Joystick>()->radiusPixels = 120.0f;
+
+    auto* passGo = uiPanel("PassButton", canvasGo, {1.0f, 0.0f}, {-260, 110}, {150, 150}, Color(0.2f, 0.7f, 0.3f, 0.6f));
+    passGo->addComponent<engine::TouchButton>()->buttonName = "Fire1";
+    passGo->addComponent<game::Pass>()->Ball = ball;
+    uiText("Label", passGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "PASS", 26);
+    auto* shootGo = uiPanel("ShootButton", canvasGo, {1.0f, 0.0f}, {-100, 200}, {150, 150}, Color(0.8f, 0.2f, 0.2f, 0.6f));
+    shootGo->addComponent<engine::TouchButton>()->buttonName = "Fire2";
+    shootGo->addComponent<game::Shoott>()->Ball = ball;
+    uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "SHOOT", 26);
+
+    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -40}, {360, 70}, Color(0, 0, 0, 0.55f));
+    auto* scoreText = uiText("Score", scorer, {0.5f, 0.5f}, {-60, 0}, {160, 60}, "0    0", 34);
+    scoreText->addComponent<game::ScoreHUD>()->coreGame = core;
+    auto* clockText = uiText("Clock", scorer, {0.5f, 0.5f}, {110, 0}, {120, 60}, "00:00", 30);
+    auto* clock = clockText->addComponent<game::ScorerTimeHUD>();
+    clock->coreGame = core;
+    core->scorerTime = clock;
+    core->scorerPanel = scorer;
+
+    // Pause toggle and pause menu.
+    auto* pauseMenu = uiPanel("PauseMenu", canvasGo, {0.5f, 0.5f}, {0, 0}, {420, 380}, Color(0, 0, 0, 0.75f));
+    auto* pauseScriptGo = GameObject::create("PauseScript", canvasGo);
+    auto* pauseScript = pauseScriptGo->addComponent<game::PauseScript>();
+    pauseScript->pausemenu = pauseMenu;
+    engine::Ref<game::PauseScript> ps(pauseScript);
+    uiButton("ResumeButton", pauseMenu, {0.5f, 0.5f}, {0, 120}, {300, 60}, "RESUME", *wiring, [ps] {
+        if (ps)
+            ps->pause();
+    });
+    uiButton("FastButton", pauseMenu, {0.5f, 0.5f}, {0, 40}, {300, 60}, "x2", *wiring, [ps] {
+        if (ps)
+            ps->Increasetime();
+    });
+    uiButton("NormalTimeButton", pauseMenu, {0.5f, 0.5f}, {0, -40}, {300, 60}, "x1", *wiring, [ps] {
+        if (ps)
+            ps->Normalime();
+    });
+    uiButton("HomeButton", pauseMenu, {0.5f, 0.5f}, {0, -120}, {300, 60}, "MAIN MENU", *wiring, [ps] {
+        if (ps)
+            ps->loadScene("MainMenu");
+    });
+    pauseMenu->setActive(false);
+    uiButton("PauseMenuButton", canvasGo, {0.0f, 1.0f}, {60, -50}, {90, 60}, "MENU", *wiring, [ps] {
+        if (ps)
+            ps->pause();
+    });
+    auto* toggle = uiButton("PauseButton", canvasGo, {0.0f, 1.0f}, {170, -50}, {90, 60}, "II", *wiring, {});
+    auto* pr = toggle->gameObject()->addComponent<game::PauseResumeHUD>();
+    engine::Ref<game::PauseResumeHUD> prRef(pr);
+    wiring->bag.add(toggle->onClick.subscribe([prRef] {
+        if (prRef)
+            prRef->OnClick();
+    }));
+
+    // End-of-match panels.
+    auto* complete = uiPanel("CompletePanel", canvasGo, {0.5f, 0.5f}, {0, 0}, {560, 420}, Color(0, 0, 0, 0.8f));
+    auto* youWin = uiText("Youwin", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "YOU WIN!", 48);
+#ifdef TOPBINS_HAS_GIVE_REWARD
+    // The win panel pays the reward when it shows; it is built hidden so the reward waits for it.
+    youWin->setActive(false);
+    youWin->addComponentWith<game::GiveReward>([](game::GiveReward& g) { g.Reward = kMatchWinReward; });
+#else
+    youWin->setActive(false);
+    youWin->addComponent<MatchWinReward>()->Reward = kMatchWinReward;
+#endif
+    auto* youLose = uiText("Youlose", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "YOU LOSE", 48);
+    auto* draw = uiText("DrawPanel", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "DRAW", 48);
+    auto* congrats = uiText("CongratsMessage", canvasGo, {0.5f, 0.5f}, {0, 50}, {500, 50}, "TOURNAMENT WON!", 30);
+    auto* buttons = GameObject::create("NormalButtons", complete);
+    uiRect(buttons, {0.5f, 0.5f}, {0, -100}, {500, 100});
+    auto* again = uiButton("AgainButton", buttons, {0.5f, 0.5f}, {-130, 0}, {220, 64}, "PLAY AGAIN", *wiring, [ps] {
+        if (ps)
+            ps->loadScene("Football_Match");
+    });
+    auto* next = uiButton("NextButton", buttons, {0.5f, 0.5f}, {130, 0}, {220, 64}, "NEXT", *wiring, [ps] {
+        if (ps)
+            ps->loadScene("tournament selection");
+    });
+    uiButton("MenuButton", complete, {0.5f, 0.5f}, {0, -175}, {220, 50}, "MAIN MENU", *wiring, [ps] {
+        if (ps)
+            ps->loadScene("MainMenu");
+    });
+    auto* winAudio = GameObject::create("WinAudio", canvasGo);
+    auto* winSrc = winAudio->addComponent<engine::AudioSource>();
+    winSrc->clip = engine::AudioClip::load("Sound/crowd_roar");
+    winSrc->playOnAwake = true;
+    auto* celebMy = GameObject::create("CelebratingMY");
+    auto* celebEnemy = GameObject::create("CelebratingEnemy");
+    for (GameObject* go : {youWin, youLose, draw, congrats, winAudio, celebMy, celebEnemy, complete})
+        go->setActive(false);
+    core->completepanel = complete;
+    core->Youwin = youWin;
+    core->Youlose = youLose;
+    core->DrawPanel = draw;
+    core->congratsMessage = congrats;
+    core->normalButtons = buttons;
+    core->againButton = again->gameObject();
+    core->nextButton = next->gameObject();
+    core->winaudio = winAudio;
+    core->celebratingMY = celebMy;
+    core->celebratingEnemy = celebEnemy;
+    core->DualJoystick = joy;
+
+    auto* ambience = GameObject::create("fifaaudio");
+    auto* amb = ambience->addComponent<engine::AudioSource>();
+    amb->clip = engine::AudioClip::load("Sound/BG_crowd");
+    amb->loop = true;
+    amb->playOnAwake = true;
+}
+
+} // namespace scenes

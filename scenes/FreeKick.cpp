@@ -1,0 +1,47 @@
+#include "scenes/FreeKick.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/shot/CameraManager.h"
+#include "game/shot/DemoShoot.h"
+#include "game/shot/GoalKeeper.h"
+#include "game/shot/Shoot.h"
+#include "game/shot/Wall.h"
+#include "scenes/KeeperDemoKit.h"
+#include "scenes/prefabs/SetPiecePrefabs.h"
+
+namespace scenes {
+namespace {
+
+/// Switches the swipe on once the shot camera has been placed and has stood for a moment.
+class FreeKickTouchSwitch : public engine::Component {
+public:
+    float delaySeconds = kFreeKickTouchDelaySeconds;
+    void start() override { startRoutine(enableLater()); }
+
+private:
+    engine::Routine enableLater() {
+        co_await engine::wait::seconds(delaySeconds);
+        if (game::Shoot* s = game::Shoot::share.get())
+            s->enableTouch();
+    }
+};
+
+} // namespace
+
+void buildFreeKick() {
+    buildSetPiecePitch();
+    const GoalRig goal = buildGoal();
+    const BallRig ball = buildBall(goal, kFreeKickBallControlLimit, attachShootAI);
+    const CameraRig cams = buildShotCameras(ball.ball->transform());
+    equipSteeredKeeper(buildKeeper(goal, "Brazil", cams.backCameraRig));
+    game::Wall* wall = buildWall(goal, 7, "Germany");
+    (void)wall;
+
+    auto* demo = engine::GameObject::create("DemoShoot");
+    demo->addComponent<game::DemoShoot>();
+    demo->addComponent<game::AutoResetAfterShootFinish>();
+    demo->addComponent<FreeKickTouchSwitch>();
+}
+
+} // namespace scenes

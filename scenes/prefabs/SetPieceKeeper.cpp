@@ -1,0 +1,212 @@
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/data/Figure.h"
+#include "engine/render/data/Material.h"
+#include "game/shot/GoalKeeper.h"
+#include "scenes/prefabs/SetPiecePrefabs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+
+namespace scenes {
+namespace {
+using engine::GameObject;
+using engine::HumanBone;
+using engine::Pose;
+
+// Clip lengths: the twin's idle length is the dive duration the keeper plans with, and a
+// 18-30 m/s free kick from 16.5-30 m needs 0.9-1.0 s, so a dive planned at the kick meets it.
+constexpr float kIdleSeconds = 1.0f;
+constexpr float kMoveSeconds = 0.6f;
+constexpr float kSaveSeconds = 1.1f;
+constexpr float kSaveCenterSeconds = 0.9f;
+
+// Share of the clip in which the dive reaches full stretch.
+constexpr float kReachTime = 0.55f;
+// Body capsule: feet to raised hands, about the hips.
+constexpr float kBodyLength = 2.2f;
+constexpr float kBodyRadius = 0.24f;
+constexpr float kHipHeight = 0.95f;
+
+Pose crouch() {
+    return Pose::fromEuler({{HumanBone::LeftUpperLeg, {-25, 0, 0}},
+                            {HumanBone::RightUpperLeg, {-25, 0, 0}},
+                            {HumanBone::LeftLowerLeg, {35, 0, 0}},
+                            {HumanBone::RightLowerLeg, {35, 0, 0}},
+                            {HumanBone::Spine, {12, 0, 0}},
+                            {HumanBone::LeftUpperArm, {-30, 0, -25}},
+                            {HumanBone::RightUpperArm, {-30, 0, 25}},
+                            {HumanBone::LeftLowerArm, {-30, 0, 0}},
+                            {HumanBone::RightLowerArm, {-30, 0, 0}}});
+}
+
+Pose armsUp(float spread) {
+    return Pose::fromEuler({{HumanBone::LeftUpperArm, {0, 0, -spread}},
+                            {HumanBone::RightUpperArm, {0, 0, spread}},
+                            {HumanBone::LeftUpperLeg, {-10, 0, -10}},
+                            {HumanBone::RightUpperLeg, {-10, 0, 10}},
+                            {HumanBone::LeftLowerLeg, {15, 0, 0}},
+                            {HumanBone::RightLowerLeg, {15, 0, 0}}});
+}
+
+float reachAt(float normalizedTime) {
+    const float t = std::clamp(normalizedTime / kReachTime, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+/// Moves the keeper's collision body and the drawn figure through the dive that the animation
+/// state and the blend parameters describe: sideways by the reach, up by the height, tilted
+/// towards the side. Brain and body stay apart: GoalKeeper only sets parameters and states.
+class KeeperDiveBody : public engine::Component {
+public:
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Rigidbody> body;
+    engine::Ref<game::GoalKeeper> keeper;
+
+    void awake() override {
+        if (auto* fig = getComponent<engine::Figure>()) {
+            engine::Ref<KeeperDiveBody> self(this);
+            fig->setPoseProvider([self]() -> const Pose* { return self ? &self->pose_ : nullptr; });
+        }
+    }
+
+    void fixedUpdate() override { place(); }
+    void lateUpdate() override { place(); }
+
+private:
+    void place() {
+        engine::Animator* a = animator.get();
+        if (!a)
+            return;
+        const engine::AnimatorStateInfo s = a->getCurrentAnimatorStateInfo(0);
+        const float maxReach = keeper ? keeper->_maxDistance : 2.4f;
+        float side = 0.0f, lateral = 0.0f, lift = 0.0f, tilt = 0.0f;
+        const float r = reachAt(s.normalizedTime);
+        if (s.isName("save")) {
+            side = a->getFloat("direction") < 1.0f ? -1.0f : 1.0f;
+            const float dist = a->getFloat("distance");
+            lateral = side * dist * std::max(0.0f, maxReach - 0.7f) * r;
+            lift = a->getFloat("height") * 0.8f * r;
+            tilt = (25.0f + 55.0f * dist) * r;
+        } else if (s.isName("save center")) {
+            lift = a->getFloat("height") * 0.45f * r;
+        }
+        const glm::vec3 origin = transform()->position();
+        const glm::vec3 worldOffset(lateral, lift, 0.0f);
+        const float phi = glm::radians(tilt);
+        const glm::vec3 upDir(side * std::sin(phi), std::cos(phi), 0.0f);
+        const glm::vec3 hips = origin + worldOffset + glm::vec3(0.0f, kHipHeight, 0.0f);
+        if (engine::Rigidbody* b = body.get()) {
+            b->movePosition(hips + upDir * 0.15f);
+            b->moveRotation(glm::angleAxis(-side * phi, glm::vec3(0, 0, 1)));
+        }
+        pose_ = a->currentPose();
+        const glm::quat inv = glm::inverse(transform()->rotation());
+        pose_.rootOffset = inv * worldOffset;
+        // Tilt about the keeper's own forward axis; seen from the keeper, world +x is his -x.
+        const glm::vec3 localSide = inv * glm::vec3(side, 0.0f, 0.0f);
+        const float sign = localSide.x < 0.0f ? 1.0f : -1.0f;
+        pose_[HumanBone::Hips] = glm::angleAxis(sign * phi, glm::vec3(0, 0, 1)) * pose_[HumanBone::Hips];
+    }
+
+    Pose pose_;
+};
+
+/// Hands the ball's touches of the keeper's body to the keeper.
+class KeeperBodyContact : public engine::Component {
+public:
+    engine::Ref<game::GoalKeeper> keeper;
+    void onCollisionEnter(const engine::Collision& c) override {
+        if (game::GoalKeeper* k = keeper.get())
+            k->onCollisionEnter(c);
+    }
+};
+} // namespace
+
+engine::AnimatorControllerPtr keeperController() {
+    auto c = engine::AnimatorController::create("GoalKeeper");
+    c->addFloat("direction", 1.0f);
+    c->addFloat("distance", 0.0f);
+    c->addFloat("height", 0.0f);
+    c->addBool("newJump", false);
+    const Pose stand = crouch();
+    Pose leanL = crouch(), leanR = crouch();
+    leanL.rootOffset = glm::vec3(-0.15f, 0.0f, 0.0f);
+    leanR.rootOffset = glm::vec3(0.15f, 0.0f, 0.0f);
+    c->addState("idle", engine::AnimationClip::create("idle", kIdleSeconds, true, engine::evenPoseKeys({stand})));
+    c->addState("move left",
+                engine::AnimationClip::create("move left", kMoveSeconds, true, engine::swingPoseKeys(stand, leanL)));
+    c->addState("move right",
+                engine::AnimationClip::create("move right", kMoveSeconds, true, engine::swingPoseKeys(stand, leanR)));
+    c->addState("save", engine::AnimationClip::create("save", kSaveSeconds, false,
+                                                      engine::evenPoseKeys({stand, armsUp(150.0f), armsUp(165.0f)})));
+    c->addState("save center",
+                engine::AnimationClip::create("save center", kSaveCenterSeconds, false,
+                                              engine::evenPoseKeys({stand, armsUp(120.0f), armsUp(140.0f)})));
+    c->setDefaultState("idle");
+    return c;
+}
+
+KeeperRig buildKeeper(const GoalRig& goal, std::string_view countryName, GameObject* backCam) {
+    KeeperRig rig;
+    auto controller = keeperController();
+    const std::string kit = "Uniform/UniformFootball_" + std::string(countryName);
+
+    auto* keeper = GameObject::create("GoalKeeper");
+    keeper->setTag("GoalKeeper");
+    keeper->transform()->setPosition(glm::vec3(0.0f, 0.0f, -0.5f));
+    keeper->transform()->setEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f)); // facing the kicker
+    auto* animator = keeper->addComponent<engine::Animator>();
+    animator->setController(controller);
+    auto* fig = keeper->addComponent<engine::Figure>();
+    fig->height = 1.88f;
+    fig->shirtColor = engine::Color(0.1f, 0.75f, 0.3f, 1.0f);
+    fig->shortsColor = engine::Color(0.05f, 0.05f, 0.05f, 1.0f);
+    fig->kitTexture = kit;
+    fig->shirtNumber = 1;
+
+    auto* bodyGo = GameObject::create("GoalKeeperBody");
+    bodyGo->setTag("Player");
+    auto* rb = bodyGo->addComponent<engine::Rigidbody>();
+    rb->setIsKinematic(true);
+    rb->setUseGravity(false);
+    auto* cap = bodyGo->addComponent<engine::CapsuleCollider>();
+    cap->setRadius(kBodyRadius);
+    cap->setHeight(kBodyLength);
+    cap->setBounciness(0.3f);
+
+    auto gkMat = engine::Material::create("Diffuse", fig->shirtColor);
+    gkMat->name = "GoalKeeperKit";
+    gkMat->mainTexture = kit;
+    game::GoalKeeper* gk = keeper->addComponentWith<game::GoalKeeper>([&](game::GoalKeeper& k) {
+        k.freeHitWeight = game::Curve{{0.0f, 0.0f}, {0.3f, 1.0f}, {0.8f, 1.0f}, {1.0f, 0.0f}};
+        k.distanceWeight = game::Curve{{0.0f, 1.0f}, {6.0f, 1.0f}, {12.0f, 0.0f}};
+        k.backCam = backCam;
+        k._matGK = gkMat;
+    });
+    keeper->addComponentWith<KeeperDiveBody>([&](KeeperDiveBody& d) {
+        d.animator = animator;
+        d.body = rb;
+        d.keeper = gk;
+    });
+    bodyGo->addComponentWith<KeeperBodyContact>([&](KeeperBodyContact& c) { c.keeper = gk; });
+
+    auto* twin = GameObject::create("GoalKeeperClone");
+    twin->transform()->setPosition(glm::vec3(0.0f, 0.0f, -0.5f));
+    twin->addComponent<engine::Animator>()->setController(controller);
+    twin->addComponentWith<game::GoalKeeperClone>([&](game::GoalKeeperClone& c) {
+        c._pointLeft = goal.leftPost;
+        c._pointRight = goal.rightPost;
+    });
+
+    rig.keeper = keeper;
+    rig.goalKeeper = gk;
+    rig.twin = twin;
+    rig.body = bodyGo;
+    return rig;
+}
+
+} // namespace scenes

@@ -1,0 +1,490 @@
+#!/usr/bin/env python3
+"""Draws the game's textures as PNG files (kits, shirt numbers, team shields, grass, ball,
+goal net, crowd).
+
+usage: gen_textures.py OUT_DIR
+
+Written with the standard library only (zlib for PNG). Letters and digits come from a small
+stroke font drawn with anti-aliased lines, so shields and numbers need no font files.
+"""
+import math
+import os
+import random
+import struct
+import sys
+import zlib
+
+# ---- PNG ----
+
+
+def write_png(path, w, h, rgba):
+    """rgba: bytearray of w*h*4, rows top to bottom."""
+    raw = bytearray()
+    stride = w * 4
+    for y in range(h):
+        raw.append(0)
+        raw += rgba[y * stride:(y + 1) * stride]
+
+    def chunk(tag, data):
+        c = struct.pack(">I", len(data)) + tag + data
+        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b"")
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(png)
+    os.replace(tmp, path)
+
+
+class Image:
+    def __init__(self, w, h, fill=(0, 0, 0, 0)):
+        self.w, self.h = w, h
+        self.px = bytearray(bytes(fill) * (w * h))
+
+    def set(self, x, y, c):
+        i = (y * self.w + x) * 4
+        self.px[i:i + 4] = bytes(c)
+
+    def get(self, x, y):
+        i = (y * self.w + x) * 4
+        return tuple(self.px[i:i + 4])
+
+    def rect(self, x0, y0, x1, y1, c):
+        x0, x1 = max(0, x0), min(self.w, x1)
+        row = bytes(c) * max(0, x1 - x0)
+        for y in range(max(0, y0), min(self.h, y1)):
+            i = (y * self.w + x0) * 4
+            self.px[i:i + len(row)] = row
+
+    def blend(self, x, y, c, a):
+        if a <= 0.0 or not (0 <= x < self.w and 0 <= y < self.h):
+            return
+        a = min(1.0, a) * (c[3] / 255.0 if len(c) > 3 else 1.0)
+        i = (y * self.w + x) * 4
+        d = self.px
+        da = d[i + 3] / 255.0
+        oa = a + da * (1.0 - a)
+        for k in range(3):
+            if oa > 0:
+                d[i + k] = int((c[k] * a + d[i + k] * da * (1.0 - a)) / oa + 0.5)
+        d[i + 3] = int(oa * 255.0 + 0.5)
+
+    def save(self, path):
+        write_png(path, self.w, self.h, self.px)
+
+
+# ---- stroke font (glyph box 4 x 6, y down) ----
+
+O_RING = [(1, 0), (3, 0), (4, 1), (4, 5), (3, 6), (1, 6), (0, 5), (0, 1), (1, 0)]
+P_BOWL = [(0, 6), (0, 0), (3, 0), (4, 1), (4, 2), (3, 3), (0, 3)]
+GLYPHS = {
+    "A": [[(0, 6), (2, 0), (4, 6)], [(0.7, 4), (3.3, 4)]],
+    "B": [[(0, 0), (0, 6), (3, 6), (4, 5), (4, 4), (3, 3), (0, 3)], [(0, 0), (3, 0), (4, 1), (4, 2), (3, 3)]],
+    "C": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5)]],
+    "D": [[(0, 0), (0, 6), (2.5, 6), (4, 4.5), (4, 1.5), (2.5, 0), (0, 0)]],
+    "E": [[(4, 0), (0, 0), (0, 6), (4, 6)], [(0, 3), (3, 3)]],
+    "F": [[(4, 0), (0, 0), (0, 6)], [(0, 3), (3, 3)]],
+    "G": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5), (4, 3.5), (2.2, 3.5)]],
+    "H": [[(0, 0), (0, 6)], [(4, 0), (4, 6)], [(0, 3), (4, 3)]],
+    "I": [[(1, 0), (3, 0)], [(2, 0), (2, 6)], [(1, 6), (3, 6)]],
+    "J": [[(4, 0), (4, 5), (3, 6), (1, 6), (0, 5)]],
+    "K": [[(0, 0), (0, 6)], [(4, 0), (0, 3.5)], [(1.3, 2.7), (4, 6)]],
+    "L": [[(0, 0), (0, 6), (4, 6)]],
+    "M": [[(0, 6), (0, 0), (2, 3.5), (4, 0), (4, 6)]],
+    "N": [[(0, 6), (0, 0), (4, 6), (4, 0)]],
+    "O": [O_RING],
+    "P": [P_BOWL],
+    "Q": [O_RING, [(2.5, 4.5), (4, 6.3)]],
+    "R": [P_BOWL, [(2, 3), (4, 6)]],
+    "S": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 2), (1, 3), (3, 3), (4, 4), (4, 5), (3, 6), (1, 6), (0, 5)]],
+    "T": [[(0, 0), (4, 0)], [(2, 0), (2, 6)]],
+    "U": [[(0, 0), (0, 5), (1, 6), (3, 6), (4, 5), (4, 0)]],
+    "V": [[(0, 0), (2, 6), (4, 0)]],
+    "W": [[(0, 0), (1, 6), (2, 2.5), (3, 6), (4, 0)]],
+    "X": [[(0, 0), (4, 6)], [(4, 0), (0, 6)]],
+    "Y": [[(0, 0), (2, 3), (4, 0)], [(2, 3), (2, 6)]],
+    "Z": [[(0, 0), (4, 0), (0, 6), (4, 6)]],
+    "0": [O_RING],
+    "1": [[(1, 1), (2, 0), (2, 6)], [(1, 6), (3, 6)]],
+    "2": [[(0, 1), (1, 0), (3, 0), (4, 1), (4, 2), (0, 6), (4, 6)]],
+    "3": [[(0, 1), (1, 0), (3, 0), (4, 1), (4, 2), (3, 3), (1.5, 3)], [(3, 3), (4, 4), (4, 5), (3, 6), (1, 6), (0, 5)]],
+    "4": [[(3, 6), (3, 0), (0, 4), (4, 4)]],
+    "5": [[(4, 0), (0, 0), (0, 3), (3, 3), (4, 4), (4, 5), (3, 6), (0, 6)]],
+    "6": [[(3.5, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5), (4, 4), (3, 3), (0, 3)]],
+    "7": [[(0, 0), (4, 0), (1.5, 6)]],
+    "8": [[(1, 0), (3, 0), (4, 1), (4, 2), (3, 3), (1, 3), (0, 4), (0, 5), (1, 6), (3, 6), (4, 5), (4, 4), (3, 3)],
+          [(1, 3), (0, 2), (0, 1), (1, 0)]],
+    "9": [[(4, 3), (1, 3), (0, 2), (0, 1), (1, 0), (3, 0), (4, 1), (4, 5), (3, 6), (0.5, 6)]],
+}
+ADVANCE = 5.4  # glyph width 4 plus spacing
+
+
+def text_segments(text, x0, y0, scale):
+    segs = []
+    for k, ch in enumerate(text.upper()):
+        for line in GLYPHS.get(ch, []):
+            for (ax, ay), (bx, by) in zip(line, line[1:]):
+                ox = x0 + k * ADVANCE * scale
+                segs.append((ox + ax * scale, y0 + ay * scale, ox + bx * scale, y0 + by * scale))
+    return segs
+
+
+def text_width(text, scale):
+    return (len(text) * ADVANCE - (ADVANCE - 4)) * scale
+
+
+def seg_dist(px, py, s):
+    ax, ay, bx, by = s
+    dx, dy = bx - ax, by - ay
+    ll = dx * dx + dy * dy
+    t = 0.0 if ll == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / ll))
+    ex, ey = ax + t * dx - px, ay + t * dy - py
+    return math.sqrt(ex * ex + ey * ey)
+
+
+def draw_strokes(img, segs, half_width, color, outline=None, outline_width=0.0):
+    if not segs:
+        return
+    pad = half_width + outline_width + 2
+    x0 = int(min(min(s[0], s[2]) for s in segs) - pad)
+    x1 = int(max(max(s[0], s[2]) for s in segs) + pad) + 1
+    y0 = int(min(min(s[1], s[3]) for s in segs) - pad)
+    y1 = int(max(max(s[1], s[3]) for s in segs) + pad) + 1
+    for y in range(max(0, y0), min(img.h, y1)):
+        for x in range(max(0, x0), min(img.w, x1)):
+            d = min(seg_dist(x + 0.5, y + 0.5, s) for s in segs)
+            if outline is not None:
+                img.blend(x, y, outline, half_width + outline_width - d + 0.5)
+            img.blend(x, y, color, half_width - d + 0.5)
+
+
+def draw_text_centered(img, text, cx, cy, height, color, outline=None):
+    scale = height / 6.0
+    w = text_width(text, scale)
+    segs = text_segments(text, cx - w / 2, cy - height / 2, scale)
+    hw = max(1.0, scale * 0.55)
+    draw_strokes(img, segs, hw, color, outline, hw * 0.9 if outline else 0.0)
+
+
+# ---- colours ----
+
+
+def hexc(s, a=255):
+    s = s.lstrip("#")
+    return (int(s[0:2], 16), int(s[2:4], 16), int(s[4:6], 16), a)
+
+
+WHITE = hexc("f4f4f4")
+BLACK = hexc("161616")
+NAVY = hexc("1b2a5e")
+RED = hexc("d0202a")
+SKY = hexc("74b6e6")
+YELLOW = hexc("f6d21c")
+GREEN = hexc("138a3c")
+BLUE = hexc("1f4fb4")
+ORANGE = hexc("f07a16")
+AZURE = hexc("2a6fd0")
+GOLD = hexc("e2b33a")
+GREY = hexc("9a9a9a")
+
+# shirt, shorts, socks, pattern, pattern colour, trim
+KITS = {
+    "Brazil": (YELLOW, BLUE, WHITE, "plain", None, GREEN),
+    "Croatia": (RED, WHITE, BLUE, "checks", WHITE, BLUE),
+    "Mexico": (GREEN, WHITE, RED, "plain", None, RED),
+    "Cameroon": (GREEN, RED, YELLOW, "sash", YELLOW, RED),
+    "Spain": (RED, BLUE, BLACK, "plain", None, YELLOW),
+    "Netherlands": (ORANGE, ORANGE, ORANGE, "plain", None, BLACK),
+    "Chile": (RED, BLUE, WHITE, "plain", None, WHITE),
+    "Australia": (hexc("f2c230"), GREEN, hexc("f2c230"), "plain", None, GREEN),
+    "Colombia": (YELLOW, BLUE, RED, "plain", None, BLUE),
+    "Greece": (WHITE, WHITE, WHITE, "hstripes", hexc("1d5fb8"), hexc("1d5fb8")),
+    "CoteDivoire": (ORANGE, WHITE, GREEN, "plain", None, GREEN),
+    "Japan": (hexc("1a2f86"), WHITE, hexc("1a2f86"), "plain", None, RED),
+    "Uruguay": (SKY, BLACK, BLACK, "plain", None, WHITE),
+    "CostaRica": (RED, BLUE, WHITE, "plain", None, BLUE),
+    "England": (WHITE, NAVY, WHITE, "plain", None, RED),
+    "Italy": (AZURE, WHITE, AZURE, "plain", None, GOLD),
+    "Switzerland": (RED, WHITE, RED, "cross", WHITE, WHITE),
+    "Ecuador": (YELLOW, BLUE, RED, "plain", None, BLUE),
+    "France": (hexc("21307a"), WHITE, RED, "plain", None, RED),
+    "Honduras": (WHITE, WHITE, WHITE, "sash", hexc("2f6fd6"), hexc("2f6fd6")),
+    "Argentina": (SKY, BLACK, WHITE, "vstripes", WHITE, WHITE),
+    "BosniaAndHerzegovina": (hexc("1e3e9e"), hexc("1e3e9e"), WHITE, "sash", YELLOW, YELLOW),
+    "Iran": (WHITE, WHITE, WHITE, "plain", None, RED),
+    "Nigeria": (hexc("0f8a4a"), hexc("0f8a4a"), hexc("0f8a4a"), "chevrons", WHITE, WHITE),
+    "Germany": (WHITE, BLACK, WHITE, "band", hexc("2b2b2b"), BLACK),
+    "Portugal": (hexc("b0142a"), GREEN, hexc("b0142a"), "plain", None, GOLD),
+    "Ghana": (WHITE, WHITE, WHITE, "band", BLACK, hexc("d4a017")),
+    "USA": (WHITE, NAVY, WHITE, "hoop", NAVY, RED),
+    "Belgium": (RED, RED, RED, "plain", None, YELLOW),
+    "Algeria": (WHITE, GREEN, WHITE, "plain", None, GREEN),
+    "Russia": (RED, WHITE, RED, "plain", None, WHITE),
+    "Korea": (RED, BLUE, RED, "plain", None, WHITE),
+    "None": (GREY, hexc("505050"), GREY, "plain", None, WHITE),
+}
+
+KIT_W = KIT_H = 128
+# rows (top to bottom) of the kit sheet: shirt, shorts, socks; the renderer maps body parts here
+SHIRT_END = 80
+SHORTS_END = 112
+
+
+def shade(c, k):
+    return (max(0, min(255, int(c[0] * k))), max(0, min(255, int(c[1] * k))), max(0, min(255, int(c[2] * k))), c[3])
+
+
+def kit(name):
+    shirt, shorts, socks, pattern, pc, trim = KITS[name]
+    img = Image(KIT_W, KIT_H, shirt)
+    for y in range(SHIRT_END):
+        for x in range(KIT_W):
+            c = None
+            if pattern == "vstripes" and (x // 16) % 2 == 1:
+                c = pc
+            elif pattern == "hstripes" and (y // 10) % 2 == 1:
+                c = pc
+            elif pattern == "checks" and ((x // 16) + (y // 16)) % 2 == 1:
+                c = pc
+            elif pattern == "sash" and abs((x - y * 1.2) - 20) < 12:
+                c = pc
+            elif pattern == "cross" and ((abs(x - 64) < 7 and 24 < y < 64) or (abs(y - 44) < 7 and 44 < x < 84)):
+                c = pc
+            elif pattern == "band" and 34 <= y < 46:
+                c = pc
+            elif pattern == "hoop" and 30 <= y < 42:
+                c = pc
+            elif pattern == "chevrons" and (int(abs(x - 64) * 0.6 + y) // 9) % 3 == 0:
+                c = pc
+            if c is not None:
+                img.set(x, y, c)
+    img.rect(0, 0, KIT_W, 5, trim)              # collar
+    img.rect(0, SHIRT_END - 4, KIT_W, SHIRT_END, trim)  # hem
+    img.rect(0, SHIRT_END, KIT_W, SHORTS_END, shorts)
+    img.rect(0, SHORTS_END - 3, KIT_W, SHORTS_END, shade(shorts, 0.8))
+    img.rect(0, SHORTS_END, KIT_W, KIT_H, socks)
+    img.rect(0, SHORTS_END + 3, KIT_W, SHORTS_END + 6, trim)
+    return img
+
+
+def number(n):
+    img = Image(64, 64, (255, 255, 255, 0))
+    draw_text_centered(img, str(n), 32, 32, 40, WHITE, (20, 20, 20, 255))
+    return img
+
+
+TEAMS = {
+    "Argentina": ("vstripes", [SKY, WHITE, SKY]),
+    "Brazil": ("diamond", [GREEN, YELLOW]),
+    "EEUU": ("hstripes", [RED, WHITE, RED, WHITE, RED]),
+    "England": ("cross", [WHITE, RED]),
+    "France": ("vstripes", [hexc("21307a"), WHITE, RED]),
+    "Germany": ("hstripes", [BLACK, RED, GOLD]),
+    "Italy": ("vstripes", [GREEN, WHITE, RED]),
+}
+SH_W, SH_H = 128, 160
+
+
+def shield_inside(x, y):
+    """Shield outline: straight top and sides, rounding to a point at the bottom."""
+    m = 6
+    if y < m or x < m or x >= SH_W - m:
+        return False
+    if y < 80:
+        return True
+    t = (y - 80) / (SH_H - m - 80)
+    if t >= 1.0:
+        return False
+    half = (SH_W / 2 - m) * math.sqrt(max(0.0, 1.0 - t * t))
+    return abs(x + 0.5 - SH_W / 2) <= half
+
+
+def shield(name):
+    kind, cols = TEAMS[name]
+    img = Image(SH_W, SH_H, (0, 0, 0, 0))
+    for y in range(SH_H):
+        for x in range(SH_W):
+            inside = shield_inside(x, y)
+            edge = inside and not (shield_inside(x - 4, y) and shield_inside(x + 4, y) and
+                                   shield_inside(x, y - 4) and shield_inside(x, y + 4))
+            if not inside:
+                continue
+            if edge:
+                img.set(x, y, GOLD)
+                continue
+            if kind == "vstripes":
+                c = cols[min(len(cols) - 1, x * len(cols) // SH_W)]
+            elif kind == "hstripes":
+                c = cols[min(len(cols) - 1, y * len(cols) // SH_H)]
+            elif kind == "cross":
+                c = cols[1] if abs(x - SH_W // 2) < 10 or abs(y - 70) < 10 else cols[0]
+            else:  # diamond
+                c = cols[1] if abs(x - SH_W / 2) / 50 + abs(y - 70) / 45 < 1 else cols[0]
+            img.set(x, y, c)
+    img.rect(6, 96, SH_W - 6, 126, hexc("10204a"))
+    label = name.upper()
+    height = min(18.0, (SH_W - 20) / (len(label) * ADVANCE - 1.4) * 6.0)
+    draw_text_centered(img, label, SH_W / 2, 111, height, WHITE)
+    return img
+
+
+def grass():
+    w = h = 256
+    img = Image(w, h)
+    rng = random.Random(7)
+    light, dark = (82, 160, 62), (64, 136, 50)
+    for y in range(h):
+        base = light if y < h // 2 else dark
+        for x in range(w):
+            n = rng.random() * 0.16 - 0.08
+            blade = 0.05 * math.sin(x * 1.7 + y * 0.3) * math.sin(y * 2.3)
+            k = 1.0 + n + blade
+            img.set(x, y, (int(min(255, base[0] * k)), int(min(255, base[1] * k)), int(min(255, base[2] * k)), 255))
+    return img
+
+
+def icosahedron():
+    p = (1 + math.sqrt(5)) / 2
+    vs = []
+    for a in (-1, 1):
+        for b in (-p, p):
+            vs += [(0, a, b), (a, b, 0), (b, 0, a)]
+    out = []
+    for v in vs:
+        n = math.sqrt(sum(c * c for c in v))
+        out.append(tuple(c / n for c in v))
+    return out
+
+
+def ball():
+    """Equirectangular map of a ball: white panels, twelve black pentagons."""
+    w, h = 256, 128
+    verts = icosahedron()
+
+    def dot(a, b):
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+    pent = []
+    for v in verts:
+        nbrs = sorted(verts, key=lambda u: -dot(u, v))[1:6]
+        # tangent basis at v
+        ref = (0, 0, 1) if abs(v[2]) < 0.9 else (1, 0, 0)
+        t1 = (v[1] * ref[2] - v[2] * ref[1], v[2] * ref[0] - v[0] * ref[2], v[0] * ref[1] - v[1] * ref[0])
+        l1 = math.sqrt(dot(t1, t1))
+        t1 = tuple(c / l1 for c in t1)
+        t2 = (v[1] * t1[2] - v[2] * t1[1], v[2] * t1[0] - v[0] * t1[2], v[0] * t1[1] - v[1] * t1[0])
+        corners = []
+        for nb in nbrs:
+            q = tuple((2 * a + b) / 3 for a, b in zip(v, nb))
+            d = dot(q, v)
+            q = tuple(c / d - vc for c, vc in zip(q, v))
+            corners.append((dot(q, t1), dot(q, t2)))
+        corners.sort(key=lambda c: math.atan2(c[1], c[0]))
+        pent.append((v, t1, t2, corners))
+
+    img = Image(w, h)
+    for y in range(h):
+        lat = math.pi * (0.5 - (y + 0.5) / h)
+        for x in range(w):
+            lon = 2 * math.pi * (x + 0.5) / w
+            p = (math.cos(lat) * math.cos(lon), math.sin(lat), math.cos(lat) * math.sin(lon))
+            v, t1, t2, corners = max(pent, key=lambda e: dot(p, e[0]))
+            d = dot(p, v)
+            q = tuple(c / d - vc for c, vc in zip(p, v))
+            u, s = dot(q, t1), dot(q, t2)
+            inside = 1e9
+            for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+                ex, ey = bx - ax, by - ay
+                el = math.sqrt(ex * ex + ey * ey)
+                inside = min(inside, (ex * (s - ay) - ey * (u - ax)) / el)
+            if inside > 0.0:
+                c = (24, 24, 28, 255)
+            elif inside > -0.025:
+                c = (120, 120, 128, 255)  # seam around each pentagon
+            else:
+                c = (246, 246, 246, 255)
+            img.set(x, y, c)
+    return img
+
+
+def net():
+    """A see-through goal net: thin white cords, open holes."""
+    s = 64
+    img = Image(s, s, (255, 255, 255, 0))
+    for y in range(s):
+        for x in range(s):
+            d = min(x % 16, 16 - x % 16, y % 16, 16 - y % 16)
+            if d < 1.5:
+                img.set(x, y, (250, 250, 250, int(255 * (1.0 - d / 1.5 * 0.6))))
+    return img
+
+
+def crowd():
+    """Rows of spectators for the stands."""
+    w, h = 256, 128
+    img = Image(w, h, (46, 50, 62, 255))
+    rng = random.Random(3)
+    palette = [RED, WHITE, YELLOW, BLUE, SKY, GREEN, ORANGE, hexc("caa07a"), hexc("7a5236"), BLACK]
+    for row in range(0, h, 8):
+        img.rect(0, row + 6, w, row + 8, (30, 32, 40, 255))
+        for col in range(0, w, 5):
+            c = rng.choice(palette)
+            img.rect(col + 1, row + 2, col + 4, row + 6, c)
+            img.rect(col + 1, row, col + 4, row + 2, hexc("e0b892") if rng.random() < 0.7 else hexc("6a4630"))
+    return img
+
+
+def icon(kind):
+    """64 x 64 white HUD icons on transparency: pause bars, a play triangle, a soft disc."""
+    s = 64
+    img = Image(s, s, (255, 255, 255, 0))
+    for y in range(s):
+        for x in range(s):
+            px, py = x + 0.5, y + 0.5
+            if kind == "pause":
+                a = 1.0 if (14 <= px <= 26 or 38 <= px <= 50) and 12 <= py <= 52 else 0.0
+            elif kind == "continue":
+                # a triangle pointing right: inside when left of both slanted edges
+                a = 1.0 if px >= 18 and abs(py - 32) <= (50 - px) * 0.85 else 0.0
+            else:
+                d = math.hypot(px - 32, py - 32)
+                a = max(0.0, min(1.0, 30.0 - d))
+            if a > 0:
+                img.set(x, y, (255, 255, 255, int(255 * a)))
+    return img
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: gen_textures.py OUT_DIR", file=sys.stderr)
+        return 2
+    root = sys.argv[1]
+    for sub in ("Uniform", "Numbers", "Textures", "Shields"):
+        os.makedirs(os.path.join(root, sub), exist_ok=True)
+    kits = {}
+    for name in KITS:
+        kits[name] = kit(name)
+        kits[name].save(os.path.join(root, "Uniform", "UniformFootball_" + name + ".png"))
+    for n in range(1, 24):
+        img = number(n)
+        img.save(os.path.join(root, "Numbers", str(n) + ".png"))
+        img.save(os.path.join(root, "Numbers", "number" + str(n) + ".png"))  # the wall's naming
+    for name in TEAMS:
+        img = shield(name)
+        img.save(os.path.join(root, "Textures", "Shield_" + name + ".png"))
+        img.save(os.path.join(root, "Shields", name + ".png"))  # a sprite named after its team
+        # the team-selection figure's suit
+        kits["USA" if name == "EEUU" else name].save(os.path.join(root, "Textures", "player_" + name + "_texture.png"))
+    grass().save(os.path.join(root, "Textures", "Grass.png"))
+    ball().save(os.path.join(root, "Textures", "Ball.png"))
+    net().save(os.path.join(root, "Textures", "Net.png"))
+    crowd().save(os.path.join(root, "Textures", "Crowd.png"))
+    icon("pause").save(os.path.join(root, "Textures", "hud_pause.png"))
+    icon("continue").save(os.path.join(root, "Textures", "hud_continue.png"))
+    icon("circle").save(os.path.join(root, "Textures", "circle.png"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

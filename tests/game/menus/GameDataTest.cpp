@@ -1,0 +1,269 @@
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/EngineFixture.h"
+#include "game/menus/GameData.h"
+#include "game/menus/GameUtils.h"
+#include "game/menus/StaticValues.h"
+
+#include <climits>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace game;
+using engine::Prefs;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Collects log lines of warning level and above while alive.
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() {
+        engine::Log::setSink([this](engine::LogLevel l, std::string_view m) {
+            if (l != engine::LogLevel::Info)
+                lines.emplace_back(m);
+        });
+    }
+    ~LogCapture() { engine::Log::setSink(nullptr); }
+};
+
+class SavedData : public ::testing::Test {
+protected:
+    void SetUp() override { Prefs::setBackend(engine::makeMemoryPrefs()); }
+    void TearDown() override { Prefs::setBackend(nullptr); }
+};
+
+TEST_F(SavedData, FreshStoreReadsEveryKeyAsItsAbsentValueWithItsKind) {
+    for (const SavedKey& k : kSavedKeys) {
+        SCOPED_TRACE(std::string(k.name));
+        EXPECT_FALSE(Prefs::hasKey(k.name));
+        switch (k.kind) {
+        case PrefKind::Int:
+            EXPECT_EQ(Prefs::getInt(k.name, static_cast<int>(k.absentNumber)), static_cast<int>(k.absentNumber));
+            break;
+        case PrefKind::Float:
+            EXPECT_EQ(Prefs::getFloat(k.name), 0.0f);
+            break;
+        case PrefKind::String:
+            EXPECT_EQ(Prefs::getString(k.name, k.absentText), k.absentText);
+            break;
+        }
+    }
+    EXPECT_EQ(GameData::coins(), 0);
+    EXPECT_EQ(GameData::timeMatch(), 5) << "match length reads 5 until someone stores it";
+    EXPECT_EQ(findSavedKey("LevelOfDifficulty")->absentText, "Medium");
+    EXPECT_EQ(findSavedKey("TotalCoins"), nullptr) << "key names are case-sensitive";
+    EXPECT_EQ(GameUtils::SelectedBall(), 0);
+    EXPECT_FALSE(GameUtils::BallStatus(0));
+    EXPECT_FALSE(GameUtils::StadiumStatus(0));
+}
+
+TEST_F(SavedData, WholeNumberCountersStayFloats) {
+    for (std::string_view key : {keys::MatchPLayed, keys::Matchwon, keys::TOurnamentPLayed, keys::TOurnamentwon}) {
+        SCOPED_TRACE(std::string(key));
+        EXPECT_EQ(findSavedKey(key)->kind, PrefKind::Float);
+        GameData::incrementFloatCounter(key);
+        EXPECT_EQ(GameData::incrementFloatCounter(key), 2.0f);
+        EXPECT_EQ(Prefs::getInt(key, -1), -1) << "stored as a float, not an int";
+    }
+}
+
+TEST_F(SavedData, TimeMatchIsReadOnlyWhenPresent) {
+    Prefs::setInt(keys::TimeMatch, 0);
+    EXPECT_EQ(GameData::timeMatch(), 0) << "a stored value wins, even 0";
+}
+
+struct CoinCase {
+    const char* what;
+    int start;
+    bool spend;
+    int amount;
+    bool accepted;
+    int balance;
+};
+
+class CoinRules : public SavedData, public ::testing::WithParamInterface<CoinCase> {};
+
+TEST_P(CoinRules, BalanceChangesOnlyByAllowedStepsAndNeverGoesNegative) {
+    const CoinCase& c = GetParam();
+    Prefs::setInt(keys::TotalCOins, c.start);
+    LogCapture log;
+    bool accepted = true;
+    if (c.spend)
+        accepted = GameData::spendCoins(c.amount);
+    else {
+        const int r = GameData::addCoins(c.amount);
+        EXPECT_EQ(r, c.balance) << "addCoins returns the new balance";
+        accepted = r != c.start;
+    }
+    EXPECT_EQ(accepted, c.accepted);
+    EXPECT_EQ(Prefs::getInt(keys::TotalCOins), c.balance);
+    EXPECT_EQ(!log.lines.empty(), !c.accepted || c.balance == INT_MAX) << "a refusal is logged";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coins, CoinRules,
+    ::testing::Values(CoinCase{"win pays", 0, false, 50, true, 50}, CoinCase{"adds to the balance", 120, false, 50, true, 170},
+                      CoinCase{"spend within balance", 300, true, 250, true, 50},
+                      CoinCase{"spend the whole balance", 250, true, 250, true, 0},
+                      CoinCase{"price above balance refused", 249, true, 250, false, 249},
+                      CoinCase{"spend on an empty purse refused", 0, true, 1, false, 0},
+                      CoinCase{"negative price refused", 10, true, -5, false, 10},
+                      CoinCase{"negative add refused", 10, false, -5, false, 10},
+                      CoinCase{"full purse held at the top", INT_MAX - 10, false, 50, true, INT_MAX}),
+    [](const ::testing::TestParamInfo<CoinCase>& param) {
+        std::string n = param.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST_F(SavedData, BalanceStoredWithAnotherKindIsConvertedNotLost) {
+    LogCapture log;
+    Prefs::setFloat(keys::TotalCOins, 120.0f);
+    EXPECT_EQ(GameData::addCoins(50), 170);
+    EXPECT_EQ(Prefs::getInt(keys::TotalCOins), 170);
+    Prefs::setString(keys::TotalCOins, "300");
+    EXPECT_TRUE(GameData::spendCoins(100));
+    EXPECT_EQ(Prefs::getInt(keys::TotalCOins), 200);
+    EXPECT_FALSE(log.lines.empty());
+}
+
+TEST(SavedDataSqlite, CoinStepsAreCommittedOneByOne) {
+    const fs::path dir = fs::temp_directory_path() / ("topbins-coins-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        auto store = engine::makeSqlitePrefs(path);
+        ASSERT_TRUE(store);
+        Prefs::setBackend(std::move(store));
+        GameData::addCoins(50);
+        GameData::addCoins(50);
+        EXPECT_TRUE(GameData::spendCoins(30));
+        EXPECT_FALSE(GameData::spendCoins(1000));
+        // A second connection sees every step at once: nothing waits for a flush.
+        auto reader = engine::makeSqlitePrefs(path);
+        ASSERT_TRUE(reader);
+        auto v = reader->get(keys::TotalCOins);
+        ASSERT_TRUE(v);
+        EXPECT_EQ(std::get<int>(*v), 70);
+        Prefs::setBackend(nullptr);
+    }
+    auto store = engine::makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    Prefs::setBackend(std::move(store));
+    EXPECT_EQ(GameData::coins(), 70);
+    Prefs::setBackend(nullptr);
+    fs::remove_all(dir);
+}
+
+TEST(StaticValuesReset, OneResetPutsEveryCrossSceneValueBack) {
+    StaticValues::SelectTeamManager::myIndex = 5;
+    StaticValues::Tournament_Manager::Tournament = true;
+    StaticValues::mainmenuscript::firstTime = true;
+    StaticValues::mainmenuscript::tournamentAi = 4;
+    StaticValues::Level_manager::levelNum = 7;
+    StaticValues::LevelTarget::PerfectShot = 90;
+    StaticValues::My_ballkick::kick = true;
+    StaticValues::My_ballkick::factor = 1.0f;
+    StaticValues::Second_cam::Secondcam = true;
+    StaticValues::StadiumManager::StadiumNum = 2;
+    StaticValues::SinglePlayerPanelties::isFromSingleMatch = true;
+    GameUtils::isGameStarted = true;
+    GameUtils::duration = 5;
+    GameUtils::isTournament = true;
+
+    engine::Engine::resetStatics();
+
+    EXPECT_EQ(StaticValues::SelectTeamManager::myIndex, 1);
+    EXPECT_FALSE(StaticValues::Tournament_Manager::Tournament);
+    EXPECT_FALSE(StaticValues::mainmenuscript::firstTime);
+    EXPECT_EQ(StaticValues::mainmenuscript::tournamentAi, 0);
+    EXPECT_EQ(StaticValues::Level_manager::levelNum, 0);
+    EXPECT_EQ(StaticValues::LevelTarget::PerfectShot, 0);
+    EXPECT_FALSE(StaticValues::My_ballkick::kick);
+    EXPECT_EQ(StaticValues::My_ballkick::factor, 0.0f);
+    EXPECT_FALSE(StaticValues::Second_cam::Secondcam);
+    EXPECT_EQ(StaticValues::StadiumManager::StadiumNum, 0);
+    EXPECT_FALSE(StaticValues::SinglePlayerPanelties::isFromSingleMatch);
+    EXPECT_FALSE(GameUtils::isGameStarted);
+    EXPECT_EQ(GameUtils::duration, 60);
+    EXPECT_FALSE(GameUtils::isTournament);
+}
+
+TEST_F(SavedData, StatusKeysAreBuiltFromTheIndexAndOnlyOneCountsAsOwned) {
+    GameUtils::BallStatus(std::vector<GameUtils::Value>{3, 1});
+    GameUtils::StadiumStatus(std::vector<GameUtils::Value>{std::string("12"), 1});
+    GameUtils::BallStatus(std::vector<GameUtils::Value>{4, 2});
+    EXPECT_EQ(Prefs::getInt("BALL_STATUS3"), 1);
+    EXPECT_EQ(Prefs::getInt("STADIUM_STATUS12"), 1);
+    EXPECT_TRUE(GameUtils::BallStatus(3));
+    EXPECT_TRUE(GameUtils::StadiumStatus(12));
+    EXPECT_FALSE(GameUtils::BallStatus(4)) << "a flag is set only by exactly 1";
+    EXPECT_FALSE(GameUtils::BallStatus(12)) << "balls and stadiums have separate keys";
+
+    GameUtils::SelectedBall(2);
+    GameUtils::SelectedStadium(5);
+    EXPECT_EQ(Prefs::getInt("BALL"), 2);
+    EXPECT_EQ(GameUtils::SelectedStadium(), 5);
+}
+
+TEST_F(SavedData, MalformedStatusArgumentsAreRefusedWithoutWriting) {
+    const std::vector<std::vector<GameUtils::Value>> bad = {
+        {}, {3}, {3, std::string("1")}, {std::string("../x"), 1}, {std::string(""), 1}, {1.5f, 1}, {true, 1}};
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        LogCapture log;
+        GameUtils::BallStatus(bad[i]);
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    for (const char* k : {"BALL_STATUS3", "BALL_STATUS../x", "BALL_STATUS", "BALL_STATUS1"})
+        EXPECT_FALSE(Prefs::hasKey(k)) << k;
+}
+
+TEST(GameUtilsTree, IterateChildrenVisitsDescendantsDepthFirstInStoredOrder) {
+    testsupport::CoreFixture fx;
+    auto* root = engine::GameObject::create("root");
+    auto* a = engine::GameObject::create("a", root);
+    engine::GameObject::create("a1", a);
+    auto* a2 = engine::GameObject::create("a2", a);
+    engine::GameObject::create("a2x", a2);
+    engine::GameObject::create("b", root);
+    std::vector<std::string> seen;
+    GameUtils::IterateChildren(root, [&](engine::GameObject* go) { seen.push_back(go->name()); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "a1", "a2", "a2x", "b"}));
+    GameUtils::IterateChildren(nullptr, [&](engine::GameObject*) { FAIL(); });
+}
+
+TEST(GameUtilsShuffle, FisherYatesDrawsFromTheShrinkingRangeAndSwapsFromTheEnd) {
+    std::vector<std::pair<int, int>> draws;
+    std::vector<int> picks = {0, 2, 1}; // k for n = 4, 3, 2
+    std::size_t next = 0;
+    std::vector<char> list = {'a', 'b', 'c', 'd'};
+    GameUtils::Shuffle(
+        [&](int lo, int hi) {
+            draws.emplace_back(lo, hi);
+            return picks[next++];
+        },
+        list);
+    EXPECT_EQ(draws, (std::vector<std::pair<int, int>>{{0, 4}, {0, 3}, {0, 2}}));
+    // n=4,k=0: d b c a; n=3,k=2: unchanged; n=2,k=1: unchanged.
+    EXPECT_EQ(list, (std::vector<char>{'d', 'b', 'c', 'a'}));
+
+    std::vector<int> one = {7};
+    GameUtils::Shuffle([&](int, int) -> int { ADD_FAILURE() << "no draw for a single element"; return 0; }, one);
+
+    testsupport::CoreFixture fx;
+    std::vector<int> many = {1, 2, 3, 4, 5, 6, 7, 8};
+    GameUtils::Shuffle(many);
+    std::vector<int> sorted = many;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "a permutation";
+}
+
+} // namespace

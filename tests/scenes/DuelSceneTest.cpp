@@ -1,0 +1,212 @@
+#include "app/Options.h"
+#include "app/Runner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
+#include "engine/input/TouchButton.h"
+#include "engine/render/data/Camera.h"
+#include "engine/ui/Widgets.h"
+#include "game/menus/GameData.h"
+#include "game/menus/StaticValues.h"
+#include "game/modes/DuelDrivers.h"
+#include "game/modes/SimpleMatchLogic.h"
+#include "game/shot/CameraManager.h"
+#include "game/shot/GoalDetermine.h"
+#include "game/shot/GoalKeeper.h"
+#include "game/shot/GoalKeeperHorizontalFly.h"
+#include "game/shot/Shoot.h"
+#include "game/shot/Wall.h"
+#include "scenes/Duel.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace game;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DuelScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::resetStatics();
+        app::registerGame();
+        engine_ = app::makeEngine(engine::Engine::Config{});
+        engine::Prefs::setBackend(engine::makeMemoryPrefs());
+        engine::SceneManager::loadScene(scenes::kDuelSceneName);
+        step(2);
+        logic = engine::GameObject::findObjectOfType<SimpleMatchLogic>();
+        controls = engine::GameObject::findObjectOfType<DuelKeeperControls>();
+        ASSERT_NE(logic, nullptr);
+        // The shots here end by the judge's event alone; the computer does not kick.
+        engine::GameObject::findObjectOfType<DuelComputerKicker>()->setEnabled(false);
+    }
+    void TearDown() override {
+        engine_.reset();
+        engine::Prefs::setBackend(nullptr);
+        engine::Engine::resetStatics();
+    }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            engine_->frame(1.0f / 60.0f);
+    }
+    void seconds(double s) { step(static_cast<int>(s * 60.0 + 0.5)); }
+    /// Ends the current shot through the goal judge's event and waits for the next turn.
+    void shotEnds(bool isGoal) {
+        GoalDetermine::raiseFinishShoot(isGoal, isGoal ? Area::Normal : Area::None);
+        seconds(SimpleMatchLogic::kNextTurnDelaySeconds + 0.1);
+    }
+    engine::GameObject* find(const char* name) {
+        for (auto& go : engine::allGameObjects())
+            if (go->name() == name && !go->destroyed())
+                return go.get();
+        return nullptr;
+    }
+
+    std::unique_ptr<engine::Engine> engine_;
+    SimpleMatchLogic* logic = nullptr;
+    DuelKeeperControls* controls = nullptr;
+};
+
+TEST_F(DuelScene, KeeperButtonsCameraWallAndFlickFollowTheTurn) {
+    ASSERT_TRUE(Shoot::share);
+    ASSERT_TRUE(SwitchCamera::share);
+    ASSERT_TRUE(Wall::share);
+    engine::GameObject* buttons = find("KeeperButtons");
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_FALSE(buttons->activeSelf());
+    EXPECT_TRUE(Shoot::share->_enableTouch) << "turn 1 is the player's";
+
+    const float playerSpotX = Shoot::share->BallPositionX();
+    const float playerSpotZ = Shoot::share->BallPositionZ();
+    ASSERT_TRUE(GoalKeeperHorizontalFly::share);
+    EXPECT_TRUE(GoalKeeperHorizontalFly::share->IsAIControl());
+    shotEnds(false);
+    EXPECT_FALSE(GoalKeeperHorizontalFly::share->IsAIControl());
+    EXPECT_TRUE(buttons->activeSelf()) << "the player keeps goal on the computer's turn";
+    EXPECT_FALSE(Shoot::share->_enableTouch);
+    EXPECT_FALSE(SwitchCamera::share->IsFront());
+    EXPECT_FALSE(Wall::share->IsWall());
+    EXPECT_FLOAT_EQ(Shoot::share->BallPositionX(), playerSpotX) << "the computer shoots from the same spot";
+    EXPECT_FLOAT_EQ(Shoot::share->BallPositionZ(), playerSpotZ);
+
+    GoalDetermine::raiseFinishShoot(false, Area::None); // the computer's shot, before its own kick
+    seconds(SimpleMatchLogic::kNextTurnDelaySeconds + 0.1);
+    EXPECT_FALSE(buttons->activeSelf());
+    EXPECT_TRUE(Shoot::share->_enableTouch);
+    EXPECT_TRUE(SwitchCamera::share->IsFront());
+    EXPECT_TRUE(GoalKeeperHorizontalFly::share->IsAIControl());
+    EXPECT_TRUE(Wall::share->IsWall()) << "turn 2 is played with the wall";
+    EXPECT_EQ(engine::GameObject::find("CountTurn")->getComponent<engine::Text>()->text, "2");
+}
+
+TEST_F(DuelScene, ArrowKeysPressTheKeeperButtonsOnlyOnTheComputersTurn) {
+    engine::GameObject* left = find("GKLeft");
+    ASSERT_NE(left, nullptr);
+    auto* button = left->getComponent<engine::TouchButton>();
+    engine::Input::state().push({engine::InputEvent::Kind::Key, 0, {}, "left", true});
+    step(3);
+    EXPECT_FALSE(button->held()) << "hidden on the player's turn";
+    EXPECT_EQ(engine::Input::touchCount(), 0) << "and no stray finger that could flick the ball";
+    engine::Input::state().push({engine::InputEvent::Kind::Key, 0, {}, "left", false});
+    step(2);
+
+    shotEnds(true);
+    ASSERT_TRUE(controls->keeping());
+    ASSERT_TRUE(GoalKeeper::share);
+    const float x0 = GoalKeeper::share->transform()->position().x;
+    engine::Input::state().push({engine::InputEvent::Kind::Key, 0, {}, "left", true});
+    step(3);
+    EXPECT_TRUE(button->held()) << "the key presses the button as a finger";
+    EXPECT_EQ(engine::Input::touchCount(), 1);
+    seconds(0.5);
+    const float x1 = GoalKeeper::share->transform()->position().x;
+    EXPECT_GT(std::abs(x1 - x0), 0.3f) << "the keeper walks while the button is held";
+    engine::Input::state().push({engine::InputEvent::Kind::Key, 0, {}, "left", false});
+    step(3);
+    EXPECT_FALSE(button->held());
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    const float x2 = GoalKeeper::share->transform()->position().x;
+    seconds(0.3);
+    EXPECT_NEAR(GoalKeeper::share->transform()->position().x, x2, 0.05f) << "no finger down: the keeper stops";
+    // The screen's left button walks the keeper to the left of the screen in the view in use.
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_LT(cam->worldToScreenPoint(glm::vec3(x1, 1.0f, 0.0f)).x, cam->worldToScreenPoint(glm::vec3(x0, 1.0f, 0.0f)).x);
+}
+
+TEST_F(DuelScene, RestartButtonStartsAFreshDuelWithoutPayingTheOldOneAgain) {
+    for (int k = 0; k < 10; ++k)
+        shotEnds(k % 2 == 0); // the player scores every shot, the computer none
+    engine::GameObject* panel = find("PanelResult");
+    ASSERT_TRUE(panel->activeSelf());
+    EXPECT_EQ(find("TextResult")->getComponent<engine::Text>()->text, "You Won");
+    EXPECT_EQ(engine::Prefs::getInt(keys::TotalCOins), 50);
+    EXPECT_EQ(StaticValues::SelectTeamManager::myIndex, 2);
+
+    find("RestartButton")->getComponent<engine::Button>()->click();
+    step(3); // the reload
+    EXPECT_EQ(SimpleMatchLogic::_count, 0);
+    EXPECT_EQ(SimpleMatchLogic::MyGoal, 0);
+    EXPECT_EQ(engine::Prefs::getInt(keys::TotalCOins), 50);
+    EXPECT_EQ(StaticValues::SelectTeamManager::myIndex, 2);
+    panel = find("PanelResult");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    auto* circle = find("MyCircle0")->getComponent<engine::RawImage>();
+    EXPECT_EQ(circle->materialColor, SimpleMatchLogic::kWhite);
+    EXPECT_EQ(find("CountGoalMe")->getComponent<engine::Text>()->text, "0");
+}
+
+TEST_F(DuelScene, ScoreSurvivesAReloadOfTheScene) {
+    shotEnds(true);
+    shotEnds(true);
+    shotEnds(false);
+    engine::SceneManager::loadScene(scenes::kDuelSceneName);
+    step(2);
+    EXPECT_EQ(find("CountGoalMe")->getComponent<engine::Text>()->text, "1");
+    EXPECT_EQ(find("CountGoalAI")->getComponent<engine::Text>()->text, "1");
+    EXPECT_EQ(find("MyCircle1")->getComponent<engine::RawImage>()->materialColor, SimpleMatchLogic::kRed);
+    EXPECT_EQ(find("EnemyCircle0")->getComponent<engine::RawImage>()->materialColor, SimpleMatchLogic::kGreen);
+}
+
+TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
+    engine::Engine::resetStatics();
+    const fs::path dir = fs::temp_directory_path() / ("topbins-duel-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    std::vector<std::string> lines;
+    engine::Trace::setSink([&](const std::string& l) { lines.push_back(l); });
+    app::Options o;
+    o.headless = true;
+    o.scene = scenes::kDuelSceneName;
+    o.input = std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/duel-win.input";
+    o.dataDir = dir.string();
+    o.trace = true;
+    o.seconds = 75;
+    ASSERT_EQ(app::runHeadless(o), 0);
+    engine::Trace::setSink(nullptr);
+    engine::Trace::setOn(false);
+    engine::Prefs::setBackend(nullptr);
+
+    auto count = [&](const std::string& needle) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+    };
+    EXPECT_EQ(count("\"event\":\"DuelScore\""), 10);
+    EXPECT_EQ(count("\"event\":\"DuelResult\",\"result\":\"You Won\""), 1);
+    EXPECT_EQ(count("\"event\":\"AnalyticsEvent\",\"name\":\"MatchWin\""), 1);
+    EXPECT_GE(count("\"event\":\"SoundPlay\""), 10);
+
+    auto store = engine::makeSqlitePrefs((dir / "prefs.sqlite").string());
+    ASSERT_TRUE(store);
+    auto coins = store->get(keys::TotalCOins);
+    ASSERT_TRUE(coins);
+    EXPECT_EQ(std::get<int>(*coins), 50);
+    store.reset();
+    fs::remove_all(dir);
+    engine::Engine::resetStatics();
+}
+
+} // namespace

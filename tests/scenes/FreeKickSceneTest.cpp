@@ -1,0 +1,121 @@
+#include "app/Options.h"
+#include "app/Runner.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "game/shot/DemoShoot.h"
+#include "game/shot/GoalDetermine.h"
+#include "game/shot/Shoot.h"
+#include "game/shot/Wall.h"
+#include "../game/shot/ShotWorld.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+/// Runs the headless runner on "FreeKick" with a demo input and returns the trace as JSON.
+std::vector<nlohmann::json> runDemo(const std::string& input, std::uint64_t seed, double seconds,
+                                    std::uint64_t* hash = nullptr) {
+    std::vector<nlohmann::json> lines;
+    engine::Trace::setSink([&](const std::string& l) { lines.push_back(nlohmann::json::parse(l)); });
+    app::Options o;
+    o.headless = true;
+    o.scene = "FreeKick";
+    o.seed = seed;
+    o.seconds = seconds;
+    o.trace = true;
+    o.input = std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
+    o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-fk-" + std::to_string(::getpid()))).string();
+    EXPECT_EQ(app::runHeadless(o), 0);
+    if (hash)
+        *hash = engine::Trace::hash();
+    engine::Trace::setSink(nullptr);
+    engine::Trace::setOn(false);
+    std::filesystem::remove_all(o.dataDir);
+    return lines;
+}
+
+std::vector<nlohmann::json> events(const std::vector<nlohmann::json>& lines, const std::string& name) {
+    std::vector<nlohmann::json> out;
+    for (auto& l : lines)
+        if (l.value("event", "") == name)
+            out.push_back(l);
+    return out;
+}
+} // namespace
+
+TEST(FreeKickDemo, EachDemoSwipeKicksOnceGetsOneVerdictAndTheNextTurnFollows) {
+    const struct {
+        const char* file;
+        bool goal;
+    } demos[] = {{"freekick-goal.input", true}, {"freekick-wall.input", false}};
+    for (const auto& d : demos) {
+        SCOPED_TRACE(d.file);
+        const auto lines = runDemo(d.file, 5, 5.0);
+        const auto shots = events(lines, "EventShoot");
+        const auto verdicts = events(lines, "EventFinishShoot");
+        const auto turns = events(lines, "EventDidPrepareNewTurn");
+        ASSERT_EQ(shots.size(), 1u);
+        ASSERT_EQ(verdicts.size(), 1u);
+        EXPECT_EQ(verdicts[0]["isGoal"].get<bool>(), d.goal);
+        if (!d.goal) {
+            EXPECT_EQ(verdicts[0]["area"].get<std::string>(), "None");
+        }
+        EXPECT_GT(verdicts[0]["t"].get<double>(), shots[0]["t"].get<double>());
+        ASSERT_EQ(turns.size(), 2u) << "the first turn and the one after the shot";
+        EXPECT_NEAR(turns[1]["t"].get<double>() - verdicts[0]["t"].get<double>(), 1.5, 1.0 / 60.0 + 1e-6);
+        // Each turn reports its spot and speed, then the camera reset follows it.
+        EXPECT_EQ(events(lines, "EventChangeSpeedZ").size(), 2u);
+        EXPECT_EQ(events(lines, "EventChangeBallX").size(), 2u);
+        EXPECT_EQ(events(lines, "EventChangeBallLimit").size(), 1u);
+        EXPECT_GE(events(lines, "EventReset").size(), 2u);
+    }
+}
+
+TEST(FreeKickDemo, ASeededSessionRepeatsBitForBit) {
+    std::uint64_t a = 0, b = 0;
+    runDemo("freekick-goal.input", 5, 8.0, &a);
+    runDemo("freekick-goal.input", 5, 8.0, &b);
+    EXPECT_EQ(a, b) << "trace hash " << a << " then " << b;
+}
+
+TEST(FreeKickScene, ASecondEndWhileAResetIsPendingIsCancelledByTheFirstReset) {
+    shottest::FreeKickWorld w(3);
+    int turns = 0;
+    double firstTurnAt = -1.0;
+    auto sub = game::Shoot::EventDidPrepareNewTurn.subscribe([&] {
+        if (++turns == 1)
+            firstTurnAt = engine::Time::time();
+    });
+    const double start = engine::Time::time();
+    game::GoalDetermine::raiseFinishShoot(false, game::Area::None);
+    w.seconds(0.5);
+    game::GoalDetermine::raiseFinishShoot(true, game::Area::Top);
+    w.seconds(4.0);
+    EXPECT_EQ(turns, 1);
+    EXPECT_NEAR(firstTurnAt - start, 1.5, 1.0 / 60.0 + 1e-6);
+}
+
+TEST(FreeKickScene, CarriesTheWholeSetPiece) {
+    shottest::FreeKickWorld w(2);
+    auto* ball = engine::GameObject::findWithTag("Ball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->getComponent<game::Shoot>(), game::Shoot::share.get());
+    EXPECT_NE(game::DemoShoot::share.get(), nullptr);
+    EXPECT_NE(engine::GameObject::findObjectOfType<game::AutoResetAfterShootFinish>(), nullptr);
+    EXPECT_FALSE(engine::GameObject::findGameObjectsWithTag("Net").empty());
+    ASSERT_NE(game::Wall::share.get(), nullptr);
+    EXPECT_GE(game::Wall::share->_bodies.size() + game::Wall::share->_bodiesEditor.size(), 6u);
+    // The wall stands for the spot actually played, 11 m in front of the ball.
+    const float ballZ = game::Shoot::share->_cachedTrans->position().z;
+    for (auto& man : game::Wall::share->_bodies) {
+        EXPECT_EQ(man->tag(), "Wall");
+        EXPECT_NEAR(man->transform()->position().z, ballZ + 11.0f, 0.05f);
+    }
+    EXPECT_FALSE(game::Shoot::share->_enableTouch) << "touch comes on once the camera has settled";
+    w.seconds(1.0);
+    EXPECT_TRUE(game::Shoot::share->_enableTouch);
+}
