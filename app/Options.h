@@ -9,7 +9,7 @@ namespace app {
 struct Options {
     bool headless = false;
     std::string scene;        // empty: the game's first scene
-    double seconds = -1.0;    // real-clock seconds to run headless (-1: until --frames or 10 s)
+    double seconds = -1.0;    // real-clock seconds to run headless (-1: --frames, else 10 s past the input)
     long long frames = -1;
     int fps = 60;
     std::uint64_t seed = 1;

@@ -7,6 +7,7 @@
 #include "engine/core/Trace.h"
 #include "scenes/AllScenes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,13 +95,19 @@ int runHeadless(const Options& o) {
     openPrefs(o.dataDir);
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
+    const double scriptEnd = script && !script->entries().empty() ? script->entries().back().time : 0.0;
     e->setScript(std::move(script));
     engine::SceneManager::loadScene(scene);
 
     const float dt = 1.0f / static_cast<float>(o.fps);
     long long frames = o.frames;
     if (frames < 0) {
-        const double secs = o.seconds >= 0 ? o.seconds : 10.0;
+        // Without a length, a scripted run lasts until 10 s after its last input event.
+        double secs = 10.0;
+        if (o.seconds >= 0)
+            secs = o.seconds;
+        else if (scriptEnd > 0.0)
+            secs = std::max(secs, scriptEnd + 10.0);
         frames = static_cast<long long>(secs * o.fps + 0.5);
     }
     long long done = 0;

@@ -41,6 +41,12 @@ private:
 /// Keeps several subscriptions together; all are removed when the bag is destroyed.
 class SubscriptionBag {
 public:
+    SubscriptionBag() = default;
+    SubscriptionBag(SubscriptionBag&&) = default;
+    SubscriptionBag& operator=(SubscriptionBag&&) = default;
+    SubscriptionBag(const SubscriptionBag&) = delete;
+    SubscriptionBag& operator=(const SubscriptionBag&) = delete;
+
     void add(Subscription s) { subs_.push_back(std::move(s)); }
     SubscriptionBag& operator+=(Subscription s) {
         add(std::move(s));

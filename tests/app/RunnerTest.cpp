@@ -55,3 +55,23 @@ TEST(Runner, TraceReportsTheSceneLoadAndASummary) {
     EXPECT_NE(lines.back().find("\"event\":\"Summary\""), std::string::npos);
     std::filesystem::remove_all(o.dataDir);
 }
+
+TEST(Runner, AScriptedRunWithoutALengthLastsUntilTenSecondsAfterItsLastEvent) {
+    namespace fs = std::filesystem;
+    const fs::path f = fs::temp_directory_path() / ("topbins-long-" + std::to_string(::getpid()) + ".input");
+    std::ofstream(f) << "0.5 down 10 10\n25.0 up\n";
+    std::string summary;
+    engine::Trace::setSink([&](const std::string& l) { summary = l; });
+    app::Options o;
+    o.headless = true;
+    o.scene = "Sandbox";
+    o.trace = true;
+    o.input = f.string();
+    o.dataDir = (fs::temp_directory_path() / ("topbins-long-" + std::to_string(::getpid()))).string();
+    EXPECT_EQ(app::runHeadless(o), 0);
+    engine::Trace::setSink(nullptr);
+    engine::Trace::setOn(false);
+    EXPECT_NE(summary.find("\"realSeconds\":35"), std::string::npos) << summary;
+    fs::remove(f);
+    fs::remove_all(o.dataDir);
+}
