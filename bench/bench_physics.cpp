@@ -35,12 +35,12 @@ Layout matchLayout() {
         const float z = 52.5f * side;
         l.boxes.push_back({{-3.66f, 1.22f, z}, {0.12f, 2.44f, 0.12f}, false}); // posts
         l.boxes.push_back({{3.66f, 1.22f, z}, {0.12f, 2.44f, 0.12f}, false});
-        l.boxes.push_back({{0.0f, 2.44f, z}, {7.44f, 0.12f, 0.12f}, false}); // crossbar
+        l.boxes.push_back({{0.0f, 2.44f, z}, {7.44f, 0.12f, 0.12f}, false});              // crossbar
         l.boxes.push_back({{0.0f, 1.22f, z + 2.0f * side}, {7.4f, 2.44f, 0.05f}, false}); // net back
         l.boxes.push_back({{-3.7f, 1.22f, z + side}, {0.05f, 2.44f, 2.0f}, false});       // net sides
         l.boxes.push_back({{3.7f, 1.22f, z + side}, {0.05f, 2.44f, 2.0f}, false});
-        l.boxes.push_back({{0.0f, 2.46f, z + side}, {7.4f, 0.05f, 2.0f}, false}); // net top
-        l.boxes.push_back({{0.0f, 1.0f, z + 0.6f * side}, {7.3f, 2.4f, 1.0f}, true}); // goal trigger
+        l.boxes.push_back({{0.0f, 2.46f, z + side}, {7.4f, 0.05f, 2.0f}, false});      // net top
+        l.boxes.push_back({{0.0f, 1.0f, z + 0.6f * side}, {7.3f, 2.4f, 1.0f}, true});  // goal trigger
         l.boxes.push_back({{0.0f, 1.0f, z + 3.0f * side}, {68.0f, 2.0f, 1.0f}, true}); // goal line
     }
     l.boxes.push_back({{-35.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 110.0f}, true}); // side lines
@@ -54,7 +54,7 @@ Layout matchLayout() {
 }
 
 // Every player runs a small circle at about 5 m/s; offset per player so that pairs change.
-glm::vec3 playerFeet(const Layout& l, std::size_t i, int stepIndex) {
+glm::vec3 playerFeet(const Layout &l, std::size_t i, int stepIndex) {
     const float a = 0.1f * static_cast<float>(stepIndex) + static_cast<float>(i);
     return l.players[i] + glm::vec3(std::cos(a), 0.0f, std::sin(a));
 }
@@ -67,16 +67,16 @@ constexpr float kBallRadius = 0.11f;
 
 struct StayCounter : engine::Component {
     int stays = 0;
-    void onCollisionStay(const engine::Collision&) override { ++stays; }
-    void onTriggerStay(engine::Collider&) override { ++stays; }
+    void onCollisionStay(const engine::Collision &) override { ++stays; }
+    void onTriggerStay(engine::Collider &) override { ++stays; }
 };
 
 struct EngineMatch {
     Layout layout = matchLayout();
     std::unique_ptr<engine::Engine> eng;
-    engine::PhysicsSystem* physics = nullptr;
-    std::vector<engine::Transform*> players;
-    engine::Rigidbody* ball = nullptr;
+    engine::PhysicsSystem *physics = nullptr;
+    std::vector<engine::Transform *> players;
+    engine::Rigidbody *ball = nullptr;
     int stepIndex = 0;
 
     EngineMatch() {
@@ -85,24 +85,24 @@ struct EngineMatch {
         eng = std::make_unique<engine::Engine>(cfg);
         physics = eng->addSystem(std::make_unique<engine::PhysicsSystem>());
         engine::GameObject::create("Ground")->addComponent<engine::PlaneCollider>();
-        for (auto& b : layout.boxes) {
-            auto* go = engine::GameObject::create(b.trigger ? "Line" : "Frame");
+        for (auto &b : layout.boxes) {
+            auto *go = engine::GameObject::create(b.trigger ? "Line" : "Frame");
             go->transform()->setPosition(b.centre);
-            auto* c = go->addComponent<engine::BoxCollider>();
+            auto *c = go->addComponent<engine::BoxCollider>();
             c->setSize(b.size);
             c->setIsTrigger(b.trigger);
         }
         for (std::size_t i = 0; i < layout.players.size(); ++i) {
-            auto* go = engine::GameObject::create("Player");
+            auto *go = engine::GameObject::create("Player");
             go->transform()->setPosition(playerFeet(layout, i, 0) + glm::vec3(0, kCapsuleHeight / 2, 0));
-            auto* c = go->addComponent<engine::CapsuleCollider>();
+            auto *c = go->addComponent<engine::CapsuleCollider>();
             c->setRadius(kCapsuleRadius);
             c->setHeight(kCapsuleHeight);
             go->addComponent<engine::Rigidbody>()->setIsKinematic(true);
             go->addComponent<StayCounter>();
             players.push_back(go->transform());
         }
-        auto* b = engine::GameObject::create("Ball");
+        auto *b = engine::GameObject::create("Ball");
         b->transform()->setPosition({0.0f, kBallRadius, 0.0f});
         b->addComponent<engine::SphereCollider>()->setRadius(kBallRadius);
         ball = b->addComponent<engine::Rigidbody>();
@@ -133,12 +133,12 @@ struct BareMatch {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    std::vector<btRigidBody*> players;
-    btRigidBody* ball = nullptr;
+    std::vector<btRigidBody *> players;
+    btRigidBody *ball = nullptr;
     int stepIndex = 0;
     int touching = 0;
 
-    static btTransform at(const glm::vec3& p) {
+    static btTransform at(const glm::vec3 &p) {
         btTransform t;
         t.setIdentity();
         t.setOrigin(btVector3(p.x, p.y, p.z));
@@ -150,16 +150,18 @@ struct BareMatch {
         // The same pairs as the wrapper: kinematic bodies meet static colliders and each other
         // (Bullet's default files kinematic bodies with the static ones, which meet nothing static).
         const int staticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
-        const int kinematicGroup = kinematicPairs ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::StaticFilter;
+        const int kinematicGroup =
+            kinematicPairs ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::StaticFilter;
         const int kinematicMask = kinematicPairs ? btBroadphaseProxy::AllFilter : staticMask;
         shapes.push_back(std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.0f));
         addStatic(shapes.back().get(), at({0, 0, 0}), false, staticMask);
-        for (auto& b : layout.boxes) {
+        for (auto &b : layout.boxes) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
             addStatic(shapes.back().get(), at(b.centre), b.trigger, staticMask);
         }
-        shapes.push_back(std::make_unique<btCapsuleShape>(kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius));
-        btCollisionShape* capsule = shapes.back().get();
+        shapes.push_back(
+            std::make_unique<btCapsuleShape>(kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius));
+        btCollisionShape *capsule = shapes.back().get();
         for (std::size_t i = 0; i < layout.players.size(); ++i) {
             btRigidBody::btRigidBodyConstructionInfo ci(0.0f, nullptr, capsule);
             ci.m_startWorldTransform = at(playerFeet(layout, i, 0) + glm::vec3(0, kCapsuleHeight / 2, 0));
@@ -187,7 +189,7 @@ struct BareMatch {
             step();
     }
 
-    void addStatic(btCollisionShape* shape, const btTransform& t, bool trigger, int mask) {
+    void addStatic(btCollisionShape *shape, const btTransform &t, bool trigger, int mask) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(shape);
         o->setWorldTransform(t);
@@ -201,19 +203,20 @@ struct BareMatch {
     void step() {
         ++stepIndex;
         for (std::size_t i = 0; i < players.size(); ++i)
-            players[i]->setWorldTransform(at(playerFeet(layout, i, stepIndex) + glm::vec3(0, kCapsuleHeight / 2, 0)));
+            players[i]->setWorldTransform(
+                at(playerFeet(layout, i, stepIndex) + glm::vec3(0, kCapsuleHeight / 2, 0)));
         world.stepSimulation(kDt, 0, kDt);
         // What any game needs at least: the touching contacts of the step.
         touching = 0;
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            btPersistentManifold *m = dispatcher.getManifoldByIndexInternal(i);
             for (int j = 0; j < m->getNumContacts(); ++j)
                 touching += m->getContactPoint(j).getDistance() <= 0.01f ? 1 : 0;
         }
     }
 };
 
-void BM_MatchStepEngine(benchmark::State& state) {
+void BM_MatchStepEngine(benchmark::State &state) {
     EngineMatch m;
     for (auto _ : state)
         m.step();
@@ -221,7 +224,7 @@ void BM_MatchStepEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchStepEngine);
 
-void BM_MatchStepBareBullet(benchmark::State& state) {
+void BM_MatchStepBareBullet(benchmark::State &state) {
     BareMatch m(true);
     for (auto _ : state)
         m.step();
@@ -230,7 +233,7 @@ void BM_MatchStepBareBullet(benchmark::State& state) {
 BENCHMARK(BM_MatchStepBareBullet);
 
 // Bullet's defaults skip kinematic-static pairs (no player/post contacts): shown for reference.
-void BM_MatchStepBareBulletDefaultFilter(benchmark::State& state) {
+void BM_MatchStepBareBulletDefaultFilter(benchmark::State &state) {
     BareMatch m(false);
     for (auto _ : state)
         m.step();
@@ -238,7 +241,7 @@ void BM_MatchStepBareBulletDefaultFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchStepBareBulletDefaultFilter);
 
-template <class F> double secondsPerStep(F&& step, int steps) {
+template <class F> double secondsPerStep(F &&step, int steps) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < steps; ++i)
         step();
@@ -260,7 +263,7 @@ void printOverhead() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,7 +2,7 @@
 
 namespace scenes {
 
-inline constexpr const char* kKeeperDemoSceneName = "KeeperDemo";
+inline constexpr const char *kKeeperDemoSceneName = "KeeperDemo";
 /// Steering of the computer's shot ends this far (metres) in front of the goal line.
 inline constexpr float kKeeperDemoBallControlLimit = 8.0f;
 /// Seconds from a new turn to the computer's shot.

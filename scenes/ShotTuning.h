@@ -2,7 +2,7 @@
 
 namespace scenes {
 
-inline constexpr const char* kShotTuningSceneName = "ShotTuning";
+inline constexpr const char *kShotTuningSceneName = "ShotTuning";
 inline constexpr float kShotTuningBallControlLimit = 8.0f;
 
 /// "ShotTuning": the free-kick stage with the tuning panels of the flick (`ShootDebug`), the

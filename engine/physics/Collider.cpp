@@ -9,12 +9,16 @@ namespace engine {
 namespace {
 constexpr float kMinSize = 1e-3f;
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
-float maxAbs(const glm::vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float maxAbs(const glm::vec3 &v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 } // namespace
 
-Collider::Collider(const Collider& o)
+Collider::Collider(const Collider &o)
     : Component(o), isTrigger_(o.isTrigger_), friction_(o.friction_), bounciness_(o.bounciness_),
       center_(o.center_) {}
 
@@ -26,7 +30,7 @@ Collider::~Collider() {
 void Collider::onEnable() {
     if (system_)
         return;
-    if (auto* sys = PhysicsSystem::current()) {
+    if (auto *sys = PhysicsSystem::current()) {
         sys->world().addCollider(this);
     } else {
         static bool warned = false;
@@ -56,20 +60,24 @@ void Collider::setIsTrigger(bool on) {
 }
 
 // Friction and bounciness are read at every contact, so changing them needs no rebuild.
-void Collider::setFriction(float f) { friction_ = std::max(0.0f, finiteOr(f, 0.6f)); }
-void Collider::setBounciness(float b) { bounciness_ = std::clamp(finiteOr(b, 0.0f), 0.0f, 1.0f); }
+void Collider::setFriction(float f) {
+    friction_ = std::max(0.0f, finiteOr(f, 0.6f));
+}
+void Collider::setBounciness(float b) {
+    bounciness_ = std::clamp(finiteOr(b, 0.0f), 0.0f, 1.0f);
+}
 
-void Collider::setCenter(const glm::vec3& c) {
+void Collider::setCenter(const glm::vec3 &c) {
     if (c == center_ || !std::isfinite(c.x + c.y + c.z))
         return;
     center_ = c;
     markDirty();
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+Rigidbody *Collider::attachedRigidbody() const {
     if (system_)
         return owner_ ? owner_ : (proxy_ ? proxy_->info.rb : nullptr);
-    if (dynamic_cast<const PlaneCollider*>(this) || !gameObject())
+    if (dynamic_cast<const PlaneCollider *>(this) || !gameObject())
         return nullptr;
     return getComponentInParent<Rigidbody>();
 }
@@ -82,7 +90,7 @@ void SphereCollider::setRadius(float r) {
     markDirty();
 }
 
-void BoxCollider::setSize(const glm::vec3& s) {
+void BoxCollider::setSize(const glm::vec3 &s) {
     const glm::vec3 c = glm::max(glm::vec3(kMinSize), std::isfinite(s.x + s.y + s.z) ? s : size_);
     if (c == size_)
         return;
@@ -118,11 +126,11 @@ void CapsuleCollider::setDirection(int axis) {
     markDirty();
 }
 
-std::unique_ptr<btCollisionShape> makeColliderShape(const Collider& c, const glm::vec3& scaleIn) {
+std::unique_ptr<btCollisionShape> makeColliderShape(const Collider &c, const glm::vec3 &scaleIn) {
     const glm::vec3 scale = glm::max(glm::abs(scaleIn), glm::vec3(kMinSize));
-    if (auto* s = dynamic_cast<const SphereCollider*>(&c))
+    if (auto *s = dynamic_cast<const SphereCollider *>(&c))
         return std::make_unique<btSphereShape>(s->radius() * maxAbs(scale));
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    if (auto *b = dynamic_cast<const BoxCollider *>(&c)) {
         const glm::vec3 half = b->size() * scale * 0.5f;
         auto shape = std::make_unique<btBoxShape>(toBt(half));
         // Bullet keeps the margin inside the box; thin boxes (goal frames, nets) need a thinner one.
@@ -131,7 +139,7 @@ std::unique_ptr<btCollisionShape> makeColliderShape(const Collider& c, const glm
             shape->setMargin(std::max(0.001f, minHalf * 0.2f));
         return shape;
     }
-    if (auto* k = dynamic_cast<const CapsuleCollider*>(&c)) {
+    if (auto *k = dynamic_cast<const CapsuleCollider *>(&c)) {
         const int axis = k->direction();
         const float axisScale = scale[axis];
         const float sideScale = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
@@ -143,7 +151,7 @@ std::unique_ptr<btCollisionShape> makeColliderShape(const Collider& c, const glm
             return std::make_unique<btCapsuleShapeZ>(r, cylinder);
         return std::make_unique<btCapsuleShape>(r, cylinder);
     }
-    if (dynamic_cast<const PlaneCollider*>(&c))
+    if (dynamic_cast<const PlaneCollider *>(&c))
         return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.0f);
     return nullptr;
 }

@@ -63,34 +63,34 @@ inline constexpr int kAllLayers = ~0;
 
 /// One point of a contact, seen from the object receiving the callback.
 struct ContactPoint {
-    glm::vec3 point{0.0f};  ///< world point on the OTHER collider's surface
-    glm::vec3 normal{0.0f}; ///< unit world normal, pointing from the other collider towards this one
+    glm::vec3 point{0.0f};   ///< world point on the OTHER collider's surface
+    glm::vec3 normal{0.0f};  ///< unit world normal, pointing from the other collider towards this one
     float separation = 0.0f; ///< distance between the surfaces (negative when they overlap), metres
-    Collider* thisCollider = nullptr;
-    Collider* otherCollider = nullptr;
+    Collider *thisCollider = nullptr;
+    Collider *otherCollider = nullptr;
 };
 
 /// What a collision callback receives: everything about the OTHER party of the contact.
 /// Valid only during the callback (do not keep pointers to it; keep a Ref to the object instead).
 struct Collision {
-    GameObject* gameObject = nullptr; ///< the other collider's object
-    Collider* collider = nullptr;     ///< the other collider
-    Rigidbody* rigidbody = nullptr;   ///< the other collider's attached body, or nullptr (static)
-    Transform* transform = nullptr;   ///< the other collider's transform
+    GameObject *gameObject = nullptr;   ///< the other collider's object
+    Collider *collider = nullptr;       ///< the other collider
+    Rigidbody *rigidbody = nullptr;     ///< the other collider's attached body, or nullptr (static)
+    Transform *transform = nullptr;     ///< the other collider's transform
     std::vector<ContactPoint> contacts; ///< at least one point on enter and stay; empty on exit
     /// Velocity of the other body minus this body's velocity (static colliders count as still),
     /// m/s, at the time of the step.
     glm::vec3 relativeVelocity{0.0f};
     int contactCount() const { return static_cast<int>(contacts.size()); }
-    const ContactPoint& getContact(int i) const { return contacts.at(static_cast<std::size_t>(i)); }
+    const ContactPoint &getContact(int i) const { return contacts.at(static_cast<std::size_t>(i)); }
 };
 
 /// Result of a ray cast.
 struct RaycastHit {
-    GameObject* gameObject = nullptr;
-    Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr; ///< the hit collider's attached body, or nullptr
-    Transform* transform = nullptr; ///< the hit collider's transform
+    GameObject *gameObject = nullptr;
+    Collider *collider = nullptr;
+    Rigidbody *rigidbody = nullptr; ///< the hit collider's attached body, or nullptr
+    Transform *transform = nullptr; ///< the hit collider's transform
     glm::vec3 point{0.0f};          ///< world hit point on the collider's surface
     glm::vec3 normal{0.0f};         ///< unit surface normal at the point
     float distance = 0.0f;          ///< from the ray origin, metres
@@ -120,7 +120,7 @@ class Rigidbody : public Component {
 public:
     Rigidbody() = default;
     /// A prefab copy takes the settings and velocities, not the simulation state.
-    Rigidbody(const Rigidbody& other);
+    Rigidbody(const Rigidbody &other);
     ~Rigidbody() override;
 
     void onEnable() override;
@@ -128,18 +128,18 @@ public:
 
     /// Linear velocity in m/s. Setting it wakes the body; ignored by kinematic bodies' motion.
     glm::vec3 velocity() const;
-    void setVelocity(const glm::vec3& v);
+    void setVelocity(const glm::vec3 &v);
     /// Angular velocity in rad/s (world axes). Setting it wakes the body; it is capped to
     /// `maxAngularVelocity` at the next step.
     glm::vec3 angularVelocity() const;
-    void setAngularVelocity(const glm::vec3& w);
+    void setAngularVelocity(const glm::vec3 &w);
     /// Velocity expressed in `frame`'s axes (rotation only, no scale).
-    glm::vec3 localVelocity(const Transform& frame) const;
-    void setLocalVelocity(const Transform& frame, const glm::vec3& v);
-    glm::vec3 localAngularVelocity(const Transform& frame) const;
-    void setLocalAngularVelocity(const Transform& frame, const glm::vec3& w);
+    glm::vec3 localVelocity(const Transform &frame) const;
+    void setLocalVelocity(const Transform &frame, const glm::vec3 &v);
+    glm::vec3 localAngularVelocity(const Transform &frame) const;
+    void setLocalAngularVelocity(const Transform &frame, const glm::vec3 &w);
     /// Velocity of the body's material at a world point (linear + angular part).
-    glm::vec3 getPointVelocity(const glm::vec3& worldPoint) const;
+    glm::vec3 getPointVelocity(const glm::vec3 &worldPoint) const;
 
     /// Mass in kg (default 1; values <= 0 are taken as 1e-4).
     float mass() const { return mass_; }
@@ -170,15 +170,15 @@ public:
     void setDetectCollisions(bool on);
 
     /// Adds a force (see ForceMode). No effect on kinematic bodies. Wakes the body.
-    void addForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    void addForce(const glm::vec3 &force, ForceMode mode = ForceMode::Force);
     /// addForce with `force` given in the body's local axes.
-    void addRelativeForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    void addRelativeForce(const glm::vec3 &force, ForceMode mode = ForceMode::Force);
     /// Adds a torque (N m for Force; rad/s for VelocityChange), world axes.
-    void addTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+    void addTorque(const glm::vec3 &torque, ForceMode mode = ForceMode::Force);
     /// addTorque with `torque` given in the body's local axes.
-    void addRelativeTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+    void addRelativeTorque(const glm::vec3 &torque, ForceMode mode = ForceMode::Force);
     /// A force applied at a world point: adds the force and the torque it makes about the body.
-    void addForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
+    void addForceAtPosition(const glm::vec3 &force, const glm::vec3 &worldPoint,
                             ForceMode mode = ForceMode::Force);
 
     /// Puts the body to sleep: it stops moving (velocities zero) until woken by a contact, a
@@ -190,18 +190,18 @@ public:
 
     /// Moves a kinematic body to a world position over the next step (it sweeps, so dynamic bodies
     /// in the way are pushed with the implied velocity). On a dynamic body: a teleport.
-    void movePosition(const glm::vec3& worldPosition);
-    void moveRotation(const glm::quat& worldRotation);
+    void movePosition(const glm::vec3 &worldPosition);
+    void moveRotation(const glm::quat &worldRotation);
     /// The body's world pose (the same as its Transform's after a step). Setting is a teleport.
     glm::vec3 position() const;
-    void setPosition(const glm::vec3& worldPosition);
+    void setPosition(const glm::vec3 &worldPosition);
     glm::quat rotation() const;
-    void setRotation(const glm::quat& worldRotation);
+    void setRotation(const glm::quat &worldRotation);
 
     /// Internal state of the simulation (engine bookkeeping, not for game code).
     struct Body;
-    Body* body_ = nullptr;
-    PhysicsSystem* system_ = nullptr;
+    Body *body_ = nullptr;
+    PhysicsSystem *system_ = nullptr;
 
 private:
     friend class PhysicsSystem;
@@ -229,7 +229,7 @@ private:
 class Collider : public Component {
 public:
     Collider() = default;
-    Collider(const Collider& other);
+    Collider(const Collider &other);
     ~Collider() override;
 
     void onEnable() override;
@@ -245,17 +245,17 @@ public:
     void setBounciness(float b);
     /// Offset of the shape from the object's origin, in the object's local axes (scaled).
     glm::vec3 center() const { return center_; }
-    void setCenter(const glm::vec3& c);
+    void setCenter(const glm::vec3 &c);
     /// The body this collider moves with, or nullptr when it is static.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody *attachedRigidbody() const;
     /// Same as setEnabled/enabled on the component.
     bool isEnabled() const { return enabled(); }
 
     /// Internal state of the simulation (engine bookkeeping, not for game code).
     struct Proxy;
-    Proxy* proxy_ = nullptr;
-    PhysicsSystem* system_ = nullptr;
-    Rigidbody* owner_ = nullptr; // the body whose shape holds this collider (solid, attached)
+    Proxy *proxy_ = nullptr;
+    PhysicsSystem *system_ = nullptr;
+    Rigidbody *owner_ = nullptr; // the body whose shape holds this collider (solid, attached)
     std::uint64_t key_ = 0;      // creation order (object, then component) for deterministic ordering
 
 protected:
@@ -282,7 +282,7 @@ private:
 class BoxCollider : public Collider {
 public:
     glm::vec3 size() const { return size_; }
-    void setSize(const glm::vec3& s);
+    void setSize(const glm::vec3 &s);
 
 private:
     glm::vec3 size_{1.0f};
@@ -318,23 +318,25 @@ public:
     /// Closest collider hit by `ray` within `maxDistance` metres whose object's layer is in
     /// `layerMask`; triggers only with QueryTriggers::Collide. Returns false (and leaves `out`
     /// untouched) when nothing is hit.
-    static bool raycast(const Ray& ray, RaycastHit& out,
-                        float maxDistance = std::numeric_limits<float>::infinity(), int layerMask = kAllLayers,
-                        QueryTriggers q = QueryTriggers::Ignore);
+    static bool raycast(const Ray &ray, RaycastHit &out,
+                        float maxDistance = std::numeric_limits<float>::infinity(),
+                        int layerMask = kAllLayers, QueryTriggers q = QueryTriggers::Ignore);
     /// Same, without hit details.
-    static bool raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
+    static bool raycast(const Ray &ray, float maxDistance = std::numeric_limits<float>::infinity(),
                         int layerMask = kAllLayers, QueryTriggers q = QueryTriggers::Ignore);
     /// Every hit along the ray, nearest first.
-    static std::vector<RaycastHit> raycastAll(const Ray& ray,
+    static std::vector<RaycastHit> raycastAll(const Ray &ray,
                                               float maxDistance = std::numeric_limits<float>::infinity(),
-                                              int layerMask = kAllLayers, QueryTriggers q = QueryTriggers::Ignore);
+                                              int layerMask = kAllLayers,
+                                              QueryTriggers q = QueryTriggers::Ignore);
     /// Colliders overlapping a sphere (world centre, radius in metres), in creation order.
-    static std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, int layerMask = kAllLayers,
-                                                QueryTriggers q = QueryTriggers::Ignore);
+    static std::vector<Collider *> overlapSphere(const glm::vec3 &center, float radius,
+                                                 int layerMask = kAllLayers,
+                                                 QueryTriggers q = QueryTriggers::Ignore);
 
     /// World gravity, m/s^2 (default (0, -9.81, 0)).
     static glm::vec3 gravity();
-    static void setGravity(const glm::vec3& g);
+    static void setGravity(const glm::vec3 &g);
     /// Makes colliders on layers `a` and `b` (0..31) pass through each other: no contacts and no
     /// callbacks. Symmetric; takes effect at the next step. Out-of-range layers log and do nothing.
     static void ignoreLayerCollision(int a, int b, bool ignore = true);
@@ -358,14 +360,14 @@ class PhysicsSystem : public System {
 public:
     PhysicsSystem();
     ~PhysicsSystem() override;
-    PhysicsSystem(const PhysicsSystem&) = delete;
-    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+    PhysicsSystem(const PhysicsSystem &) = delete;
+    PhysicsSystem &operator=(const PhysicsSystem &) = delete;
 
     void fixedStep(float dt) override;
     void sceneUnloading() override;
 
     /// The system of the current engine, or nullptr.
-    static PhysicsSystem* current();
+    static PhysicsSystem *current();
 
     /// Number of collision objects in the Bullet world (bodies, static colliders, triggers).
     int worldObjectCount() const;
@@ -373,7 +375,7 @@ public:
     void flush();
 
     struct World;
-    World& world() { return *world_; }
+    World &world() { return *world_; }
 
 private:
     std::unique_ptr<World> world_;

@@ -20,14 +20,10 @@ constexpr float kBounceThreshold = 1.0f;
 // Rays longer than this are cut (an infinite ray would make Bullet compute with infinities).
 constexpr float kMaxRayDistance = 1.0e4f;
 
-std::uint64_t componentKey(const Component* c) {
-    const GameObject* go = c->gameObject();
-    std::uint64_t index = 0;
-    const auto& comps = go->components();
-    for (std::size_t i = 0; i < comps.size(); ++i)
-        if (comps[i].get() == c)
-            index = i;
-    return (go->order_ << 16) | (index & 0xffffu);
+// Creation order of the object first, then the order in which its components joined the world
+// (an index among the object's components would repeat after one of them is destroyed).
+std::uint64_t componentKey(const Component *c, std::uint32_t &counter) {
+    return (c->gameObject()->order_ << 32) | ++counter;
 }
 
 bool layerInMask(int layer, int mask) {
@@ -35,10 +31,10 @@ bool layerInMask(int layer, int mask) {
 }
 
 // Pose of a collider's shape in the world: the object's pose moved by the scaled centre.
-btTransform colliderWorldPose(const Collider& c) {
-    const Transform* t = c.transform();
+btTransform colliderWorldPose(const Collider &c) {
+    const Transform *t = c.transform();
     btTransform tr;
-    if (dynamic_cast<const PlaneCollider*>(&c)) {
+    if (dynamic_cast<const PlaneCollider *>(&c)) {
         tr.setIdentity();
         tr.setOrigin(toBt(t->transformPoint(c.center())));
         return tr;
@@ -49,14 +45,14 @@ btTransform colliderWorldPose(const Collider& c) {
 }
 
 // Combined material of a contact: the average of both colliders, as game engines do by default.
-bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                      const btCollisionObjectWrapper* w1, int, int index1) {
-    const auto* i0 = infoOf(w0->getCollisionObject());
-    const auto* i1 = infoOf(w1->getCollisionObject());
+bool combineMaterials(btManifoldPoint &cp, const btCollisionObjectWrapper *w0, int, int index0,
+                      const btCollisionObjectWrapper *w1, int, int index1) {
+    const auto *i0 = infoOf(w0->getCollisionObject());
+    const auto *i1 = infoOf(w1->getCollisionObject());
     if (!i0 || !i1)
         return false;
-    const Collider* c0 = i0->collider(index0);
-    const Collider* c1 = i1->collider(index1);
+    const Collider *c0 = i0->collider(index0);
+    const Collider *c1 = i1->collider(index1);
     if (!c0 || !c1)
         return false;
     cp.m_combinedFriction = 0.5f * (c0->friction() + c1->friction());
@@ -65,22 +61,24 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 }
 
 // Bullet's continuous sweep asks with one side missing at times.
-btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+btScalar averageRestitution(const btCollisionObject *a, const btCollisionObject *b) {
     if (!a || !b)
         return a ? a->getRestitution() : (b ? b->getRestitution() : 0.0f);
     return 0.5f * (a->getRestitution() + b->getRestitution());
 }
-btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+btScalar averageFriction(const btCollisionObject *a, const btCollisionObject *b) {
     if (!a || !b)
         return a ? a->getFriction() : (b ? b->getFriction() : 0.0f);
     return 0.5f * (a->getFriction() + b->getFriction());
 }
 
-Rigidbody* bodyOf(const Collider* c) { return c->owner_ ? c->owner_ : (c->proxy_ ? c->proxy_->info.rb : nullptr); }
+Rigidbody *bodyOf(const Collider *c) {
+    return c->owner_ ? c->owner_ : (c->proxy_ ? c->proxy_->info.rb : nullptr);
+}
 
 // A dynamic body's velocity before the step (after it the solver has already stopped the impact);
 // a kinematic body's velocity implied by its move in the step.
-glm::vec3 contactVelocity(const Rigidbody* r) {
+glm::vec3 contactVelocity(const Rigidbody *r) {
     if (!r)
         return glm::vec3(0.0f);
     if (!r->isKinematic() && r->body_ && r->body_->inWorld)
@@ -88,11 +86,13 @@ glm::vec3 contactVelocity(const Rigidbody* r) {
     return r->velocity();
 }
 
-bool registered(const Collider* c, const PhysicsSystem* sys) { return c && c->system_ == sys; }
+bool registered(const Collider *c, const PhysicsSystem *sys) {
+    return c && c->system_ == sys;
+}
 
 // World pose of a transform; a root's is its local pose, read without any matrix work (this runs for
 // every body and static collider at every step).
-void worldPose(const Transform* t, glm::vec3& p, glm::quat& q, glm::vec3& s) {
+void worldPose(const Transform *t, glm::vec3 &p, glm::quat &q, glm::vec3 &s) {
     if (!t->parent()) {
         p = t->localPosition();
         q = t->localRotation();
@@ -104,15 +104,15 @@ void worldPose(const Transform* t, glm::vec3& p, glm::quat& q, glm::vec3& s) {
     s = t->lossyScale();
 }
 
-template <class T, class Key> void insertSorted(std::vector<T*>& v, T* item, Key key) {
-    auto it = std::lower_bound(v.begin(), v.end(), item, [&](T* a, T* b) { return key(a) < key(b); });
+template <class T, class Key> void insertSorted(std::vector<T *> &v, T *item, Key key) {
+    auto it = std::lower_bound(v.begin(), v.end(), item, [&](T *a, T *b) { return key(a) < key(b); });
     v.insert(it, item);
 }
 } // namespace
 
 // ---- World ----
 
-PhysicsSystem::World::World(PhysicsSystem* o)
+PhysicsSystem::World::World(PhysicsSystem *o)
     : owner(o), dispatcher(&config, this), dyn(&dispatcher, &broadphase, &solver, &config) {
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
     dyn.setGravity(toBt(gravity));
@@ -124,15 +124,17 @@ PhysicsSystem::World::World(PhysicsSystem* o)
     gCalculateCombinedFrictionCallback = averageFriction;
 }
 
-PhysicsSystem::World::~World() { detachAll(); }
+PhysicsSystem::World::~World() {
+    detachAll();
+}
 
 void PhysicsSystem::World::detachAll() {
-    for (auto* c : colliders) {
+    for (auto *c : colliders) {
         destroyProxy(c);
         c->owner_ = nullptr;
         c->system_ = nullptr;
     }
-    for (auto* r : bodies) {
+    for (auto *r : bodies) {
         if (r->body_) {
             if (r->body_->inWorld)
                 dyn.removeRigidBody(r->body_->rb.get());
@@ -156,7 +158,7 @@ bool PhysicsSystem::World::layersIgnored(int a, int b) const {
     return ((ignore[static_cast<std::size_t>(a)] >> b) & 1u) != 0;
 }
 
-bool PhysicsSystem::World::objectsMayCollide(const PhysicsObjectInfo* a, const PhysicsObjectInfo* b) const {
+bool PhysicsSystem::World::objectsMayCollide(const PhysicsObjectInfo *a, const PhysicsObjectInfo *b) const {
     if (!a || !b)
         return false;
     if (a->rb == b->rb) // the same body's parts, or two static colliders
@@ -168,11 +170,11 @@ bool PhysicsSystem::World::objectsMayCollide(const PhysicsObjectInfo* a, const P
     return true;
 }
 
-bool PhysicsSystem::World::collidersMayCollide(const Collider* a, const Collider* b) const {
+bool PhysicsSystem::World::collidersMayCollide(const Collider *a, const Collider *b) const {
     if (!registered(a, owner) || !registered(b, owner) || a == b)
         return false;
-    Rigidbody* ra = bodyOf(a);
-    Rigidbody* rb = bodyOf(b);
+    Rigidbody *ra = bodyOf(a);
+    Rigidbody *rb = bodyOf(b);
     if (ra == rb)
         return false;
     if ((ra && !ra->detectCollisions()) || (rb && !rb->detectCollisions()))
@@ -180,38 +182,39 @@ bool PhysicsSystem::World::collidersMayCollide(const Collider* a, const Collider
     return !layersIgnored(a->gameObject()->layer(), b->gameObject()->layer());
 }
 
-bool PhysicsSystem::World::Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+bool PhysicsSystem::World::Dispatcher::needsCollision(const btCollisionObject *a,
+                                                      const btCollisionObject *b) {
     if (!a->isActive() && !b->isActive())
         return false;
     return world->objectsMayCollide(infoOf(a), infoOf(b));
 }
 
-bool PhysicsSystem::World::BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* a,
-                                                                     btBroadphaseProxy* b) const {
+bool PhysicsSystem::World::BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy *a,
+                                                                     btBroadphaseProxy *b) const {
     // Layers and switches are checked per step in the narrowphase, so that changing them takes
     // effect for pairs that already overlap; here only what never changes for a pair.
-    const auto* ia = infoOf(static_cast<const btCollisionObject*>(a->m_clientObject));
-    const auto* ib = infoOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+    const auto *ia = infoOf(static_cast<const btCollisionObject *>(a->m_clientObject));
+    const auto *ib = infoOf(static_cast<const btCollisionObject *>(b->m_clientObject));
     if (!ia || !ib)
         return true;
     return ia->rb != ib->rb;
 }
 
-void PhysicsSystem::World::addBody(Rigidbody* r) {
+void PhysicsSystem::World::addBody(Rigidbody *r) {
     r->system_ = owner;
     r->body_ = new Rigidbody::Body();
-    r->body_->key = componentKey(r);
-    insertSorted(bodies, r, [](Rigidbody* x) { return x->body_->key; });
+    r->body_->key = componentKey(r, keyCounter);
+    insertSorted(bodies, r, [](Rigidbody *x) { return x->body_->key; });
     dirtyBodies.push_back(r);
     // Colliders below it may have been static or on another body until now.
-    const Transform* rt = r->transform();
-    for (auto* c : colliders)
+    const Transform *rt = r->transform();
+    for (auto *c : colliders)
         if (c->transform()->isChildOf(rt))
             markColliderDirty(c);
 }
 
-void PhysicsSystem::World::removeBody(Rigidbody* r) {
-    Rigidbody::Body* b = r->body_;
+void PhysicsSystem::World::removeBody(Rigidbody *r) {
+    Rigidbody::Body *b = r->body_;
     if (b) {
         if (b->rb && b->inWorld && !b->dirty) {
             r->velocity_ = toGlm(b->rb->getLinearVelocity());
@@ -222,7 +225,7 @@ void PhysicsSystem::World::removeBody(Rigidbody* r) {
         delete b;
         r->body_ = nullptr;
     }
-    for (auto* c : colliders) {
+    for (auto *c : colliders) {
         if (c->owner_ == r) {
             c->owner_ = nullptr;
             markColliderDirty(c);
@@ -236,8 +239,8 @@ void PhysicsSystem::World::removeBody(Rigidbody* r) {
     r->system_ = nullptr;
 }
 
-void PhysicsSystem::World::markBodyDirty(Rigidbody* r) {
-    Rigidbody::Body* b = r->body_;
+void PhysicsSystem::World::markBodyDirty(Rigidbody *r) {
+    Rigidbody::Body *b = r->body_;
     if (!b || r->system_ != owner || b->dirty)
         return;
     if (b->inWorld) {
@@ -250,18 +253,19 @@ void PhysicsSystem::World::markBodyDirty(Rigidbody* r) {
     dirtyBodies.push_back(r);
 }
 
-void PhysicsSystem::World::addCollider(Collider* c) {
+void PhysicsSystem::World::addCollider(Collider *c) {
     c->system_ = owner;
-    c->key_ = componentKey(c);
-    insertSorted(colliders, c, [](Collider* x) { return x->key_; });
+    c->key_ = componentKey(c, keyCounter);
+    insertSorted(colliders, c, [](Collider *x) { return x->key_; });
     dirtyColliders.push_back(c);
 }
 
-void PhysicsSystem::World::removeCollider(Collider* c) {
+void PhysicsSystem::World::removeCollider(Collider *c) {
     destroyProxy(c);
-    if (Rigidbody* r = c->owner_) {
+    if (Rigidbody *r = c->owner_) {
         if (r->body_) {
-            std::replace(r->body_->children.begin(), r->body_->children.end(), c, static_cast<Collider*>(nullptr));
+            std::replace(r->body_->children.begin(), r->body_->children.end(), c,
+                         static_cast<Collider *>(nullptr));
             if (r->body_->info.single == c)
                 r->body_->info.single = nullptr;
         }
@@ -274,16 +278,16 @@ void PhysicsSystem::World::removeCollider(Collider* c) {
     c->system_ = nullptr;
 }
 
-void PhysicsSystem::World::markColliderDirty(Collider* c) {
+void PhysicsSystem::World::markColliderDirty(Collider *c) {
     if (std::find(dirtyColliders.begin(), dirtyColliders.end(), c) == dirtyColliders.end())
         dirtyColliders.push_back(c);
 }
 
-void PhysicsSystem::World::purgePairs(const Collider* c) {
-    std::erase_if(prev, [c](const Pair& p) { return p.a == c || p.b == c; });
+void PhysicsSystem::World::purgePairs(const Collider *c) {
+    std::erase_if(prev, [c](const Pair &p) { return p.a == c || p.b == c; });
 }
 
-void PhysicsSystem::World::destroyProxy(Collider* c) {
+void PhysicsSystem::World::destroyProxy(Collider *c) {
     if (!c->proxy_)
         return;
     dyn.removeCollisionObject(c->proxy_->obj.get());
@@ -295,31 +299,33 @@ void PhysicsSystem::World::flush() {
     if (flushing || (dirtyColliders.empty() && dirtyBodies.empty()))
         return;
     flushing = true;
-    std::sort(dirtyColliders.begin(), dirtyColliders.end(), [](Collider* a, Collider* b) { return a->key_ < b->key_; });
+    std::sort(dirtyColliders.begin(), dirtyColliders.end(),
+              [](Collider *a, Collider *b) { return a->key_ < b->key_; });
     for (std::size_t i = 0; i < dirtyColliders.size(); ++i)
         resolveCollider(dirtyColliders[i]);
     dirtyColliders.clear();
     std::sort(dirtyBodies.begin(), dirtyBodies.end(),
-              [](Rigidbody* a, Rigidbody* b) { return a->body_->key < b->body_->key; });
+              [](Rigidbody *a, Rigidbody *b) { return a->body_->key < b->body_->key; });
     dirtyBodies.erase(std::unique(dirtyBodies.begin(), dirtyBodies.end()), dirtyBodies.end());
-    for (auto* r : dirtyBodies)
+    for (auto *r : dirtyBodies)
         rebuildBody(r);
     dirtyBodies.clear();
     flushing = false;
 }
 
-void PhysicsSystem::World::resolveCollider(Collider* c) {
+void PhysicsSystem::World::resolveCollider(Collider *c) {
     destroyProxy(c);
-    if (Rigidbody* old = c->owner_) {
+    if (Rigidbody *old = c->owner_) {
         if (old->body_)
-            std::replace(old->body_->children.begin(), old->body_->children.end(), c, static_cast<Collider*>(nullptr));
+            std::replace(old->body_->children.begin(), old->body_->children.end(), c,
+                         static_cast<Collider *>(nullptr));
         markBodyDirty(old);
         c->owner_ = nullptr;
     }
-    Rigidbody* rb = nullptr;
-    if (!dynamic_cast<PlaneCollider*>(c)) {
-        for (const Transform* t = c->transform(); t && !rb; t = t->parent())
-            for (auto* candidate : t->gameObject()->getComponents<Rigidbody>())
+    Rigidbody *rb = nullptr;
+    if (!dynamic_cast<PlaneCollider *>(c)) {
+        for (const Transform *t = c->transform(); t && !rb; t = t->parent())
+            for (auto *candidate : t->gameObject()->getComponents<Rigidbody>())
                 if (candidate->system_ == owner) {
                     rb = candidate;
                     break;
@@ -333,9 +339,9 @@ void PhysicsSystem::World::resolveCollider(Collider* c) {
     }
 }
 
-void PhysicsSystem::World::createProxy(Collider* c, Rigidbody* rb) {
+void PhysicsSystem::World::createProxy(Collider *c, Rigidbody *rb) {
     auto p = std::make_unique<Collider::Proxy>();
-    const Transform* t = c->transform();
+    const Transform *t = c->transform();
     p->lastScale = t->lossyScale();
     p->shape = makeColliderShape(*c, p->lastScale);
     if (!p->shape)
@@ -370,18 +376,18 @@ void PhysicsSystem::World::createProxy(Collider* c, Rigidbody* rb) {
     c->proxy_ = p.release();
 }
 
-void PhysicsSystem::World::rebuildBody(Rigidbody* r) {
-    Rigidbody::Body& b = *r->body_;
+void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
+    Rigidbody::Body &b = *r->body_;
     if (b.inWorld) {
         dyn.removeRigidBody(b.rb.get());
         b.inWorld = false;
     }
     b.children.clear();
-    for (auto* c : colliders)
+    for (auto *c : colliders)
         if (c->owner_ == r)
             b.children.push_back(c);
 
-    Transform* rt = r->transform();
+    Transform *rt = r->transform();
     const glm::vec3 pos = rt->position();
     const glm::quat rot = rt->rotation();
     const glm::quat invRot = glm::inverse(rot);
@@ -394,7 +400,7 @@ void PhysicsSystem::World::rebuildBody(Rigidbody* r) {
     b.info = PhysicsObjectInfo{};
     b.info.rb = r;
     b.info.layerObject = r->gameObject();
-    btCollisionShape* shape = &b.empty;
+    btCollisionShape *shape = &b.empty;
     float minExtent = 0.0f;
     if (b.children.size() == 1 && b.children[0]->gameObject() == r->gameObject() &&
         b.children[0]->center() == glm::vec3(0.0f)) {
@@ -403,8 +409,8 @@ void PhysicsSystem::World::rebuildBody(Rigidbody* r) {
         b.info.single = b.children[0];
     } else if (!b.children.empty()) {
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
-        for (auto* c : b.children) {
-            const Transform* ct = c->transform();
+        for (auto *c : b.children) {
+            const Transform *ct = c->transform();
             b.shapes.push_back(makeColliderShape(*c, ct->lossyScale()));
             btTransform local;
             local.setOrigin(toBt(invRot * (ct->transformPoint(c->center()) - pos)));
@@ -446,7 +452,7 @@ void PhysicsSystem::World::rebuildBody(Rigidbody* r) {
     start.setOrigin(toBt(pos));
     ci.m_startWorldTransform = start;
     b.rb = std::make_unique<btRigidBody>(ci);
-    btRigidBody* body = b.rb.get();
+    btRigidBody *body = b.rb.get();
     body->setUserPointer(&b.info);
     int flags = body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (kinematic) {
@@ -487,11 +493,11 @@ void PhysicsSystem::World::rebuildBody(Rigidbody* r) {
 }
 
 void PhysicsSystem::World::syncIn() {
-    for (auto* r : bodies) {
-        Rigidbody::Body& b = *r->body_;
+    for (auto *r : bodies) {
+        Rigidbody::Body &b = *r->body_;
         if (!b.inWorld)
             continue;
-        btRigidBody* body = b.rb.get();
+        btRigidBody *body = b.rb.get();
         glm::vec3 p, sc;
         glm::quat q;
         worldPose(r->transform(), p, q, sc);
@@ -534,15 +540,15 @@ void PhysicsSystem::World::syncIn() {
             b.velocityBeforeStep = toGlm(body->getLinearVelocity());
         }
     }
-    for (auto* c : colliders) {
-        Collider::Proxy* px = c->proxy_;
+    for (auto *c : colliders) {
+        Collider::Proxy *px = c->proxy_;
         if (!px)
             continue;
         glm::vec3 p, sc;
         glm::quat q;
         worldPose(c->transform(), p, q, sc);
         if (sc != px->lastScale) {
-            Rigidbody* rb = px->info.rb;
+            Rigidbody *rb = px->info.rb;
             destroyProxy(c);
             createProxy(c, rb);
             continue;
@@ -559,22 +565,22 @@ void PhysicsSystem::World::syncIn() {
 void PhysicsSystem::World::clearBlockedManifolds() {
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        btPersistentManifold *m = dispatcher.getManifoldByIndexInternal(i);
         if (m->getNumContacts() > 0 && !objectsMayCollide(infoOf(m->getBody0()), infoOf(m->getBody1())))
             m->clearManifold();
     }
 }
 
 void PhysicsSystem::World::syncOut(float dt) {
-    for (auto* r : bodies) {
-        Rigidbody::Body& b = *r->body_;
+    for (auto *r : bodies) {
+        Rigidbody::Body &b = *r->body_;
         if (!b.inWorld)
             continue;
-        btRigidBody* body = b.rb.get();
-        Transform* t = r->transform();
+        btRigidBody *body = b.rb.get();
+        Transform *t = r->transform();
         if (r->isKinematic()) {
             if (b.hasMove) {
-                const btTransform& tr = body->getWorldTransform();
+                const btTransform &tr = body->getWorldTransform();
                 t->setPosition(toGlm(tr.getOrigin()));
                 t->setRotation(toGlm(tr.getRotation()));
                 b.lastPos = t->position();
@@ -584,18 +590,19 @@ void PhysicsSystem::World::syncOut(float dt) {
             }
             continue;
         }
-        if (body->getActivationState() == ISLAND_SLEEPING)
-            continue;
-        const float keep = std::max(0.0f, 1.0f - r->drag() * dt);
-        const float keepAngular = std::max(0.0f, 1.0f - r->angularDrag() * dt);
-        btVector3 w = body->getAngularVelocity() * keepAngular;
-        const float maxW = r->maxAngularVelocity();
-        const float len = w.length();
-        if (len > maxW && len > 0.0f)
-            w *= maxW / len;
-        body->setLinearVelocity(body->getLinearVelocity() * keep);
-        body->setAngularVelocity(w);
-        const btTransform& tr = body->getWorldTransform();
+        if (body->getActivationState() != ISLAND_SLEEPING) {
+            const float keep = std::max(0.0f, 1.0f - r->drag() * dt);
+            const float keepAngular = std::max(0.0f, 1.0f - r->angularDrag() * dt);
+            btVector3 w = body->getAngularVelocity() * keepAngular;
+            const float maxW = r->maxAngularVelocity();
+            const float len = w.length();
+            if (len > maxW && len > 0.0f)
+                w *= maxW / len;
+            body->setLinearVelocity(body->getLinearVelocity() * keep);
+            body->setAngularVelocity(w);
+        }
+        // Written also for a sleeping body: it may have moved in the step in which it fell asleep.
+        const btTransform &tr = body->getWorldTransform();
         t->setPosition(toGlm(tr.getOrigin()));
         t->setRotation(toGlm(tr.getRotation()));
         // Read back what the transform holds, so the next sync sees only moves made by game code.
@@ -610,12 +617,12 @@ void PhysicsSystem::World::scanContacts() {
     const int n = dispatcher.getNumManifolds();
     int seq = 0;
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        btPersistentManifold *m = dispatcher.getManifoldByIndexInternal(i);
         const int count = m->getNumContacts();
         if (count == 0)
             continue;
-        const auto* i0 = infoOf(m->getBody0());
-        const auto* i1 = infoOf(m->getBody1());
+        const auto *i0 = infoOf(m->getBody0());
+        const auto *i1 = infoOf(m->getBody1());
         if (!i0 || !i1)
             continue;
         // A pair switched off keeps its old points in Bullet (nobody updates them): drop them.
@@ -626,15 +633,22 @@ void PhysicsSystem::World::scanContacts() {
         // Objects of one collider each were fully checked above; compound bodies per child.
         const bool perChild = !i0->single || !i1->single;
         for (int j = 0; j < count; ++j) {
-            const btManifoldPoint& pt = m->getContactPoint(j);
+            const btManifoldPoint &pt = m->getContactPoint(j);
             if (pt.getDistance() > kContactOffset)
                 continue;
-            Collider* c0 = i0->collider(pt.m_index0);
-            Collider* c1 = i1->collider(pt.m_index1);
+            Collider *c0 = i0->collider(pt.m_index0);
+            Collider *c1 = i1->collider(pt.m_index1);
             if (!c0 || !c1 || (perChild && !collidersMayCollide(c0, c1)))
                 continue;
-            RawPoint rp{c0, c1, c0->key_, c1->key_, seq++, toGlm(pt.getPositionWorldOnA()),
-                        toGlm(pt.getPositionWorldOnB()), toGlm(pt.m_normalWorldOnB), pt.getDistance()};
+            RawPoint rp{c0,
+                        c1,
+                        c0->key_,
+                        c1->key_,
+                        seq++,
+                        toGlm(pt.getPositionWorldOnA()),
+                        toGlm(pt.getPositionWorldOnB()),
+                        toGlm(pt.m_normalWorldOnB),
+                        pt.getDistance()};
             if (rp.kb < rp.ka) {
                 std::swap(rp.a, rp.b);
                 std::swap(rp.ka, rp.kb);
@@ -644,7 +658,7 @@ void PhysicsSystem::World::scanContacts() {
             raw.push_back(rp);
         }
     }
-    std::sort(raw.begin(), raw.end(), [](const RawPoint& x, const RawPoint& y) {
+    std::sort(raw.begin(), raw.end(), [](const RawPoint &x, const RawPoint &y) {
         if (x.ka != y.ka)
             return x.ka < y.ka;
         if (x.kb != y.kb)
@@ -655,14 +669,15 @@ void PhysicsSystem::World::scanContacts() {
         std::size_t j = i + 1;
         while (j < raw.size() && raw[j].ka == raw[i].ka && raw[j].kb == raw[i].kb)
             ++j;
-        cur.push_back(Pair{raw[i].a, raw[i].b, raw[i].ka, raw[i].kb, raw[i].a->isTrigger() || raw[i].b->isTrigger(),
-                           static_cast<int>(i), static_cast<int>(j - i)});
+        cur.push_back(Pair{raw[i].a, raw[i].b, raw[i].ka, raw[i].kb,
+                           raw[i].a->isTrigger() || raw[i].b->isTrigger(), static_cast<int>(i),
+                           static_cast<int>(j - i)});
         i = j;
     }
 
     // Enter / stay / exit by merging with the previous step (both sorted by keys).
     events.clear();
-    auto less = [](const Pair& x, const Pair& y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; };
+    auto less = [](const Pair &x, const Pair &y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; };
     std::size_t a = 0, b = 0;
     while (a < prev.size() || b < cur.size()) {
         if (b == cur.size() || (a < prev.size() && less(prev[a], cur[b]))) {
@@ -688,16 +703,16 @@ void PhysicsSystem::World::scanContacts() {
     prev.swap(cur);
 }
 
-void PhysicsSystem::World::deliver(const Event& e, bool toA, const glm::vec3& velocityOfBMinusA) {
-    Collider* self = toA ? e.pair.a : e.pair.b;
-    Collider* other = toA ? e.pair.b : e.pair.a;
-    GameObject* targets[2] = {self->gameObject(), nullptr};
-    if (Rigidbody* r = bodyOf(self))
+void PhysicsSystem::World::deliver(const Event &e, bool toA, const glm::vec3 &velocityOfBMinusA) {
+    Collider *self = toA ? e.pair.a : e.pair.b;
+    Collider *other = toA ? e.pair.b : e.pair.a;
+    GameObject *targets[2] = {self->gameObject(), nullptr};
+    if (Rigidbody *r = bodyOf(self))
         if (r->gameObject() != targets[0])
             targets[1] = r->gameObject();
 
     if (!e.pair.trigger) {
-        Collision& col = scratch;
+        Collision &col = scratch;
         col.gameObject = other->gameObject();
         col.collider = other;
         col.rigidbody = bodyOf(other);
@@ -705,8 +720,8 @@ void PhysicsSystem::World::deliver(const Event& e, bool toA, const glm::vec3& ve
         // Filled in place: building each point on the stack and copying it in stalls the store queue.
         col.contacts.resize(static_cast<std::size_t>(e.pair.count));
         for (int i = 0; i < e.pair.count; ++i) {
-            const RawPoint& rp = raw[static_cast<std::size_t>(e.pair.first + i)];
-            ContactPoint& cp = col.contacts[static_cast<std::size_t>(i)];
+            const RawPoint &rp = raw[static_cast<std::size_t>(e.pair.first + i)];
+            ContactPoint &cp = col.contacts[static_cast<std::size_t>(i)];
             cp.point = toA ? rp.onB : rp.onA;
             cp.normal = toA ? rp.normalOnB : -rp.normalOnB;
             cp.separation = rp.distance;
@@ -716,28 +731,40 @@ void PhysicsSystem::World::deliver(const Event& e, bool toA, const glm::vec3& ve
         col.relativeVelocity = toA ? velocityOfBMinusA : -velocityOfBMinusA;
     }
 
-    for (GameObject* go : targets) {
+    for (GameObject *go : targets) {
         if (!go)
             continue;
-        const auto& comps = go->components();
+        const auto &comps = go->components();
         for (std::size_t i = 0; i < comps.size(); ++i) {
             // A hook may disable either collider or deactivate its object: stop at once then.
             if (!registered(self, owner) || !registered(other, owner) || !go->activeInHierarchy())
                 return;
-            Component* c = comps[i].get();
+            Component *c = comps[i].get();
             if (c->destroyed() || !c->awoken_)
                 continue;
             if (e.pair.trigger) {
                 switch (e.kind) {
-                case EventKind::Enter: c->onTriggerEnter(*other); break;
-                case EventKind::Stay: c->onTriggerStay(*other); break;
-                case EventKind::Exit: c->onTriggerExit(*other); break;
+                case EventKind::Enter:
+                    c->onTriggerEnter(*other);
+                    break;
+                case EventKind::Stay:
+                    c->onTriggerStay(*other);
+                    break;
+                case EventKind::Exit:
+                    c->onTriggerExit(*other);
+                    break;
                 }
             } else {
                 switch (e.kind) {
-                case EventKind::Enter: c->onCollisionEnter(scratch); break;
-                case EventKind::Stay: c->onCollisionStay(scratch); break;
-                case EventKind::Exit: c->onCollisionExit(scratch); break;
+                case EventKind::Enter:
+                    c->onCollisionEnter(scratch);
+                    break;
+                case EventKind::Stay:
+                    c->onCollisionStay(scratch);
+                    break;
+                case EventKind::Exit:
+                    c->onCollisionExit(scratch);
+                    break;
                 }
             }
         }
@@ -746,11 +773,12 @@ void PhysicsSystem::World::deliver(const Event& e, bool toA, const glm::vec3& ve
 
 void PhysicsSystem::World::dispatchEvents() {
     for (std::size_t i = 0; i < events.size(); ++i) {
-        const Event& e = events[i];
+        const Event &e = events[i];
         if (!registered(e.pair.a, owner) || !registered(e.pair.b, owner))
             continue;
-        const glm::vec3 rel = e.pair.trigger ? glm::vec3(0.0f)
-                                             : contactVelocity(bodyOf(e.pair.b)) - contactVelocity(bodyOf(e.pair.a));
+        const glm::vec3 rel = e.pair.trigger
+                                  ? glm::vec3(0.0f)
+                                  : contactVelocity(bodyOf(e.pair.b)) - contactVelocity(bodyOf(e.pair.a));
         deliver(e, true, rel);
         if (!registered(e.pair.a, owner) || !registered(e.pair.b, owner))
             continue;
@@ -777,27 +805,33 @@ void PhysicsSystem::World::step(float dt) {
 PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>(this)) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
-PhysicsSystem* PhysicsSystem::current() {
-    Engine* e = Engine::tryCurrent();
+PhysicsSystem *PhysicsSystem::current() {
+    Engine *e = Engine::tryCurrent();
     return e ? e->system<PhysicsSystem>() : nullptr;
 }
 
-void PhysicsSystem::fixedStep(float dt) { world_->step(dt); }
+void PhysicsSystem::fixedStep(float dt) {
+    world_->step(dt);
+}
 
 void PhysicsSystem::sceneUnloading() {
     // The old scene's colliders leave through their onDisable; a new scene starts with no contacts.
     world_->prev.clear();
 }
 
-int PhysicsSystem::worldObjectCount() const { return world_->dyn.getNumCollisionObjects(); }
+int PhysicsSystem::worldObjectCount() const {
+    return world_->dyn.getNumCollisionObjects();
+}
 
-void PhysicsSystem::flush() { world_->flush(); }
+void PhysicsSystem::flush() {
+    world_->flush();
+}
 
 // ---- Physics facade ----
 
 namespace {
-PhysicsSystem::World* worldOrWarn(const char* what) {
-    if (auto* s = PhysicsSystem::current())
+PhysicsSystem::World *worldOrWarn(const char *what) {
+    if (auto *s = PhysicsSystem::current())
         return &s->world();
     static bool warned = false;
     if (!warned) {
@@ -808,12 +842,12 @@ PhysicsSystem::World* worldOrWarn(const char* what) {
 }
 
 struct QueryFilter {
-    PhysicsSystem::World* world;
+    PhysicsSystem::World *world;
     int layerMask;
     bool triggers;
 
-    bool objectOk(const btCollisionObject* o) const {
-        const auto* info = infoOf(o);
+    bool objectOk(const btCollisionObject *o) const {
+        const auto *info = infoOf(o);
         if (!info)
             return false;
         if (info->trigger && !triggers)
@@ -824,16 +858,16 @@ struct QueryFilter {
             return false;
         return true;
     }
-    Collider* colliderOk(const btCollisionObject* o, int index) const {
-        const auto* info = infoOf(o);
-        Collider* c = info ? info->collider(index) : nullptr;
+    Collider *colliderOk(const btCollisionObject *o, int index) const {
+        const auto *info = infoOf(o);
+        Collider *c = info ? info->collider(index) : nullptr;
         if (!c || c->system_ != world->owner || !layerInMask(c->gameObject()->layer(), layerMask))
             return nullptr;
         return c;
     }
 };
 
-RaycastHit makeHit(Collider* c, const btVector3& point, const btVector3& normal, float distance) {
+RaycastHit makeHit(Collider *c, const btVector3 &point, const btVector3 &normal, float distance) {
     RaycastHit h;
     h.collider = c;
     h.gameObject = c->gameObject();
@@ -848,31 +882,31 @@ RaycastHit makeHit(Collider* c, const btVector3& point, const btVector3& normal,
 }
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& from, const btVector3& to, QueryFilter f)
+    ClosestRay(const btVector3 &from, const btVector3 &to, QueryFilter f)
         : ClosestRayResultCallback(from, to), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.objectOk(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    bool needsCollision(btBroadphaseProxy *proxy) const override {
+        return filter.objectOk(static_cast<const btCollisionObject *>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult &r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = filter.colliderOk(r.m_collisionObject, index);
+        Collider *c = filter.colliderOk(r.m_collisionObject, index);
         if (!c)
             return m_closestHitFraction;
         hit = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
     QueryFilter filter;
-    Collider* hit = nullptr;
+    Collider *hit = nullptr;
 };
 
 struct AllRay : btCollisionWorld::RayResultCallback {
-    AllRay(const btVector3& from, const btVector3& to, QueryFilter f) : from_(from), to_(to), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.objectOk(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    AllRay(const btVector3 &from, const btVector3 &to, QueryFilter f) : from_(from), to_(to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy *proxy) const override {
+        return filter.objectOk(static_cast<const btCollisionObject *>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult &r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = filter.colliderOk(r.m_collisionObject, index);
+        Collider *c = filter.colliderOk(r.m_collisionObject, index);
         if (!c)
             return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
@@ -884,7 +918,7 @@ struct AllRay : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
     struct Hit {
-        Collider* c;
+        Collider *c;
         btVector3 point, normal;
         btScalar fraction;
     };
@@ -893,7 +927,7 @@ struct AllRay : btCollisionWorld::RayResultCallback {
     std::vector<Hit> hits;
 };
 
-bool rayEnds(const Ray& ray, float maxDistance, btVector3& from, btVector3& to, float& length) {
+bool rayEnds(const Ray &ray, float maxDistance, btVector3 &from, btVector3 &to, float &length) {
     glm::vec3 dir = ray.direction;
     const float len = glm::length(dir);
     if (!(len > 0.0f) || !std::isfinite(len) || !std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z))
@@ -908,8 +942,8 @@ bool rayEnds(const Ray& ray, float maxDistance, btVector3& from, btVector3& to, 
 }
 } // namespace
 
-bool Physics::raycast(const Ray& ray, RaycastHit& out, float maxDistance, int layerMask, QueryTriggers q) {
-    auto* w = worldOrWarn("raycast");
+bool Physics::raycast(const Ray &ray, RaycastHit &out, float maxDistance, int layerMask, QueryTriggers q) {
+    auto *w = worldOrWarn("raycast");
     btVector3 from, to;
     float length = 0.0f;
     if (!w || !rayEnds(ray, maxDistance, from, to, length))
@@ -923,14 +957,15 @@ bool Physics::raycast(const Ray& ray, RaycastHit& out, float maxDistance, int la
     return true;
 }
 
-bool Physics::raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggers q) {
+bool Physics::raycast(const Ray &ray, float maxDistance, int layerMask, QueryTriggers q) {
     RaycastHit unused;
     return raycast(ray, unused, maxDistance, layerMask, q);
 }
 
-std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggers q) {
+std::vector<RaycastHit> Physics::raycastAll(const Ray &ray, float maxDistance, int layerMask,
+                                            QueryTriggers q) {
     std::vector<RaycastHit> out;
-    auto* w = worldOrWarn("raycastAll");
+    auto *w = worldOrWarn("raycastAll");
     btVector3 from, to;
     float length = 0.0f;
     if (!w || !rayEnds(ray, maxDistance, from, to, length))
@@ -938,17 +973,18 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, i
     w->flush();
     AllRay cb(from, to, QueryFilter{w, layerMask, q == QueryTriggers::Collide});
     w->dyn.rayTest(from, to, cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const AllRay::Hit& a, const AllRay::Hit& b) {
+    std::sort(cb.hits.begin(), cb.hits.end(), [](const AllRay::Hit &a, const AllRay::Hit &b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.c->key_ < b.c->key_;
     });
-    for (auto& h : cb.hits)
+    for (auto &h : cb.hits)
         out.push_back(makeHit(h.c, h.point, h.normal, h.fraction * length));
     return out;
 }
 
-std::vector<Collider*> Physics::overlapSphere(const glm::vec3& center, float radius, int layerMask, QueryTriggers q) {
-    std::vector<Collider*> out;
-    auto* w = worldOrWarn("overlapSphere");
+std::vector<Collider *> Physics::overlapSphere(const glm::vec3 &center, float radius, int layerMask,
+                                               QueryTriggers q) {
+    std::vector<Collider *> out;
+    auto *w = worldOrWarn("overlapSphere");
     if (!w || !(radius > 0.0f) || !std::isfinite(radius + center.x + center.y + center.z))
         return out;
     w->flush();
@@ -961,54 +997,55 @@ std::vector<Collider*> Physics::overlapSphere(const glm::vec3& center, float rad
     probe.setWorldTransform(tr);
 
     struct Callback : btCollisionWorld::ContactResultCallback {
-        Callback(const btCollisionObject* p, QueryFilter f) : probe(p), filter(f) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        Callback(const btCollisionObject *p, QueryFilter f) : probe(p), filter(f) {}
+        bool needsCollision(btBroadphaseProxy *proxy) const override {
+            const auto *o = static_cast<const btCollisionObject *>(proxy->m_clientObject);
             return o != probe && filter.objectOk(o);
         }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+        btScalar addSingleResult(btManifoldPoint &cp, const btCollisionObjectWrapper *w0, int, int i0,
+                                 const btCollisionObjectWrapper *w1, int, int i1) override {
             if (cp.getDistance() > kContactOffset)
                 return 0;
             const bool firstIsProbe = w0->getCollisionObject() == probe;
-            const btCollisionObject* o = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
-            if (Collider* c = filter.colliderOk(o, firstIsProbe ? i1 : i0))
+            const btCollisionObject *o = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+            if (Collider *c = filter.colliderOk(o, firstIsProbe ? i1 : i0))
                 found.push_back(c);
             return 0;
         }
-        const btCollisionObject* probe;
+        const btCollisionObject *probe;
         QueryFilter filter;
-        std::vector<Collider*> found;
+        std::vector<Collider *> found;
     } cb(&probe, QueryFilter{w, layerMask, q == QueryTriggers::Collide});
     w->dyn.contactTest(&probe, cb);
-    std::sort(cb.found.begin(), cb.found.end(), [](Collider* a, Collider* b) { return a->key_ < b->key_; });
+    std::sort(cb.found.begin(), cb.found.end(), [](Collider *a, Collider *b) { return a->key_ < b->key_; });
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
     return cb.found;
 }
 
 glm::vec3 Physics::gravity() {
-    auto* s = PhysicsSystem::current();
+    auto *s = PhysicsSystem::current();
     return s ? s->world().gravity : glm::vec3(0.0f, -9.81f, 0.0f);
 }
 
-void Physics::setGravity(const glm::vec3& g) {
-    auto* w = worldOrWarn("setGravity");
+void Physics::setGravity(const glm::vec3 &g) {
+    auto *w = worldOrWarn("setGravity");
     if (!w || !std::isfinite(g.x + g.y + g.z))
         return;
     w->gravity = g;
     w->dyn.setGravity(toBt(g));
     // Bullet only updates awake bodies; sleeping ones must fall the new way when they wake.
-    for (auto* r : w->bodies)
+    for (auto *r : w->bodies)
         if (r->body_ && r->body_->rb && r->useGravity() && !r->isKinematic())
             r->body_->rb->setGravity(toBt(g));
 }
 
 void Physics::ignoreLayerCollision(int a, int b, bool ignoreOn) {
     if (a < 0 || a >= 32 || b < 0 || b >= 32) {
-        Log::warning(str("Physics::ignoreLayerCollision: layers ", a, " and ", b, " must be in 0..31; ignored"));
+        Log::warning(
+            str("Physics::ignoreLayerCollision: layers ", a, " and ", b, " must be in 0..31; ignored"));
         return;
     }
-    auto* w = worldOrWarn("ignoreLayerCollision");
+    auto *w = worldOrWarn("ignoreLayerCollision");
     if (!w)
         return;
     const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
@@ -1023,17 +1060,17 @@ void Physics::ignoreLayerCollision(int a, int b, bool ignoreOn) {
 }
 
 bool Physics::getIgnoreLayerCollision(int a, int b) {
-    auto* s = PhysicsSystem::current();
+    auto *s = PhysicsSystem::current();
     return s && s->world().layersIgnored(a, b);
 }
 
 float Physics::defaultMaxAngularVelocity() {
-    auto* s = PhysicsSystem::current();
+    auto *s = PhysicsSystem::current();
     return s ? s->world().defaultMaxAngularVelocity : 7.0f;
 }
 
 void Physics::setDefaultMaxAngularVelocity(float radPerSecond) {
-    auto* w = worldOrWarn("setDefaultMaxAngularVelocity");
+    auto *w = worldOrWarn("setDefaultMaxAngularVelocity");
     if (w && std::isfinite(radPerSecond))
         w->defaultMaxAngularVelocity = std::max(0.0f, radPerSecond);
 }

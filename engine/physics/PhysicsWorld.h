@@ -10,20 +10,28 @@
 
 namespace engine {
 
-inline btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btVector3 toBt(const glm::vec3 &v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 toGlm(const btVector3 &v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const glm::quat &q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat toGlm(const btQuaternion &q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 
 /// What a Bullet collision object stands for (its user pointer).
 struct PhysicsObjectInfo {
-    Rigidbody* rb = nullptr;                         // the body it moves with; nullptr: static
-    Collider* single = nullptr;                      // its only collider, or nullptr for a compound
-    const std::vector<Collider*>* children = nullptr; // compound children, by child index
-    GameObject* layerObject = nullptr;               // whose layer the object-level filter reads
+    Rigidbody *rb = nullptr;                           // the body it moves with; nullptr: static
+    Collider *single = nullptr;                        // its only collider, or nullptr for a compound
+    const std::vector<Collider *> *children = nullptr; // compound children, by child index
+    GameObject *layerObject = nullptr;                 // whose layer the object-level filter reads
     bool trigger = false;
 
-    Collider* collider(int index) const {
+    Collider *collider(int index) const {
         if (single)
             return single;
         if (children && index >= 0 && static_cast<std::size_t>(index) < children->size())
@@ -32,8 +40,8 @@ struct PhysicsObjectInfo {
     }
 };
 
-inline PhysicsObjectInfo* infoOf(const btCollisionObject* o) {
-    return o ? static_cast<PhysicsObjectInfo*>(o->getUserPointer()) : nullptr;
+inline PhysicsObjectInfo *infoOf(const btCollisionObject *o) {
+    return o ? static_cast<PhysicsObjectInfo *>(o->getUserPointer()) : nullptr;
 }
 
 struct Rigidbody::Body {
@@ -42,7 +50,7 @@ struct Rigidbody::Body {
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<Collider*> children;
+    std::vector<Collider *> children;
     btEmptyShape empty;
     bool dirty = true;
     bool inWorld = false;
@@ -66,30 +74,30 @@ struct Collider::Proxy {
 };
 
 struct PhysicsSystem::World {
-    explicit World(PhysicsSystem* owner);
+    explicit World(PhysicsSystem *owner);
     ~World();
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
+    World(const World &) = delete;
+    World &operator=(const World &) = delete;
 
     // Pair filters shared by the broadphase, the narrowphase and the contact scan.
-    bool objectsMayCollide(const PhysicsObjectInfo* a, const PhysicsObjectInfo* b) const;
-    bool collidersMayCollide(const Collider* a, const Collider* b) const;
+    bool objectsMayCollide(const PhysicsObjectInfo *a, const PhysicsObjectInfo *b) const;
+    bool collidersMayCollide(const Collider *a, const Collider *b) const;
     bool layersIgnored(int a, int b) const;
 
-    void addBody(Rigidbody* r);
-    void removeBody(Rigidbody* r);
-    void markBodyDirty(Rigidbody* r);
-    void addCollider(Collider* c);
-    void removeCollider(Collider* c);
-    void markColliderDirty(Collider* c);
+    void addBody(Rigidbody *r);
+    void removeBody(Rigidbody *r);
+    void markBodyDirty(Rigidbody *r);
+    void addCollider(Collider *c);
+    void removeCollider(Collider *c);
+    void markColliderDirty(Collider *c);
     void flush();
     void step(float dt);
     void detachAll();
 
     struct Dispatcher : btCollisionDispatcher {
-        Dispatcher(btCollisionConfiguration* cfg, World* w) : btCollisionDispatcher(cfg), world(w) {}
-        bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
-        World* world;
+        Dispatcher(btCollisionConfiguration *cfg, World *w) : btCollisionDispatcher(cfg), world(w) {}
+        bool needsCollision(const btCollisionObject *a, const btCollisionObject *b) override;
+        World *world;
     };
     // Predictive contacts of the continuous sweep would brake a fast ball before it touches and
     // eat its bounce; the sweep still stops it at the surface and the next step bounces it.
@@ -98,10 +106,10 @@ struct PhysicsSystem::World {
         void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
     };
     struct BroadphaseFilter : btOverlapFilterCallback {
-        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+        bool needBroadphaseCollision(btBroadphaseProxy *a, btBroadphaseProxy *b) const override;
     };
 
-    PhysicsSystem* owner;
+    PhysicsSystem *owner;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -113,27 +121,28 @@ struct PhysicsSystem::World {
     std::array<std::uint32_t, 32> ignore{};
     float defaultMaxAngularVelocity = 7.0f;
 
-    std::vector<Rigidbody*> bodies;   // registered, by key
-    std::vector<Collider*> colliders; // registered, by key
-    std::vector<Rigidbody*> dirtyBodies;
-    std::vector<Collider*> dirtyColliders;
+    std::vector<Rigidbody *> bodies;   // registered, by key
+    std::vector<Collider *> colliders; // registered, by key
+    std::vector<Rigidbody *> dirtyBodies;
+    std::vector<Collider *> dirtyColliders;
     bool flushing = false;
+    std::uint32_t keyCounter = 0;
     // Set when a pair switch changed (layers, detectCollisions): old manifolds of pairs that are off
     // now must not push for one more step. Layer changes of objects are caught by the contact scan.
     bool filterChanged = false;
 
     // Contacts.
     struct RawPoint {
-        Collider* a;
-        Collider* b;
+        Collider *a;
+        Collider *b;
         std::uint64_t ka, kb;
         int seq;
         glm::vec3 onA, onB, normalOnB; // normalOnB points from b towards a
         float distance;
     };
     struct Pair {
-        Collider* a;
-        Collider* b;
+        Collider *a;
+        Collider *b;
         std::uint64_t ka, kb;
         bool trigger;
         int first, count; // range in `raw`
@@ -149,20 +158,20 @@ struct PhysicsSystem::World {
     Collision scratch;
 
 private:
-    void resolveCollider(Collider* c);
-    void rebuildBody(Rigidbody* r);
-    void createProxy(Collider* c, Rigidbody* rb);
-    void destroyProxy(Collider* c);
+    void resolveCollider(Collider *c);
+    void rebuildBody(Rigidbody *r);
+    void createProxy(Collider *c, Rigidbody *rb);
+    void destroyProxy(Collider *c);
     void syncIn();
     void syncOut(float dt);
     void clearBlockedManifolds();
     void scanContacts();
     void dispatchEvents();
-    void deliver(const Event& e, bool toA, const glm::vec3& velocityOfBMinusA);
-    void purgePairs(const Collider* c);
+    void deliver(const Event &e, bool toA, const glm::vec3 &velocityOfBMinusA);
+    void purgePairs(const Collider *c);
 };
 
 /// Builds the Bullet shape of a collider at a world scale (nullptr for an unknown collider type).
-std::unique_ptr<btCollisionShape> makeColliderShape(const Collider& c, const glm::vec3& scale);
+std::unique_ptr<btCollisionShape> makeColliderShape(const Collider &c, const glm::vec3 &scale);
 
 } // namespace engine

@@ -20,14 +20,16 @@ glm::vec3 angularMask(RigidbodyConstraints c) {
             hasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
 
-btRigidBody* liveBody(const Rigidbody::Body* b) { return (b && !b->dirty && b->inWorld) ? b->rb.get() : nullptr; }
+btRigidBody *liveBody(const Rigidbody::Body *b) {
+    return (b && !b->dirty && b->inWorld) ? b->rb.get() : nullptr;
+}
 } // namespace
 
-Rigidbody::Rigidbody(const Rigidbody& o)
+Rigidbody::Rigidbody(const Rigidbody &o)
     : Component(o), mass_(o.mass_), drag_(o.drag_), angularDrag_(o.angularDrag_), useGravity_(o.useGravity_),
       isKinematic_(o.isKinematic_), detectCollisions_(o.detectCollisions_), constraints_(o.constraints_),
-      maxAngularVelocity_(o.maxAngularVelocity_), velocity_(o.velocity()), angularVelocity_(o.angularVelocity()),
-      wantSleep_(o.wantSleep_) {}
+      maxAngularVelocity_(o.maxAngularVelocity_), velocity_(o.velocity()),
+      angularVelocity_(o.angularVelocity()), wantSleep_(o.wantSleep_) {}
 
 Rigidbody::~Rigidbody() {
     // Normally onDisable already took the body out; this covers a component freed without it.
@@ -38,7 +40,7 @@ Rigidbody::~Rigidbody() {
 void Rigidbody::onEnable() {
     if (system_)
         return;
-    if (auto* sys = PhysicsSystem::current()) {
+    if (auto *sys = PhysicsSystem::current()) {
         sys->world().addBody(this);
     } else {
         static bool warned = false;
@@ -61,14 +63,14 @@ void Rigidbody::markDirty() {
 }
 
 glm::vec3 Rigidbody::velocity() const {
-    if (auto* rb = liveBody(body_))
+    if (auto *rb = liveBody(body_))
         return toGlm(rb->getLinearVelocity());
     return velocity_;
 }
 
-void Rigidbody::setVelocity(const glm::vec3& v) {
+void Rigidbody::setVelocity(const glm::vec3 &v) {
     const glm::vec3 masked = v * linearMask(constraints_);
-    if (auto* rb = liveBody(body_)) {
+    if (auto *rb = liveBody(body_)) {
         if (isKinematic_)
             return;
         rb->setLinearVelocity(toBt(masked));
@@ -82,14 +84,14 @@ void Rigidbody::setVelocity(const glm::vec3& v) {
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-    if (auto* rb = liveBody(body_))
+    if (auto *rb = liveBody(body_))
         return toGlm(rb->getAngularVelocity());
     return angularVelocity_;
 }
 
-void Rigidbody::setAngularVelocity(const glm::vec3& w) {
+void Rigidbody::setAngularVelocity(const glm::vec3 &w) {
     const glm::vec3 masked = w * angularMask(constraints_);
-    if (auto* rb = liveBody(body_)) {
+    if (auto *rb = liveBody(body_)) {
         if (isKinematic_)
             return;
         rb->setAngularVelocity(toBt(masked));
@@ -102,20 +104,20 @@ void Rigidbody::setAngularVelocity(const glm::vec3& w) {
         wantSleep_ = false;
 }
 
-glm::vec3 Rigidbody::localVelocity(const Transform& frame) const {
+glm::vec3 Rigidbody::localVelocity(const Transform &frame) const {
     return frame.inverseTransformDirection(velocity());
 }
-void Rigidbody::setLocalVelocity(const Transform& frame, const glm::vec3& v) {
+void Rigidbody::setLocalVelocity(const Transform &frame, const glm::vec3 &v) {
     setVelocity(frame.transformDirection(v));
 }
-glm::vec3 Rigidbody::localAngularVelocity(const Transform& frame) const {
+glm::vec3 Rigidbody::localAngularVelocity(const Transform &frame) const {
     return frame.inverseTransformDirection(angularVelocity());
 }
-void Rigidbody::setLocalAngularVelocity(const Transform& frame, const glm::vec3& w) {
+void Rigidbody::setLocalAngularVelocity(const Transform &frame, const glm::vec3 &w) {
     setAngularVelocity(frame.transformDirection(w));
 }
 
-glm::vec3 Rigidbody::getPointVelocity(const glm::vec3& worldPoint) const {
+glm::vec3 Rigidbody::getPointVelocity(const glm::vec3 &worldPoint) const {
     return velocity() + glm::cross(angularVelocity(), worldPoint - position());
 }
 
@@ -128,15 +130,19 @@ void Rigidbody::setMass(float kg) {
         markDirty();
 }
 
-void Rigidbody::setDrag(float perSecond) { drag_ = std::max(0.0f, perSecond); }
-void Rigidbody::setAngularDrag(float perSecond) { angularDrag_ = std::max(0.0f, perSecond); }
+void Rigidbody::setDrag(float perSecond) {
+    drag_ = std::max(0.0f, perSecond);
+}
+void Rigidbody::setAngularDrag(float perSecond) {
+    angularDrag_ = std::max(0.0f, perSecond);
+}
 
 void Rigidbody::setUseGravity(bool on) {
     if (useGravity_ == on)
         return;
     useGravity_ = on;
     if (body_ && body_->rb) {
-        auto* rb = body_->rb.get();
+        auto *rb = body_->rb.get();
         if (on) {
             rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
             rb->setGravity(toBt(system_->world().gravity));
@@ -166,7 +172,7 @@ void Rigidbody::setConstraints(RigidbodyConstraints c) {
     velocity_ *= linearMask(constraints_);
     angularVelocity_ *= angularMask(constraints_);
     if (body_ && body_->rb && !isKinematic_) {
-        auto* rb = body_->rb.get();
+        auto *rb = body_->rb.get();
         rb->setLinearFactor(toBt(linearMask(constraints_)));
         rb->setAngularFactor(toBt(angularMask(constraints_)));
         rb->setLinearVelocity(rb->getLinearVelocity() * toBt(linearMask(constraints_)));
@@ -181,7 +187,7 @@ void Rigidbody::setMaxAngularVelocity(float radPerSecond) {
 float Rigidbody::maxAngularVelocity() const {
     if (maxAngularVelocity_ >= 0.0f)
         return maxAngularVelocity_;
-    return Physics::defaultMaxAngularVelocity();
+    return system_ ? system_->world().defaultMaxAngularVelocity : Physics::defaultMaxAngularVelocity();
 }
 
 void Rigidbody::setDetectCollisions(bool on) {
@@ -195,17 +201,17 @@ void Rigidbody::setDetectCollisions(bool on) {
 namespace {
 // Applies to the live body when there is one; before the body exists, velocity changes still land
 // on the stored velocities so that a launch set up in a scene builder is not lost.
-btRigidBody* bodyForForces(Rigidbody& r) {
+btRigidBody *bodyForForces(Rigidbody &r) {
     if (r.system_ && (!r.body_ || r.body_->dirty))
         r.system_->flush();
     return liveBody(r.body_);
 }
 } // namespace
 
-void Rigidbody::addForce(const glm::vec3& f, ForceMode mode) {
+void Rigidbody::addForce(const glm::vec3 &f, ForceMode mode) {
     if (isKinematic_ || !std::isfinite(f.x + f.y + f.z))
         return;
-    btRigidBody* rb = bodyForForces(*this);
+    btRigidBody *rb = bodyForForces(*this);
     if (!rb) {
         if (mode == ForceMode::Impulse)
             setVelocity(velocity_ + f / mass_);
@@ -230,20 +236,22 @@ void Rigidbody::addForce(const glm::vec3& f, ForceMode mode) {
     rb->activate(true);
 }
 
-void Rigidbody::addRelativeForce(const glm::vec3& f, ForceMode mode) { addForce(rotation() * f, mode); }
+void Rigidbody::addRelativeForce(const glm::vec3 &f, ForceMode mode) {
+    addForce(rotation() * f, mode);
+}
 
-void Rigidbody::addTorque(const glm::vec3& t, ForceMode mode) {
+void Rigidbody::addTorque(const glm::vec3 &t, ForceMode mode) {
     if (isKinematic_ || !std::isfinite(t.x + t.y + t.z))
         return;
-    btRigidBody* rb = bodyForForces(*this);
+    btRigidBody *rb = bodyForForces(*this);
     if (!rb) {
         if (mode == ForceMode::VelocityChange)
             setAngularVelocity(angularVelocity_ + t);
         return;
     }
     // World inertia tensor: R diag(I) R^T.
-    auto inertiaTimes = [rb](const btVector3& v) {
-        const btMatrix3x3& basis = rb->getWorldTransform().getBasis();
+    auto inertiaTimes = [rb](const btVector3 &v) {
+        const btMatrix3x3 &basis = rb->getWorldTransform().getBasis();
         const btVector3 inv = rb->getInvInertiaDiagLocal();
         const btVector3 diag(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
                              inv.z() > 0 ? 1 / inv.z() : 0);
@@ -266,9 +274,11 @@ void Rigidbody::addTorque(const glm::vec3& t, ForceMode mode) {
     rb->activate(true);
 }
 
-void Rigidbody::addRelativeTorque(const glm::vec3& t, ForceMode mode) { addTorque(rotation() * t, mode); }
+void Rigidbody::addRelativeTorque(const glm::vec3 &t, ForceMode mode) {
+    addTorque(rotation() * t, mode);
+}
 
-void Rigidbody::addForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode) {
+void Rigidbody::addForceAtPosition(const glm::vec3 &f, const glm::vec3 &worldPoint, ForceMode mode) {
     addForce(f, mode);
     addTorque(glm::cross(worldPoint - position(), f), mode);
 }
@@ -277,7 +287,7 @@ void Rigidbody::sleep() {
     velocity_ = glm::vec3(0.0f);
     angularVelocity_ = glm::vec3(0.0f);
     wantSleep_ = true;
-    if (auto* rb = liveBody(body_)) {
+    if (auto *rb = liveBody(body_)) {
         if (isKinematic_)
             return;
         rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -289,7 +299,7 @@ void Rigidbody::sleep() {
 
 void Rigidbody::wakeUp() {
     wantSleep_ = false;
-    if (auto* rb = liveBody(body_))
+    if (auto *rb = liveBody(body_))
         if (!isKinematic_)
             rb->activate(true);
 }
@@ -297,12 +307,12 @@ void Rigidbody::wakeUp() {
 bool Rigidbody::isSleeping() const {
     if (isKinematic_)
         return false;
-    if (auto* rb = liveBody(body_))
+    if (auto *rb = liveBody(body_))
         return rb->getActivationState() == ISLAND_SLEEPING;
     return wantSleep_;
 }
 
-void Rigidbody::movePosition(const glm::vec3& p) {
+void Rigidbody::movePosition(const glm::vec3 &p) {
     if (!isKinematic_ || !body_) {
         setPosition(p);
         return;
@@ -311,7 +321,7 @@ void Rigidbody::movePosition(const glm::vec3& p) {
     body_->movePos = p;
 }
 
-void Rigidbody::moveRotation(const glm::quat& q) {
+void Rigidbody::moveRotation(const glm::quat &q) {
     if (!isKinematic_ || !body_) {
         setRotation(q);
         return;
@@ -325,17 +335,21 @@ void Rigidbody::moveRotation(const glm::quat& q) {
 }
 
 // The transform holds the body's pose after every step, and a teleport shows at once.
-glm::vec3 Rigidbody::position() const { return transform()->position(); }
-glm::quat Rigidbody::rotation() const { return transform()->rotation(); }
+glm::vec3 Rigidbody::position() const {
+    return transform()->position();
+}
+glm::quat Rigidbody::rotation() const {
+    return transform()->rotation();
+}
 
-void Rigidbody::setPosition(const glm::vec3& p) {
+void Rigidbody::setPosition(const glm::vec3 &p) {
     // The pre-step sync sees the moved transform and teleports the body.
     transform()->setPosition(p);
     if (body_)
         body_->hasMove = false;
 }
 
-void Rigidbody::setRotation(const glm::quat& q) {
+void Rigidbody::setRotation(const glm::quat &q) {
     transform()->setRotation(q);
     if (body_)
         body_->hasMoveRot = false;

@@ -23,6 +23,8 @@ public:
             Mix_FreeChunk(chunk);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
     }
 
     void play(VoiceId id, const AudioClipPtr &clip, float volume, float /*pitch*/, bool loop,

@@ -125,6 +125,9 @@ Window::~Window() {
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    // the last part of SDL to go also takes down what SDL started for itself (its bus link)
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 bool Window::pumpEvents(Engine &engine, bool userInput) {
@@ -149,6 +152,13 @@ bool Window::pumpEvents(Engine &engine, bool userInput) {
                 Screen::setSize(s.x, s.y);
             } else if (userInput && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !impl_->paused) {
                 impl_->paused = true;
+                if (impl_->mouseDown) {
+                    // a press cut off by another window does not end as a release on the game
+                    InputEvent e;
+                    e.kind = InputEvent::Kind::PointerCancel;
+                    engine.input().push(e);
+                    impl_->mouseDown = false;
+                }
                 AudioListener::setPause(true);
                 engine.setPaused(true);
             } else if (userInput && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && impl_->paused) {

@@ -138,9 +138,9 @@ std::string FPSDisplay::label(float dt) {
 
 void FPSDisplay::onGUI() {
     const int rh = h * 2 / 100;
-    // Screen rectangles are y-up: the label's band sits at the top edge.
-    engine::GUI::label(engine::Rect{0.0f, static_cast<float>(h - rh), static_cast<float>(w), static_cast<float>(rh)},
-                       label(deltaTime), h * 5 / 100, engine::Color(1.0f));
+    // GUI rectangles start at the top-left corner: the label's band is the top edge.
+    engine::GUI::label(engine::Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(rh)}, label(deltaTime),
+                       h * 5 / 100, engine::Color(1.0f));
 }
 
 void follow::lateUpdate() {

@@ -83,6 +83,11 @@ void GoalKeeper::reset() {
 }
 
 void GoalKeeper::placeGK() {
+    // The flick controller resets the keeper in its own first frame, which may come before
+    // ours: take the ball then rather than leave the keeper where the scene put him.
+    if (!_ball)
+        if (Shoot* s = Shoot::share.get())
+            _ball = s->transform();
     if (!_ball)
         return;
     glm::vec3 left = kDefaultLeftPost, right = kDefaultRightPost;
@@ -291,9 +296,16 @@ void AlertCube::onTriggerEnter(engine::Collider& other) {
         return;
     if (name() == "alertCube") {
         startRoutine(jumpLater());
-        if (GoalKeeper* gk = GoalKeeper::share.get())
-            if (gk->_animator)
-                gk->_animator->setBool("newJump", true);
+        // The alert triggers drive the keeper model they were given; the free-kick keeper's
+        // own controller stands in when none was.
+        engine::Animator* a = nullptr;
+        if (engine::GameObject* model = playerkeeper.get())
+            a = model->getComponent<engine::Animator>();
+        if (!a)
+            if (GoalKeeper* gk = GoalKeeper::share.get())
+                a = gk->_animator.get();
+        if (a)
+            a->setBool("newJump", true);
     } else if (name() == "normalcube") {
         if (GoalKeeper* gk = GoalKeeper::share.get())
             if (auto* jump = gk->getComponent<MyKeeperJump>())

@@ -24,7 +24,7 @@ namespace {
 // fly distance (limit - 0.7 x fly).
 constexpr float kSidestepShareOfFly = 0.7f;
 
-bool isWalkState(const engine::AnimatorStateInfo& s) {
+bool isWalkState(const engine::AnimatorStateInfo &s) {
     return s.isName("idle") || s.isName("move left") || s.isName("move right");
 }
 } // namespace
@@ -47,7 +47,9 @@ void GoalKeeperHorizontalFly::awake() {
     _isShoot = false;
 }
 
-void GoalKeeperHorizontalFly::start() { startRoutine(firstFrame()); }
+void GoalKeeperHorizontalFly::start() {
+    startRoutine(firstFrame());
+}
 
 engine::Routine GoalKeeperHorizontalFly::firstFrame() {
     _goalKeeper = getComponent<GoalKeeper>();
@@ -66,7 +68,7 @@ void GoalKeeperHorizontalFly::onDestroy() {
 
 void GoalKeeperHorizontalFly::setIsAIControl(bool v) {
     _isAIControl = v;
-    if (GoalKeeperLevel* level = GoalKeeperLevel::share.get())
+    if (GoalKeeperLevel *level = GoalKeeperLevel::share.get())
         level->setLevel(v ? level->_previousLevel : kHumanKeeperLevel);
     TB_TRACE("EventChangeIsAIControl", {"value", engine::Trace::v(v)});
     EventChangeIsAIControl.raise(v);
@@ -79,7 +81,7 @@ void GoalKeeperHorizontalFly::reset() {
 }
 
 void GoalKeeperHorizontalFly::setMove(int v) {
-    if (engine::Animator* a = _animator.get())
+    if (engine::Animator *a = _animator.get())
         a->setInt("move", v);
 }
 
@@ -109,11 +111,11 @@ void GoalKeeperHorizontalFly::moveX(float x) {
 }
 
 void GoalKeeperHorizontalFly::calculateFly() {
-    GoalKeeper* gk = _goalKeeper.get();
+    GoalKeeper *gk = _goalKeeper.get();
     if (!gk || !gk->_ballTarget)
         return;
     float reach = 0.0f;
-    if (GoalKeeperClone* twin = GoalKeeperClone::share.get())
+    if (GoalKeeperClone *twin = GoalKeeperClone::share.get())
         reach = gk->_direction == 0.0f ? twin->nearDistanceRight : twin->nearDistanceLeft;
     const FlyPlan p = planFly(transform()->position().x, gk->_ballTarget->position().x, reach, _deltaDistance,
                               _isAIControl);
@@ -126,10 +128,12 @@ void GoalKeeperHorizontalFly::calculateFly() {
     _postSaveMoveSpeed = 2.0f * deltaX;
 }
 
-void GoalKeeperHorizontalFly::update() { step(engine::Time::deltaTime()); }
+void GoalKeeperHorizontalFly::update() {
+    step(engine::Time::deltaTime());
+}
 
 void GoalKeeperHorizontalFly::step(float dt) {
-    engine::Animator* a = _animator.get();
+    engine::Animator *a = _animator.get();
     const engine::AnimatorStateInfo s = a ? a->getCurrentAnimatorStateInfo(0) : engine::AnimatorStateInfo{};
     const bool controllerOn = a && a->isActiveAndEnabled();
 
@@ -173,12 +177,16 @@ void GoalKeeperRootMotion::awake() {
     levelSub_ = GoalKeeperLevel::EventChangeLevel.subscribe([this](LevelGK entry, int) { _levelGK = entry; });
 }
 
-void GoalKeeperRootMotion::start() { _animator = getComponent<engine::Animator>(); }
+void GoalKeeperRootMotion::start() {
+    _animator = getComponent<engine::Animator>();
+}
 
-void GoalKeeperRootMotion::onDestroy() { levelSub_.reset(); }
+void GoalKeeperRootMotion::onDestroy() {
+    levelSub_.reset();
+}
 
 void GoalKeeperRootMotion::lateUpdate() {
-    engine::Animator* a = _animator.get();
+    engine::Animator *a = _animator.get();
     if (!a || !_levelGK || !_shouldMove)
         return;
     const float move = static_cast<float>(a->getInt("move"));

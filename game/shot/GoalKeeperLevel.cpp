@@ -14,7 +14,7 @@ namespace game {
 engine::Ref<GoalKeeperLevel> GoalKeeperLevel::share;
 engine::Event<LevelGK, int> GoalKeeperLevel::EventChangeLevel;
 
-const std::array<LevelGK, kKeeperLevelCount>& keeperLevelTable() {
+const std::array<LevelGK, kKeeperLevelCount> &keeperLevelTable() {
     // Level 13 is the keeper the player steers: a middling walk and a short fly, since the
     // player does the reading of the shot.
     static const std::array<LevelGK, kKeeperLevelCount> table{{
@@ -54,7 +54,7 @@ void GoalKeeperLevel::awake() {
 }
 
 void GoalKeeperLevel::start() {
-    if (GoalKeeperClone* twin = GoalKeeperClone::share.get())
+    if (GoalKeeperClone *twin = GoalKeeperClone::share.get())
         _animatorClone = twin->getComponent<engine::Animator>();
     startRoutine(settle());
 }
@@ -85,25 +85,27 @@ void GoalKeeperLevel::setLevel(int level) {
         _previousLevel = _level;
     _level = level;
 
-    GoalKeeper* keeper = getComponent<GoalKeeper>();
+    GoalKeeper *keeper = getComponent<GoalKeeper>();
     if (!keeper)
         keeper = GoalKeeper::share.get();
     if (keeper)
         keeper->_delayFactor = delayFactorForLevel(level);
 
-    if (GoalKeeperHorizontalFly* fly = GoalKeeperHorizontalFly::share.get())
+    if (GoalKeeperHorizontalFly *fly = GoalKeeperHorizontalFly::share.get())
         fly->setFlyDistance(entry->_flyDistance);
 
     const auto index = static_cast<std::size_t>(level);
-    if (engine::Animator* a = _animator.get())
+    if (engine::Animator *a = _animator.get())
         if (index < _animatorControllers.size() && _animatorControllers[index])
             a->setController(_animatorControllers[index]);
-    if (engine::Animator* a = _animatorClone.get())
+    if (engine::Animator *a = _animatorClone.get())
         if (index < _animatorControllerClones.size() && _animatorControllerClones[index])
             a->setController(_animatorControllerClones[index]);
 
-    TB_TRACE("EventChangeLevel", {"level", engine::Trace::v(level)}, {"responsive", engine::Trace::v(entry->_responsive)},
-             {"moveSpeed", engine::Trace::v(entry->_moveSpeed)}, {"flyDistance", engine::Trace::v(entry->_flyDistance)});
+    TB_TRACE("EventChangeLevel", {"level", engine::Trace::v(level)},
+             {"responsive", engine::Trace::v(entry->_responsive)},
+             {"moveSpeed", engine::Trace::v(entry->_moveSpeed)},
+             {"flyDistance", engine::Trace::v(entry->_flyDistance)});
     EventChangeLevel.raise(*entry, level);
 }
 

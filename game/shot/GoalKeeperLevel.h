@@ -30,7 +30,7 @@ inline constexpr int kKeeperLevelCount = 14;
 inline constexpr int kHumanKeeperLevel = kKeeperLevelCount - 1;
 
 /// The fixed level table, index = level.
-const std::array<LevelGK, kKeeperLevelCount>& keeperLevelTable();
+const std::array<LevelGK, kKeeperLevelCount> &keeperLevelTable();
 
 /// Keeper skill: a level picks the keeper's (and its twin's) animation controller, how far the
 /// steered keeper flies beyond its animation and how late the dive is decided. Sits on the keeper.

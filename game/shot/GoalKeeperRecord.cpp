@@ -12,14 +12,14 @@ namespace game {
 
 engine::Ref<GoalKeeperRecord> GoalKeeperRecord::share;
 
-PositionRotationData::PositionRotationData(const engine::Transform* bone) {
+PositionRotationData::PositionRotationData(const engine::Transform *bone) {
     if (bone) {
         pos = bone->localPosition();
         rot = bone->localRotation();
     }
 }
 
-BoneData::BoneData(const ArmSystem& arm)
+BoneData::BoneData(const ArmSystem &arm)
     : bone1(arm.bone1.get()), bone2(arm.bone2.get()), bone3(arm.bone3.get()) {}
 
 void GoalKeeperRecord::awake() {
@@ -31,7 +31,7 @@ void GoalKeeperRecord::awake() {
 }
 
 void GoalKeeperRecord::start() {
-    GoalKeeper* gk = getComponent<GoalKeeper>();
+    GoalKeeper *gk = getComponent<GoalKeeper>();
     if (!gk)
         gk = GoalKeeper::share.get();
     if (gk) {
@@ -55,7 +55,7 @@ void GoalKeeperRecord::onShoot() {
     boneLeftRecord.clear();
     boneRightRecord.clear();
     _deltaTimeRecord.clear();
-    if (engine::Animator* a = _animatorGK.get()) {
+    if (engine::Animator *a = _animatorGK.get()) {
         a->startRecording(0);
         engine::Log::info(engine::str("Start Record time : ", a->recorderStartTime()));
     }
@@ -63,7 +63,7 @@ void GoalKeeperRecord::onShoot() {
 
 void GoalKeeperRecord::onNewTurn() {
     shouldCapture = false;
-    if (engine::Animator* a = _animatorGK.get()) {
+    if (engine::Animator *a = _animatorGK.get()) {
         a->stopRecording();
         engine::Log::info(engine::str("End Record time : ", a->recorderStopTime()));
     }
@@ -71,7 +71,7 @@ void GoalKeeperRecord::onNewTurn() {
 }
 
 void GoalKeeperRecord::capture(float dt) {
-    if (engine::Transform* t = _transGK.get())
+    if (engine::Transform *t = _transGK.get())
         positionGK.push_back(t->position());
     else
         positionGK.emplace_back(0.0f);
@@ -88,18 +88,18 @@ void GoalKeeperRecord::lateUpdate() {
 }
 
 void GoalKeeperRecord::setKeeperLogic(bool on) {
-    GoalKeeper* gk = GoalKeeper::share.get();
+    GoalKeeper *gk = GoalKeeper::share.get();
     if (gk)
         gk->setEnabled(on);
-    if (GoalKeeperHorizontalFly* fly = GoalKeeperHorizontalFly::share.get())
+    if (GoalKeeperHorizontalFly *fly = GoalKeeperHorizontalFly::share.get())
         fly->setEnabled(on);
-    if (GoalKeeperRootMotion* root = GoalKeeperRootMotion::share.get())
+    if (GoalKeeperRootMotion *root = GoalKeeperRootMotion::share.get())
         root->_shouldMove = on;
 }
 
 void GoalKeeperRecord::Replay() {
     setKeeperLogic(false);
-    engine::Animator* a = _animatorGK.get();
+    engine::Animator *a = _animatorGK.get();
     if (a) {
         _currentState = a->getCurrentAnimatorStateInfo(0).shortNameHash;
         a->startPlayback();
@@ -110,13 +110,13 @@ void GoalKeeperRecord::Replay() {
 }
 
 void GoalKeeperRecord::replayStep() {
-    engine::Animator* a = _animatorGK.get();
+    engine::Animator *a = _animatorGK.get();
     if (a)
         a->setPlaybackTime(_timer);
     const auto i = static_cast<std::size_t>(_index);
     if (i < positionGK.size() && i < boneLeftRecord.size() && i < boneRightRecord.size() &&
         i < _deltaTimeRecord.size()) {
-        if (engine::Transform* t = _transGK.get())
+        if (engine::Transform *t = _transGK.get())
             t->setPosition(positionGK[i]);
         ApplyBoneRecordedData(armLeft, boneLeftRecord[i]);
         ApplyBoneRecordedData(armRight, boneRightRecord[i]);
@@ -135,17 +135,17 @@ void GoalKeeperRecord::replayStep() {
     }
 }
 
-void GoalKeeperRecord::ApplyBoneRecordedData(const ArmSystem& solver, const BoneData& boneData) {
-    if (engine::Transform* b = solver.bone1.get())
+void GoalKeeperRecord::ApplyBoneRecordedData(const ArmSystem &solver, const BoneData &boneData) {
+    if (engine::Transform *b = solver.bone1.get())
         b->setLocalRotation(boneData.bone1.rot);
-    if (engine::Transform* b = solver.bone2.get())
+    if (engine::Transform *b = solver.bone2.get())
         b->setLocalRotation(boneData.bone2.rot);
-    if (engine::Transform* b = solver.bone3.get())
+    if (engine::Transform *b = solver.bone3.get())
         b->setLocalRotation(boneData.bone3.rot);
 }
 
 void GoalKeeperRecord::StopReplay() {
-    if (engine::Animator* a = _animatorGK.get())
+    if (engine::Animator *a = _animatorGK.get())
         a->stopPlayback();
     shouldReplay = false;
     setKeeperLogic(true);
@@ -156,11 +156,11 @@ engine::Routine GoalKeeperRecord::restartController() {
     // The controller restarts from its default state once the keeper's logic runs again.
     co_await engine::wait::frames(1);
     co_await engine::wait::endOfFrame();
-    if (engine::Animator* a = _animatorGK.get())
+    if (engine::Animator *a = _animatorGK.get())
         a->setEnabled(false);
     co_await engine::wait::frames(1);
     co_await engine::wait::endOfFrame();
-    if (engine::Animator* a = _animatorGK.get())
+    if (engine::Animator *a = _animatorGK.get())
         a->setEnabled(true);
 }
 

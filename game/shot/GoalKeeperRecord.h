@@ -21,14 +21,14 @@ struct PositionRotationData {
     glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
     PositionRotationData() = default;
     /// Captures `bone` (identity for a missing bone).
-    explicit PositionRotationData(const engine::Transform* bone);
+    explicit PositionRotationData(const engine::Transform *bone);
 };
 
 /// The three bones of an arm chain, in the order of `ArmSystem`.
 struct BoneData {
     PositionRotationData bone1, bone2, bone3;
     BoneData() = default;
-    explicit BoneData(const ArmSystem& arm);
+    explicit BoneData(const ArmSystem &arm);
 };
 
 /// Records what the free-kick keeper does during a shot, frame by frame (position, both arm
@@ -65,7 +65,7 @@ public:
     /// Ends a replay and gives the keeper its logic back.
     void StopReplay();
     /// Puts the three recorded local rotations back on an arm chain.
-    static void ApplyBoneRecordedData(const ArmSystem& solver, const BoneData& boneData);
+    static void ApplyBoneRecordedData(const ArmSystem &solver, const BoneData &boneData);
 
     /// One replay step (what lateUpdate does while replaying).
     void replayStep();

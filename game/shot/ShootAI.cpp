@@ -39,10 +39,12 @@ constexpr float kNoWallMidMax = 4.3f;
 constexpr float kEndXBendNorm = 3.4f;
 constexpr float kTinyLength = 1e-5f;
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 } // namespace
 
-const std::array<DataShootAI, 6>& shootAIHeightTable() {
+const std::array<DataShootAI, 6> &shootAIHeightTable() {
     static const std::array<DataShootAI, 6> rows{{
         {16.5f, 2.6f, 2.1f, 2.4f, 4.3f, 0.145f, 0.76f},
         {19.0f, 2.8f, 2.2f, 2.4f, 4.3f, 0.145f, 1.5f},
@@ -54,12 +56,12 @@ const std::array<DataShootAI, 6>& shootAIHeightTable() {
     return rows;
 }
 
-DataShootAI interpolateHeightRow(const std::vector<DataShootAI>& rows, float d) {
+DataShootAI interpolateHeightRow(const std::vector<DataShootAI> &rows, float d) {
     if (rows.empty())
         return DataShootAI{};
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-        const DataShootAI& a = rows[i];
-        const DataShootAI& b = rows[i + 1];
+        const DataShootAI &a = rows[i];
+        const DataShootAI &b = rows[i + 1];
         if (d <= b._distance) {
             const float span = b._distance - a._distance;
             const float t = span != 0.0f ? std::clamp((d - a._distance) / span, 0.0f, 1.0f) : 0.0f;
@@ -77,13 +79,13 @@ DataShootAI interpolateHeightRow(const std::vector<DataShootAI>& rows, float d) 
     return rows.back();
 }
 
-glm::vec3 bezier(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float w) {
+glm::vec3 bezier(const glm::vec3 &p0, const glm::vec3 &p1, const glm::vec3 &p2, float w) {
     const glm::vec3 a = p0 + (p1 - p0) * w;
     const glm::vec3 b = p1 + (p2 - p1) * w;
     return a + (b - a) * w;
 }
 
-std::vector<glm::vec3> samplePath(engine::Ease ease, const std::vector<glm::vec3>& points, int slices) {
+std::vector<glm::vec3> samplePath(engine::Ease ease, const std::vector<glm::vec3> &points, int slices) {
     std::vector<glm::vec3> out;
     if (points.size() < 3)
         return out;
@@ -96,7 +98,8 @@ std::vector<glm::vec3> samplePath(engine::Ease ease, const std::vector<glm::vec3
     return out;
 }
 
-glm::vec3 ShootAI::findPointInPathAtZ(engine::Ease ease, const std::vector<glm::vec3>& points, int slices, float z) {
+glm::vec3 ShootAI::findPointInPathAtZ(engine::Ease ease, const std::vector<glm::vec3> &points, int slices,
+                                      float z) {
     const std::vector<glm::vec3> s = samplePath(ease, points, slices);
     if (s.empty())
         return glm::vec3(0.0f);
@@ -105,8 +108,8 @@ glm::vec3 ShootAI::findPointInPathAtZ(engine::Ease ease, const std::vector<glm::
             continue;
         if (k == 0)
             return s[0];
-        const glm::vec3& a = s[k - 1];
-        const glm::vec3& b = s[k];
+        const glm::vec3 &a = s[k - 1];
+        const glm::vec3 &b = s[k];
         const float dz = b.z - a.z;
         const float t = dz != 0.0f ? std::clamp((z - a.z) / dz, 0.0f, 1.0f) : 0.0f;
         return a + (b - a) * t;
@@ -127,14 +130,14 @@ void ShootAI::start() {
     Shoot::start();
     _isShootByAI = false;
     _multiSelection = getComponent<MyMultiSelection>();
-    if (MyMultiSelection* m = _multiSelection.get()) {
+    if (MyMultiSelection *m = _multiSelection.get()) {
         m->_gos.clear();
         m->count = 0;
     }
 }
 
 void ShootAI::update() {
-    const GoalKeeperHorizontalFly* fly = GoalKeeperHorizontalFly::share.get();
+    const GoalKeeperHorizontalFly *fly = GoalKeeperHorizontalFly::share.get();
     // Without a steered keeper the computer keeps goal, as in a scene with the switch on.
     const bool keeperIsComputer = !fly || fly->IsAIControl();
     if (keeperIsComputer && willBeShootByUser) {
@@ -147,9 +150,9 @@ void ShootAI::update() {
 void ShootAI::steerAI() {
     if (!_isShooting || !_isShootByAI || _index < 0 || static_cast<std::size_t>(_index) >= _ballPath.size())
         return;
-    engine::Rigidbody* body = _ball.get();
-    engine::Transform* parent = _ballParent.get();
-    engine::Transform* self = _cachedTrans.get();
+    engine::Rigidbody *body = _ball.get();
+    engine::Transform *parent = _ballParent.get();
+    engine::Transform *self = _cachedTrans.get();
     if (!body || !parent || !self)
         return;
     const glm::vec3 ballWorld = self->position();
@@ -173,7 +176,8 @@ void ShootAI::steerAI() {
     const float vz = body->velocity().z;
     _remainTimeToNextPointZ = std::abs(target.z - ballWorld.z) / vz;
     // A ball still at rest (the first steering frame) takes the aiming speed at once.
-    const float k = std::isnan(_remainTimeToNextPointZ) ? 1.0f : std::clamp(_remainTimeToNextPointZ, 0.0f, 1.0f);
+    const float k =
+        std::isnan(_remainTimeToNextPointZ) ? 1.0f : std::clamp(_remainTimeToNextPointZ, 0.0f, 1.0f);
 
     glm::vec3 v = body->localVelocity(*parent);
     v.x += (xTarget - v.x) * k;
@@ -196,15 +200,15 @@ void ShootAI::shoot(Direction direction, float curveLevel, float difficulty) {
 }
 
 void ShootAI::placeMarkers() {
-    MyMultiSelection* m = _multiSelection.get();
+    MyMultiSelection *m = _multiSelection.get();
     if (!m)
         return;
-    for (auto& go : m->_gos)
-        if (engine::GameObject* g = go.get())
+    for (auto &go : m->_gos)
+        if (engine::GameObject *g = go.get())
             engine::GameObject::destroy(g);
     m->_gos.clear();
-    for (const glm::vec3& t : _ballPath) {
-        auto* marker = engine::GameObject::create("ShootAITarget");
+    for (const glm::vec3 &t : _ballPath) {
+        auto *marker = engine::GameObject::create("ShootAITarget");
         marker->transform()->setPosition(t);
         m->_gos.emplace_back(marker);
     }
@@ -212,7 +216,7 @@ void ShootAI::placeMarkers() {
 }
 
 std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel, float difficulty,
-                                           const glm::vec3& p) {
+                                           const glm::vec3 &p) {
     using engine::Random;
     // 1. Side.
     Direction side = direction;
@@ -232,7 +236,8 @@ std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel
 
     // 3. End x: a higher difficulty aims nearer a post.
     const float inner = std::clamp(difficulty, 0.0f, 1.0f) * kEndXInnerAtDifficulty1;
-    const float xEnd = side == Direction::Right ? Random::range(inner, kEndXMax) : Random::range(-kEndXMax, -inner);
+    const float xEnd =
+        side == Direction::Right ? Random::range(inner, kEndXMax) : Random::range(-kEndXMax, -inner);
 
     // 4. Bend bounds: the bound on the end point's side shrinks towards the curve's limit.
     const float depth = std::abs(p.z);
@@ -240,8 +245,9 @@ std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel
         _maxLeft = -kBendMax;
         _maxRight = kBendMax;
     } else {
-        const float c = std::clamp(_animationCurve.evaluate((depth - kBendCurveNearZ) / kBendCurveSpanZ), 0.0f, 1.0f) *
-                        kBendMax;
+        const float c =
+            std::clamp(_animationCurve.evaluate((depth - kBendCurveNearZ) / kBendCurveSpanZ), 0.0f, 1.0f) *
+            kBendMax;
         const float a = std::clamp(xEnd / kEndXBendNorm, 0.0f, 1.0f);
         const float b = std::clamp(-xEnd / kEndXBendNorm, 0.0f, 1.0f);
         _maxRight = kBendMax + (c - kBendMax) * a;
@@ -261,7 +267,7 @@ std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel
     float zMid = p.z < kDeepSpotZ ? p.z + kMiddleAheadOfDeepSpot : p.z / 2.0f;
 
     // 7. No wall to clear: heights from the full ranges.
-    if (Wall* w = Wall::share.get(); w && !w->_isWall) {
+    if (Wall *w = Wall::share.get(); w && !w->_isWall) {
         yEnd = Random::range(kNoWallEndMin, kNoWallEndMax);
         yMid = Random::range(kNoWallMidMin, kNoWallMidMax);
         zMid = p.z / 2.0f;
@@ -281,7 +287,7 @@ std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel
     _debugPath = samplePath(easeType, control, kPathSlices);
     std::vector<glm::vec3> result;
     result.push_back(findPointInPathAtZ(easeType, control, kPathSlices, kLastTargetZ));
-    for (const glm::vec3& q : _debugPath)
+    for (const glm::vec3 &q : _debugPath)
         if (q.z < -_ballControlLimit)
             result.push_back(q);
     result.pop_back();
@@ -293,7 +299,7 @@ void ShootAI::reset() {
     if (StaticValues::Second_cam::Secondcam) {
         // The penalty scene's computer turn ends by reloading the scene.
         StaticValues::Second_cam::Secondcam = false;
-        if (engine::GameObject* l = loading.get()) {
+        if (engine::GameObject *l = loading.get()) {
             l->setActive(true);
             l->transform()->setLocalScale(glm::vec3(1.0f));
         }
@@ -302,10 +308,10 @@ void ShootAI::reset() {
         StaticValues::My_ballkick::factor = 0.1f;
         return;
     }
-    if (engine::GameObject* gk = goalkeeper.get()) {
-        if (auto* jump = gk->getComponent<MyKeeperJump>())
+    if (engine::GameObject *gk = goalkeeper.get()) {
+        if (auto *jump = gk->getComponent<MyKeeperJump>())
             jump->target = nullptr;
-        if (auto* a = gk->getComponent<engine::Animator>()) {
+        if (auto *a = gk->getComponent<engine::Animator>()) {
             a->setBool("Jumpup", false);
             a->setBool("jumpmiddle", false);
             a->setBool("jumplow", false);
@@ -315,10 +321,10 @@ void ShootAI::reset() {
 }
 
 void ShootAI::reset(float x, float z) {
-    // The hurdle scene's random marker ("6.SimpleSoundLogic") belongs to the hurdle levels and
-    // moves itself there.
+    // In the hurdle scene "6.SimpleSoundLogic" the random marker moves at this point; that marker
+    // component comes with the hurdle levels.
     if (SimpleMatchLogic::_count % 2 == 0 && StaticValues::Second_cam::Secondcam) {
-        if (engine::GameObject* l = loading.get()) {
+        if (engine::GameObject *l = loading.get()) {
             l->setActive(true);
             l->transform()->setLocalScale(glm::vec3(1.0f));
         }
@@ -330,6 +336,8 @@ void ShootAI::reset(float x, float z) {
     _isShootByAI = false;
 }
 
-void ShootAI::goalEvent(bool isGoal, Area area) { Shoot::goalEvent(isGoal, area); }
+void ShootAI::goalEvent(bool isGoal, Area area) {
+    Shoot::goalEvent(isGoal, area);
+}
 
 } // namespace game

@@ -29,18 +29,18 @@ struct DataShootAI {
 };
 
 /// The six rows, nearest first.
-const std::array<DataShootAI, 6>& shootAIHeightTable();
+const std::array<DataShootAI, 6> &shootAIHeightTable();
 
 /// Row of the height table for a ball `distance` from the goal centre: rows interpolated
 /// linearly, the first row for anything nearer, the last one beyond.
-DataShootAI interpolateHeightRow(const std::vector<DataShootAI>& rows, float distance);
+DataShootAI interpolateHeightRow(const std::vector<DataShootAI> &rows, float distance);
 
 /// Point of the quadratic Bezier over p0, p1, p2 at parameter `w` (de Casteljau).
-glm::vec3 bezier(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float w);
+glm::vec3 bezier(const glm::vec3 &p0, const glm::vec3 &p1, const glm::vec3 &p2, float w);
 
 /// The `slices` + 2 samples of the Bezier over `points` (three control points), taken at the eased
 /// parameters e(k / (slices + 1)), from the first control point (k = 0) to the last.
-std::vector<glm::vec3> samplePath(engine::Ease ease, const std::vector<glm::vec3>& points, int slices);
+std::vector<glm::vec3> samplePath(engine::Ease ease, const std::vector<glm::vec3> &points, int slices);
 
 /// Keeps the markers of the computer's planned shot (one empty scene object per target).
 class MyMultiSelection : public engine::Component {
@@ -115,9 +115,10 @@ public:
     /// The steering targets for a ball at `ballPosition`, index 0 nearest the goal (draws from the
     /// game's random source; raises `EventChangeCurveRange`).
     std::vector<glm::vec3> createPath(Direction direction, float curveLevel, float difficulty,
-                                      const glm::vec3& ballPosition);
+                                      const glm::vec3 &ballPosition);
     /// Where the sampled path crosses `z` (linear between the two samples around it).
-    static glm::vec3 findPointInPathAtZ(engine::Ease ease, const std::vector<glm::vec3>& points, int slices, float z);
+    static glm::vec3 findPointInPathAtZ(engine::Ease ease, const std::vector<glm::vec3> &points, int slices,
+                                        float z);
 
     /// One frame of steering (what `update` does on the computer's turns).
     void steerAI();

@@ -11,11 +11,13 @@ namespace game {
 
 engine::Ref<ShootRecord> ShootRecord::share;
 
-void ShootRecord::awake() { share = this; }
+void ShootRecord::awake() {
+    share = this;
+}
 
 void ShootRecord::start() {
     if (!_ball)
-        if (Shoot* s = Shoot::share.get())
+        if (Shoot *s = Shoot::share.get())
             _ball = s->_ball;
     shootSub_ = Shoot::EventShoot.subscribe([this] { onShoot(); });
     newTurnSub_ = Shoot::EventDidPrepareNewTurn.subscribe([this] { onNewTurn(); });
@@ -27,7 +29,7 @@ void ShootRecord::onDestroy() {
 }
 
 void ShootRecord::onShoot() {
-    if (engine::Rigidbody* b = _ball.get())
+    if (engine::Rigidbody *b = _ball.get())
         posBallReplay = b->position();
     ballRecordPosRot.clear();
     ballRecordSpeed.clear();
@@ -38,12 +40,12 @@ void ShootRecord::onNewTurn() {
     shouldCapture = false;
     shouldReplay = false;
     _index = 0;
-    if (Shoot* s = Shoot::share.get())
+    if (Shoot *s = Shoot::share.get())
         ballNearLimit = -0.5f * s->_ballControlLimit;
 }
 
 void ShootRecord::lateUpdate() {
-    engine::Rigidbody* b = _ball.get();
+    engine::Rigidbody *b = _ball.get();
     if (!shouldCapture || !b)
         return;
     ballRecordPosRot.push_back({b->position(), b->transform()->eulerAngles()});
@@ -59,10 +61,10 @@ void ShootRecord::update() {
 }
 
 void ShootRecord::replayStep() {
-    engine::Rigidbody* b = _ball.get();
+    engine::Rigidbody *b = _ball.get();
     if (!b || static_cast<std::size_t>(_index) >= ballRecordPosRot.size())
         return;
-    const BallDataRecord& frame = ballRecordPosRot[static_cast<std::size_t>(_index)];
+    const BallDataRecord &frame = ballRecordPosRot[static_cast<std::size_t>(_index)];
     _index += 1;
     b->transform()->setPosition(frame.speed);
     b->transform()->setEulerAngles(frame.angularSpeed);

@@ -30,16 +30,16 @@ constexpr float kPredictSpan = 19.0f;
 constexpr float kFlyDistanceSpan = 4.0f;
 constexpr float kNearestSpotZ = -16.5f;
 constexpr float kWholePartTolerance = 1e-4f;
-const char* const kDuelSceneName = "7.SimpleMatchLogic";
+const char *const kDuelSceneName = "7.SimpleMatchLogic";
 
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (engine::Text* text = t.get())
+void setText(const engine::Ref<engine::Text> &t, const std::string &s) {
+    if (engine::Text *text = t.get())
         text->text = s;
 }
 
-void showValue(const engine::Ref<engine::Slider>& s, float v) {
+void showValue(const engine::Ref<engine::Slider> &s, float v) {
     // Display only: the slider's own handler would write the value straight back.
-    if (engine::Slider* slider = s.get())
+    if (engine::Slider *slider = s.get())
         slider->setValueWithoutNotify(v);
 }
 
@@ -65,16 +65,24 @@ int wholePartOfSliderValue(float v) {
     return static_cast<int>(t);
 }
 
-float clampSlider(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clampSlider(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 // ---- ShootDebug ----
 
 void ShootDebug::start() {
     speedSub_ = Shoot::EventChangeSpeedZ.subscribe([this](float v) { onChangeSpeedZ(v); });
     limitSub_ = Shoot::EventChangeBallLimit.subscribe([this](float v) { onChangeBallLimit(v); });
-    collisionSub_ = Shoot::EventOnCollisionEnter.subscribe([this](const engine::Collision& c) { onCollisionEnterBall(c); });
+    collisionSub_ = Shoot::EventOnCollisionEnter.subscribe(
+        [this](const engine::Collision &c) { onCollisionEnterBall(c); });
     showValue(_sliderBallZ, 0.5f);
     showValue(_sliderBallX, 0.5f);
+    // The first turn was announced before this panel listened: show what it set.
+    if (Shoot *s = Shoot::share.get()) {
+        onChangeSpeedZ(s->_zVelocity);
+        onChangeBallLimit(s->_ballControlLimit);
+    }
 }
 
 void ShootDebug::onDestroy() {
@@ -84,12 +92,12 @@ void ShootDebug::onDestroy() {
 }
 
 void ShootDebug::showSpeed() {
-    if (Shoot* s = Shoot::share.get())
+    if (Shoot *s = Shoot::share.get())
         setText(_labelSpeedZ, formatTwoTwo(s->_zVelocity) + "m");
 }
 
 void ShootDebug::onChangeSpeedZ(float v) {
-    Shoot* s = Shoot::share.get();
+    Shoot *s = Shoot::share.get();
     if (!s)
         return;
     const float span = s->_speedMax - s->_speedMin;
@@ -99,7 +107,7 @@ void ShootDebug::onChangeSpeedZ(float v) {
 }
 
 void ShootDebug::OnChange_SlideSpeedZ(float v) {
-    Shoot* s = Shoot::share.get();
+    Shoot *s = Shoot::share.get();
     if (!s)
         return;
     s->_zVelocity = s->_speedMin + clampSlider(v) * (s->_speedMax - s->_speedMin);
@@ -107,39 +115,41 @@ void ShootDebug::OnChange_SlideSpeedZ(float v) {
 }
 
 void ShootDebug::OnChange_SliderBallZ(float v) {
-    Shoot* s = Shoot::share.get();
+    Shoot *s = Shoot::share.get();
     if (!s)
         return;
-    const float z = v == 0.0f ? kNearestSpotZ
-                              : -(std::trunc(s->_distanceMinZ) + clampSlider(v) * (s->_distanceMaxZ - s->_distanceMinZ));
+    const float z =
+        v == 0.0f ? kNearestSpotZ
+                  : -(std::trunc(s->_distanceMinZ) + clampSlider(v) * (s->_distanceMaxZ - s->_distanceMinZ));
     s->_ballPostitionZ = z;
     setText(_labelBallZ, formatTwoTwo(-z) + "m");
 }
 
 void ShootDebug::OnChange_SliderBallX(float v) {
-    Shoot* s = Shoot::share.get();
+    Shoot *s = Shoot::share.get();
     if (!s)
         return;
-    s->_ballPostitionX = std::trunc(s->_distanceMinX) + clampSlider(v) * (s->_distanceMaxX - s->_distanceMinX);
+    s->_ballPostitionX =
+        std::trunc(s->_distanceMinX) + clampSlider(v) * (s->_distanceMaxX - s->_distanceMinX);
     setText(_labelBallX, formatTwoTwo(s->_ballPostitionX) + "m");
 }
 
 void ShootDebug::onChangeBallLimit(float v) {
     showValue(_sliderBallControlLimit, v / kControlLimitSpan);
-    if (Shoot* s = Shoot::share.get())
+    if (Shoot *s = Shoot::share.get())
         setText(_labelBallControlLimit, engine::str(s->_ballControlLimit));
 }
 
 void ShootDebug::OnChange_SliderBallControlLimit(float v) {
-    Shoot* s = Shoot::share.get();
+    Shoot *s = Shoot::share.get();
     if (!s)
         return;
     s->_ballControlLimit = static_cast<float>(wholePartOfSliderValue(clampSlider(v) * kControlLimitSpan));
     setText(_labelBallControlLimit, engine::str(s->_ballControlLimit));
 }
 
-void ShootDebug::onCollisionEnterBall(const engine::Collision& c) {
-    SoundManager* sm = SoundManager::share.get();
+void ShootDebug::onCollisionEnterBall(const engine::Collision &c) {
+    SoundManager *sm = SoundManager::share.get();
     if (!sm || !c.gameObject)
         return;
     if (c.gameObject->compareTag("Wall"))
@@ -154,10 +164,12 @@ void ShootAIDebug::start() {
     curveSub_ = ShootAI::EventChangeCurveRange.subscribe([this](float v) { onChangeCurveRange(v); });
 }
 
-void ShootAIDebug::onDestroy() { curveSub_.reset(); }
+void ShootAIDebug::onDestroy() {
+    curveSub_.reset();
+}
 
 void ShootAIDebug::onChangeCurveRange(float v) {
-    if (ShootAI* s = ShootAI::shareAI.get()) {
+    if (ShootAI *s = ShootAI::shareAI.get()) {
         const float span = s->_maxRight - s->_maxLeft;
         if (span != 0.0f)
             showValue(_sliderCurveRange, (v - s->_maxLeft) / span);
@@ -166,22 +178,22 @@ void ShootAIDebug::onChangeCurveRange(float v) {
 }
 
 void ShootAIDebug::onValueChanged_PopupShootDirection(int i) {
-    if (ShootAI* s = ShootAI::shareAI.get())
+    if (ShootAI *s = ShootAI::shareAI.get())
         s->_shootDirection = i == 1 ? Direction::Right : i == 0 ? Direction::Left : Direction::Both;
 }
 
 void ShootAIDebug::onChange_CurveLevel(float v) {
-    if (ShootAI* s = ShootAI::shareAI.get())
+    if (ShootAI *s = ShootAI::shareAI.get())
         s->_curveLevel = v;
 }
 
 void ShootAIDebug::onChange_Difficulty(float v) {
-    if (ShootAI* s = ShootAI::shareAI.get())
+    if (ShootAI *s = ShootAI::shareAI.get())
         s->_difficulty = v;
 }
 
 void ShootAIDebug::onChange_TestForceGKAI(bool b) {
-    if (ShootAI* s = ShootAI::shareAI.get())
+    if (ShootAI *s = ShootAI::shareAI.get())
         s->willBeShootByUser = b;
 }
 
@@ -196,19 +208,24 @@ void ShootAIDebug::onChange_yEnd(float v) {
 }
 
 void ShootAIDebug::OnClick_Shoot() {
-    if (ShootAI* s = ShootAI::shareAI.get())
+    if (ShootAI *s = ShootAI::shareAI.get())
         s->shoot(s->_shootDirection, s->_curveLevel, s->_difficulty);
 }
 
 // ---- GKDebug ----
 
-void GKDebug::start() { startRoutine(firstFrame()); }
+void GKDebug::start() {
+    startRoutine(firstFrame());
+}
 
-void GKDebug::onDestroy() { levelSub_.reset(); }
+void GKDebug::onDestroy() {
+    levelSub_.reset();
+}
 
 engine::Routine GKDebug::firstFrame() {
     co_await engine::wait::endOfFrame();
-    levelSub_ = GoalKeeperLevel::EventChangeLevel.subscribe([this](LevelGK e, int level) { onChangeLevel(e, level); });
+    levelSub_ = GoalKeeperLevel::EventChangeLevel.subscribe(
+        [this](LevelGK e, int level) { onChangeLevel(e, level); });
     showValue(_sliderPredictFactor, 0.0f);
     showValue(_sliderLevelGK, levelSliderValue(2));
     if (engine::SceneManager::activeSceneName() == kDuelSceneName)
@@ -218,7 +235,7 @@ engine::Routine GKDebug::firstFrame() {
 engine::Routine GKDebug::duelLevelLater() {
     co_await engine::wait::seconds(kDuelLevelDelaySeconds);
     // Applied through the slider, as a player moving it would.
-    if (engine::Slider* s = _sliderLevelGK.get())
+    if (engine::Slider *s = _sliderLevelGK.get())
         s->setValueWithoutNotify(levelSliderValue(1));
     onValueChanged_LevelGK(levelSliderValue(1));
 }
@@ -230,13 +247,13 @@ void GKDebug::onChangeLevel(LevelGK, int level) {
 
 void GKDebug::onValueChange_PredictFactor(float v) {
     const int factor = wholePartOfSliderValue(kPredictMin + clampSlider(v) * kPredictSpan);
-    if (GoalKeeper* gk = GoalKeeper::share.get())
+    if (GoalKeeper *gk = GoalKeeper::share.get())
         gk->_predictFactor = static_cast<float>(factor);
     setText(_labelPredictFactor, engine::str(factor));
 }
 
 void GKDebug::onValueChanged_LevelGK(float v) {
-    GoalKeeperLevel* l = GoalKeeperLevel::share.get();
+    GoalKeeperLevel *l = GoalKeeperLevel::share.get();
     if (!l)
         return;
     const int level = wholePartOfSliderValue(clampSlider(v) * static_cast<float>(kHumanKeeperLevel));
@@ -248,11 +265,15 @@ void GKDebug::onValueChanged_LevelGK(float v) {
 
 void GKHorizontalFlyDebug::awake() {
     share = this;
-    aiSub_ = GoalKeeperHorizontalFly::EventChangeIsAIControl.subscribe([this](bool b) { onChangeIsAIControl(b); });
-    flySub_ = GoalKeeperHorizontalFly::EventChangeFlyDistance.subscribe([this](float v) { onChangeFlyDistance(v); });
+    aiSub_ =
+        GoalKeeperHorizontalFly::EventChangeIsAIControl.subscribe([this](bool b) { onChangeIsAIControl(b); });
+    flySub_ = GoalKeeperHorizontalFly::EventChangeFlyDistance.subscribe(
+        [this](float v) { onChangeFlyDistance(v); });
 }
 
-void GKHorizontalFlyDebug::start() { startRoutine(showShootLater()); }
+void GKHorizontalFlyDebug::start() {
+    startRoutine(showShootLater());
+}
 
 void GKHorizontalFlyDebug::onDestroy() {
     aiSub_.reset();
@@ -261,28 +282,31 @@ void GKHorizontalFlyDebug::onDestroy() {
 
 engine::Routine GKHorizontalFlyDebug::showShootLater() {
     co_await engine::wait::seconds(kShowShootButtonAfterSeconds);
-    if (engine::GameObject* b = _buttonShoot.get())
+    if (engine::GameObject *b = _buttonShoot.get())
         b->setActive(true);
 }
 
 void GKHorizontalFlyDebug::onChangeIsAIControl(bool b) {
-    for (engine::GameObject* button : {_buttonGKLeft.get(), _buttonGKRight.get()})
+    for (engine::GameObject *button : {_buttonGKLeft.get(), _buttonGKRight.get()})
         if (button)
             button->setActive(!b);
-    if (!b)
-        if (engine::GameObject* shootButton = _buttonShoot.get())
-            shootButton->setActive(false);
+    // The shoot button comes back with the computer keeper, so that the computer's shot stays
+    // reachable after the player has kept goal.
+    if (engine::GameObject *shootButton = _buttonShoot.get())
+        shootButton->setActive(b);
 }
 
-void GKHorizontalFlyDebug::onChangeFlyDistance(float v) { showValue(_sliderGKDeltaDistance, v); }
+void GKHorizontalFlyDebug::onChangeFlyDistance(float v) {
+    showValue(_sliderGKDeltaDistance, v);
+}
 
 void GKHorizontalFlyDebug::OnToggle_BeGoalKeeper(bool b) {
-    if (GoalKeeperHorizontalFly* f = GoalKeeperHorizontalFly::share.get())
+    if (GoalKeeperHorizontalFly *f = GoalKeeperHorizontalFly::share.get())
         f->setIsAIControl(!b);
 }
 
 void GKHorizontalFlyDebug::onValueChange_GKDeltaDistance(float v) {
-    GoalKeeperHorizontalFly* f = GoalKeeperHorizontalFly::share.get();
+    GoalKeeperHorizontalFly *f = GoalKeeperHorizontalFly::share.get();
     if (!f)
         return;
     f->_deltaDistance = clampSlider(v) * kFlyDistanceSpan;
@@ -290,12 +314,12 @@ void GKHorizontalFlyDebug::onValueChange_GKDeltaDistance(float v) {
 }
 
 void GKHorizontalFlyDebug::OnClick_GKMoveLeft() {
-    if (GoalKeeperHorizontalFly* f = GoalKeeperHorizontalFly::share.get())
+    if (GoalKeeperHorizontalFly *f = GoalKeeperHorizontalFly::share.get())
         f->MoveGKToLeft();
 }
 
 void GKHorizontalFlyDebug::OnClick_GKMoveRight() {
-    if (GoalKeeperHorizontalFly* f = GoalKeeperHorizontalFly::share.get())
+    if (GoalKeeperHorizontalFly *f = GoalKeeperHorizontalFly::share.get())
         f->MoveGKToRight();
 }
 

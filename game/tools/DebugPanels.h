@@ -47,7 +47,7 @@ public:
     void OnChange_SliderBallX(float v);
     void onChangeBallLimit(float v);
     void OnChange_SliderBallControlLimit(float v);
-    void onCollisionEnterBall(const engine::Collision& c);
+    void onCollisionEnterBall(const engine::Collision &c);
 
 private:
     void showSpeed();

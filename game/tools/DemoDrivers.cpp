@@ -14,11 +14,11 @@
 namespace game {
 
 namespace {
-void shootLater(engine::GameObject* owner, float seconds) {
+void shootLater(engine::GameObject *owner, float seconds) {
     RunAfter::runAfter(
         owner,
         [] {
-            if (ShootAI* s = ShootAI::shareAI.get())
+            if (ShootAI *s = ShootAI::shareAI.get())
                 s->shoot(s->_shootDirection, s->_curveLevel, s->_difficulty);
         },
         seconds);
@@ -40,15 +40,19 @@ void DemoGoalKeeper::awake() {
     newTurnSub_ = Shoot::EventDidPrepareNewTurn.subscribe([this] { onNewTurn(); });
 }
 
-void DemoGoalKeeper::start() { startRoutine(afterFirstFrame()); }
+void DemoGoalKeeper::start() {
+    startRoutine(afterFirstFrame());
+}
 
-void DemoGoalKeeper::onDestroy() { newTurnSub_.reset(); }
+void DemoGoalKeeper::onDestroy() {
+    newTurnSub_.reset();
+}
 
 engine::Routine DemoGoalKeeper::afterFirstFrame() {
     co_await engine::wait::endOfFrame();
-    if (GKHorizontalFlyDebug* panel = GKHorizontalFlyDebug::share.get())
+    if (GKHorizontalFlyDebug *panel = GKHorizontalFlyDebug::share.get())
         panel->OnToggle_BeGoalKeeper(forceGKAtInit);
-    if (SwitchCamera* sc = SwitchCamera::share.get())
+    if (SwitchCamera *sc = SwitchCamera::share.get())
         sc->setIsFront(!forceGKAtInit);
 }
 
@@ -64,17 +68,21 @@ void DemoShootAI::awake() {
     newTurnSub_ = Shoot::EventDidPrepareNewTurn.subscribe([this] { onNewTurn(); });
 }
 
-void DemoShootAI::start() { startRoutine(afterFirstFrame()); }
+void DemoShootAI::start() {
+    startRoutine(afterFirstFrame());
+}
 
-void DemoShootAI::onDestroy() { newTurnSub_.reset(); }
+void DemoShootAI::onDestroy() {
+    newTurnSub_.reset();
+}
 
 engine::Routine DemoShootAI::afterFirstFrame() {
     co_await engine::wait::endOfFrame();
-    if (GoalKeeperHorizontalFly* f = GoalKeeperHorizontalFly::share.get())
+    if (GoalKeeperHorizontalFly *f = GoalKeeperHorizontalFly::share.get())
         f->setIsAIControl(true);
-    if (ShootAI* s = ShootAI::shareAI.get())
+    if (ShootAI *s = ShootAI::shareAI.get())
         s->willBeShootByUser = false;
-    if (SwitchCamera* sc = SwitchCamera::share.get())
+    if (SwitchCamera *sc = SwitchCamera::share.get())
         sc->setIsFront(true);
 }
 
@@ -86,7 +94,7 @@ void DemoShootAI::onNewTurn() {
 
 // ---- KeyFingers ----
 
-void KeyFingers::bind(std::string key, engine::TouchButton* button) {
+void KeyFingers::bind(std::string key, engine::TouchButton *button) {
     Binding b;
     b.key = std::move(key);
     b.button = button;
@@ -95,11 +103,11 @@ void KeyFingers::bind(std::string key, engine::TouchButton* button) {
 }
 
 void KeyFingers::update() {
-    auto& in = engine::Input::state();
-    for (Binding& b : bindings) {
-        engine::TouchButton* button = b.button.get();
+    auto &in = engine::Input::state();
+    for (Binding &b : bindings) {
+        engine::TouchButton *button = b.button.get();
         if (!b.held && in.keyDown(b.key) && button && button->isActiveAndEnabled()) {
-            if (auto* rect = button->getComponent<engine::UIRect>()) {
+            if (auto *rect = button->getComponent<engine::UIRect>()) {
                 pushPointer(engine::InputEvent::Kind::PointerDown, b.finger, rect->screenRect().center());
                 b.held = true;
             }
@@ -111,7 +119,7 @@ void KeyFingers::update() {
 }
 
 void KeyFingers::onDisable() {
-    for (Binding& b : bindings)
+    for (Binding &b : bindings)
         if (b.held) {
             pushPointer(engine::InputEvent::Kind::PointerUp, b.finger, glm::vec2(0.0f));
             b.held = false;

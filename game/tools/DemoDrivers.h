@@ -70,7 +70,7 @@ public:
     std::vector<Binding> bindings;
 
     /// Binds `key` to `button` with the next free finger id.
-    void bind(std::string key, engine::TouchButton* button);
+    void bind(std::string key, engine::TouchButton *button);
     void update() override;
     void onDisable() override;
 };

@@ -10,16 +10,16 @@
 namespace game {
 
 void ReplayTool::OnClick_Replay() {
-    ShootRecord* rec = ShootRecord::share.get();
+    ShootRecord *rec = ShootRecord::share.get();
     if (!rec || rec->ballRecordPosRot.empty()) {
         engine::Log::info("Replay: no shot has been recorded yet");
         return;
     }
-    if (Shoot* s = Shoot::share.get()) {
+    if (Shoot *s = Shoot::share.get()) {
         s->setBallPositionX(rec->posBallReplay.x);
         s->setBallPositionZ(rec->posBallReplay.z);
     }
-    if (DemoShoot* d = DemoShoot::share.get())
+    if (DemoShoot *d = DemoShoot::share.get())
         d->Reset(false);
     stopRoutine(pending_);
     pending_ = startRoutine(replayLater());
@@ -27,19 +27,19 @@ void ReplayTool::OnClick_Replay() {
 
 engine::Routine ReplayTool::replayLater() {
     co_await engine::wait::seconds(kReplayAfterSeconds);
-    if (CameraManager* cm = CameraManager::share.get())
+    if (CameraManager *cm = CameraManager::share.get())
         cm->MoveCameraWhenShoot();
-    if (ShootRecord* rec = ShootRecord::share.get())
+    if (ShootRecord *rec = ShootRecord::share.get())
         rec->shouldReplay = true;
-    if (GoalKeeperRecord* gk = GoalKeeperRecord::share.get())
+    if (GoalKeeperRecord *gk = GoalKeeperRecord::share.get())
         gk->Replay();
 }
 
 void ReplayTool::OnClick_StopReplay() {
     stopRoutine(pending_);
-    if (ShootRecord* rec = ShootRecord::share.get())
+    if (ShootRecord *rec = ShootRecord::share.get())
         rec->shouldReplay = false;
-    if (GoalKeeperRecord* gk = GoalKeeperRecord::share.get())
+    if (GoalKeeperRecord *gk = GoalKeeperRecord::share.get())
         gk->StopReplay();
 }
 

@@ -18,10 +18,10 @@ namespace game {
 class WidgetBinding : public engine::Component {
 public:
     /// `handler` runs on every click / value change / press of the widget; a null widget is skipped.
-    static void onClick(engine::Button* button, std::function<void()> handler);
-    static void onValueChanged(engine::Slider* slider, std::function<void(float)> handler);
-    static void onValueChanged(engine::Toggle* toggle, std::function<void(bool)> handler);
-    static void onPress(engine::TouchButton* button, std::function<void()> handler);
+    static void onClick(engine::Button *button, std::function<void()> handler);
+    static void onValueChanged(engine::Slider *slider, std::function<void(float)> handler);
+    static void onValueChanged(engine::Toggle *toggle, std::function<void(bool)> handler);
+    static void onPress(engine::TouchButton *button, std::function<void()> handler);
 
     void onDestroy() override { sub_.reset(); }
 

@@ -157,12 +157,14 @@ GoalRig buildGoal() {
         return r;
     };
     auto hidden = flatMaterial("AreaBox", engine::Color(1, 1, 1, 0));
-    auto glowMain = flatMaterial("AreaGlow", engine::Color(1.0f, 0.85f, 0.1f, 0.35f), "Particles/Additive");
+    // The judge lights the areas by setting the tint's alpha to 50/255; the main colour stays
+    // opaque so that this alpha alone decides how strongly the glow shows.
+    auto glowMain = flatMaterial("AreaGlow", engine::Color(1.0f, 0.95f, 0.45f, 1.0f), "Particles/Additive");
     glowMain->setTransparent(true);
-    glowMain->setColor("_TintColor", engine::Color(1.0f, 0.85f, 0.1f, 0.5f));
-    auto glowCorner = flatMaterial("AreaGlowCorner", engine::Color(1.0f, 0.5f, 0.1f, 0.35f), "Particles/Additive");
+    glowMain->setColor("_TintColor", engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
+    auto glowCorner = flatMaterial("AreaGlowCorner", engine::Color(1.0f, 0.7f, 0.3f, 1.0f), "Particles/Additive");
     glowCorner->setTransparent(true);
-    glowCorner->setColor("_TintColor", engine::Color(1.0f, 0.5f, 0.1f, 0.5f));
+    glowCorner->setColor("_TintColor", engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
     auto* judgeGo = GameObject::create("GoalDetermine", goal);
     game::GoalDetermine* judge = judgeGo->addComponent<game::GoalDetermine>();
     judge->_pointLeft = rig.leftPost;

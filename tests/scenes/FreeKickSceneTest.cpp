@@ -4,6 +4,7 @@
 #include "engine/core/Trace.h"
 #include "game/shot/DemoShoot.h"
 #include "game/shot/GoalDetermine.h"
+#include "game/shot/GoalKeeper.h"
 #include "game/shot/Shoot.h"
 #include "game/shot/Wall.h"
 #include "../game/shot/ShotWorld.h"
@@ -118,4 +119,28 @@ TEST(FreeKickScene, CarriesTheWholeSetPiece) {
     EXPECT_FALSE(game::Shoot::share->_enableTouch) << "touch comes on once the camera has settled";
     w.seconds(1.0);
     EXPECT_TRUE(game::Shoot::share->_enableTouch);
+}
+
+TEST(FreeKickScene, TheKeeperStandsOnTheBisectorForEveryTurnFromTheFirst) {
+    shottest::FreeKickWorld w(4);
+    game::GoalKeeper* gk = game::GoalKeeper::share.get();
+    game::GoalDetermine* judge = game::GoalDetermine::share.get();
+    game::DemoShoot* demo = game::DemoShoot::share.get();
+    ASSERT_NE(gk, nullptr);
+    ASSERT_NE(judge, nullptr);
+    ASSERT_NE(demo, nullptr);
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        if (turn > 0) {
+            demo->Reset(turn != 2); // the third turn repeats the spot
+            w.frames(1);
+        }
+        const glm::vec3 ball = game::Shoot::share->_cachedTrans->position();
+        const glm::vec3 want = game::keeperStandingPoint(ball, judge->_pointLeft->position(),
+                                                         judge->_pointRight->position(), gk->_goalKeeperZ);
+        const glm::vec3 at = gk->transform()->position();
+        EXPECT_NEAR(at.x, want.x, 1e-3f);
+        EXPECT_NEAR(at.z, want.z, 1e-3f);
+        EXPECT_NEAR(at.z, -0.5f, 1e-3f);
+    }
 }

@@ -15,11 +15,11 @@ namespace {
 class PhysicsContacts : public ::testing::Test, public PhysicsFixture {};
 
 TEST_F(PhysicsContacts, BallThroughATriggerReportsEnterOnceAndExitOnceToBothAndIsNotPushed) {
-    auto* zone = box({5, 0, 0}, {1, 2, 2}, "GoalArea", true);
-    auto* zoneRec = zone->addComponent<ContactRecorder>();
-    auto* ball = this->ball({0, 0, 0});
-    auto* ballRec = ball->addComponent<ContactRecorder>();
-    auto* rb = ball->getComponent<Rigidbody>();
+    auto *zone = box({5, 0, 0}, {1, 2, 2}, "GoalArea", true);
+    auto *zoneRec = zone->addComponent<ContactRecorder>();
+    auto *ball = this->ball({0, 0, 0});
+    auto *ballRec = ball->addComponent<ContactRecorder>();
+    auto *rb = ball->getComponent<Rigidbody>();
     rb->setUseGravity(false);
     rb->setVelocity({5, 0, 0});
     step(100); // two metres of travel per 0.4 s: from x = 0 to x = 10
@@ -34,14 +34,14 @@ TEST_F(PhysicsContacts, BallThroughATriggerReportsEnterOnceAndExitOnceToBothAndI
 }
 
 TEST_F(PhysicsContacts, CollisionReportsTheOtherObjectsTagAndAContactPointOnItsSurface) {
-    auto* wall = box({0, 0, 0}, {4, 1, 4}, "Wall"); // top face at y = 0.5
-    auto* wallRec = wall->addComponent<ContactRecorder>();
-    auto* ball = this->ball({0.3f, 2, 0.2f}, 0.25f);
-    auto* ballRec = ball->addComponent<ContactRecorder>();
+    auto *wall = box({0, 0, 0}, {4, 1, 4}, "Wall"); // top face at y = 0.5
+    auto *wallRec = wall->addComponent<ContactRecorder>();
+    auto *ball = this->ball({0.3f, 2, 0.2f}, 0.25f);
+    auto *ballRec = ball->addComponent<ContactRecorder>();
     step(60);
 
     ASSERT_EQ(ballRec->enters.size(), 1u);
-    const Collision& c = ballRec->enters[0];
+    const Collision &c = ballRec->enters[0];
     EXPECT_EQ(c.gameObject, wall);
     EXPECT_EQ(c.transform, wall->transform());
     EXPECT_EQ(c.rigidbody, nullptr);
@@ -53,7 +53,7 @@ TEST_F(PhysicsContacts, CollisionReportsTheOtherObjectsTagAndAContactPointOnItsS
     EXPECT_GT(c.relativeVelocity.y, 2.0f);            // the wall comes up at the falling ball
 
     ASSERT_EQ(wallRec->enters.size(), 1u);
-    const Collision& w = wallRec->enters[0];
+    const Collision &w = wallRec->enters[0];
     EXPECT_EQ(w.gameObject->tag(), "Ball");
     EXPECT_EQ(w.rigidbody, ball->getComponent<Rigidbody>());
     ASSERT_GE(w.contactCount(), 1);
@@ -71,16 +71,17 @@ TEST_F(PhysicsContacts, CollisionReportsTheOtherObjectsTagAndAContactPointOnItsS
 // posts, walls and each other must still be reported to both sides.
 TEST_F(PhysicsContacts, KinematicContactsWithStaticAndKinematicAreReportedToBoth) {
     struct Case {
-        const char* name;
+        const char *name;
         bool otherKinematic;
     };
     const Case cases[] = {{"static post", false}, {"kinematic player", true}};
     for (auto c : cases) {
         SCOPED_TRACE(c.name);
-        auto* mover = player({-3, 0, 0}, "Player");
-        auto* other = c.otherKinematic ? player({0, 0, 0}, "Keeper") : box({0, 1, 0}, {0.12f, 2, 0.12f}, "Keeper");
-        auto* moverRec = mover->addComponent<ContactRecorder>();
-        auto* otherRec = other->addComponent<ContactRecorder>();
+        auto *mover = player({-3, 0, 0}, "Player");
+        auto *other =
+            c.otherKinematic ? player({0, 0, 0}, "Keeper") : box({0, 1, 0}, {0.12f, 2, 0.12f}, "Keeper");
+        auto *moverRec = mover->addComponent<ContactRecorder>();
+        auto *otherRec = other->addComponent<ContactRecorder>();
         // Walk through the other at 5 m/s by setting positions, as the match code does.
         for (int i = 0; i < 60; ++i) {
             mover->transform()->setPosition(mover->transform()->position() + glm::vec3(0.1f, 0, 0));
@@ -101,10 +102,10 @@ TEST_F(PhysicsContacts, KinematicContactsWithStaticAndKinematicAreReportedToBoth
 
 TEST_F(PhysicsContacts, KinematicTriggerMeetsStaticCollider) {
     ground();
-    auto* keeper = player({-2, 0, 0}, "Keeper");
-    auto* reach = keeper->getComponent<engine::CapsuleCollider>();
+    auto *keeper = player({-2, 0, 0}, "Keeper");
+    auto *reach = keeper->getComponent<engine::CapsuleCollider>();
     reach->setIsTrigger(true);
-    auto* rec = keeper->addComponent<ContactRecorder>();
+    auto *rec = keeper->addComponent<ContactRecorder>();
     box({0, 1, 0}, {0.2f, 2, 0.2f}, "Post");
     for (int i = 0; i < 40; ++i) {
         keeper->transform()->setPosition(keeper->transform()->position() + glm::vec3(0.1f, 0, 0));
@@ -116,18 +117,18 @@ TEST_F(PhysicsContacts, KinematicTriggerMeetsStaticCollider) {
 }
 
 TEST_F(PhysicsContacts, ColliderOnAChildReportsToTheChildAndToTheBodysObject) {
-    auto* wall = box({0, 0, 0}, {4, 1, 4}, "Wall");
+    auto *wall = box({0, 0, 0}, {4, 1, 4}, "Wall");
     (void)wall;
-    auto* root = GameObject::create("Keeper");
+    auto *root = GameObject::create("Keeper");
     root->setTag("Keeper");
     root->transform()->setPosition({0, 3, 0});
-    auto* hand = GameObject::create("Hand", root);
+    auto *hand = GameObject::create("Hand", root);
     hand->setTag("Hand");
     hand->transform()->setLocalPosition({0, -0.5f, 0});
     hand->addComponent<engine::SphereCollider>()->setRadius(0.2f);
-    auto* rb = root->addComponent<Rigidbody>();
-    auto* rootRec = root->addComponent<ContactRecorder>();
-    auto* handRec = hand->addComponent<ContactRecorder>();
+    auto *rb = root->addComponent<Rigidbody>();
+    auto *rootRec = root->addComponent<ContactRecorder>();
+    auto *handRec = hand->addComponent<ContactRecorder>();
     step(60);
     EXPECT_EQ(rootRec->count("enter:Wall"), 1);
     EXPECT_EQ(handRec->count("enter:Wall"), 1);
@@ -137,13 +138,13 @@ TEST_F(PhysicsContacts, ColliderOnAChildReportsToTheChildAndToTheBodysObject) {
 }
 
 TEST_F(PhysicsContacts, IgnoredLayersPassThroughWithoutCallbacks) {
-    auto* wall = box({0, 0, 0}, {4, 1, 4}, "Wall");
+    auto *wall = box({0, 0, 0}, {4, 1, 4}, "Wall");
     wall->setLayer(8);
-    auto* wallRec = wall->addComponent<ContactRecorder>();
-    auto* ghost = ball({0, 2, 0});
+    auto *wallRec = wall->addComponent<ContactRecorder>();
+    auto *ghost = ball({0, 2, 0});
     ghost->setLayer(9);
-    auto* solid = ball({1, 2, 0});
-    auto* ghostRec = ghost->addComponent<ContactRecorder>();
+    auto *solid = ball({1, 2, 0});
+    auto *ghostRec = ghost->addComponent<ContactRecorder>();
     Physics::ignoreLayerCollision(8, 9);
     EXPECT_TRUE(Physics::getIgnoreLayerCollision(9, 8));
     step(60);
@@ -162,10 +163,10 @@ TEST_F(PhysicsContacts, IgnoredLayersPassThroughWithoutCallbacks) {
 }
 
 TEST_F(PhysicsContacts, ARunTimeLayerSwitchStopsAnOngoingContact) {
-    auto* wall = box({0, 0, 0}, {4, 1, 4}, "Wall");
+    auto *wall = box({0, 0, 0}, {4, 1, 4}, "Wall");
     wall->setLayer(8);
-    auto* b = ball({0, 1, 0});
-    auto* rec = b->addComponent<ContactRecorder>();
+    auto *b = ball({0, 1, 0});
+    auto *rec = b->addComponent<ContactRecorder>();
     step(40);
     ASSERT_EQ(rec->count("enter:Wall"), 1);
     b->setLayer(9);
@@ -178,17 +179,17 @@ TEST_F(PhysicsContacts, ARunTimeLayerSwitchStopsAnOngoingContact) {
 // A component that destroys things from inside its hooks.
 class Destroyer : public engine::Component {
 public:
-    engine::GameObject* victim = nullptr;
+    engine::GameObject *victim = nullptr;
     bool deactivate = false;
     int calls = 0;
-    void onCollisionEnter(const Collision& c) override {
+    void onCollisionEnter(const Collision &c) override {
         ++calls;
         if (deactivate)
             c.gameObject->setActive(false);
         else
             GameObject::destroy(victim ? victim : c.gameObject);
     }
-    void onTriggerEnter(Collider& other) override {
+    void onTriggerEnter(Collider &other) override {
         ++calls;
         other.gameObject()->setActive(false);
     }
@@ -197,13 +198,13 @@ public:
 // Counts collision enters into a variable that outlives the object.
 class EnterCounter : public engine::Component {
 public:
-    int* count = nullptr;
-    void onCollisionEnter(const Collision&) override { ++*count; }
+    int *count = nullptr;
+    void onCollisionEnter(const Collision &) override { ++*count; }
 };
 
 TEST_F(PhysicsContacts, DestroyedObjectsBodyLeavesTheWorldAndNothingCrashes) {
     ground();
-    auto* b = ball({0, 3, 0});
+    auto *b = ball({0, 3, 0});
     step();
     const int before = physics().worldObjectCount();
     GameObject::destroy(b);
@@ -211,17 +212,17 @@ TEST_F(PhysicsContacts, DestroyedObjectsBodyLeavesTheWorldAndNothingCrashes) {
     EXPECT_EQ(physics().worldObjectCount(), before - 1);
 
     // Destroy and deactivate from inside hooks, on both sides of a pair.
-    auto* wall = box({5, 0, 0}, {2, 1, 2}, "Wall");
-    auto* d1 = wall->addComponent<Destroyer>();
-    auto* b1 = ball({5, 2, 0});
+    auto *wall = box({5, 0, 0}, {2, 1, 2}, "Wall");
+    auto *d1 = wall->addComponent<Destroyer>();
+    auto *b1 = ball({5, 2, 0});
     int b1Enters = 0;
     b1->addComponent<EnterCounter>()->count = &b1Enters;
-    auto* b2 = ball({-5, 2, 0});
-    auto* d2 = b2->addComponent<Destroyer>();
+    auto *b2 = ball({-5, 2, 0});
+    auto *d2 = b2->addComponent<Destroyer>();
     d2->deactivate = true; // the ground goes inactive as it is hit
-    auto* zone = box({10, 0, 0}, {2, 4, 2}, "Zone", true);
-    auto* d3 = zone->addComponent<Destroyer>();
-    auto* b3 = ball({10, 1, 0});
+    auto *zone = box({10, 0, 0}, {2, 4, 2}, "Zone", true);
+    auto *d3 = zone->addComponent<Destroyer>();
+    auto *b3 = ball({10, 1, 0});
     step(60);
     EXPECT_EQ(d1->calls, 1);
     EXPECT_EQ(d2->calls, 1);
@@ -235,8 +236,8 @@ TEST_F(PhysicsContacts, DestroyedObjectsBodyLeavesTheWorldAndNothingCrashes) {
 }
 
 TEST_F(PhysicsContacts, DisabledColliderStopsColliding) {
-    auto* wall = box({0, 0, 0}, {4, 1, 4}, "Wall");
-    auto* b = ball({0, 1, 0});
+    auto *wall = box({0, 0, 0}, {4, 1, 4}, "Wall");
+    auto *b = ball({0, 1, 0});
     step(30);
     EXPECT_NEAR(b->transform()->position().y, 0.61f, 0.02f);
     wall->getComponent<engine::BoxCollider>()->setEnabled(false);
@@ -252,37 +253,40 @@ namespace {
 std::vector<std::string> gOrder;
 class OrderRecorder : public engine::Component {
 public:
-    void onCollisionEnter(const Collision& c) override { gOrder.push_back(name() + "<" + c.gameObject->name()); }
+    void onCollisionEnter(const Collision &c) override {
+        gOrder.push_back(name() + "<" + c.gameObject->name());
+    }
 };
 
 TEST_F(PhysicsContacts, CallbacksOfOneStepComeInCreationOrder) {
     gOrder.clear();
     // Created in the order c, a, b; all land in the same step.
-    std::vector<GameObject*> balls;
-    for (const char* n : {"c", "a", "b"}) {
-        auto* b = ball({static_cast<float>(balls.size()) * 2.0f, 1.0f, 0.0f});
+    std::vector<GameObject *> balls;
+    for (const char *n : {"c", "a", "b"}) {
+        auto *b = ball({static_cast<float>(balls.size()) * 2.0f, 1.0f, 0.0f});
         b->setName(n);
         b->addComponent<OrderRecorder>();
         balls.push_back(b);
     }
-    auto* floor = box({2, 0, 0}, {10, 0.2f, 4}, "Wall");
+    auto *floor = box({2, 0, 0}, {10, 0.2f, 4}, "Wall");
     floor->setName("floor");
     floor->addComponent<OrderRecorder>();
     step(40);
-    EXPECT_EQ(gOrder, (std::vector<std::string>{"c<floor", "floor<c", "a<floor", "floor<a", "b<floor", "floor<b"}));
+    EXPECT_EQ(gOrder,
+              (std::vector<std::string>{"c<floor", "floor<c", "a<floor", "floor<a", "b<floor", "floor<b"}));
 }
 
 TEST_F(PhysicsContacts, TriggerOnAChildOfAFallingBallFollowsIt) {
-    auto* b = ball({0, 5, 0});
-    auto* sensor = GameObject::create("Sensor", b);
+    auto *b = ball({0, 5, 0});
+    auto *sensor = GameObject::create("Sensor", b);
     sensor->setTag("Sensor");
-    auto* zone = sensor->addComponent<engine::SphereCollider>();
+    auto *zone = sensor->addComponent<engine::SphereCollider>();
     zone->setRadius(1.0f);
     zone->setIsTrigger(true);
-    auto* post = box({0, 1, 0}, {0.2f, 2, 0.2f}, "Post");
-    auto* postRec = post->addComponent<ContactRecorder>();
-    auto* sensorRec = sensor->addComponent<ContactRecorder>();
-    auto* ballRec = b->addComponent<ContactRecorder>();
+    auto *post = box({0, 1, 0}, {0.2f, 2, 0.2f}, "Post");
+    auto *postRec = post->addComponent<ContactRecorder>();
+    auto *sensorRec = sensor->addComponent<ContactRecorder>();
+    auto *ballRec = b->addComponent<ContactRecorder>();
     step(60);
     EXPECT_EQ(zone->attachedRigidbody(), b->getComponent<Rigidbody>());
     EXPECT_EQ(postRec->count("tenter:Sensor"), 1);
@@ -292,10 +296,10 @@ TEST_F(PhysicsContacts, TriggerOnAChildOfAFallingBallFollowsIt) {
 }
 
 void buildPhysicsScene() {
-    auto* g = GameObject::create("Ground");
+    auto *g = GameObject::create("Ground");
     g->addComponent<engine::PlaneCollider>();
     for (int i = 0; i < 3; ++i) {
-        auto* b = GameObject::create("Ball");
+        auto *b = GameObject::create("Ball");
         b->transform()->setPosition({static_cast<float>(i), 0.5f, 0.0f});
         b->addComponent<engine::SphereCollider>();
         b->addComponent<Rigidbody>();

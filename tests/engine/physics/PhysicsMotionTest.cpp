@@ -1,5 +1,5 @@
-#include "engine/core/Random.h"
 #include "PhysicsFixture.h"
+#include "engine/core/Random.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,9 +20,9 @@ class PhysicsMotion : public ::testing::Test, public PhysicsFixture {};
 
 TEST_F(PhysicsMotion, LaunchedBallFollowsTheBallisticPathAndLandsWhereTheFormulaSays) {
     ground();
-    auto* ball = this->ball({0, 1, 0});
-    auto* rec = ball->addComponent<ContactRecorder>();
-    auto* rb = ball->getComponent<Rigidbody>();
+    auto *ball = this->ball({0, 1, 0});
+    auto *rec = ball->addComponent<ContactRecorder>();
+    auto *rb = ball->getComponent<Rigidbody>();
     const glm::vec3 v0(0.0f, 6.0f, 12.0f);
     rb->setVelocity(v0);
 
@@ -31,7 +31,8 @@ TEST_F(PhysicsMotion, LaunchedBallFollowsTheBallisticPathAndLandsWhereTheFormula
     step(n);
     const float t = n * kDt;
     EXPECT_NEAR(ball->transform()->position().z, v0.z * t, 1e-3f);
-    EXPECT_NEAR(ball->transform()->position().y, 1.0f + v0.y * t - kG * kDt * kDt * n * (n + 1) / 2.0f, 1e-3f);
+    EXPECT_NEAR(ball->transform()->position().y, 1.0f + v0.y * t - kG * kDt * kDt * n * (n + 1) / 2.0f,
+                1e-3f);
     EXPECT_NEAR(rb->velocity().y, v0.y - kG * t, 1e-3f);
     EXPECT_TRUE(rec->enters.empty());
 
@@ -53,8 +54,8 @@ TEST_F(PhysicsMotion, DragSlowsTheBallStepByStepAsTheFormulaSays) {
     const Case cases[] = {{0.0f}, {0.5f}, {3.0f}, {80.0f}};
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << "drag " << c.drag);
-        auto* ball = this->ball({0, 10, 0});
-        auto* rb = ball->getComponent<Rigidbody>();
+        auto *ball = this->ball({0, 10, 0});
+        auto *rb = ball->getComponent<Rigidbody>();
         rb->setUseGravity(false);
         rb->setDrag(c.drag);
         rb->setVelocity({10, 0, 0});
@@ -63,7 +64,8 @@ TEST_F(PhysicsMotion, DragSlowsTheBallStepByStepAsTheFormulaSays) {
         const float k = std::max(0.0f, 1.0f - c.drag * kDt);
         const float v = 10.0f * std::pow(k, static_cast<float>(n));
         // Each step moves by the velocity before that step's drag.
-        const float x = c.drag == 0.0f ? 10.0f * kDt * n : 10.0f * kDt * (1.0f - std::pow(k, float(n))) / (1.0f - k);
+        const float x =
+            c.drag == 0.0f ? 10.0f * kDt * n : 10.0f * kDt * (1.0f - std::pow(k, float(n))) / (1.0f - k);
         EXPECT_NEAR(rb->velocity().x, v, 1e-3f);
         EXPECT_NEAR(ball->transform()->position().x, x, 1e-3f);
         EXPECT_NEAR(ball->transform()->position().y, 10.0f, 1e-5f);
@@ -74,8 +76,8 @@ TEST_F(PhysicsMotion, DragSlowsTheBallStepByStepAsTheFormulaSays) {
 
 TEST_F(PhysicsMotion, SettingTheTransformOfAMovingBallTeleportsIt) {
     ground();
-    auto* ball = this->ball({3, 2, 5});
-    auto* rb = ball->getComponent<Rigidbody>();
+    auto *ball = this->ball({3, 2, 5});
+    auto *rb = ball->getComponent<Rigidbody>();
     rb->setVelocity({4, 3, 20});
     step(10);
     // What the shot does at a new turn: put the ball on the spot, then stop it.
@@ -89,12 +91,12 @@ TEST_F(PhysicsMotion, SettingTheTransformOfAMovingBallTeleportsIt) {
 }
 
 TEST_F(PhysicsMotion, AngularVelocityIsCappedByDefaultAndPerBody) {
-    auto* a = ball({0, 10, 0});
-    auto* b = ball({5, 10, 0});
-    auto* ra = a->getComponent<Rigidbody>();
-    auto* rbb = b->getComponent<Rigidbody>();
+    auto *a = ball({0, 10, 0});
+    auto *b = ball({5, 10, 0});
+    auto *ra = a->getComponent<Rigidbody>();
+    auto *rbb = b->getComponent<Rigidbody>();
     rbb->setMaxAngularVelocity(50.0f);
-    for (auto* r : {ra, rbb}) {
+    for (auto *r : {ra, rbb}) {
         r->setUseGravity(false);
         r->addTorque({0, 1000, 1000}, ForceMode::Impulse);
     }
@@ -118,9 +120,9 @@ TEST_F(PhysicsMotion, ForceModesChangeVelocityByTheirOwnRule) {
     float x = 0.0f;
     for (auto c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        auto* go = ball({x, 10, 0});
+        auto *go = ball({x, 10, 0});
         x += 5.0f;
-        auto* rb = go->getComponent<Rigidbody>();
+        auto *rb = go->getComponent<Rigidbody>();
         rb->setUseGravity(false);
         rb->addForce({9, 0, 0}, c.mode);
         step();
@@ -132,16 +134,16 @@ TEST_F(PhysicsMotion, ForceModesChangeVelocityByTheirOwnRule) {
 }
 
 TEST_F(PhysicsMotion, RelativeForceAndLocalVelocityUseTheGivenFrame) {
-    auto* go = ball({0, 10, 0});
+    auto *go = ball({0, 10, 0});
     go->transform()->setEulerAngles({0, 90, 0}); // local +z is world +x
-    auto* rb = go->getComponent<Rigidbody>();
+    auto *rb = go->getComponent<Rigidbody>();
     rb->setUseGravity(false);
     rb->addRelativeForce({0, 0, 2}, ForceMode::VelocityChange);
     step();
     EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-4f);
     EXPECT_NEAR(rb->velocity().z, 0.0f, 1e-4f);
 
-    auto* frame = GameObject::create("aim");
+    auto *frame = GameObject::create("aim");
     frame->transform()->setEulerAngles({0, -90, 0}); // local +z is world -x
     rb->setLocalVelocity(*frame->transform(), {1, 0, 5});
     EXPECT_NEAR(rb->velocity().x, -5.0f, 1e-4f);
@@ -150,8 +152,8 @@ TEST_F(PhysicsMotion, RelativeForceAndLocalVelocityUseTheGivenFrame) {
 }
 
 TEST_F(PhysicsMotion, ConstraintsFreezeAxes) {
-    auto* go = ball({0, 10, 0});
-    auto* rb = go->getComponent<Rigidbody>();
+    auto *go = ball({0, 10, 0});
+    auto *rb = go->getComponent<Rigidbody>();
     rb->setConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
     rb->setVelocity({1, 5, 0});
     rb->addTorque({10, 10, 10}, ForceMode::Impulse);
@@ -162,8 +164,8 @@ TEST_F(PhysicsMotion, ConstraintsFreezeAxes) {
 }
 
 TEST_F(PhysicsMotion, GravitySwitchKinematicSwitchAndSleep) {
-    auto* go = ball({0, 10, 0});
-    auto* rb = go->getComponent<Rigidbody>();
+    auto *go = ball({0, 10, 0});
+    auto *rb = go->getComponent<Rigidbody>();
     rb->setIsKinematic(true);
     step(10);
     EXPECT_FLOAT_EQ(go->transform()->position().y, 10.0f);
@@ -190,7 +192,7 @@ TEST_F(PhysicsMotion, GravitySwitchKinematicSwitchAndSleep) {
 }
 
 TEST_F(PhysicsMotion, WorldGravityCanBeChanged) {
-    auto* go = ball({0, 10, 0});
+    auto *go = ball({0, 10, 0});
     engine::Physics::setGravity({0, -2, 0});
     EXPECT_EQ(engine::Physics::gravity(), glm::vec3(0, -2, 0));
     step(10);
@@ -199,10 +201,10 @@ TEST_F(PhysicsMotion, WorldGravityCanBeChanged) {
 
 TEST_F(PhysicsMotion, KinematicMovePositionPushesABallInTheWay) {
     ground();
-    auto* pusher = box({-1, 0.5f, 0}, {0.5f, 1, 1}, "Player");
-    auto* rbk = pusher->addComponent<Rigidbody>();
+    auto *pusher = box({-1, 0.5f, 0}, {0.5f, 1, 1}, "Player");
+    auto *rbk = pusher->addComponent<Rigidbody>();
     rbk->setIsKinematic(true);
-    auto* ball = this->ball({0, 0.11f, 0});
+    auto *ball = this->ball({0, 0.11f, 0});
     step(5);
     for (int i = 0; i < 30; ++i) {
         rbk->movePosition(pusher->transform()->position() + glm::vec3(0.1f, 0, 0)); // 5 m/s
@@ -223,9 +225,9 @@ TEST_F(PhysicsMotion, BouncinessDecidesTheRebound) {
     float x = 0.0f;
     for (auto c : cases) {
         SCOPED_TRACE(c.bounciness);
-        auto* go = ball({x, 2, 0}, 0.11f);
+        auto *go = ball({x, 2, 0}, 0.11f);
         x += 3.0f;
-        auto* col = go->getComponent<engine::SphereCollider>();
+        auto *col = go->getComponent<engine::SphereCollider>();
         col->setBounciness(c.bounciness);
         GameObject::find("Ground")->getComponent<engine::PlaneCollider>()->setBounciness(c.bounciness);
         // Fall, hit, then record the highest point of the rebound.
@@ -250,20 +252,21 @@ std::vector<float> seededRun(std::uint64_t seed) {
     f.box({0, 1, 8}, {7.32f, 0.12f, 0.12f}, "Post");
     f.box({0, 1, 10}, {8, 2.5f, 0.2f}, "Net");
     f.player({1, 0, 4});
-    std::vector<Rigidbody*> balls;
+    std::vector<Rigidbody *> balls;
     for (int i = 0; i < 6; ++i) {
-        auto* b = f.ball({engine::Random::range(-2.0f, 2.0f), engine::Random::range(0.2f, 2.0f), 0});
-        auto* rb = b->getComponent<Rigidbody>();
+        auto *b = f.ball({engine::Random::range(-2.0f, 2.0f), engine::Random::range(0.2f, 2.0f), 0});
+        auto *rb = b->getComponent<Rigidbody>();
         rb->setVelocity({engine::Random::range(-3.0f, 3.0f), engine::Random::range(0.0f, 6.0f),
                          engine::Random::range(8.0f, 25.0f)});
-        rb->addTorque({engine::Random::range(-1000.0f, 1000.0f), engine::Random::range(-1000.0f, 1000.0f), 0});
+        rb->addTorque(
+            {engine::Random::range(-1000.0f, 1000.0f), engine::Random::range(-1000.0f, 1000.0f), 0});
         rb->setDrag(0.1f);
         balls.push_back(rb);
     }
     std::vector<float> out;
     for (int s = 0; s < 150; ++s) {
         f.step();
-        for (auto* rb : balls) {
+        for (auto *rb : balls) {
             const glm::vec3 p = rb->transform()->position();
             const glm::quat q = rb->transform()->rotation();
             out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});

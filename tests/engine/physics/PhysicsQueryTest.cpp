@@ -23,9 +23,9 @@ protected:
         back = box({0, 1, 20}, {4, 4, 2}, "Back");
         back->setLayer(9);
     }
-    GameObject* trigger = nullptr;
-    GameObject* goal = nullptr;
-    GameObject* back = nullptr;
+    GameObject *trigger = nullptr;
+    GameObject *goal = nullptr;
+    GameObject *back = nullptr;
     const Ray ray{{0, 1, 0}, {0, 0, 1}};
 };
 
@@ -47,10 +47,10 @@ TEST_F(PhysicsQuery, RaycastSkipsTriggersUnlessAsked) {
 
 TEST_F(PhysicsQuery, RaycastRespectsLayerMaskAndDistance) {
     struct Case {
-        const char* name;
+        const char *name;
         int mask;
         float maxDistance;
-        const char* expected; // nullptr: no hit
+        const char *expected; // nullptr: no hit
     };
     const Case cases[] = {
         {"all layers", engine::kAllLayers, 100.0f, "Goal"},
@@ -84,7 +84,7 @@ TEST_F(PhysicsQuery, RaycastAllListsHitsNearestFirst) {
 
 TEST_F(PhysicsQuery, RaycastSeesBodiesGroundAndMovedStaticColliders) {
     ground();
-    auto* ball = this->ball({3, 2, 0}, 0.5f);
+    auto *ball = this->ball({3, 2, 0}, 0.5f);
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast(Ray{{3, 10, 0}, {0, -1, 0}}, hit, 100.0f));
     EXPECT_EQ(hit.gameObject, ball);
@@ -121,22 +121,22 @@ namespace {
 TEST(PhysicsScale, ColliderSizesFollowTheLossyScale) {
     PhysicsFixture f;
     struct Case {
-        const char* shape;
+        const char *shape;
         glm::vec3 scale;
         float topY; // of a shape at the origin
     };
     const Case cases[] = {
-        {"sphere", {2, 2, 2}, 1.0f},      // radius 0.5 x 2
-        {"sphere", {1, 3, 1}, 1.5f},      // the largest axis
-        {"box", {1, 4, 1}, 2.0f},         // half height 0.5 x 4
-        {"capsule", {1, 2, 1}, 2.0f},     // height 2 x 2, end to end
-        {"capsule", {3, 1, 1}, 1.5f},     // radius 0.5 x 3 makes it a ball of radius 1.5
+        {"sphere", {2, 2, 2}, 1.0f},  // radius 0.5 x 2
+        {"sphere", {1, 3, 1}, 1.5f},  // the largest axis
+        {"box", {1, 4, 1}, 2.0f},     // half height 0.5 x 4
+        {"capsule", {1, 2, 1}, 2.0f}, // height 2 x 2, end to end
+        {"capsule", {3, 1, 1}, 1.5f}, // radius 0.5 x 3 makes it a ball of radius 1.5
     };
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << c.shape << " " << c.scale.x << "," << c.scale.y);
-        auto* parent = GameObject::create("parent");
+        auto *parent = GameObject::create("parent");
         parent->transform()->setLocalScale({1, c.scale.y, 1});
-        auto* go = GameObject::create("shape", parent);
+        auto *go = GameObject::create("shape", parent);
         go->transform()->setLocalScale({c.scale.x, 1, c.scale.z});
         if (std::string(c.shape) == "sphere")
             go->addComponent<engine::SphereCollider>();

@@ -1,6 +1,8 @@
 #include "../shot/ShotWorld.h"
 #include "engine/core/Time.h"
 #include "engine/render/data/Camera.h"
+#include "engine/core/Application.h"
+#include "engine/ui/GUI.h"
 #include "game/scenery/Scenery.h"
 
 #include <gtest/gtest.h>
@@ -66,4 +68,27 @@ TEST(FollowCamera, WithoutATargetSwitchesItselfOff) {
     auto* f = engine::GameObject::create("Cam")->addComponent<game::follow>();
     w.frames(2);
     EXPECT_FALSE(f->enabled());
+}
+
+TEST(FPSDisplayLabel, SmoothedFrameTimeInABandAlongTheTopEdge) {
+    shottest::BareWorld w;
+    engine::Screen::setSize(1280, 720);
+    auto* fps = engine::GameObject::create("FPS")->addComponent<game::FPSDisplay>();
+    const float dt = 1.0f / 50.0f;
+    w.frames(3, dt);
+    // Each frame moves a tenth of the way from the smoothed value to the frame time.
+    EXPECT_NEAR(fps->deltaTime, dt * (1.0f - 0.9f * 0.9f * 0.9f), 1e-6f);
+    EXPECT_EQ(game::FPSDisplay::label(0.0166f), "16.6 ms (60 fps)");
+    EXPECT_EQ(game::FPSDisplay::label(0.02f), "20.0 ms (50 fps)");
+    const engine::GUICommand* labelCmd = nullptr;
+    for (const auto& c : engine::GUI::commands())
+        if (c.kind == engine::GUICommand::Kind::Label)
+            labelCmd = &c;
+    ASSERT_NE(labelCmd, nullptr);
+    EXPECT_EQ(labelCmd->rect.x, 0.0f);
+    EXPECT_EQ(labelCmd->rect.y, 0.0f) << "GUI rectangles are measured from the top";
+    EXPECT_EQ(labelCmd->rect.width, 1280.0f);
+    EXPECT_EQ(labelCmd->rect.height, 14.0f); // 720 * 2 / 100 in whole numbers
+    EXPECT_EQ(labelCmd->fontSize, 36);
+    EXPECT_EQ(labelCmd->screenRect.y + labelCmd->screenRect.height, 720.0f) << "at the top of the screen";
 }

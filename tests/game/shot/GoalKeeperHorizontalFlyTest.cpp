@@ -13,7 +13,7 @@ using shottest::KeeperLevelRig;
 //   0 ---- 0.6 (reach) ---- 0.9 (sidestep mark) ---- 1.6 (reach + fly)
 TEST(GoalKeeperHorizontalFly, FlyPlanSlidesUpToTheFlyDistanceAndSidestepsBeyondThirtyPercent) {
     const struct {
-        const char* name;
+        const char *name;
         float target;
         bool ai;
         float deltaX;
@@ -28,7 +28,7 @@ TEST(GoalKeeperHorizontalFly, FlyPlanSlidesUpToTheFlyDistanceAndSidestepsBeyondT
         {"towards smaller x", -3.0f, true, 1.0f, -1.0f, 1},
         {"the player's keeper never sidesteps by itself", 3.0f, false, 1.0f, 1.0f, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const FlyPlan p = planFly(0.0f, c.target, 0.6f, 1.0f, c.ai);
         EXPECT_NEAR(p.deltaX, c.deltaX, 1e-5f);
@@ -103,7 +103,8 @@ TEST(GoalKeeperHorizontalFly, PlayersKeeperWalksWhileAFingerIsDownAndStopsWhenLi
 TEST(GoalKeeperHorizontalFly, ControlSwitchAnnouncesAndResetClearsTheShot) {
     KeeperLevelRig rig;
     std::vector<bool> seen;
-    auto sub = game::GoalKeeperHorizontalFly::EventChangeIsAIControl.subscribe([&](bool b) { seen.push_back(b); });
+    auto sub =
+        game::GoalKeeperHorizontalFly::EventChangeIsAIControl.subscribe([&](bool b) { seen.push_back(b); });
     rig.fly->setIsAIControl(false);
     rig.fly->setIsAIControl(true);
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));

@@ -30,14 +30,15 @@ TEST(GoalKeeperLevel, SettingALevelSetsDiveDelayFlyDistanceControllersAndAnnounc
         int level;
         float delay;
     } cases[] = {{0, 0.3f}, {1, 0.7f}, {2, 1.0f}, {7, 1.0f}, {12, 1.0f}, {13, 1.0f}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.level);
         KeeperLevelRig rig;
         std::vector<std::pair<float, int>> announced;
         std::vector<float> quarters;
         auto s1 = GoalKeeperLevel::EventChangeLevel.subscribe(
             [&](LevelGK e, int l) { announced.emplace_back(e._flyDistance, l); });
-        auto s2 = game::GoalKeeperHorizontalFly::EventChangeFlyDistance.subscribe([&](float q) { quarters.push_back(q); });
+        auto s2 = game::GoalKeeperHorizontalFly::EventChangeFlyDistance.subscribe(
+            [&](float q) { quarters.push_back(q); });
         rig.level->setLevel(c.level);
         const float fly = game::keeperLevelTable()[static_cast<std::size_t>(c.level)]._flyDistance;
         EXPECT_EQ(rig.level->_level, c.level);

@@ -19,16 +19,16 @@ namespace shottest {
 struct KeeperLevelRig {
     BareWorld world;
     std::vector<engine::AnimatorControllerPtr> own, clones;
-    engine::GameObject* keeper = nullptr;
-    engine::Animator* anim = nullptr;
-    game::GoalKeeper* gk = nullptr;
-    game::GoalKeeperLevel* level = nullptr;
-    game::GoalKeeperHorizontalFly* fly = nullptr;
-    game::GoalKeeperRootMotion* root = nullptr;
-    engine::GameObject* twin = nullptr;
-    engine::Animator* twinAnim = nullptr;
-    game::GoalKeeperClone* clone = nullptr;
-    engine::GameObject* target = nullptr;
+    engine::GameObject *keeper = nullptr;
+    engine::Animator *anim = nullptr;
+    game::GoalKeeper *gk = nullptr;
+    game::GoalKeeperLevel *level = nullptr;
+    game::GoalKeeperHorizontalFly *fly = nullptr;
+    game::GoalKeeperRootMotion *root = nullptr;
+    engine::GameObject *twin = nullptr;
+    engine::Animator *twinAnim = nullptr;
+    game::GoalKeeperClone *clone = nullptr;
+    engine::GameObject *target = nullptr;
 
     KeeperLevelRig() {
         for (int i = 0; i < game::kKeeperLevelCount; ++i) {
@@ -47,23 +47,24 @@ struct KeeperLevelRig {
         twin = engine::GameObject::create("Twin");
         twinAnim = twin->addComponent<engine::Animator>();
         twinAnim->setController(clones[10]);
-        auto* l = engine::GameObject::create("HandLeft", twin);
+        auto *l = engine::GameObject::create("HandLeft", twin);
         l->transform()->setLocalPosition(glm::vec3(-0.6f, 1.2f, 0.0f));
-        auto* r = engine::GameObject::create("HandRight", twin);
+        auto *r = engine::GameObject::create("HandRight", twin);
         r->transform()->setLocalPosition(glm::vec3(0.6f, 1.2f, 0.0f));
-        clone = twin->addComponentWith<game::GoalKeeperClone>([&](game::GoalKeeperClone& c) {
+        clone = twin->addComponentWith<game::GoalKeeperClone>([&](game::GoalKeeperClone &c) {
             c._pointLeft = l->transform();
             c._pointRight = r->transform();
         });
         keeper = engine::GameObject::create("Keeper");
         anim = keeper->addComponent<engine::Animator>();
         anim->setController(own[10]);
-        gk = keeper->addComponentWith<game::GoalKeeper>([&](game::GoalKeeper& k) { k._ballTarget = target->transform(); });
-        level = keeper->addComponentWith<game::GoalKeeperLevel>([&](game::GoalKeeperLevel& lv) {
+        gk = keeper->addComponentWith<game::GoalKeeper>(
+            [&](game::GoalKeeper &k) { k._ballTarget = target->transform(); });
+        level = keeper->addComponentWith<game::GoalKeeperLevel>([&](game::GoalKeeperLevel &lv) {
             lv._animatorControllers = own;
             lv._animatorControllerClones = clones;
         });
-        fly = keeper->addComponentWith<game::GoalKeeperHorizontalFly>([](game::GoalKeeperHorizontalFly& f) {
+        fly = keeper->addComponentWith<game::GoalKeeperHorizontalFly>([](game::GoalKeeperHorizontalFly &f) {
             f._curve = game::Curve{{0.0f, 0.0f}, {1.0f, 1.0f}};
         });
         root = keeper->addComponent<game::GoalKeeperRootMotion>();

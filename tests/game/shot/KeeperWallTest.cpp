@@ -237,3 +237,32 @@ TEST_F(WallFixture, HiddenAtCreationAndConsecutiveWallsNeverShowMoreThanTheirMen
     wall->setIsWall(false);
     EXPECT_EQ(shown(), 0);
 }
+
+TEST_F(KeeperFixture, AlertTriggersDriveTheKeeperModelAndTheJump) {
+    auto* model = engine::GameObject::create("PlayerKeeper");
+    model->addComponent<engine::Animator>()->setController(scenes::keeperController());
+    auto* ballCol = ball->addComponent<engine::SphereCollider>();
+    auto* stranger = engine::GameObject::create("Stranger")->addComponent<engine::SphereCollider>();
+    auto* jump = gk->gameObject()->addComponent<game::MyKeeperJump>();
+    auto* alert = engine::GameObject::create("alertCube")->addComponentWith<game::AlertCube>(
+        [&](game::AlertCube& a) { a.playerkeeper = model; });
+    auto* normal = engine::GameObject::create("normalcube")->addComponent<game::AlertCube>();
+    world.frames(1);
+
+    alert->onTriggerEnter(*stranger); // only the ball sets the trigger off
+    world.seconds(0.3);
+    EXPECT_FALSE(model->getComponent<engine::Animator>()->getBool("newJump"));
+    EXPECT_FALSE(jump->target);
+
+    alert->onTriggerEnter(*ballCol);
+    EXPECT_TRUE(model->getComponent<engine::Animator>()->getBool("newJump")) << "on the model it drives";
+    EXPECT_FALSE(gk->_animator->getBool("newJump"));
+    world.seconds(0.15);
+    EXPECT_FALSE(jump->target) << "the jump is worked out 0.2 s later";
+    world.seconds(0.1);
+    EXPECT_EQ(jump->target.get(), target->transform());
+
+    normal->onTriggerEnter(*ballCol);
+    world.frames(1);
+    EXPECT_EQ(gk->getComponent<game::MyKeeperJump>(), nullptr) << "the normal trigger ends the jump";
+}

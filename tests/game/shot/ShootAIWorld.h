@@ -16,10 +16,10 @@ namespace shottest {
 /// system (physics included) and nothing else in the scene: no keeper, goal or wall.
 struct ShootAIWorld {
     std::unique_ptr<engine::Engine> engine;
-    engine::GameObject* parent = nullptr;
-    engine::GameObject* ballGo = nullptr;
-    engine::Rigidbody* body = nullptr;
-    game::ShootAI* ai = nullptr;
+    engine::GameObject *parent = nullptr;
+    engine::GameObject *ballGo = nullptr;
+    engine::Rigidbody *body = nullptr;
+    game::ShootAI *ai = nullptr;
     static constexpr float kDt = 1.0f / 60.0f;
 
     explicit ShootAIWorld(std::uint64_t seed = 1, float controlLimit = 8.0f) {
@@ -36,7 +36,7 @@ struct ShootAIWorld {
             body = ballGo->addComponent<engine::Rigidbody>();
             body->setMass(0.43f);
             ballGo->addComponent<engine::SphereCollider>()->setRadius(0.11f);
-            ai = ballGo->addComponentWith<game::ShootAI>([&](game::ShootAI& s) {
+            ai = ballGo->addComponentWith<game::ShootAI>([&](game::ShootAI &s) {
                 s._ball = body;
                 s._ballControlLimit = controlLimit;
                 s._animationCurve = game::Curve{{0.0f, 0.35f}, {1.0f, 1.0f}};
@@ -56,7 +56,7 @@ struct ShootAIWorld {
 
     /// Steps until the ball crosses the goal line (z = 0) and returns where, or nothing within
     /// `maxSeconds`. `track` gets every frame's ball position.
-    template <class F> std::optional<glm::vec3> flyToGoalLine(float maxSeconds, F&& track) {
+    template <class F> std::optional<glm::vec3> flyToGoalLine(float maxSeconds, F &&track) {
         glm::vec3 prev = ball();
         for (int i = 0; i < static_cast<int>(maxSeconds / kDt); ++i) {
             frames(1);
