@@ -19,13 +19,7 @@
 #include "game/menus/PauseScript.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 
-#if __has_include("game/modes/GiveReward.h")
 #include "game/modes/GiveReward.h"
-#define TOPBINS_HAS_GIVE_REWARD 1
-#else
-#include "engine/core/Prefs.h"
-#include "engine/core/Scene.h"
-#endif
 
 #include <array>
 #include <functional>
@@ -38,19 +32,6 @@ using P = MatchPitch;
 
 constexpr int kMatchWinReward = 100;
 
-#ifndef TOPBINS_HAS_GIVE_REWARD
-/// The win panel's reward until the hurdle levels' reward component joins the build: the same
-/// rule, coins and a won match each time the panel is shown in the match scene.
-class MatchWinReward : public engine::Component {
-public:
-    int Reward = 0;
-    void onEnable() override {
-        engine::Prefs::addInt("TotalCOins", Reward);
-        if (engine::SceneManager::activeSceneName() == "Football_Match")
-            engine::Prefs::setFloat("Matchwon", engine::Prefs::getFloat("Matchwon") + 1.0f);
-    }
-};
-#endif
 
 /// Holds the scene's button wiring so that it ends with the scene.
 class MatchButtonWiring : public engine::Component {
@@ -414,14 +395,9 @@ void buildFootballMatch() {
     // End-of-match panels.
     auto* complete = uiPanel("CompletePanel", canvasGo, {0.5f, 0.5f}, {0, 0}, {560, 420}, Color(0, 0, 0, 0.8f));
     auto* youWin = uiText("Youwin", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "YOU WIN!", 48);
-#ifdef TOPBINS_HAS_GIVE_REWARD
     // The win panel pays the reward when it shows; it is built hidden so the reward waits for it.
     youWin->setActive(false);
     youWin->addComponentWith<game::GiveReward>([](game::GiveReward& g) { g.Reward = kMatchWinReward; });
-#else
-    youWin->setActive(false);
-    youWin->addComponent<MatchWinReward>()->Reward = kMatchWinReward;
-#endif
     auto* youLose = uiText("Youlose", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "YOU LOSE", 48);
     auto* draw = uiText("DrawPanel", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "DRAW", 48);
     auto* congrats = uiText("CongratsMessage", canvasGo, {0.5f, 0.5f}, {0, 50}, {500, 50}, "TOURNAMENT WON!", 30);
