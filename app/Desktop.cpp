@@ -24,7 +24,7 @@
 namespace app {
 namespace {
 
-bool loadScript(const std::string &path, std::optional<engine::ScriptedInput> &out) {
+bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out) {
     if (path.empty())
         return true;
     std::ifstream in(path, std::ios::binary);
@@ -48,15 +48,15 @@ bool loadScript(const std::string &path, std::optional<engine::ScriptedInput> &o
 void traceBallOnScreen() {
     if (!engine::Trace::on())
         return;
-    engine::GameObject *ball = engine::GameObject::findWithTag("Ball");
+    engine::GameObject* ball = engine::GameObject::findWithTag("Ball");
     if (!ball)
         ball = engine::GameObject::find("Ball");
-    engine::Camera *cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main();
     if (!ball || !cam)
         return;
     // the drawn sphere may sit on a child of the ball's object
-    const engine::Transform *body = ball->transform();
-    if (auto *mr = ball->getComponentInChildren<engine::MeshRenderer>();
+    const engine::Transform* body = ball->transform();
+    if (auto* mr = ball->getComponentInChildren<engine::MeshRenderer>();
         mr && mr->mesh == engine::PrimitiveMesh::Sphere)
         body = mr->transform();
     const glm::vec3 c = body->position();
@@ -78,13 +78,13 @@ void registerShowcases() {
 
 } // namespace
 
-int runDesktop(const Options &o) {
+int runDesktop(const Options& o) {
     registerGame();
     registerShowcases();
     const std::string scene = o.scene.empty() ? firstScene() : o.scene;
     if (!engine::SceneRegistry::has(scene)) {
         std::cerr << "topbins: unknown scene '" << scene << "'. Scenes:";
-        for (auto &n : engine::SceneRegistry::names())
+        for (auto& n : engine::SceneRegistry::names())
             std::cerr << " \"" << n << "\"";
         std::cerr << "\n";
         return 2;
@@ -112,7 +112,7 @@ int runDesktop(const Options &o) {
     if (!shot) {
         // with no display SDL falls back to an invisible window: play headless instead, unless
         // that invisible window was asked for
-        const char *asked = std::getenv("SDL_VIDEODRIVER");
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
         const std::string driver = window->videoDriver();
         if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
             window.reset();
@@ -124,7 +124,7 @@ int runDesktop(const Options &o) {
         }
     }
     // TOPBINS_DEBUG_PANEL=1 starts with the panel that F1 toggles
-    if (const char *dp = std::getenv("TOPBINS_DEBUG_PANEL"); dp && *dp == '1')
+    if (const char* dp = std::getenv("TOPBINS_DEBUG_PANEL"); dp && *dp == '1')
         window->setDebugPanelShown(true);
     auto renderer = engine::Renderer::create(err);
     if (!renderer) {
@@ -144,7 +144,7 @@ int runDesktop(const Options &o) {
     engine::Trace::resetCounters();
     engine->setScript(std::move(script));
     if (!shot)
-        if (auto *audio = engine->system<engine::AudioSystem>())
+        if (auto* audio = engine->system<engine::AudioSystem>())
             if (auto out = engine::makeSdlAudioOutput())
                 audio->setOutput(std::move(out));
     engine::SceneManager::loadScene(scene);
@@ -204,7 +204,7 @@ int runDesktop(const Options &o) {
         }
     }
     if (o.trace) {
-        const auto &t = engine->time();
+        const auto& t = engine->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},
                                         {"frames", engine::Trace::v(t.frameCount)},
                                         {"gameSeconds", engine::Trace::v(t.time)},

@@ -10,6 +10,6 @@ namespace app {
 /// frame at S seconds of run time as PNG and exits (0 on success).
 /// With `--seconds S` or `--frames N` the window closes by itself after that long.
 /// Returns the process exit status; 1 when no window can be opened (the message says why).
-int runDesktop(const Options &o);
+int runDesktop(const Options& o);
 
 } // namespace app

@@ -92,6 +92,7 @@ int runHeadless(const Options& o) {
         cfg.screenHeight = 1280;
     }
     auto e = makeEngine(cfg);
+    engine::Application::clearQuit(); // a quit of an earlier run in this process is not this run's
     openPrefs(o.dataDir);
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
@@ -113,6 +114,9 @@ int runHeadless(const Options& o) {
     long long done = 0;
     for (; done < frames && !engine::Application::quitRequested(); ++done)
         e->frame(dt);
+    // The scene goes before the summary: what it writes on its way out (saves in onDestroy) is
+    // traced, and the summary stays the last line.
+    e->scenes().destroyAll(true);
     if (o.trace) {
         const auto& t = e->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},

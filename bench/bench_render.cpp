@@ -27,11 +27,11 @@ struct Desk {
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::Renderer> renderer;
 };
-Desk *gDesk = nullptr;
+Desk* gDesk = nullptr;
 
 constexpr int kWarmupFrames = 30;
 
-void renderScene(benchmark::State &state, const char *preferred, const char *fallback) {
+void renderScene(benchmark::State& state, const char* preferred, const char* fallback) {
     app::registerGame();
     if (!engine::SceneRegistry::has("RenderShowcase"))
         engine::SceneRegistry::add("RenderShowcase", engine::buildRenderShowcase);
@@ -51,30 +51,39 @@ void renderScene(benchmark::State &state, const char *preferred, const char *fal
         gDesk->renderer->drawFrame(size, 0.0);
         gDesk->window->present();
     }
-    std::vector<double> ms;
+    std::vector<double> ms, gameMs, drawMs;
     for (auto _ : state) {
         const double t0 = engine::Window::clockSeconds();
         (void)gDesk->window->pumpEvents(*e, false);
         e->frame(dt);
+        const double t1 = engine::Window::clockSeconds();
         gDesk->renderer->drawFrame(size, 0.0);
         gDesk->window->finish();
-        const double t1 = engine::Window::clockSeconds();
+        const double t2 = engine::Window::clockSeconds();
         gDesk->window->present();
-        ms.push_back((t1 - t0) * 1000.0);
-        state.SetIterationTime(t1 - t0);
+        ms.push_back((t2 - t0) * 1000.0);
+        gameMs.push_back((t1 - t0) * 1000.0);
+        drawMs.push_back((t2 - t1) * 1000.0);
+        state.SetIterationTime(t2 - t0);
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    // the whole frame, and its two halves: the game's step and the drawing (GPU work included)
+    state.counters["median_ms"] = median(ms);
+    state.counters["game_ms"] = median(gameMs);
+    state.counters["draw_ms"] = median(drawMs);
     state.counters["draws"] = gDesk->renderer->stats().drawCalls;
     state.counters["figures"] = gDesk->renderer->stats().figures;
     state.SetLabel(scene + " at " + std::to_string(size.x) + "x" + std::to_string(size.y) + ", " +
                    gDesk->window->rendererName());
 }
 
-void BM_RenderFreeKick(benchmark::State &state) {
+void BM_RenderFreeKick(benchmark::State& state) {
     renderScene(state, "FreeKick", "RenderShowcase");
 }
-void BM_RenderFullPitch22(benchmark::State &state) {
+void BM_RenderFullPitch22(benchmark::State& state) {
     renderScene(state, "Football_Match", "RenderShowcaseFullPitch");
 }
 BENCHMARK(BM_RenderFreeKick)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
@@ -83,16 +92,16 @@ BENCHMARK(BM_RenderFullPitch22)->UseManualTime()->Iterations(240)->Unit(benchmar
 } // namespace
 #endif
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
 #ifndef TOPBINS_HAS_DESKTOP
     (void)argc;
     (void)argv;
     std::puts("bench_render: skipped: this build has no desktop renderer (TOPBINS_DESKTOP is off)");
     return 0;
 #else
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    const char *driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
     if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
         std::puts(
             "bench_render: skipped: no display (run it under xvfb-run -a -s \"-screen 0 1280x720x24\")");

@@ -120,7 +120,7 @@ void buildDuel() {
     auto* panel = GameObject::create("PanelResult", canvasGo);
     widget(panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 320.0f});
     panel->addComponent<engine::Image>()->color = engine::Color{0.05f, 0.1f, 0.2f, 0.85f};
-    engine::Text* result = label("TextResult", panel, {0.5f, 1.0f}, {0.0f, -90.0f}, {500.0f, 90.0f}, "", 64);
+    engine::Text* result = label("TextResult", panel, {0.5f, 1.0f}, {0.0f, -80.0f}, {500.0f, 90.0f}, "", 64);
     result->setEnabled(false);
     auto* restart = GameObject::create("RestartButton", panel);
     widget(restart, {0.5f, 0.0f}, {0.0f, 80.0f}, {240.0f, 80.0f});

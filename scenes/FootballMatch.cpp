@@ -220,6 +220,10 @@ void buildFootballMatch() {
                                              isLocal ? localShirt : visitShirt, Color(1.0f), static_cast<int>(i + 2));
             auto* p = go->getComponent<game::Player>();
             p->type = slot.type;
+            // Everybody but the kick-off taker positions himself from the first frame: a player
+            // left in the default PREPARE_TO_KICK_OFF would stand still and let go of any held
+            // ball every frame (a keeper's throw or a throw-in would just drop).
+            p->state = game::Player::MOVE_AUTOMATIC;
             p->goalPosition = (isLocal ? markVisit : markLocal)->transform();
             side.players.emplace_back(p);
             side.objects.emplace_back(go);
@@ -296,15 +300,21 @@ void buildFootballMatch() {
 
         const glm::vec3 up(x - s * 0.5f, P::kBallRadius, P::kHalfWidth - 0.5f);
         const glm::vec3 down(x - s * 0.5f, P::kBallRadius, -P::kHalfWidth + 0.5f);
-        const float lineX = x + s * 1.5f;
-        const float wing = P::kHalfWidth - P::kGoalHalfWidth - 0.2f;
+        // A ball is out once it is wholly over the line: the triggers begin a ball's diameter
+        // beyond it. The wings begin at the posts' outer faces, so a shot inside the posts
+        // never touches a goal line on its way into the net.
+        const float lineX = x + s * (1.5f + 2.0f * P::kBallRadius);
+        const float wingInner = P::kGoalHalfWidth + 0.12f;
+        const float wingOuter = P::kHalfWidth + 3.0f;
+        const float wingMid = 0.5f * (wingInner + wingOuter);
+        const float wing = wingOuter - wingInner;
         struct Part {
             glm::vec3 centre, size;
         };
         const std::array<Part, 3> parts = {{
-            {{lineX, 3.0f, P::kGoalHalfWidth + 0.2f + wing * 0.5f}, {3.0f, 6.0f, wing + 3.0f}},
-            {{lineX, 3.0f, -(P::kGoalHalfWidth + 0.2f + wing * 0.5f)}, {3.0f, 6.0f, wing + 3.0f}},
-            {{lineX, P::kGoalHeight + 0.3f + 3.0f, 0.0f}, {3.0f, 6.0f, 2 * P::kGoalHalfWidth + 0.4f}},
+            {{lineX, 3.0f, wingMid}, {3.0f, 6.0f, wing}},
+            {{lineX, 3.0f, -wingMid}, {3.0f, 6.0f, wing}},
+            {{lineX, P::kGoalHeight + 0.3f + 3.0f, 0.0f}, {3.0f, 6.0f, 2 * wingInner}},
         }};
         for (const Part& part : parts) {
             auto* line = staticBox(visitorsGoal ? "GoalLineVisit" : "GoalLineLocal", part.centre, part.size,
@@ -324,7 +334,7 @@ void buildFootballMatch() {
         ar->coreGame = core;
     }
     for (float s : {-1.0f, 1.0f}) {
-        auto* line = staticBox("SideLine", {0, 3.0f, s * (P::kHalfWidth + 1.5f)},
+        auto* line = staticBox("SideLine", {0, 3.0f, s * (P::kHalfWidth + 2.0f * P::kBallRadius + 1.5f)},
                                {2 * P::kHalfLength + 6.0f, 6.0f, 3.0f}, "Banda", true);
         line->addComponent<game::Banda_Script>()->sphere = ball;
     }
@@ -333,6 +343,10 @@ void buildFootballMatch() {
     auto* canvasGo = GameObject::create("MatchCanvas");
     canvasGo->addComponent<engine::Canvas>();
     auto* wiring = canvasGo->addComponent<MatchButtonWiring>();
+    // The pause script's first frame sets time to 1 and the pass button's freezes the match until
+    // the first touch; first frames run in creation order, so the pause script comes first.
+    auto* pauseScriptGo = GameObject::create("PauseScript", canvasGo);
+    auto* pauseScript = pauseScriptGo->addComponent<game::PauseScript>();
 
     auto* joy = GameObject::create("DualJoysticks", canvasGo);
     uiRect(joy, {0.0f, 0.0f}, {170, 170}, {300, 300});
@@ -359,8 +373,6 @@ void buildFootballMatch() {
 
     // Pause toggle and pause menu.
     auto* pauseMenu = uiPanel("PauseMenu", canvasGo, {0.5f, 0.5f}, {0, 0}, {420, 380}, Color(0, 0, 0, 0.75f));
-    auto* pauseScriptGo = GameObject::create("PauseScript", canvasGo);
-    auto* pauseScript = pauseScriptGo->addComponent<game::PauseScript>();
     pauseScript->pausemenu = pauseMenu;
     engine::Ref<game::PauseScript> ps(pauseScript);
     uiButton("ResumeButton", pauseMenu, {0.5f, 0.5f}, {0, 120}, {300, 60}, "RESUME", *wiring, [ps] {

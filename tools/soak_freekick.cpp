@@ -1,5 +1,6 @@
 // Plays N seeded random free kicks headless and checks every shot: one verdict per kick, no
-// NaN or runaway ball, the time scale back to 1 once the next turn is prepared.
+// NaN or runaway ball, slow motion on fourth kicks only, the time scale back to 1 once the next
+// turn is prepared.
 //   soak_freekick [--shots N] [--seed S] [--verbose]
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
 
     int failures = 0;
+    int slowedShots = 0;
     auto fail = [&](int shot, const char* what) {
         ++failures;
         std::fprintf(stderr, "soak_freekick: shot %d: %s\n", shot, what);
@@ -74,8 +76,10 @@ int main(int argc, char** argv) {
             }
         }
         bool bad = false;
+        bool slowed = false;
         const bool ended = d.stepUntil(
             [&] {
+                slowed = slowed || engine::Time::timeScale() < 1.0f;
                 const game::Shoot* sh = game::Shoot::share.get();
                 if (sh && sh->_cachedTrans) {
                     const glm::vec3 p = sh->_cachedTrans->position();
@@ -93,11 +97,17 @@ int main(int argc, char** argv) {
             fail(shot, ("expected one verdict for the kick, got " + std::to_string(d.verdicts - verdictsBefore)).c_str());
         if (engine::Time::timeScale() != 1.0f)
             fail(shot, "time scale not 1 after the turn reset");
+        // Slow motion belongs to every fourth kick of the scene only.
+        if (slowed && d.shots % 4 != 0)
+            fail(shot, "slow motion on a kick that is not a fourth one");
+        slowedShots += slowed ? 1 : 0;
         if (verbose)
             std::printf("shot %d: %s %s\n", shot, d.lastGoal ? "goal" : "miss",
                         std::string(game::areaName(d.lastArea)).c_str());
     }
-    std::printf("soak_freekick: %d shots, %d verdicts, %d goals, %d keeper touches, %d failures\n", d.shots,
-                d.verdicts, d.goals, d.keeperTouches, failures);
+    if (shotsWanted >= 8 && slowedShots == 0)
+        fail(d.shots, "no kick was ever slowed");
+    std::printf("soak_freekick: %d shots, %d verdicts, %d goals, %d keeper touches, %d slowed, %d failures\n",
+                d.shots, d.verdicts, d.goals, d.keeperTouches, slowedShots, failures);
     return failures == 0 ? 0 : 1;
 }

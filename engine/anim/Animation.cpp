@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -68,7 +69,10 @@ Animation::Animation() {
 
 Animation::Animation(const Animation& o)
     : Component(o), clip(o.clip), playAutomatically(o.playAutomatically), wrapMode(o.wrapMode),
-      states_(o.states_) {
+      lastFound_(o.lastFound_) {
+    states_.reserve(o.states_.size());
+    for (const auto& st : o.states_)
+        states_.push_back(std::make_unique<AnimationState>(*st));
     animationRegistry().push_back(this);
 }
 
@@ -95,38 +99,40 @@ void Animation::addClip(AnimationClipPtr c, std::string name) {
     if (!clip)
         clip = c;
     for (auto& s : states_)
-        if (s.name == name) {
-            s.clip = std::move(c);
-            stopState(s);
+        if (s->name == name) {
+            s->clip = std::move(c);
+            stopState(*s);
             ++generation_;
             return;
         }
-    AnimationState s;
-    s.name = std::move(name);
-    s.clip = std::move(c);
-    s.wrapMode = wrapMode;
+    auto s = std::make_unique<AnimationState>();
+    s->name = std::move(name);
+    s->clip = std::move(c);
+    s->wrapMode = wrapMode;
     states_.push_back(std::move(s));
 }
 
 void Animation::removeClip(std::string_view name) {
-    auto it =
-        std::find_if(states_.begin(), states_.end(), [&](const AnimationState& s) { return s.name == name; });
+    auto it = std::find_if(states_.begin(), states_.end(),
+                           [&](const std::unique_ptr<AnimationState>& s) { return s->name == name; });
     if (it == states_.end())
         return;
     states_.erase(it);
     ++generation_;
 }
 
+// Game code asks for the same clip many times a frame: the last hit is tried first.
 AnimationState* Animation::state(std::string_view name) {
-    for (auto& s : states_)
-        if (s.name == name)
-            return &s;
-    return nullptr;
+    return const_cast<AnimationState*>(std::as_const(*this).state(name));
 }
 const AnimationState* Animation::state(std::string_view name) const {
-    for (auto& s : states_)
-        if (s.name == name)
-            return &s;
+    if (lastFound_ < states_.size() && states_[lastFound_]->name == name)
+        return states_[lastFound_].get();
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        if (states_[i]->name == name) {
+            lastFound_ = i;
+            return states_[i].get();
+        }
     return nullptr;
 }
 
@@ -150,8 +156,8 @@ bool Animation::play(std::string_view name) {
     if (!st)
         return false;
     for (auto& s : states_)
-        if (&s != st)
-            stopState(s);
+        if (s.get() != st)
+            stopState(*s);
     st->weight = 1.0f;
     st->fadeRate = 0.0f;
     st->fadeTarget = 1.0f;
@@ -167,7 +173,7 @@ bool Animation::play() {
         return play(clip->name());
     }
     if (!states_.empty())
-        return play(states_.front().name);
+        return play(states_.front()->name);
     warnOnce("(default clip)");
     return false;
 }
@@ -181,7 +187,8 @@ void Animation::crossFade(std::string_view name, float fadeSeconds) {
     if (!st)
         return;
     const float rate = 1.0f / fadeSeconds;
-    for (auto& s : states_) {
+    for (auto& sp : states_) {
+        AnimationState& s = *sp;
         if (&s == st) {
             s.fadeTarget = 1.0f;
             s.stopWhenFaded = false;
@@ -206,7 +213,7 @@ void Animation::rewind(std::string_view name) {
 
 void Animation::stop() {
     for (auto& s : states_)
-        stopState(s);
+        stopState(*s);
     ++generation_;
 }
 
@@ -223,7 +230,8 @@ bool Animation::isPlaying(std::string_view name) const {
 }
 
 bool Animation::isPlaying() const {
-    return std::any_of(states_.begin(), states_.end(), [](const AnimationState& s) { return s.enabled; });
+    return std::any_of(states_.begin(), states_.end(),
+                       [](const std::unique_ptr<AnimationState>& s) { return s->enabled; });
 }
 
 bool Animation::addEvent(std::string_view clipName, float seconds, std::string functionName) {
@@ -239,7 +247,8 @@ bool Animation::addEvent(std::string_view clipName, float seconds, std::string f
 Pose Animation::currentPose() const {
     Pose out;
     float total = 0.0f;
-    for (const auto& s : states_) {
+    for (const auto& sp : states_) {
+        const AnimationState& s = *sp;
         if (!s.enabled || s.weight <= 0.0f)
             continue;
         total += s.weight;
@@ -258,7 +267,7 @@ void Animation::advance(float dt) {
         return;
     const std::uint64_t gen = generation_;
     for (std::size_t i = 0; i < states_.size(); ++i) {
-        AnimationState& s = states_[i];
+        AnimationState& s = *states_[i];
         if (!s.enabled)
             continue;
         if (s.fadeRate > 0.0f) {
@@ -289,11 +298,18 @@ void Animation::advance(float dt) {
         s.time = static_cast<float>(t1 * len);
         const bool inclusive = s.fresh;
         s.fresh = false;
-        const std::string name = s.name;
+        // A handler may remove this clip: its name is kept first (only when an event fires, this
+        // runs for every playing clip every frame).
+        std::string name;
+        bool named = false;
         if (s.clip && gameObject()) {
             const bool loop = wrap == WrapMode::Loop || wrap == WrapMode::PingPong;
             const bool intact =
                 forEachCrossedEvent(*s.clip, t0, t1, loop, inclusive, [&](const std::string& fn) {
+                    if (!named) {
+                        name = s.name;
+                        named = true;
+                    }
                     gameObject()->sendAnimationEvent(fn);
                     return generation_ == gen && !destroyed();
                 });

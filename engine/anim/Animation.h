@@ -2,7 +2,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
 
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -104,7 +104,9 @@ private:
     AnimationState* startState(std::string_view name);
     void warnOnce(std::string_view name) const;
 
-    std::deque<AnimationState> states_;
+    // Boxed so that state pointers stay valid while clips are added or removed.
+    std::vector<std::unique_ptr<AnimationState>> states_;
+    mutable std::size_t lastFound_ = 0; // where the last lookup by name hit
     std::uint64_t generation_ = 0;
     mutable std::vector<std::string> warned_;
 };

@@ -52,7 +52,7 @@ void Component::refreshEnabledState() {
 }
 
 RoutineHandle Component::startRoutine(Routine r) {
-    if (destroyed_ || !gameObject_ || !gameObject_->activeInHierarchy())
+    if (destroyed_ || destroying_ || !gameObject_ || !gameObject_->activeInHierarchy())
         return {};
     return Routines::start(std::move(r), this);
 }

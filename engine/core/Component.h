@@ -80,7 +80,9 @@ public:
     bool destroyed() const { return destroyed_; }
 
     /// Starts a timed routine owned by this component; it stops when the component is
-    /// destroyed or its object is deactivated. Runs at once up to its first wait.
+    /// destroyed or its object is deactivated. Runs at once up to its first wait. Refused (an
+    /// empty handle, nothing runs) on an inactive object and from onDisable/onDestroy of a
+    /// component that is being destroyed.
     RoutineHandle startRoutine(Routine r);
     void stopRoutine(RoutineHandle& h);
     void stopAllRoutines();
@@ -95,6 +97,8 @@ public:
     bool started_ = false;
     bool enabledCalled_ = false;
     bool startQueued_ = false;
+    bool destroyQueued_ = false; // in the scene manager's destroy list
+    bool destroying_ = false;    // its onDisable/onDestroy are running
     bool destroyed_ = false;
     bool detached_ = false;
     std::uint64_t order_ = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -60,8 +61,15 @@ Engine* Engine::tryCurrent() { return gCurrent; }
 
 void Engine::registerStaticReset(std::function<void()> fn) { staticResets().push_back(std::move(fn)); }
 void Engine::resetStatics() {
-    for (auto& f : staticResets())
-        f();
+    Application::clearQuit();
+    Application::setTargetFrameRate(60);
+    Log::setEnabled(true);
+    // Indexed, calling a copy: a reset may register another (a table made on first use) meanwhile.
+    auto& resets = staticResets();
+    for (std::size_t i = 0; i < resets.size(); ++i) {
+        const std::function<void()> fn = resets[i];
+        fn();
+    }
 }
 
 void Engine::registerHooks(Component* c) {
@@ -108,12 +116,21 @@ void Engine::callList(std::vector<Component*>& list, void (Component::*fn)()) {
 }
 
 void Engine::setPaused(bool paused) {
+    // Over a copy: a pause notice may make objects (an overlay), which hear the next notice.
+    std::vector<Ref<GameObject>> objects;
+    objects.reserve(scenes_.objects().size());
     for (auto& go : scenes_.objects())
+        objects.emplace_back(go.get());
+    for (auto& ref : objects) {
+        GameObject* go = ref.get();
+        if (!go)
+            continue;
         for (std::size_t i = 0; i < go->components().size(); ++i) {
             Component* c = go->components()[i].get();
             if (c->isActiveAndEnabled())
                 c->onApplicationPause(paused);
         }
+    }
 }
 
 void Engine::notifySceneUnloading() {
@@ -126,7 +143,7 @@ void Engine::notifySceneLoaded(const std::string& name) {
 }
 
 void Engine::frame(float realDt) {
-    if (realDt < 0.0f)
+    if (!std::isfinite(realDt) || realDt < 0.0f) // a broken clock reading moves no clock
         realDt = 0.0f;
     TimeState& t = time_;
     ++t.frameCount;
@@ -163,7 +180,6 @@ void Engine::frame(float realDt) {
     // 4. physics steps from scaled accumulated time; step code reads the fixed length
     t.fixedAccumulator += t.deltaTime;
     const double step = t.fixedDeltaTime;
-    const double gameNow = t.time;
     while (step > 0.0 && t.fixedAccumulator >= step - 1e-9) {
         t.fixedAccumulator -= step;
         t.inFixedStep = true;
@@ -175,7 +191,6 @@ void Engine::frame(float realDt) {
         runRoutines(2);
         t.inFixedStep = false;
     }
-    (void)gameNow;
 
     // 5. updates
     callList(updateList_, &Component::update);

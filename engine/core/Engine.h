@@ -59,13 +59,16 @@ public:
     static Engine& current();
     static Engine* tryCurrent();
 
-    /// Runs one frame of `realDt` seconds of real time, in this order:
+    /// Runs one frame of `realDt` seconds of real time (negative or not finite: 0), in this order:
+    ///  0. clocks: frame count +1, real clock +realDt, game clock +min(realDt, longest frame) x
+    ///     time scale (that is the frame time game code reads)
     ///  1. input: scripted events due, device events applied, systems' input stage
     ///  2. the scene load requested last frame (or a finished background load)
     ///  3. first-frame calls (`start`) of every component still waiting, in creation order
     ///  4. physics steps, as many as the scaled accumulated time asks; each step:
     ///     components' fixedUpdate, systems' fixedStep (physics, contact callbacks),
-    ///     routines waiting for the next step
+    ///     routines waiting for the next step (inside a step Time::time() is the step's clock
+    ///     and Time::deltaTime() the step length)
     ///  5. components' update, then systems' update (tweens)
     ///  6. routines whose wait is over
     ///  7. systems' animate (state advance, clip events)
@@ -73,7 +76,8 @@ public:
     ///  9. systems' ik, components' onAnimatorIK
     /// 10. systems' render, components' onGUI
     /// 11. end-of-frame routines
-    /// 12. deferred destruction, systems' endFrame
+    /// 12. deferred destruction (including what onDestroy calls of this pass destroy), finished
+    ///     routines dropped, systems' endFrame
     void frame(float realDt);
 
     /// Adds a system (owned); systems are called in the order added.
@@ -113,8 +117,12 @@ public:
     void purgeDestroyed();
 
     /// Static values of the game that are kept across scenes register a reset here, so that a
-    /// test or a new game can put the whole process back to its start.
+    /// test or a new game can put the whole process back to its start. Register once per value
+    /// (at static initialisation or with a once-flag): every registration is kept and run.
     static void registerStaticReset(std::function<void()> fn);
+    /// Runs every registered reset in registration order (a reset may register another, which
+    /// runs in the same call), after putting the engine's own process-wide switches back: no quit
+    /// requested, target frame rate 60, log output on. The preference store is left alone.
     static void resetStatics();
 
     struct RoutineEntry;

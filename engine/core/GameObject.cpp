@@ -28,11 +28,14 @@ AwakeBatch::AwakeBatch() { ++gBatchDepth; }
 AwakeBatch::~AwakeBatch() {
     if (--gBatchDepth > 0)
         return;
-    // Awake may create further objects; those join the list and run after.
-    for (std::size_t i = 0; i < gBatchPending.size(); ++i)
-        if (auto* c = gBatchPending[i].get())
+    // This batch's list is taken out first: an awake that opens a batch of its own (a prefab
+    // instantiated in awake) gets that batch's objects awoken when its call returns, and the rest
+    // of this list carries on afterwards. Objects made without a batch awake at once.
+    std::vector<Ref<Component>> pending;
+    pending.swap(gBatchPending);
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        if (auto* c = pending[i].get())
             awakeComponent(c);
-    gBatchPending.clear();
 }
 
 const std::vector<std::unique_ptr<GameObject>>& allGameObjects() { return Engine::current().scenes().objects(); }
@@ -63,9 +66,9 @@ void GameObject::dontDestroyOnLoad(GameObject* go) {
     if (go->transform()->parent())
         go->transform()->setParent(nullptr, true);
     go->survives_ = true;
-    for (auto* ch : go->transform()->children()) // children ride along
-        ch->gameObject()->survives_ = true;
 }
+
+bool GameObject::survivesLoads() const { return transform_.root()->gameObject()->survives_; }
 
 GameObject* GameObject::find(std::string_view name) {
     for (auto& go : allGameObjects())

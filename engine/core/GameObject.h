@@ -3,11 +3,14 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -45,7 +48,8 @@ public:
     /// Every live component of type T on active objects (in creation order).
     template <class T> static std::vector<T*> findObjectsOfType(bool includeInactive = false);
     template <class T> static T* findObjectOfType(bool includeInactive = false);
-    /// Marks the object (a root) to survive scene loads.
+    /// Marks the object to survive scene loads, with everything under it, now and later. A child
+    /// is made a root first (keeping its world pose).
     static void dontDestroyOnLoad(GameObject* go);
 
     explicit GameObject(std::string name);
@@ -67,7 +71,8 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activates or deactivates; inactive objects get no calls and their routines end.
     void setActive(bool on);
-    bool survivesLoads() const { return survives_; }
+    /// True when the object's root was marked with `dontDestroyOnLoad` (children made later too).
+    bool survivesLoads() const;
     bool destroyed() const { return destroyed_; }
 
     /// Adds a component; `init` runs before its `awake` (this is where a scene author sets fields).
@@ -137,10 +142,37 @@ template <class T> T* GameObject::addComponentWith(const std::function<void(T&)>
     return t;
 }
 
+namespace detail {
+/// `dynamic_cast<T*>(c)` with the answer remembered per concrete component class: lookups by type
+/// run every frame in game code, and a failed dynamic_cast walks the whole class tree each time.
+/// The offset from a component to its T part is fixed for a given concrete class, so one cast per
+/// class and T is enough. A few classes are remembered per T (per thread); others are cast as usual.
+template <class T> T* castComponent(Component* c) {
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset; // kNotT: this class is no T
+    };
+    constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
+    constexpr int kSlots = 16;
+    static thread_local Entry entries[kSlots];
+    static thread_local int count = 0;
+    const std::type_info* type = &typeid(*c);
+    for (int i = 0; i < count; ++i)
+        if (entries[i].type == type)
+            return entries[i].offset == kNotT
+                       ? nullptr
+                       : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + entries[i].offset);
+    T* t = dynamic_cast<T*>(c);
+    if (count < kSlots)
+        entries[count++] = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotT};
+    return t;
+}
+} // namespace detail
+
 template <class T> T* GameObject::getComponent() const {
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = detail::castComponent<T>(c.get()))
                 return t;
     return nullptr;
 }
@@ -149,7 +181,7 @@ template <class T> std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = detail::castComponent<T>(c.get()))
                 out.push_back(t);
     return out;
 }
@@ -200,7 +232,7 @@ template <class T> std::vector<T*> GameObject::findObjectsOfType(bool includeIna
             continue;
         for (auto& c : go->components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = detail::castComponent<T>(c.get()))
                     out.push_back(t);
     }
     return out;
@@ -212,7 +244,7 @@ template <class T> T* GameObject::findObjectOfType(bool includeInactive) {
             continue;
         for (auto& c : go->components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = detail::castComponent<T>(c.get()))
                     return t;
     }
     return nullptr;

@@ -1,6 +1,9 @@
 #include "engine/core/Input.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -215,6 +218,9 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         const std::string& act = w[1];
         using K = InputEvent::Kind;
         auto needArgs = [&](std::size_t n) { return w.size() == n + 2; };
+        const bool named = act == "key" || act == "button" || act == "axis" || act == "click";
+        if (named && w.size() > 2 && w[2].empty())
+            return fail("'" + act + "' needs a name, got \"\"");
         if (act == "down" || act == "move") {
             double x, y;
             if (!needArgs(2) || !toNumber(w[2], x) || !toNumber(w[3], y))
@@ -230,6 +236,9 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
                 return fail("'" + act + "' takes a name and down|up");
             en.event.kind = act == "key" ? K::Key : K::Button;
             en.event.name = w[2];
+            if (act == "key") // keys go by their lower-case names; buttons and axes keep theirs
+                std::transform(en.event.name.begin(), en.event.name.end(), en.event.name.begin(),
+                               [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
             en.event.down = w[3] == "down";
         } else if (act == "axis") {
             double v;
@@ -256,12 +265,19 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
 void ScriptedInput::feed(double now, InputState& input, const ClickResolver& resolve) {
     // A click is a touch that begins at its time and ends 0.1 s later.
     constexpr double kClickSeconds = 0.1;
-    while (next_ < entries_.size() && entries_[next_].time <= now + 1e-9) {
+    // The real clock is a sum of single-precision frame times, each off by up to 2^-24 of itself:
+    // without this slack an event at 1.0 s would wait for frame 26 at 25 frames a second.
+    const double slack = 1e-9 + now * 1e-7;
+    while (next_ < entries_.size() && entries_[next_].time <= now + slack) {
         Entry e = entries_[next_++];
         if (!e.clickTarget.empty()) {
             std::optional<glm::vec2> p = resolve ? resolve(e.clickTarget) : std::nullopt;
-            if (!p)
-                continue; // the object is not on screen: a finger would tap nothing
+            if (!p) { // a finger would tap nothing; the script's author should hear of it
+                const char* why = resolve ? "' is on screen" : "' can be found (no UI system installed)";
+                Log::warning(str("input script: click at ", e.time, " s: no UI object named '", e.clickTarget, why,
+                                 "; nothing was tapped"));
+                continue;
+            }
             e.event.pos = *p;
             input.push(e.event);
             Entry up;

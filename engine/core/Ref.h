@@ -39,7 +39,15 @@ public:
 
     void reset(T* p = nullptr) {
         ptr_ = p;
-        cb_ = p ? static_cast<const Object*>(p)->controlBlock() : nullptr;
+        if (!p) {
+            cb_.reset();
+            return;
+        }
+        // Re-pointing at the same live target happens every frame in game code: skip the
+        // reference-count traffic then.
+        const auto& cb = static_cast<const Object*>(p)->controlBlock();
+        if (cb_ != cb)
+            cb_ = cb;
     }
     Ref& operator=(T* p) {
         reset(p);

@@ -18,6 +18,8 @@ std::map<std::string, Prefabs::Builder, std::less<>>& prefabTable() {
 }
 // Frames a background load takes before the scene switches (progress climbs meanwhile).
 constexpr int kAsyncLoadFrames = 4;
+// Rounds of a destroy pass: destructions asked for during one round happen in the next.
+constexpr int kMaxDestroyPasses = 16;
 } // namespace
 
 void SceneRegistry::add(const std::string& name, SceneBuilder b) { sceneTable()[name] = std::move(b); }
@@ -137,10 +139,20 @@ void SceneManager::loadNow(std::string_view name) {
 }
 
 void SceneManager::destroyAll(bool includeSurvivors) {
-    // Children first so that parents outlive them during onDestroy.
-    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-        if (!(*it)->destroyed_ && (includeSurvivors || !(*it)->survives_))
-            destroyNow(it->get());
+    // Children first so that parents outlive them during onDestroy. An onDestroy may make objects
+    // (debris, a farewell sound): they belong to the scene being torn down and go with it, so the
+    // pass repeats over what was made meanwhile (walking a copy: the list grows under us).
+    for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
+        std::vector<GameObject*> doomed;
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+            if (!(*it)->destroyed_ && (includeSurvivors || !(*it)->survivesLoads()))
+                doomed.push_back(it->get());
+        if (doomed.empty())
+            break;
+        for (GameObject* go : doomed)
+            if (!go->destroyed_)
+                destroyNow(go);
+    }
     std::erase_if(pendingObjects_, [](auto& p) { return p.first->destroyed_; });
     std::erase_if(pendingComponents_, [](Component* c) { return c->destroyed_ || c->gameObject()->destroyed_; });
     Engine::current().purgeDestroyed();
@@ -155,29 +167,44 @@ void SceneManager::queueDestroy(GameObject* go, double at) {
     pendingObjects_.emplace_back(go, at);
 }
 
-void SceneManager::queueDestroy(Component* c) { pendingComponents_.push_back(c); }
+void SceneManager::queueDestroy(Component* c) {
+    // Once only: the component's memory goes when it is destroyed, a second entry would dangle.
+    if (c->destroyQueued_)
+        return;
+    c->destroyQueued_ = true;
+    pendingComponents_.push_back(c);
+}
 
 void SceneManager::flushDestroyed(double gameTime) {
     if (pendingObjects_.empty() && pendingComponents_.empty())
         return;
-    auto comps = std::move(pendingComponents_);
-    pendingComponents_.clear();
-    for (auto* c : comps)
-        if (!c->destroyed_)
-            destroyComponentNow(c);
-    std::vector<GameObject*> due;
-    std::vector<std::pair<GameObject*, double>> later;
-    for (auto& [go, at] : pendingObjects_) {
-        if (at <= gameTime)
-            due.push_back(go);
-        else
-            later.emplace_back(go, at);
+    // Destructions asked for by the onDisable/onDestroy calls of this pass happen in this pass too,
+    // so that nothing destroyed this frame gets another frame of calls. The cap only ends a chain
+    // that makes and destroys objects without end; the rest then goes next frame.
+    for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
+        auto comps = std::move(pendingComponents_);
+        pendingComponents_.clear();
+        std::vector<GameObject*> due;
+        std::vector<std::pair<GameObject*, double>> later;
+        for (auto& [go, at] : pendingObjects_) {
+            if (at <= gameTime)
+                due.push_back(go);
+            else
+                later.emplace_back(go, at);
+        }
+        pendingObjects_ = std::move(later);
+        if (comps.empty() && due.empty())
+            break;
+        for (auto* c : comps)
+            if (!c->destroyed_)
+                destroyComponentNow(c);
+        for (auto* go : due)
+            if (!go->destroyed_)
+                destroyNow(go);
     }
-    pendingObjects_ = std::move(later);
-    for (auto* go : due)
-        if (!go->destroyed_)
-            destroyNow(go);
+    // Entries whose target went with a destroyed object must not outlive its memory.
     std::erase_if(pendingObjects_, [](auto& p) { return p.first->destroyed_; });
+    std::erase_if(pendingComponents_, [](Component* c) { return c->destroyed_ || c->gameObject()->destroyed_; });
     Engine::current().purgeDestroyed();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; });
 }
@@ -185,6 +212,7 @@ void SceneManager::flushDestroyed(double gameTime) {
 void SceneManager::destroyComponentNow(Component* c) {
     if (c->destroyed_)
         return;
+    c->destroying_ = true;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->onDisable();
@@ -215,26 +243,32 @@ void SceneManager::destroyNow(GameObject* go) {
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
         destroyNow((*it)->gameObject());
     go->destroyed_ = true;
-    for (auto& c : go->components_) {
+    // Indexed walks: a hook may still add a component to the dying object.
+    auto& comps = go->components_;
+    for (std::size_t i = 0; i < comps.size(); ++i)
+        comps[i]->destroying_ = true;
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
         if (c->destroyed_)
             continue;
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
             c->onDisable();
         }
-        Routines::stopAll(c.get());
+        Routines::stopAll(c);
     }
-    for (auto& c : go->components_) {
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
         if (c->destroyed_)
             continue;
         if (c->awoken_)
             c->onDestroy();
         c->destroyed_ = true;
-        Engine::current().componentDestroyed(c.get());
+        Engine::current().componentDestroyed(c);
     }
     go->transform()->setParent(nullptr, false);
     // Handles read empty from now on; memory goes when the list is compacted.
-    for (auto& c : go->components_)
+    for (auto& c : comps)
         c->invalidateHandlesNow();
     go->transform()->invalidateHandlesNow();
     go->invalidateHandlesNow();

@@ -5,10 +5,13 @@
 namespace engine {
 
 /// For services that live across scenes: the first instance claims `slot`, marks its object to
-/// survive scene loads and returns true; a later copy destroys its own object and returns false
-/// (the caller's awake should then return at once).
+/// survive scene loads and returns true; a later copy deactivates and destroys its own object and
+/// returns false (the caller's awake should then return at once; nothing on the copy's object
+/// gets another start, update or routine).
 template <class T> bool claimSingleInstance(T* self, Ref<T>& slot) {
     if (slot && slot.get() != self) {
+        // Destruction waits for the end of the frame; until then the copy must stay silent.
+        self->gameObject()->setActive(false);
         GameObject::destroy(self->gameObject());
         return false;
     }

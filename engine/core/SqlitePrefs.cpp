@@ -55,8 +55,10 @@ public:
             else if (kind == "float")
                 out = static_cast<float>(sqlite3_column_double(get_, 1));
             else if (kind == "string") {
+                // By length: a string may hold any byte, NUL included.
                 const auto* t = sqlite3_column_text(get_, 1);
-                out = std::string(t ? reinterpret_cast<const char*>(t) : "");
+                const int n = sqlite3_column_bytes(get_, 1);
+                out = t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string();
             }
         }
         sqlite3_reset(get_);

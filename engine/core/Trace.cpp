@@ -53,7 +53,9 @@ void Trace::emit(std::string_view event, const TraceField* begin, const TraceFie
         default: j[k] = std::get<std::string>(v); break;
         }
     }
-    const std::string line = j.dump();
+    // Text from outside (a damaged save, a typed name) may not be UTF-8: such bytes are written
+    // as U+FFFD rather than losing the line (or the run) to an exception.
+    const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     ++gLines;
     for (unsigned char c : line) {
         gHash ^= c;

@@ -42,12 +42,29 @@ glm::vec3 quatToEuler(const glm::quat& qIn) {
 Transform::~Transform() = default;
 
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRot_); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { localRot_ = eulerToQuat(d); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) {
+    localRot_ = eulerToQuat(d);
+    invalidate();
+}
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+void Transform::invalidateTree() {
+    dirty_ = kDirtyAll;
+    for (auto* c : children_)
+        c->invalidate();
+}
+
+const glm::mat4& Transform::computeLocalToWorld() const {
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
+                        glm::scale(glm::mat4(1.0f), localScale_);
+    world_ = parent_ ? parent_->localToWorld() * m : m;
+    dirty_ &= static_cast<std::uint8_t>(~kDirtyMatrix);
+    return world_;
+}
+
+const glm::mat4& Transform::computeWorldToLocal() const {
+    worldInv_ = glm::inverse(localToWorld());
+    dirty_ &= static_cast<std::uint8_t>(~kDirtyInverse);
+    return worldInv_;
 }
 
 glm::vec3 Transform::position() const {
@@ -56,18 +73,42 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(const glm::vec3& w) {
     localPos_ = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(w, 1.0f)) : w;
+    invalidate();
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+// Reading a root's rotation or scale clears its bit as well: a child that cached a value from it
+// must be invalidated when the root changes next.
+glm::quat Transform::rotation() const {
+    if (!parent_) {
+        dirty_ &= static_cast<std::uint8_t>(~kDirtyRotation);
+        return localRot_;
+    }
+    if (dirty_ & kDirtyRotation) {
+        worldRot_ = parent_->rotation() * localRot_;
+        dirty_ &= static_cast<std::uint8_t>(~kDirtyRotation);
+    }
+    return worldRot_;
+}
 
 void Transform::setRotation(const glm::quat& w) {
     localRot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * w : w);
+    invalidate();
 }
 
 glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    if (!parent_) {
+        dirty_ &= static_cast<std::uint8_t>(~kDirtyScale);
+        return localScale_;
+    }
+    if (dirty_ & kDirtyScale) {
+        worldScale_ = parent_->lossyScale() * localScale_;
+        dirty_ &= static_cast<std::uint8_t>(~kDirtyScale);
+    }
+    return worldScale_;
+}
 
 glm::vec3 Transform::transformPoint(const glm::vec3& l) const {
     return glm::vec3(localToWorld() * glm::vec4(l, 1.0f));
@@ -76,7 +117,10 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& w) const {
     return glm::vec3(worldToLocal() * glm::vec4(w, 1.0f));
 }
 
-void Transform::rotate(const glm::vec3& e) { localRot_ = glm::normalize(localRot_ * eulerToQuat(e)); }
+void Transform::rotate(const glm::vec3& e) {
+    localRot_ = glm::normalize(localRot_ * eulerToQuat(e));
+    invalidate();
+}
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     glm::vec3 f = target - position();
@@ -102,11 +146,13 @@ void Transform::setParent(Transform* p, bool keepWorld) {
     parent_ = p;
     if (parent_)
         parent_->children_.push_back(this);
+    invalidateTree();
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale_ = ws / glm::max(ps, glm::vec3(1e-9f));
+        invalidate();
     }
     if (owner_)
         owner_->onParentChanged();

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace engine {
 class GameObject;
 
 /// Position, rotation and scale of a game object, relative to its parent. World values are
-/// computed from the parent chain on demand. Euler angles are in degrees, applied as the usual
+/// computed from the parent chain on demand and kept until this transform or one above it changes. Euler angles are in degrees, applied as the usual
 /// game-engine order: roll about z, then pitch about x, then yaw about y (y up, left-handed
 /// conventions are not used: this is glm's right-handed frame, +z is "forward" for our scenes).
 class Transform : public Object {
@@ -22,11 +23,20 @@ public:
     GameObject* gameObject() const { return owner_; }
 
     glm::vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(const glm::vec3& p) { localPos_ = p; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPos_ = p;
+        invalidate();
+    }
     glm::quat localRotation() const { return localRot_; }
-    void setLocalRotation(const glm::quat& q) { localRot_ = glm::normalize(q); }
+    void setLocalRotation(const glm::quat& q) {
+        localRot_ = glm::normalize(q);
+        invalidate();
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        invalidate();
+    }
     /// Local rotation as Euler degrees (x pitch, y yaw, z roll).
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
@@ -45,8 +55,8 @@ public:
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-    glm::mat4 localToWorld() const;
-    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::mat4 localToWorld() const { return (dirty_ & kDirtyMatrix) ? computeLocalToWorld() : world_; }
+    glm::mat4 worldToLocal() const { return (dirty_ & kDirtyInverse) ? computeWorldToLocal() : worldInv_; }
     glm::vec3 transformPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
     /// Rotates a direction from local to world space (no scale).
@@ -76,12 +86,35 @@ public:
     int siblingIndex() const;
 
 private:
+    // Cached world values; a set bit means the value must be computed again. A transform with a
+    // bit set has it set on every transform below it too, so invalidation stops at the first
+    // transform that is already stale.
+    enum : std::uint8_t {
+        kDirtyMatrix = 1,
+        kDirtyInverse = 2,
+        kDirtyRotation = 4,
+        kDirtyScale = 8,
+        kDirtyAll = 15,
+    };
+    void invalidate() {
+        if (dirty_ != kDirtyAll)
+            invalidateTree();
+    }
+    void invalidateTree();
+    const glm::mat4& computeLocalToWorld() const;
+    const glm::mat4& computeWorldToLocal() const;
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPos_{0.0f};
     glm::quat localRot_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable std::uint8_t dirty_ = kDirtyAll;
+    mutable glm::quat worldRot_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 worldInv_{1.0f};
 };
 
 /// Quaternion from Euler degrees in the engine's order (see Transform).

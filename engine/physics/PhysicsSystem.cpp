@@ -217,7 +217,7 @@ void PhysicsSystem::World::removeBody(Rigidbody *r) {
     Rigidbody::Body *b = r->body_;
     if (b) {
         if (b->rb && b->inWorld && !b->dirty) {
-            r->velocity_ = toGlm(b->rb->getLinearVelocity());
+            r->velocity_ = toGlm(b->originVelocity());
             r->angularVelocity_ = toGlm(b->rb->getAngularVelocity());
         }
         if (b->inWorld)
@@ -245,7 +245,7 @@ void PhysicsSystem::World::markBodyDirty(Rigidbody *r) {
         return;
     if (b->inWorld) {
         // The rebuilt body starts from the velocities the old one had.
-        r->velocity_ = toGlm(b->rb->getLinearVelocity());
+        r->velocity_ = toGlm(b->originVelocity());
         r->angularVelocity_ = toGlm(b->rb->getAngularVelocity());
         r->wantSleep_ = !r->isKinematic() && b->rb->getActivationState() == ISLAND_SLEEPING;
     }
@@ -400,13 +400,26 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
     b.info = PhysicsObjectInfo{};
     b.info.rb = r;
     b.info.layerObject = r->gameObject();
+    b.shapeOffset = false;
+    b.shapePose.setIdentity();
     btCollisionShape *shape = &b.empty;
     float minExtent = 0.0f;
+    const bool kinematic = r->isKinematic();
     if (b.children.size() == 1 && b.children[0]->gameObject() == r->gameObject() &&
         b.children[0]->center() == glm::vec3(0.0f)) {
         b.shapes.push_back(makeColliderShape(*b.children[0], b.lastScale));
         shape = b.shapes.back().get();
         b.info.single = b.children[0];
+    } else if (kinematic && b.children.size() == 1) {
+        // Kinematic bodies have no centre of mass to keep at the origin: the shape carries the offset.
+        Collider *c = b.children[0];
+        const Transform *ct = c->transform();
+        b.shapes.push_back(makeColliderShape(*c, ct->lossyScale()));
+        shape = b.shapes.back().get();
+        b.info.single = c;
+        b.shapeOffset = true;
+        b.shapePose.setOrigin(toBt(invRot * (ct->transformPoint(c->center()) - pos)));
+        b.shapePose.setRotation(toBt(invRot * ct->rotation()));
     } else if (!b.children.empty()) {
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
         for (auto *c : b.children) {
@@ -429,7 +442,6 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
         minExtent = std::min({ext.x(), ext.y(), ext.z()});
     }
 
-    const bool kinematic = r->isKinematic();
     const float mass = kinematic ? 0.0f : r->mass();
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
@@ -450,7 +462,7 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
     btTransform start;
     start.setRotation(toBt(rot));
     start.setOrigin(toBt(pos));
-    ci.m_startWorldTransform = start;
+    ci.m_startWorldTransform = b.bodyPose(start);
     b.rb = std::make_unique<btRigidBody>(ci);
     btRigidBody *body = b.rb.get();
     body->setUserPointer(&b.info);
@@ -514,13 +526,15 @@ void PhysicsSystem::World::syncIn() {
             if (b.hasMove) {
                 tr.setOrigin(toBt(b.movePos));
                 tr.setRotation(toBt(b.hasMoveRot ? b.moveRot : q));
-                body->setWorldTransform(tr);
+                b.movedPose = tr;
+                body->setWorldTransform(b.bodyPose(tr));
             } else if (p != b.lastPos || q != b.lastRot) {
                 tr.setOrigin(toBt(p));
                 tr.setRotation(toBt(q));
-                body->setWorldTransform(tr);
+                const btTransform bodyTr = b.bodyPose(tr);
+                body->setWorldTransform(bodyTr);
                 if (glm::length(p - b.lastPos) > kMaxKinematicStepMove)
-                    body->setInterpolationWorldTransform(tr);
+                    body->setInterpolationWorldTransform(bodyTr);
                 b.lastPos = p;
                 b.lastRot = q;
             }
@@ -580,7 +594,7 @@ void PhysicsSystem::World::syncOut(float dt) {
         Transform *t = r->transform();
         if (r->isKinematic()) {
             if (b.hasMove) {
-                const btTransform &tr = body->getWorldTransform();
+                const btTransform &tr = b.movedPose;
                 t->setPosition(toGlm(tr.getOrigin()));
                 t->setRotation(toGlm(tr.getRotation()));
                 b.lastPos = t->position();

@@ -62,6 +62,26 @@ struct Rigidbody::Body {
     bool hasMoveRot = false;
     glm::vec3 movePos{0.0f};
     glm::quat moveRot{1.0f, 0.0f, 0.0f, 0.0f};
+    btTransform movedPose = btTransform::getIdentity(); // the object's pose of the pending move
+    // A kinematic body whose one collider sits off its origin (a player's lifted capsule) is put
+    // in the world at the collider's pose with a plain shape: colliding a compound of one child
+    // costs several times more. `shapePose` is the collider's pose in the object's frame; the
+    // Bullet body's transform is then the object's pose times it.
+    bool shapeOffset = false;
+    btTransform shapePose = btTransform::getIdentity();
+
+    /// The Bullet transform for an object pose.
+    btTransform bodyPose(const btTransform &objectPose) const {
+        return shapeOffset ? objectPose * shapePose : objectPose;
+    }
+    /// Linear velocity of the object's origin (Bullet's is that of the shape's centre).
+    btVector3 originVelocity() const {
+        if (!shapeOffset)
+            return rb->getLinearVelocity();
+        const btTransform &world = rb->getWorldTransform();
+        const btVector3 arm = world.getOrigin() - (world * shapePose.inverse()).getOrigin();
+        return rb->getLinearVelocity() - rb->getAngularVelocity().cross(arm);
+    }
 };
 
 struct Collider::Proxy {

@@ -63,8 +63,8 @@ void Rigidbody::markDirty() {
 }
 
 glm::vec3 Rigidbody::velocity() const {
-    if (auto *rb = liveBody(body_))
-        return toGlm(rb->getLinearVelocity());
+    if (liveBody(body_))
+        return toGlm(body_->originVelocity());
     return velocity_;
 }
 

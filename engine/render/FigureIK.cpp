@@ -9,14 +9,14 @@
 namespace engine {
 namespace {
 
-glm::quat worldRotation(const glm::mat4 &m) {
+glm::quat worldRotation(const glm::mat4& m) {
     glm::mat3 r(m);
     for (int i = 0; i < 3; ++i)
         r[i] = glm::normalize(r[i]);
     return glm::normalize(glm::quat_cast(r));
 }
 
-glm::vec3 jointOf(const glm::mat4 &m) {
+glm::vec3 jointOf(const glm::mat4& m) {
     return glm::vec3(m[3]);
 }
 
@@ -39,8 +39,8 @@ glm::quat rotationBetween(glm::vec3 a, glm::vec3 b) {
     return glm::angleAxis(std::acos(d), glm::normalize(axis));
 }
 
-void solveArm(const Figure &f, Pose &pose, HumanBone upper, HumanBone lower, HumanBone hand,
-              const HandGoal &g) {
+void solveArm(const Figure& f, Pose& pose, HumanBone upper, HumanBone lower, HumanBone hand,
+              const HandGoal& g) {
     if (g.weight <= 0.0f)
         return;
     Figure::BoneMatrices m;
@@ -77,8 +77,8 @@ void solveArm(const Figure &f, Pose &pose, HumanBone upper, HumanBone lower, Hum
     // A bone's pose rotation P sits under its parent's world frame X (world W = X * P). Turning
     // the bone by a world rotation D gives P' = P * (W^-1 * D * W).
     const glm::quat wu = worldRotation(at(upper)), wl = worldRotation(at(lower));
-    glm::quat &pu = pose[upper];
-    glm::quat &pl = pose[lower];
+    glm::quat& pu = pose[upper];
+    glm::quat& pl = pose[lower];
     pu = glm::normalize(pu * (glm::inverse(wu) * d1 * wu));
     const glm::quat el = glm::inverse(d1) * d2 * d1;
     pl = glm::normalize(pl * (glm::inverse(wl) * el * wl));
@@ -86,7 +86,7 @@ void solveArm(const Figure &f, Pose &pose, HumanBone upper, HumanBone lower, Hum
 
 } // namespace
 
-Pose poseWithHandGoals(const Figure &figure, const Pose *base, const HandGoal &left, const HandGoal &right) {
+Pose poseWithHandGoals(const Figure& figure, const Pose* base, const HandGoal& left, const HandGoal& right) {
     Pose p = base ? *base : Pose();
     solveArm(figure, p, HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand, left);
     solveArm(figure, p, HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand, right);

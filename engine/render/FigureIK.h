@@ -15,6 +15,6 @@ struct HandGoal {
 /// The figure's pose with each arm bent (two-bone IK: upper arm and forearm, the elbow kept on
 /// the side it already bends to) so that the hand joint moves `weight` of the way to its goal.
 /// A goal out of reach straightens the arm towards it. `base` null means the rest pose.
-Pose poseWithHandGoals(const Figure &figure, const Pose *base, const HandGoal &left, const HandGoal &right);
+Pose poseWithHandGoals(const Figure& figure, const Pose* base, const HandGoal& left, const HandGoal& right);
 
 } // namespace engine

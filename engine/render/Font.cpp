@@ -9,7 +9,7 @@
 
 namespace engine {
 
-bool Font::load(const std::string &path, float bakePixels) {
+bool Font::load(const std::string& path, float bakePixels) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error("Font: cannot read " + path + " (install fonts-dejavu-core or set TOPBINS_FONT)");
@@ -44,8 +44,8 @@ bool Font::load(const std::string &path, float bakePixels) {
     descent_ = static_cast<float>(-desc) * s;
     glyphs_.assign(kCount, Glyph{});
     for (std::uint32_t i = 0; i < kCount; ++i) {
-        const stbtt_packedchar &p = packed[i];
-        Glyph &g = glyphs_[i];
+        const stbtt_packedchar& p = packed[i];
+        Glyph& g = glyphs_[i];
         g.x0 = p.x0;
         g.y0 = p.y0;
         g.x1 = p.x1;
@@ -90,7 +90,7 @@ std::vector<std::uint32_t> Font::decode(std::string_view s) {
     return out;
 }
 
-const Font::Glyph *Font::glyph(std::uint32_t cp) const {
+const Font::Glyph* Font::glyph(std::uint32_t cp) const {
     if (glyphs_.empty())
         return nullptr;
     if (cp < kFirst || cp >= kFirst + kCount || !glyphs_[cp - kFirst].present)
@@ -104,7 +104,7 @@ float Font::prefixWidth(std::string_view utf8, int codePoints, float pixelSize) 
     for (std::uint32_t cp : decode(utf8)) {
         if (n++ >= codePoints)
             break;
-        if (const Glyph *g = glyph(cp))
+        if (const Glyph* g = glyph(cp))
             w += g->advance;
     }
     return w * pixelSize / bake_;
@@ -151,14 +151,14 @@ std::vector<std::string> Font::wrap(std::string_view text, float pixelSize, floa
 }
 
 void Font::placeLine(std::string_view utf8, glm::vec2 origin, float pixelSize,
-                     std::vector<PlacedGlyph> &out) const {
+                     std::vector<PlacedGlyph>& out) const {
     if (glyphs_.empty())
         return;
     const float k = pixelSize / bake_;
     float x = origin.x;
     const float iw = 1.0f / static_cast<float>(atlasW_), ih = 1.0f / static_cast<float>(atlasH_);
     for (std::uint32_t cp : decode(utf8)) {
-        const Glyph *g = glyph(cp);
+        const Glyph* g = glyph(cp);
         if (!g)
             continue;
         if (g->x1 > g->x0) {

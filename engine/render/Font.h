@@ -19,12 +19,12 @@ struct PlacedGlyph {
 class Font {
 public:
     /// Loads and bakes a .ttf file. Returns false (and logs) when the file is missing or broken.
-    [[nodiscard]] bool load(const std::string &path, float bakePixels = 64.0f);
+    [[nodiscard]] bool load(const std::string& path, float bakePixels = 64.0f);
     bool loaded() const { return !atlas_.empty(); }
 
     int atlasWidth() const { return atlasW_; }
     int atlasHeight() const { return atlasH_; }
-    const std::vector<std::uint8_t> &atlas() const { return atlas_; }
+    const std::vector<std::uint8_t>& atlas() const { return atlas_; }
 
     /// Width in pixels of one line of `utf8` at `pixelSize`.
     float lineWidth(std::string_view utf8, float pixelSize) const;
@@ -41,7 +41,7 @@ public:
     std::vector<std::string> wrap(std::string_view utf8, float pixelSize, float maxWidth) const;
     /// Places the glyphs of one line with its base line starting at `origin`.
     void placeLine(std::string_view utf8, glm::vec2 origin, float pixelSize,
-                   std::vector<PlacedGlyph> &out) const;
+                   std::vector<PlacedGlyph>& out) const;
 
     /// Decodes UTF-8 (bad bytes read as '?').
     static std::vector<std::uint32_t> decode(std::string_view utf8);
@@ -52,7 +52,7 @@ private:
         float xoff = 0, yoff = 0, xoff2 = 0, yoff2 = 0, advance = 0;
         bool present = false;
     };
-    const Glyph *glyph(std::uint32_t cp) const;
+    const Glyph* glyph(std::uint32_t cp) const;
 
     static constexpr std::uint32_t kFirst = 32, kCount = 224;
     std::vector<Glyph> glyphs_;

@@ -6,8 +6,8 @@ TB_GL_FUNCTIONS(TB_GL_DEFINE)
 
 namespace engine::gl {
 
-const char *load(void *(*getProc)(const char *)) {
-    const char *missing = nullptr;
+const char* load(void* (*getProc)(const char*)) {
+    const char* missing = nullptr;
 #define TB_GL_LOAD(type, name)                                                                               \
     tb_##name = reinterpret_cast<type>(getProc(#name));                                                      \
     if (!tb_##name && !missing)                                                                              \

@@ -146,5 +146,5 @@ TB_GL_FUNCTIONS(TB_GL_DECLARE)
 namespace engine::gl {
 /// Loads every entry point above with `getProc` (the window's SDL_GL_GetProcAddress). Returns
 /// the name of the first one missing, or nullptr when all were found.
-const char *load(void *(*getProc)(const char *));
+const char* load(void* (*getProc)(const char*));
 } // namespace engine::gl

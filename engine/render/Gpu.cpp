@@ -10,7 +10,7 @@
 namespace engine::gpu {
 
 namespace {
-GLuint compile(GLenum type, const char *src, std::string &error) {
+GLuint compile(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -27,7 +27,7 @@ GLuint compile(GLenum type, const char *src, std::string &error) {
 }
 } // namespace
 
-bool Program::build(const char *vs, const char *fs, std::string &error) {
+bool Program::build(const char* vs, const char* fs, std::string& error) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v)
         return false;
@@ -49,6 +49,9 @@ bool Program::build(const char *vs, const char *fs, std::string &error) {
     glBindAttribLocation(id_, 7, "iModel3");
     glBindAttribLocation(id_, 8, "iColor");
     glBindAttribLocation(id_, 9, "iUvST");
+    glBindAttribLocation(id_, 10, "iNormal0");
+    glBindAttribLocation(id_, 11, "iNormal1");
+    glBindAttribLocation(id_, 12, "iNormal2");
     glLinkProgram(id_);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -68,7 +71,7 @@ Program::~Program() {
         glDeleteProgram(id_);
 }
 
-GLint Program::uniform(const char *name) {
+GLint Program::uniform(const char* name) {
     auto it = uniforms_.find(name);
     if (it != uniforms_.end())
         return it->second;
@@ -77,7 +80,7 @@ GLint Program::uniform(const char *name) {
     return loc;
 }
 
-void Mesh::upload(const MeshData &m) {
+void Mesh::upload(const MeshData& m) {
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &vbo);
@@ -91,13 +94,13 @@ void Mesh::upload(const MeshData &m) {
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(MeshVertex, position)));
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(MeshVertex, normal)));
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(MeshVertex, uv)));
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     count = static_cast<GLsizei>(m.indices.size());
 }
@@ -107,10 +110,10 @@ void Mesh::drawInstances(GLuint ibuf, std::size_t first, GLsizei n) const {
     glBindBuffer(GL_ARRAY_BUFFER, ibuf);
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     const std::size_t base = first * sizeof(Instance);
-    for (GLuint k = 0; k < 6; ++k) {
+    for (GLuint k = 0; k < kInstanceVec4s; ++k) {
         glEnableVertexAttribArray(4 + k);
         glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void *>(base + k * sizeof(glm::vec4)));
+                              reinterpret_cast<void*>(base + k * sizeof(glm::vec4)));
         glVertexAttribDivisor(4 + k, 1);
     }
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, n);
@@ -125,7 +128,7 @@ void Mesh::destroy() {
     vao = vbo = ibo = 0;
 }
 
-Texture TextureCache::fromPixels(int w, int h, const std::uint8_t *rgba, bool mipmaps) {
+Texture TextureCache::fromPixels(int w, int h, const std::uint8_t* rgba, bool mipmaps) {
     Texture t;
     t.width = w;
     t.height = h;
@@ -171,7 +174,7 @@ void TextureCache::init() {
 }
 
 void TextureCache::destroy() {
-    for (auto &[n, t] : byName_)
+    for (auto& [n, t] : byName_)
         if (t.id && t.id != white_.id)
             glDeleteTextures(1, &t.id);
     byName_.clear();
@@ -182,7 +185,7 @@ void TextureCache::destroy() {
     white_ = spot_ = Texture{};
 }
 
-const Texture &TextureCache::get(std::string_view name) {
+const Texture& TextureCache::get(std::string_view name) {
     if (name.empty())
         return white_;
     auto it = byName_.find(name);
@@ -197,7 +200,7 @@ const Texture &TextureCache::get(std::string_view name) {
         int w = 0, h = 0, n = 0;
         // v runs up the image in our meshes, so the first row uploaded is the bottom one
         stbi_set_flip_vertically_on_load(1);
-        if (std::uint8_t *px = stbi_load(path->c_str(), &w, &h, &n, 4)) {
+        if (std::uint8_t* px = stbi_load(path->c_str(), &w, &h, &n, 4)) {
             t = fromPixels(w, h, px, true);
             stbi_image_free(px);
         } else {
@@ -215,13 +218,13 @@ void DynamicBuffer::init() {
     const auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(DynamicVertex, position)));
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(DynamicVertex, uv)));
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(DynamicVertex, color)));
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
     glBindVertexArray(0);
 }
 
@@ -234,7 +237,7 @@ void DynamicBuffer::destroy() {
     capacity_ = 0;
 }
 
-void DynamicBuffer::draw(const std::vector<DynamicVertex> &verts) {
+void DynamicBuffer::draw(const std::vector<DynamicVertex>& verts) {
     if (verts.empty())
         return;
     glBindVertexArray(vao_);

@@ -18,10 +18,10 @@ namespace engine::gpu {
 class Program {
 public:
     /// Compiles and links; on failure returns false and fills `error` with the driver's log.
-    [[nodiscard]] bool build(const char *vertexSrc, const char *fragmentSrc, std::string &error);
+    [[nodiscard]] bool build(const char* vertexSrc, const char* fragmentSrc, std::string& error);
     ~Program();
     void use() const { glUseProgram(id_); }
-    GLint uniform(const char *name);
+    GLint uniform(const char* name);
     GLuint id() const { return id_; }
 
 private:
@@ -29,19 +29,23 @@ private:
     std::map<std::string, GLint, std::less<>> uniforms_;
 };
 
-/// Per-instance data of the lit meshes (attributes 4..9).
+/// Per-instance data of the lit meshes (attributes 4..12).
 struct Instance {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
     glm::vec4 uvST{1.0f, 1.0f, 0.0f, 0.0f};
+    /// Columns of the normal matrix (inverse transpose of the model's 3 x 3), padded.
+    glm::vec4 normal0{1, 0, 0, 0}, normal1{0, 1, 0, 0}, normal2{0, 0, 1, 0};
 };
+/// Number of vec4 attributes an Instance takes (attributes 4 onwards).
+inline constexpr unsigned kInstanceVec4s = 9;
 
 /// An indexed triangle mesh in a vertex array (position 0, normal 1, uv 2), drawn instanced
 /// from a shared instance buffer.
 struct Mesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
-    void upload(const MeshData &m);
+    void upload(const MeshData& m);
     /// Draws `n` instances starting at instance `first` of the bound instance buffer `ibuf`.
     void drawInstances(GLuint ibuf, std::size_t first, GLsizei n) const;
     void destroy();
@@ -61,11 +65,11 @@ class TextureCache {
 public:
     void init();
     void destroy();
-    const Texture &get(std::string_view name);
-    const Texture &white() const { return white_; }
+    const Texture& get(std::string_view name);
+    const Texture& white() const { return white_; }
     /// A soft round spot (blob shadows, particles), white with alpha falling to the rim.
-    const Texture &spot() const { return spot_; }
-    static Texture fromPixels(int w, int h, const std::uint8_t *rgba, bool mipmaps);
+    const Texture& spot() const { return spot_; }
+    static Texture fromPixels(int w, int h, const std::uint8_t* rgba, bool mipmaps);
 
 private:
     std::map<std::string, Texture, std::less<>> byName_;
@@ -84,7 +88,7 @@ public:
     void init();
     void destroy();
     /// Uploads and draws `verts` as triangles.
-    void draw(const std::vector<DynamicVertex> &verts);
+    void draw(const std::vector<DynamicVertex>& verts);
 
 private:
     GLuint vao_ = 0, vbo_ = 0;

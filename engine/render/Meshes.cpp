@@ -11,12 +11,12 @@ std::uint32_t idx(std::size_t i) {
     return static_cast<std::uint32_t>(i);
 }
 
-void addQuadIndices(MeshData &m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+void addQuadIndices(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
 }
 
 /// A grid of rings round the y axis: ring k at height y(k) with radius r(k); normals given.
-template <class Ring> void lathe(MeshData &m, int slices, int rings, Ring ring) {
+template <class Ring> void lathe(MeshData& m, int slices, int rings, Ring ring) {
     const std::uint32_t base = idx(m.vertices.size());
     for (int k = 0; k <= rings; ++k) {
         for (int s = 0; s <= slices; ++s) {
@@ -42,7 +42,7 @@ template <class Ring> void lathe(MeshData &m, int slices, int rings, Ring ring) 
         }
 }
 
-void cap(MeshData &m, int slices, float y, float r, bool up) {
+void cap(MeshData& m, int slices, float y, float r, bool up) {
     const std::uint32_t centre = idx(m.vertices.size());
     m.vertices.push_back({glm::vec3(0, y, 0), glm::vec3(0, up ? 1.0f : -1.0f, 0), glm::vec2(0.5f)});
     for (int s = 0; s <= slices; ++s) {
@@ -105,7 +105,7 @@ MeshData boxMesh() {
     const Face faces[] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
                           {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
                           {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
-    for (const Face &f : faces) {
+    for (const Face& f : faces) {
         const std::uint32_t b = idx(m.vertices.size());
         const glm::vec3 c = f.n * 0.5f;
         for (int k = 0; k < 4; ++k) {

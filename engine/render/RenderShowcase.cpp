@@ -31,7 +31,7 @@ public:
         spin_ += 900.0f * Time::deltaTime();
         transform()->setLocalEulerAngles(glm::vec3(spin_, 35.0f, 0.0f));
         if (k <= 0.0f || t < Time::deltaTime())
-            if (auto *tr = getComponent<TrailRenderer>())
+            if (auto* tr = getComponent<TrailRenderer>())
                 tr->clear();
     }
 
@@ -45,7 +45,7 @@ public:
     glm::vec3 leftLocal{-0.45f, 1.95f, 0.35f};
     glm::vec3 rightLocal{0.45f, 1.95f, 0.35f};
     void lateUpdate() override {
-        auto *an = getComponent<Animator>();
+        auto* an = getComponent<Animator>();
         if (!an)
             return;
         // a small sway so the pull is seen to follow its goal
@@ -63,38 +63,38 @@ public:
 class ShowcaseFocus : public Component {
 public:
     void start() override {
-        if (auto *f = getComponent<InputField>())
+        if (auto* f = getComponent<InputField>())
             f->activate();
     }
 };
 
-MaterialPtr material(Color c, const std::string &texture = {}, glm::vec2 scale = glm::vec2(1.0f),
-                     const char *shader = "Standard") {
+MaterialPtr material(Color c, const std::string& texture = {}, glm::vec2 scale = glm::vec2(1.0f),
+                     const char* shader = "Standard") {
     auto m = Material::create(shader, c);
     m->mainTexture = texture;
     m->textureScale = scale;
     return m;
 }
 
-GameObject *prim(const std::string &name, PrimitiveMesh mesh, glm::vec3 pos, glm::vec3 scale, MaterialPtr mat,
+GameObject* prim(const std::string& name, PrimitiveMesh mesh, glm::vec3 pos, glm::vec3 scale, MaterialPtr mat,
                  glm::vec3 euler = glm::vec3(0.0f)) {
-    auto *go = GameObject::create(name);
+    auto* go = GameObject::create(name);
     go->transform()->setPosition(pos);
     go->transform()->setLocalEulerAngles(euler);
     go->transform()->setLocalScale(scale);
-    auto *mr = go->addComponent<MeshRenderer>();
+    auto* mr = go->addComponent<MeshRenderer>();
     mr->mesh = mesh;
     mr->setSharedMaterial(std::move(mat));
     return go;
 }
 
-Figure *figure(const std::string &name, glm::vec3 pos, float yawDegrees, const std::string &country,
+Figure* figure(const std::string& name, glm::vec3 pos, float yawDegrees, const std::string& country,
                int number) {
-    auto *go = GameObject::create(name);
+    auto* go = GameObject::create(name);
     go->transform()->setPosition(pos);
     go->transform()->setLocalEulerAngles(glm::vec3(0, yawDegrees, 0));
     go->addComponent<Animator>();
-    auto *f = go->addComponent<Figure>();
+    auto* f = go->addComponent<Figure>();
     f->kitTexture = "Uniform/UniformFootball_" + country;
     f->shirtNumber = number;
     f->numberTexture = "Numbers/" + std::to_string(number);
@@ -157,9 +157,9 @@ void pitchAndGoal(bool full) {
 }
 
 void lightAndFog() {
-    auto *sun = GameObject::create("Sun");
+    auto* sun = GameObject::create("Sun");
     sun->transform()->setLocalEulerAngles(glm::vec3(50, -30, 0));
-    auto *l = sun->addComponent<Light>();
+    auto* l = sun->addComponent<Light>();
     l->intensity = 0.9f;
     RenderSettings::ambientLight = Color(0.42f, 0.44f, 0.5f, 1);
     RenderSettings::skyboxColor = Color(0.5f, 0.68f, 0.9f, 1);
@@ -170,18 +170,18 @@ void lightAndFog() {
     RenderSettings::fogEndDistance = 260.0f;
 }
 
-GameObject *uiObject(const std::string &name, GameObject *parent, glm::vec2 anchor, glm::vec2 pos,
+GameObject* uiObject(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                      glm::vec2 size) {
-    auto *go = GameObject::create(name, parent);
-    auto *r = go->addComponent<UIRect>();
+    auto* go = GameObject::create(name, parent);
+    auto* r = go->addComponent<UIRect>();
     r->place(anchor, pos, size);
     return go;
 }
 
-Text *label(GameObject *parent, const std::string &s, int size, TextAlignment a, Color c = Color(1.0f)) {
-    auto *go = GameObject::create("Text", parent);
+Text* label(GameObject* parent, const std::string& s, int size, TextAlignment a, Color c = Color(1.0f)) {
+    auto* go = GameObject::create("Text", parent);
     go->addComponent<UIRect>()->stretchToParent();
-    auto *t = go->addComponent<Text>();
+    auto* t = go->addComponent<Text>();
     t->text = s;
     t->fontSize = size;
     t->alignment = a;
@@ -191,59 +191,59 @@ Text *label(GameObject *parent, const std::string &s, int size, TextAlignment a,
 }
 
 void ui() {
-    auto *canvasGo = GameObject::create("Canvas");
-    auto *canvas = canvasGo->addComponent<Canvas>();
+    auto* canvasGo = GameObject::create("Canvas");
+    auto* canvas = canvasGo->addComponent<Canvas>();
     canvas->referenceResolution = glm::vec2(1280, 720);
     canvas->matchWidthOrHeight = 0.5f;
 
-    auto *title = uiObject("Title", canvasGo, {0.5f, 1.0f}, {0, -40}, {600, 60});
-    auto *tt = label(title, "TOP BINS", 44, TextAlignment::MiddleCenter);
+    auto* title = uiObject("Title", canvasGo, {0.5f, 1.0f}, {0, -40}, {600, 60});
+    auto* tt = label(title, "TOP BINS", 44, TextAlignment::MiddleCenter);
     tt->bold = true;
 
-    auto *shield = uiObject("Shield", canvasGo, {0.0f, 1.0f}, {70, -80}, {100, 125});
-    auto *si = shield->addComponent<Image>();
+    auto* shield = uiObject("Shield", canvasGo, {0.0f, 1.0f}, {70, -80}, {100, 125});
+    auto* si = shield->addComponent<Image>();
     si->sprite = "Textures/Shield_Brazil";
     si->preserveAspect = true;
 
-    auto *score = uiObject("Score", canvasGo, {1.0f, 1.0f}, {-130, -40}, {240, 50});
+    auto* score = uiObject("Score", canvasGo, {1.0f, 1.0f}, {-130, -40}, {240, 50});
     score->addComponent<Image>()->color = Color(0, 0, 0, 0.45f);
     label(score, "Goals 3  Shots 7", 24, TextAlignment::MiddleCenter);
 
-    auto *buttonGo = uiObject("ShootButton", canvasGo, {1.0f, 0.0f}, {-130, 70}, {200, 70});
-    auto *bi = buttonGo->addComponent<Image>();
+    auto* buttonGo = uiObject("ShootButton", canvasGo, {1.0f, 0.0f}, {-130, 70}, {200, 70});
+    auto* bi = buttonGo->addComponent<Image>();
     bi->color = Color(0.95f, 0.55f, 0.1f, 1.0f);
-    auto *button = buttonGo->addComponent<Button>();
+    auto* button = buttonGo->addComponent<Button>();
     button->targetGraphic = bi;
     label(buttonGo, "SHOOT", 30, TextAlignment::MiddleCenter);
 
-    auto *sliderGo = uiObject("PowerSlider", canvasGo, {0.0f, 0.0f}, {190, 50}, {300, 24});
+    auto* sliderGo = uiObject("PowerSlider", canvasGo, {0.0f, 0.0f}, {190, 50}, {300, 24});
     sliderGo->addComponent<Image>()->color = Color(0.1f, 0.1f, 0.1f, 0.7f);
-    auto *fill = uiObject("Fill", sliderGo, {0, 0}, {0, 0}, {0, 0});
+    auto* fill = uiObject("Fill", sliderGo, {0, 0}, {0, 0}, {0, 0});
     fill->getComponent<UIRect>()->stretchToParent();
     fill->addComponent<Image>()->color = Color(0.2f, 0.8f, 0.3f, 1.0f);
-    auto *handle = uiObject("Handle", sliderGo, {0, 0.5f}, {0, 0}, {26, 40});
+    auto* handle = uiObject("Handle", sliderGo, {0, 0.5f}, {0, 0}, {26, 40});
     handle->addComponent<Image>()->color = Color(1.0f);
-    auto *slider = sliderGo->addComponent<Slider>();
+    auto* slider = sliderGo->addComponent<Slider>();
     slider->fillRect = fill->getComponent<UIRect>();
     slider->handleRect = handle->getComponent<UIRect>();
     slider->setValue(0.65f);
 
-    auto *toggleGo = uiObject("MusicToggle", canvasGo, {0.0f, 0.0f}, {60, 110}, {36, 36});
-    auto *box = toggleGo->addComponent<Image>();
+    auto* toggleGo = uiObject("MusicToggle", canvasGo, {0.0f, 0.0f}, {60, 110}, {36, 36});
+    auto* box = toggleGo->addComponent<Image>();
     box->color = Color(1.0f);
-    auto *check = uiObject("Check", toggleGo, {0.5f, 0.5f}, {0, 0}, {22, 22});
-    auto *ci = check->addComponent<Image>();
+    auto* check = uiObject("Check", toggleGo, {0.5f, 0.5f}, {0, 0}, {22, 22});
+    auto* ci = check->addComponent<Image>();
     ci->color = Color(0.1f, 0.5f, 0.1f, 1.0f);
-    auto *toggle = toggleGo->addComponent<Toggle>();
+    auto* toggle = toggleGo->addComponent<Toggle>();
     toggle->targetGraphic = box;
     toggle->graphic = ci;
-    auto *tl = uiObject("MusicLabel", canvasGo, {0.0f, 0.0f}, {160, 110}, {140, 36});
+    auto* tl = uiObject("MusicLabel", canvasGo, {0.0f, 0.0f}, {160, 110}, {140, 36});
     label(tl, "Music", 24, TextAlignment::MiddleLeft);
 
-    auto *fieldGo = uiObject("NameField", canvasGo, {0.5f, 0.0f}, {0, 60}, {320, 50});
+    auto* fieldGo = uiObject("NameField", canvasGo, {0.5f, 0.0f}, {0, 60}, {320, 50});
     fieldGo->addComponent<Image>()->color = Color(1.0f, 1.0f, 1.0f, 0.9f);
-    auto *ft = label(fieldGo, "", 26, TextAlignment::MiddleLeft, Color(0.1f, 0.1f, 0.1f, 1.0f));
-    auto *field = fieldGo->addComponent<InputField>();
+    auto* ft = label(fieldGo, "", 26, TextAlignment::MiddleLeft, Color(0.1f, 0.1f, 0.1f, 1.0f));
+    auto* field = fieldGo->addComponent<InputField>();
     field->textComponent = ft;
     field->characterLimit = 16;
     field->setText("Player One");
@@ -255,32 +255,32 @@ void kickerWallKeeper() {
     for (int i = 0; i < 4; ++i)
         figure("Wall" + std::to_string(i), {-1.0f + 0.55f * static_cast<float>(i), 0, -11.0f}, 180.0f,
                "Germany", 2 + i);
-    auto *keeper = figure("Keeper", {0.0f, 0, -0.6f}, 180.0f, "Nigeria", 1);
+    auto* keeper = figure("Keeper", {0.0f, 0, -0.6f}, 180.0f, "Nigeria", 1);
     keeper->gameObject()->addComponent<ShowcaseHands>();
 }
 
 void ballAndEffects() {
-    auto *ball = prim("Ball", PrimitiveMesh::Sphere, {0, 0.11f, -20.0f}, glm::vec3(0.22f),
+    auto* ball = prim("Ball", PrimitiveMesh::Sphere, {0, 0.11f, -20.0f}, glm::vec3(0.22f),
                       material(Color(1.0f), "Textures/Ball"));
     ball->setTag("Ball");
     ball->addComponent<ShowcaseBallFlight>();
-    auto *trail = ball->addComponent<TrailRenderer>();
+    auto* trail = ball->addComponent<TrailRenderer>();
     trail->time = 0.6f;
     trail->startWidth = 0.18f;
     trail->endWidth = 0.0f;
     trail->startColor = Color(1.0f, 1.0f, 1.0f, 0.6f);
     trail->endColor = Color(1.0f, 1.0f, 1.0f, 0.0f);
 
-    auto *aim = GameObject::create("AimLine");
-    auto *lr = aim->addComponent<LineRenderer>();
+    auto* aim = GameObject::create("AimLine");
+    auto* lr = aim->addComponent<LineRenderer>();
     lr->setPositions({{0, 0.05f, -19.5f}, {0.6f, 0.05f, -15}, {1.6f, 0.05f, -9}});
     lr->setWidth(0.08f, 0.02f);
     lr->setColors(Color(1, 0.9f, 0.2f, 0.9f), Color(1, 0.9f, 0.2f, 0.0f));
 
-    auto *confetti = GameObject::create("Confetti");
+    auto* confetti = GameObject::create("Confetti");
     confetti->transform()->setPosition({-6.0f, 0.2f, 3.0f});
     confetti->transform()->setLocalEulerAngles({-80, 0, 0});
-    auto *ps = confetti->addComponent<ParticleSystem>();
+    auto* ps = confetti->addComponent<ParticleSystem>();
     ps->startSpeedMin = 4.0f;
     ps->startSpeedMax = 7.0f;
     ps->startLifetimeMin = 1.5f;
@@ -293,12 +293,12 @@ void ballAndEffects() {
     ps->randomSeed = 7;
 }
 
-Camera *camera(glm::vec3 pos, glm::vec3 target, float fov) {
-    auto *go = GameObject::create("Main Camera");
+Camera* camera(glm::vec3 pos, glm::vec3 target, float fov) {
+    auto* go = GameObject::create("Main Camera");
     go->setTag("MainCamera");
     go->transform()->setPosition(pos);
     go->transform()->lookAt(target);
-    auto *cam = go->addComponent<Camera>();
+    auto* cam = go->addComponent<Camera>();
     cam->fieldOfView = fov;
     cam->farClipPlane = 400.0f;
     return cam;
@@ -319,13 +319,13 @@ void buildRenderShowcaseFullPitch() {
     lightAndFog();
     camera({-40.0f, 30.0f, -52.5f}, {0.0f, 0.0f, -52.5f}, 60.0f);
     pitchAndGoal(true);
-    const char *kits[2] = {"Argentina", "France"};
+    const char* kits[2] = {"Argentina", "France"};
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < 11; ++i) {
             const float row = static_cast<float>(i % 4), col = static_cast<float>(i / 4);
             const float z = side == 0 ? -10.0f - 12.0f * col - 3.0f * row : -95.0f + 12.0f * col + 3.0f * row;
             const float x = -24.0f + 16.0f * row + (side ? 5.0f : 0.0f);
-            auto *f = figure(std::string("Player") + std::to_string(side) + "_" + std::to_string(i),
+            auto* f = figure(std::string("Player") + std::to_string(side) + "_" + std::to_string(i),
                              {x, 0, z}, side == 0 ? 180.0f : 0.0f, kits[side], i + 1);
             f->height = 1.75f + 0.02f * static_cast<float>(i % 3);
         }

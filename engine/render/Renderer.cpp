@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -20,17 +21,17 @@ namespace engine {
 namespace {
 constexpr float kShadowHeight = 0.012f;
 
-std::string fontPath(const char *envName, const char *fallback) {
-    if (const char *e = std::getenv(envName); e && *e)
+std::string fontPath(const char* envName, const char* fallback) {
+    if (const char* e = std::getenv(envName); e && *e)
         return e;
     return fallback;
 }
 
-bool startsWith(const std::string &s, std::string_view p) {
+bool startsWith(const std::string& s, std::string_view p) {
     return s.compare(0, p.size(), p) == 0;
 }
 
-GLuint uploadAlphaAtlas(const Font &f) {
+GLuint uploadAlphaAtlas(const Font& f) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -46,8 +47,14 @@ GLuint uploadAlphaAtlas(const Font &f) {
 }
 } // namespace
 
-bool Renderer::Impl::init(std::string &error) {
-    if (!lit.build(shaders::kLitVertex, shaders::kLitFragment, error) ||
+bool Renderer::Impl::init(std::string& error) {
+    std::string frag = shaders::kLitFragment;
+    const std::size_t at = frag.find("%DEFINES%");
+    std::string plain = frag, cutout = frag;
+    plain.replace(at, 9, "");
+    cutout.replace(at, 9, "#define CUTOUT 1");
+    if (!lit.build(shaders::kLitVertex, plain.c_str(), error) ||
+        !litCutout.build(shaders::kLitVertex, cutout.c_str(), error) ||
         !color.build(shaders::kColorVertex, shaders::kColorFragment, error))
         return false;
     meshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh());
@@ -56,6 +63,12 @@ bool Renderer::Impl::init(std::string &error) {
     meshes[static_cast<int>(PrimitiveMesh::Cylinder)].upload(cylinderMesh());
     meshes[static_cast<int>(PrimitiveMesh::Capsule)].upload(capsuleMesh());
     meshes[static_cast<int>(PrimitiveMesh::Quad)].upload(quadMesh());
+    figureMeshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh(1));
+    figureMeshes[static_cast<int>(PrimitiveMesh::Box)].upload(boxMesh());
+    figureMeshes[static_cast<int>(PrimitiveMesh::Sphere)].upload(sphereMesh(16, 10));
+    figureMeshes[static_cast<int>(PrimitiveMesh::Cylinder)].upload(cylinderMesh(12));
+    figureMeshes[static_cast<int>(PrimitiveMesh::Capsule)].upload(capsuleMesh(12, 8));
+    figureMeshes[static_cast<int>(PrimitiveMesh::Quad)].upload(quadMesh());
     disc().upload(discMesh());
     textures.init();
     dynamic.init();
@@ -67,13 +80,17 @@ bool Renderer::Impl::init(std::string &error) {
         boldFontTex = uploadAlphaAtlas(boldFont);
     lit.use();
     glUniform1i(lit.uniform("uTex"), 0);
+    litCutout.use();
+    glUniform1i(litCutout.uniform("uTex"), 0);
     color.use();
     glUniform1i(color.uniform("uTex"), 0);
     return true;
 }
 
 void Renderer::Impl::destroy() {
-    for (auto &m : meshes)
+    for (auto& m : meshes)
+        m.destroy();
+    for (auto& m : figureMeshes)
         m.destroy();
     textures.destroy();
     dynamic.destroy();
@@ -87,7 +104,7 @@ void Renderer::Impl::destroy() {
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::unique_ptr<Renderer> Renderer::create(std::string &error) {
+std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     auto impl = std::make_unique<Impl>();
     if (!impl->init(error)) {
         impl->destroy();
@@ -100,12 +117,12 @@ Renderer::~Renderer() {
     impl_->destroy();
 }
 
-const Renderer::Stats &Renderer::stats() const {
+const Renderer::Stats& Renderer::stats() const {
     return impl_->stats;
 }
 
 void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
-    Impl &r = *impl_;
+    Impl& r = *impl_;
     r.stats = Stats{};
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
@@ -116,7 +133,7 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     // light of the frame: the first directional light, else a sun high over the pitch
     r.lightDir = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
     r.lightColor = glm::vec3(1.0f);
-    for (Light *l : RenderWorld::lights()) {
+    for (Light* l : RenderWorld::lights()) {
         if (l->type != LightType::Directional)
             continue;
         r.lightDir = -glm::normalize(l->transform()->forward());
@@ -125,7 +142,7 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     }
     r.ambient = glm::vec3(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
 
-    for (Camera *cam : RenderWorld::cameras()) {
+    for (Camera* cam : RenderWorld::cameras()) {
         r.drawCamera(*cam, size);
         ++r.stats.cameras;
     }
@@ -133,7 +150,7 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     r.drawUI(size, realSeconds);
 }
 
-void Renderer::Impl::drawCamera(const Camera &cam, glm::ivec2 size) {
+void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     const Rect pr = cam.pixelRect();
     const int x = static_cast<int>(std::floor(pr.x)), y = static_cast<int>(std::floor(pr.y));
     const int w = std::max(1, static_cast<int>(std::ceil(pr.width))),
@@ -173,22 +190,8 @@ void Renderer::Impl::drawCamera(const Camera &cam, glm::ivec2 size) {
     transparent.clear();
     collect(cam, camPos);
 
-    lit.use();
-    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(lit.uniform("uLightDir"), 1, glm::value_ptr(lightDir));
-    glUniform3fv(lit.uniform("uLightColor"), 1, glm::value_ptr(lightColor));
-    glUniform3fv(lit.uniform("uAmbient"), 1, glm::value_ptr(ambient));
-    glUniform3fv(lit.uniform("uCamPos"), 1, glm::value_ptr(camPos));
-    int fogMode = 0;
-    if (RenderSettings::fog)
-        fogMode = RenderSettings::fogMode == FogMode::Linear        ? 1
-                  : RenderSettings::fogMode == FogMode::Exponential ? 2
-                                                                    : 3;
-    glUniform1i(lit.uniform("uFogMode"), fogMode);
-    glUniform3f(lit.uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
-                RenderSettings::fogColor.b);
-    glUniform3f(lit.uniform("uFogParams"), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
-                RenderSettings::fogEndDistance);
+    setFrameUniforms(lit, viewProj, camPos);
+    setFrameUniforms(litCutout, viewProj, camPos);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -198,7 +201,7 @@ void Renderer::Impl::drawCamera(const Camera &cam, glm::ivec2 size) {
     drawItems(opaque, viewProj, camPos, false);
 
     std::sort(transparent.begin(), transparent.end(),
-              [](const Item &a, const Item &b) { return a.distance > b.distance; });
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -210,8 +213,27 @@ void Renderer::Impl::drawCamera(const Camera &cam, glm::ivec2 size) {
     glFrontFace(GL_CCW);
 }
 
-void Renderer::Impl::addMaterialItem(const gpu::Mesh &mesh, const glm::mat4 &model, const Material *mat,
-                                     const glm::vec3 &camPos, bool twoSided) {
+void Renderer::Impl::setFrameUniforms(gpu::Program& p, const glm::mat4& viewProj, const glm::vec3& camPos) {
+    p.use();
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(p.uniform("uLightDir"), 1, glm::value_ptr(lightDir));
+    glUniform3fv(p.uniform("uLightColor"), 1, glm::value_ptr(lightColor));
+    glUniform3fv(p.uniform("uAmbient"), 1, glm::value_ptr(ambient));
+    glUniform3fv(p.uniform("uCamPos"), 1, glm::value_ptr(camPos));
+    int fogMode = 0;
+    if (RenderSettings::fog)
+        fogMode = RenderSettings::fogMode == FogMode::Linear        ? 1
+                  : RenderSettings::fogMode == FogMode::Exponential ? 2
+                                                                    : 3;
+    glUniform1i(p.uniform("uFogMode"), fogMode);
+    glUniform3f(p.uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
+                RenderSettings::fogColor.b);
+    glUniform3f(p.uniform("uFogParams"), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                RenderSettings::fogEndDistance);
+}
+
+void Renderer::Impl::addMaterialItem(const gpu::Mesh& mesh, const glm::mat4& model, const Material* mat,
+                                     const glm::vec3& camPos, bool twoSided) {
     Item it;
     it.mesh = &mesh;
     it.model = model;
@@ -223,7 +245,7 @@ void Renderer::Impl::addMaterialItem(const gpu::Mesh &mesh, const glm::mat4 &mod
         it.color = mat->color;
         it.texture = &textures.get(mat->mainTexture);
         it.uvST = glm::vec4(mat->textureScale, mat->textureOffset);
-        const std::string &sh = mat->shader;
+        const std::string& sh = mat->shader;
         it.unlit = startsWith(sh, "Unlit") || startsWith(sh, "Particles") || startsWith(sh, "UI") ||
                    startsWith(sh, "Sprites");
         it.additive = sh.find("Additive") != std::string::npos;
@@ -249,7 +271,7 @@ void Renderer::Impl::addMaterialItem(const gpu::Mesh &mesh, const glm::mat4 &mod
     opaque.push_back(it);
 }
 
-void Renderer::Impl::addShadow(const glm::vec3 &at, float radius, const glm::vec3 &camPos) {
+void Renderer::Impl::addShadow(const glm::vec3& at, float radius, const glm::vec3& camPos) {
     if (at.y < -0.5f || radius <= 0.0f)
         return;
     // the blob shrinks and fades as the object rises off the ground
@@ -270,10 +292,10 @@ void Renderer::Impl::addShadow(const glm::vec3 &at, float radius, const glm::vec
     transparent.push_back(it);
 }
 
-void Renderer::Impl::collect(const Camera &cam, const glm::vec3 &camPos) {
+void Renderer::Impl::collect(const Camera& cam, const glm::vec3& camPos) {
     const int mask = cam.cullingMask;
-    RenderWorld::each<MeshRenderer>([&](MeshRenderer &mr) {
-        const GameObject *go = mr.gameObject();
+    RenderWorld::each<MeshRenderer>([&](MeshRenderer& mr) {
+        const GameObject* go = mr.gameObject();
         if (!(mask & (1 << (go->layer() & 31))))
             return;
         const glm::mat4 model = go->transform()->localToWorld();
@@ -287,7 +309,7 @@ void Renderer::Impl::collect(const Camera &cam, const glm::vec3 &camPos) {
                 addShadow(glm::vec3(model[3]), radius, camPos);
         }
     });
-    RenderWorld::each<Figure>([&](Figure &f) {
+    RenderWorld::each<Figure>([&](Figure& f) {
         if (!(mask & (1 << (f.gameObject()->layer() & 31))))
             return;
         collectFigure(f, camPos);
@@ -295,22 +317,22 @@ void Renderer::Impl::collect(const Camera &cam, const glm::vec3 &camPos) {
     });
 }
 
-void Renderer::Impl::collectFigure(const Figure &f, const glm::vec3 &camPos) {
-    const Pose *pose = f.pose();
+void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
+    const Pose* pose = f.pose();
     Pose own;
     if (!f.hasPoseProvider()) {
-        if (const auto *an = f.gameObject()->getComponentInParent<Animator>();
+        if (const auto* an = f.gameObject()->getComponentInParent<Animator>();
             an && an->isActiveAndEnabled()) {
             own = an->currentPose();
             pose = &own;
-        } else if (const auto *lg = f.gameObject()->getComponentInParent<Animation>();
+        } else if (const auto* lg = f.gameObject()->getComponentInParent<Animation>();
                    lg && lg->isActiveAndEnabled()) {
             own = lg->currentPose();
             pose = &own;
         }
     }
     HandGoal lh, rh;
-    if (const auto *an = f.gameObject()->getComponentInParent<Animator>(); an && an->isActiveAndEnabled()) {
+    if (const auto* an = f.gameObject()->getComponentInParent<Animator>(); an && an->isActiveAndEnabled()) {
         const IKGoal l = an->ikGoal(AvatarIKGoal::LeftHand), r = an->ikGoal(AvatarIKGoal::RightHand);
         lh = HandGoal{l.position, l.positionWeight};
         rh = HandGoal{r.position, r.positionWeight};
@@ -322,12 +344,12 @@ void Renderer::Impl::collectFigure(const Figure &f, const glm::vec3 &camPos) {
     }
     Figure::BoneMatrices seg;
     f.segmentTransforms(pose, seg);
-    const auto &skel = Figure::skeleton();
-    const gpu::Texture *kit = f.kitTexture.empty() ? nullptr : &textures.get(f.kitTexture);
+    const auto& skel = Figure::skeleton();
+    const gpu::Texture* kit = f.kitTexture.empty() ? nullptr : &textures.get(f.kitTexture);
     for (std::size_t i = 0; i < skel.size(); ++i) {
-        const FigureBone &b = skel[i];
+        const FigureBone& b = skel[i];
         Item it;
-        it.mesh = &meshes[static_cast<std::size_t>(b.mesh)];
+        it.mesh = &figureMeshes[static_cast<std::size_t>(b.mesh)];
         it.model = seg[i];
         it.color = f.partColor(b.part);
         it.texture = &textures.white();
@@ -344,7 +366,7 @@ void Renderer::Impl::collectFigure(const Figure &f, const glm::vec3 &camPos) {
                 it.uvST = glm::vec4(1.0f, 0.08f, 0.0f, 0.02f);
         }
         opaque.push_back(it);
-        const gpu::Texture *numberTex = nullptr;
+        const gpu::Texture* numberTex = nullptr;
         if (b.bone == HumanBone::Chest && !f.numberTexture.empty())
             numberTex = &textures.get(f.numberTexture);
         // a number texture that is missing reads as white: no white patch on the back then
@@ -369,11 +391,11 @@ void Renderer::Impl::collectFigure(const Figure &f, const glm::vec3 &camPos) {
 namespace {
 constexpr float kBigRadius = 4.0f;
 /// Items that can share one instanced draw call.
-bool sameBatch(const Renderer::Impl::Item &a, const Renderer::Impl::Item &b) {
+bool sameBatch(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
     return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.additive == b.additive &&
            a.twoSided == b.twoSided && a.cutoff == b.cutoff && a.emission == b.emission;
 }
-bool batchOrder(const Renderer::Impl::Item &a, const Renderer::Impl::Item &b) {
+bool batchOrder(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
     // small things first, then the big surfaces from the smallest up: what is drawn first hides
     // the later fragments behind it, which then cost no shading
     const bool bigA = a.radius > kBigRadius, bigB = b.radius > kBigRadius;
@@ -395,7 +417,7 @@ bool batchOrder(const Renderer::Impl::Item &a, const Renderer::Impl::Item &b) {
 }
 } // namespace
 
-void Renderer::Impl::drawItems(std::vector<Item> &items, const glm::mat4 &viewProj, const glm::vec3 &camPos,
+void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewProj, const glm::vec3& camPos,
                                bool blend) {
     (void)viewProj;
     (void)camPos;
@@ -405,8 +427,16 @@ void Renderer::Impl::drawItems(std::vector<Item> &items, const glm::mat4 &viewPr
     if (!blend)
         std::stable_sort(items.begin(), items.end(), batchOrder);
     instances.clear();
-    for (const Item &it : items)
-        instances.push_back({it.model, it.color, it.uvST});
+    for (const Item& it : items) {
+        gpu::Instance in{it.model, it.color, it.uvST};
+        if (!it.unlit) {
+            const glm::mat3 n = glm::inverseTranspose(glm::mat3(it.model));
+            in.normal0 = glm::vec4(n[0], 0.0f);
+            in.normal1 = glm::vec4(n[1], 0.0f);
+            in.normal2 = glm::vec4(n[2], 0.0f);
+        }
+        instances.push_back(in);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const std::size_t bytes = instances.size() * sizeof(gpu::Instance);
     // fresh storage for every pass, so the driver never waits for the last draw from it
@@ -414,14 +444,13 @@ void Renderer::Impl::drawItems(std::vector<Item> &items, const glm::mat4 &viewPr
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 
-    const GLint uUnlit = lit.uniform("uUnlit"), uCut = lit.uniform("uCutoff"), uEm = lit.uniform("uEmission"),
-                uTwo = lit.uniform("uTwoSided");
+    gpu::Program* current = nullptr;
     glActiveTexture(GL_TEXTURE0);
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i + 1;
         while (j < items.size() && sameBatch(items[i], items[j]))
             ++j;
-        const Item &it = items[i];
+        const Item& it = items[i];
         glBindTexture(GL_TEXTURE_2D, it.texture ? it.texture->id : textures.white().id);
         if (it.twoSided)
             glDisable(GL_CULL_FACE);
@@ -433,17 +462,22 @@ void Renderer::Impl::drawItems(std::vector<Item> &items, const glm::mat4 &viewPr
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
-        glUniform3fv(uEm, 1, glm::value_ptr(it.emission));
-        glUniform1i(uUnlit, it.unlit ? 1 : 0);
-        glUniform1i(uTwo, it.twoSided ? 1 : 0);
-        glUniform1f(uCut, it.cutoff);
+        gpu::Program& prog = it.cutoff >= 0.0f ? litCutout : lit;
+        if (current != &prog) {
+            prog.use();
+            current = &prog;
+        }
+        glUniform3fv(prog.uniform("uEmission"), 1, glm::value_ptr(it.emission));
+        glUniform1i(prog.uniform("uUnlit"), it.unlit ? 1 : 0);
+        glUniform1i(prog.uniform("uTwoSided"), it.twoSided ? 1 : 0);
+        glUniform1f(prog.uniform("uCutoff"), it.cutoff);
         it.mesh->drawInstances(instanceVbo, i, static_cast<GLsizei>(j - i));
         ++stats.drawCalls;
         i = j;
     }
 }
 
-void Renderer::Impl::drawEffects(const Camera &cam, const glm::mat4 &viewProj) {
+void Renderer::Impl::drawEffects(const Camera& cam, const glm::mat4& viewProj) {
     const glm::vec3 camPos = cam.transform()->position();
     const glm::vec3 camRight = cam.transform()->right();
     const glm::vec3 camUp = cam.transform()->up();
@@ -454,22 +488,22 @@ void Renderer::Impl::drawEffects(const Camera &cam, const glm::mat4 &viewProj) {
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
 
-    auto setBlend = [](const Material *m) {
+    auto setBlend = [](const Material* m) {
         if (m && m->shader.find("Additive") != std::string::npos)
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     };
-    auto texOf = [&](const Material *m, const gpu::Texture &fallback) -> GLuint {
+    auto texOf = [&](const Material* m, const gpu::Texture& fallback) -> GLuint {
         return (m && !m->mainTexture.empty()) ? textures.get(m->mainTexture).id : fallback.id;
     };
-    auto tintOf = [](const Material *m) {
+    auto tintOf = [](const Material* m) {
         if (!m)
             return glm::vec4(1.0f);
         return m->color * (m->hasColor("_TintColor") ? m->getColor("_TintColor") : glm::vec4(1.0f));
     };
     // A ribbon through points that always turns its face to the camera.
-    auto ribbon = [&](const std::vector<glm::vec3> &pts, auto widthAt, auto colorAt) {
+    auto ribbon = [&](const std::vector<glm::vec3>& pts, auto widthAt, auto colorAt) {
         const std::size_t n = pts.size();
         if (n < 2)
             return;
@@ -501,18 +535,18 @@ void Renderer::Impl::drawEffects(const Camera &cam, const glm::mat4 &viewProj) {
     };
 
     std::vector<glm::vec3> pts;
-    RenderWorld::each<TrailRenderer>([&](TrailRenderer &tr) {
+    RenderWorld::each<TrailRenderer>([&](TrailRenderer& tr) {
         if (!(mask & (1 << (tr.gameObject()->layer() & 31))) || tr.positionCount() < 1)
             return;
         pts.clear();
         // newest first: fraction 0 is the head
-        const auto &p = tr.points();
+        const auto& p = tr.points();
         for (auto it = p.rbegin(); it != p.rend(); ++it)
             pts.push_back(it->position);
         const glm::vec3 head = tr.transform()->position();
         if (tr.emitting && glm::length(head - pts.front()) > 1e-4f)
             pts.insert(pts.begin(), head);
-        const Material *m = tr.sharedMaterial.get();
+        const Material* m = tr.sharedMaterial.get();
         const glm::vec4 tint = tintOf(m);
         verts.clear();
         ribbon(
@@ -523,7 +557,7 @@ void Renderer::Impl::drawEffects(const Camera &cam, const glm::mat4 &viewProj) {
         dynamic.draw(verts);
         ++stats.drawCalls;
     });
-    RenderWorld::each<LineRenderer>([&](LineRenderer &lr) {
+    RenderWorld::each<LineRenderer>([&](LineRenderer& lr) {
         if (!(mask & (1 << (lr.gameObject()->layer() & 31))) || lr.positionCount() < 2)
             return;
         pts.clear();
@@ -531,7 +565,7 @@ void Renderer::Impl::drawEffects(const Camera &cam, const glm::mat4 &viewProj) {
             pts.push_back(lr.worldPosition(i));
         if (lr.loop)
             pts.push_back(pts.front());
-        const Material *m = lr.sharedMaterial.get();
+        const Material* m = lr.sharedMaterial.get();
         const glm::vec4 tint = tintOf(m);
         verts.clear();
         ribbon(
@@ -542,14 +576,14 @@ void Renderer::Impl::drawEffects(const Camera &cam, const glm::mat4 &viewProj) {
         dynamic.draw(verts);
         ++stats.drawCalls;
     });
-    RenderWorld::each<ParticleSystem>([&](ParticleSystem &ps) {
+    RenderWorld::each<ParticleSystem>([&](ParticleSystem& ps) {
         if (!(mask & (1 << (ps.gameObject()->layer() & 31))) || ps.particleCount() == 0)
             return;
-        const Material *m = ps.sharedMaterial.get();
+        const Material* m = ps.sharedMaterial.get();
         const glm::vec4 tint = tintOf(m);
         const glm::mat4 toWorld = ps.worldSpace ? glm::mat4(1.0f) : ps.transform()->localToWorld();
         verts.clear();
-        for (const Particle &p : ps.particles()) {
+        for (const Particle& p : ps.particles()) {
             const glm::vec3 c = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
             const glm::vec3 r = camRight * (0.5f * p.size), u = camUp * (0.5f * p.size);
             const glm::vec4 col = p.color * tint;

@@ -20,10 +20,10 @@ class Renderer {
 public:
     /// Compiles the shaders and builds the meshes and the font atlas. nullptr and `error` on
     /// failure (a driver without GLSL 3.30).
-    [[nodiscard]] static std::unique_ptr<Renderer> create(std::string &error);
+    [[nodiscard]] static std::unique_ptr<Renderer> create(std::string& error);
     ~Renderer();
-    Renderer(const Renderer &) = delete;
-    Renderer &operator=(const Renderer &) = delete;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     /// Draws one frame at a framebuffer of `size` pixels. `realSeconds` drives the input caret's
     /// blink only.
@@ -36,7 +36,7 @@ public:
         int figures = 0;
         int uiItems = 0;
     };
-    const Stats &stats() const;
+    const Stats& stats() const;
 
     struct Impl;
 

@@ -11,9 +11,13 @@
 namespace engine {
 
 struct Renderer::Impl {
-    gpu::Program lit, color;
+    gpu::Program lit, litCutout, color;
+    /// Sets the per-camera uniforms of a lit program.
+    void setFrameUniforms(gpu::Program& p, const glm::mat4& viewProj, const glm::vec3& camPos);
     std::array<gpu::Mesh, 7> meshes; // PrimitiveMesh order, then the shadow disc
-    gpu::Mesh &disc() { return meshes[6]; }
+    gpu::Mesh& disc() { return meshes[6]; }
+    /// Fewer-sided versions for the figures' body parts, which are many and small on screen.
+    std::array<gpu::Mesh, 6> figureMeshes;
     gpu::TextureCache textures;
     gpu::DynamicBuffer dynamic;
     Font font, boldFont;
@@ -22,12 +26,12 @@ struct Renderer::Impl {
 
     // per frame scratch, kept to avoid allocations
     struct Item {
-        const gpu::Mesh *mesh = nullptr;
+        const gpu::Mesh* mesh = nullptr;
         glm::mat4 model{1.0f};
         glm::vec4 color{1.0f};
         glm::vec3 emission{0.0f};
         glm::vec4 uvST{1, 1, 0, 0};
-        const gpu::Texture *texture = nullptr;
+        const gpu::Texture* texture = nullptr;
         bool unlit = false;
         bool additive = false;
         bool twoSided = false;
@@ -48,17 +52,17 @@ struct Renderer::Impl {
     glm::vec3 lightColor{1.0f};
     glm::vec3 ambient{0.35f};
 
-    bool init(std::string &error);
+    bool init(std::string& error);
     void destroy();
 
-    void drawCamera(const Camera &cam, glm::ivec2 size);
-    void collect(const Camera &cam, const glm::vec3 &camPos);
-    void collectFigure(const Figure &f, const glm::vec3 &camPos);
-    void addMaterialItem(const gpu::Mesh &mesh, const glm::mat4 &model, const Material *mat,
-                         const glm::vec3 &camPos, bool twoSided);
-    void addShadow(const glm::vec3 &at, float radius, const glm::vec3 &camPos);
-    void drawItems(std::vector<Item> &items, const glm::mat4 &viewProj, const glm::vec3 &camPos, bool blend);
-    void drawEffects(const Camera &cam, const glm::mat4 &viewProj);
+    void drawCamera(const Camera& cam, glm::ivec2 size);
+    void collect(const Camera& cam, const glm::vec3& camPos);
+    void collectFigure(const Figure& f, const glm::vec3& camPos);
+    void addMaterialItem(const gpu::Mesh& mesh, const glm::mat4& model, const Material* mat,
+                         const glm::vec3& camPos, bool twoSided);
+    void addShadow(const glm::vec3& at, float radius, const glm::vec3& camPos);
+    void drawItems(std::vector<Item>& items, const glm::mat4& viewProj, const glm::vec3& camPos, bool blend);
+    void drawEffects(const Camera& cam, const glm::mat4& viewProj);
 
     void drawUI(glm::ivec2 size, double realSeconds);
     GLuint uiTex = 0;
@@ -66,9 +70,9 @@ struct Renderer::Impl {
     /// Switches the UI batch to a texture (drawing what was batched before).
     void uiUse(GLuint tex, bool alphaOnly);
     void flushUI();
-    void uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4 &c);
-    void uiText(const std::string &text, const Rect &r, float pixelSize, int alignment, const glm::vec4 &c,
-                bool bold, bool wrap, std::vector<float> *lineStartsX = nullptr);
+    void uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& c);
+    void uiText(const std::string& text, const Rect& r, float pixelSize, int alignment, const glm::vec4& c,
+                bool bold, bool wrap, std::vector<float>* lineStartsX = nullptr);
 };
 
 } // namespace engine

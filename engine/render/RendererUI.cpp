@@ -28,7 +28,7 @@ void Renderer::Impl::flushUI() {
     verts.clear();
 }
 
-void Renderer::Impl::uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4 &c) {
+void Renderer::Impl::uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& c) {
     const glm::vec3 p0(a.x, a.y, 0), p1(b.x, a.y, 0), p2(b.x, b.y, 0), p3(a.x, b.y, 0);
     verts.push_back({p0, {uvA.x, uvA.y}, c});
     verts.push_back({p1, {uvB.x, uvA.y}, c});
@@ -38,9 +38,9 @@ void Renderer::Impl::uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 u
     verts.push_back({p3, {uvA.x, uvB.y}, c});
 }
 
-void Renderer::Impl::uiText(const std::string &text, const Rect &r, float px, int alignment,
-                            const glm::vec4 &c, bool bold, bool wrap, std::vector<float> *lineStartsX) {
-    const Font &f = (bold && boldFont.loaded()) ? boldFont : font;
+void Renderer::Impl::uiText(const std::string& text, const Rect& r, float px, int alignment,
+                            const glm::vec4& c, bool bold, bool wrap, std::vector<float>* lineStartsX) {
+    const Font& f = (bold && boldFont.loaded()) ? boldFont : font;
     const GLuint tex = (bold && boldFont.loaded()) ? boldFontTex : fontTex;
     if (!f.loaded() || px <= 0.5f)
         return;
@@ -57,7 +57,7 @@ void Renderer::Impl::uiText(const std::string &text, const Rect &r, float px, in
         baseline = r.y + r.height * 0.5f + block * 0.5f - f.ascent(px);
     else
         baseline = r.y + block - f.ascent(px);
-    for (const std::string &line : lines) {
+    for (const std::string& line : lines) {
         const float w = f.lineWidth(line, px);
         float x = r.x;
         if (col == 1)
@@ -68,7 +68,7 @@ void Renderer::Impl::uiText(const std::string &text, const Rect &r, float px, in
             lineStartsX->push_back(x);
         glyphs.clear();
         f.placeLine(line, glm::vec2(std::round(x), std::round(baseline)), px, glyphs);
-        for (const PlacedGlyph &g : glyphs)
+        for (const PlacedGlyph& g : glyphs)
             uiQuad(g.min, g.max, g.uvMin, g.uvMax, c);
         baseline -= lh;
     }
@@ -78,7 +78,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 /// The part of `r` an image of `texSize` covers when it keeps its aspect ratio.
-Rect fitAspect(const Rect &r, int tw, int th) {
+Rect fitAspect(const Rect& r, int tw, int th) {
     if (tw <= 0 || th <= 0 || r.width <= 0 || r.height <= 0)
         return r;
     const float ta = static_cast<float>(tw) / static_cast<float>(th), ra = r.width / r.height;
@@ -108,18 +108,18 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
     uiTex = textures.white().id;
     uiAlphaOnly = false;
 
-    UISystem *ui = UISystem::instance();
+    UISystem* ui = UISystem::instance();
     if (ui) {
-        for (const UIDrawItem &item : ui->drawList()) {
+        for (const UIDrawItem& item : ui->drawList()) {
             ++stats.uiItems;
-            const Rect &r = item.rect;
+            const Rect& r = item.rect;
             const glm::vec4 c = item.color;
             switch (item.kind) {
             case UIDrawItem::Kind::Image: {
-                const auto *img = dynamic_cast<const Image *>(item.graphic);
+                const auto* img = dynamic_cast<const Image*>(item.graphic);
                 if (!img)
                     break;
-                const gpu::Texture &t = img->sprite.empty() ? textures.white() : textures.get(img->sprite);
+                const gpu::Texture& t = img->sprite.empty() ? textures.white() : textures.get(img->sprite);
                 uiUse(t.id, false);
                 const Rect q =
                     img->preserveAspect && !img->sprite.empty() ? fitAspect(r, t.width, t.height) : r;
@@ -157,17 +157,17 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
                 break;
             }
             case UIDrawItem::Kind::RawImage: {
-                const auto *raw = dynamic_cast<const RawImage *>(item.graphic);
+                const auto* raw = dynamic_cast<const RawImage*>(item.graphic);
                 if (!raw)
                     break;
                 uiUse(textures.get(raw->texture).id, false);
-                const Rect &uv = raw->uvRect;
+                const Rect& uv = raw->uvRect;
                 uiQuad({r.x, r.y}, {r.x + r.width, r.y + r.height}, {uv.x, uv.y},
                        {uv.x + uv.width, uv.y + uv.height}, c);
                 break;
             }
             case UIDrawItem::Kind::Text: {
-                const auto *txt = dynamic_cast<const Text *>(item.graphic);
+                const auto* txt = dynamic_cast<const Text*>(item.graphic);
                 if (!txt || txt->text.empty())
                     break;
                 uiText(txt->text, r, static_cast<float>(txt->fontSize) * item.scale,
@@ -177,21 +177,21 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
             }
         }
         // the caret of the field being edited, blinking twice a second
-        if (InputField *field = ui->focusedField(); field && std::fmod(realSeconds, 1.0) < 0.6) {
-            const Text *label = field->textComponent.get();
+        if (InputField* field = ui->focusedField(); field && std::fmod(realSeconds, 1.0) < 0.6) {
+            const Text* label = field->textComponent.get();
             Rect r =
                 label && label->rect()
                     ? label->rect()->screenRect()
                     : (field->getComponent<UIRect>() ? field->getComponent<UIRect>()->screenRect() : Rect{});
             float scale = 1.0f;
-            if (auto *ur = field->getComponent<UIRect>(); ur && ur->canvas())
+            if (auto* ur = field->getComponent<UIRect>(); ur && ur->canvas())
                 scale = ur->canvas()->rootCanvas()->scaleFactor();
             const float px = static_cast<float>(label ? label->fontSize : 14) * scale;
             const int align =
                 label ? static_cast<int>(label->alignment) : static_cast<int>(TextAlignment::MiddleLeft);
-            const Font &f = (label && label->bold && boldFont.loaded()) ? boldFont : font;
+            const Font& f = (label && label->bold && boldFont.loaded()) ? boldFont : font;
             if (f.loaded() && r.width > 0) {
-                const std::string &s = field->text();
+                const std::string& s = field->text();
                 const float w = f.lineWidth(s, px);
                 const int col = align % 3;
                 float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
@@ -208,8 +208,8 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
 
     // immediate-mode GUI commands of this frame, over the retained UI
     const glm::vec4 tint = GUI::color;
-    for (const GUICommand &cmd : GUI::commands()) {
-        const Rect &r = cmd.screenRect;
+    for (const GUICommand& cmd : GUI::commands()) {
+        const Rect& r = cmd.screenRect;
         const glm::vec4 c = cmd.color * tint;
         const float px = static_cast<float>(cmd.fontSize > 0 ? cmd.fontSize : 14);
         switch (cmd.kind) {
@@ -224,7 +224,7 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
                 uiText(cmd.text, r, px, static_cast<int>(TextAlignment::UpperCenter), c, false, true);
             break;
         case GUICommand::Kind::Texture: {
-            const gpu::Texture &t = textures.get(cmd.texture);
+            const gpu::Texture& t = textures.get(cmd.texture);
             uiUse(t.id, false);
             uiQuad({r.x, r.y}, {r.x + r.width, r.y + r.height}, {0, 0}, {1, 1}, c);
             break;

@@ -17,9 +17,9 @@ class SdlAudioOutput : public AudioOutput {
 public:
     ~SdlAudioOutput() override {
         Mix_HaltChannel(-1);
-        for (auto &[path, chunk] : chunks_)
+        for (auto& [path, chunk] : chunks_)
             Mix_FreeChunk(chunk);
-        for (auto &[v, chunk] : partial_)
+        for (auto& [v, chunk] : partial_)
             Mix_FreeChunk(chunk);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -27,13 +27,13 @@ public:
             SDL_Quit();
     }
 
-    void play(VoiceId id, const AudioClipPtr &clip, float volume, float /*pitch*/, bool loop,
+    void play(VoiceId id, const AudioClipPtr& clip, float volume, float /*pitch*/, bool loop,
               float startSeconds) override {
         stop(id);
-        Mix_Chunk *chunk = chunkFor(clip);
+        Mix_Chunk* chunk = chunkFor(clip);
         if (!chunk)
             return;
-        Mix_Chunk *toPlay = chunk;
+        Mix_Chunk* toPlay = chunk;
         if (startSeconds > 0.005f && clip->length > 0.0f) {
             // start part-way: a chunk that shares the samples from that point on
             const Uint32 frameBytes = static_cast<Uint32>(bytesPerFrame_);
@@ -113,21 +113,21 @@ private:
         }
     }
 
-    Mix_Chunk *chunkFor(const AudioClipPtr &clip) {
+    Mix_Chunk* chunkFor(const AudioClipPtr& clip) {
         if (!clip || clip->fullPath.empty())
             return nullptr;
         auto it = chunks_.find(clip->fullPath);
         if (it != chunks_.end())
             return it->second;
-        Mix_Chunk *c = Mix_LoadWAV(clip->fullPath.c_str());
+        Mix_Chunk* c = Mix_LoadWAV(clip->fullPath.c_str());
         if (!c)
             Log::warning("Sound: cannot play " + clip->fullPath + ": " + Mix_GetError());
         chunks_.emplace(clip->fullPath, c);
         return c;
     }
 
-    std::map<std::string, Mix_Chunk *> chunks_;
-    std::map<VoiceId, Mix_Chunk *> partial_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<VoiceId, Mix_Chunk*> partial_;
     std::map<int, VoiceId> channelVoice_;
     std::map<VoiceId, int> voiceChannel_;
 };

@@ -8,7 +8,7 @@ namespace engine::shaders {
 // offset/scale, so the many primitives of the figures cost a few draw calls.
 // Light and fog are worked out per vertex: the fragments, which a software renderer pays for
 // most, only sample, tint and blend.
-inline constexpr const char *kLitVertex = R"(#version 330 core
+inline constexpr const char* kLitVertex = R"(#version 330 core
 in vec3 aPos;
 in vec3 aNormal;
 in vec2 aUV;
@@ -18,6 +18,9 @@ in vec4 iModel2;
 in vec4 iModel3;
 in vec4 iColor;
 in vec4 iUvST;
+in vec4 iNormal0;
+in vec4 iNormal1;
+in vec4 iNormal2;
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -28,7 +31,7 @@ uniform int uFogMode;
 uniform vec3 uFogParams;
 uniform vec3 uCamPos;
 out vec2 vUV;
-out vec4 vColor;
+flat out vec4 vColor; // one colour per instance: nothing to interpolate
 out vec3 vLight;
 out float vFogKeep;
 void main() {
@@ -39,7 +42,7 @@ void main() {
     if (uUnlit == 1) {
         vLight = vec3(1.0);
     } else {
-        vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+        vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
         float d = dot(n, uLightDir);
         d = uTwoSided == 1 ? abs(d) : max(d, 0.0);
         vLight = uAmbient + uLightColor * d;
@@ -61,9 +64,12 @@ void main() {
 }
 )";
 
-inline constexpr const char *kLitFragment = R"(#version 330 core
+// The fragment shader comes in two builds: with the alpha cut-out (nets, numbers, sprites) and
+// without it; a shader that can discard costs every fragment more on a software renderer.
+inline constexpr const char* kLitFragment = R"(#version 330 core
+%DEFINES%
 in vec2 vUV;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec3 vLight;
 in float vFogKeep;
 uniform sampler2D uTex;
@@ -73,15 +79,17 @@ uniform float uCutoff;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTex, vUV) * vColor;
+#ifdef CUTOUT
     if (base.a < uCutoff)
         discard;
+#endif
     fragColor = vec4(mix(uFogColor, base.rgb * vLight + uEmission, vFogKeep), base.a);
 }
 )";
 
 // Coloured, textured triangles rebuilt each frame: trails, lines, particles (world space) and
 // the UI (pixel space, uViewProj maps pixels to clip space).
-inline constexpr const char *kColorVertex = R"(#version 330 core
+inline constexpr const char* kColorVertex = R"(#version 330 core
 in vec3 aPos;
 in vec2 aUV;
 in vec4 aColor;
@@ -95,7 +103,7 @@ void main() {
 }
 )";
 
-inline constexpr const char *kColorFragment = R"(#version 330 core
+inline constexpr const char* kColorFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;

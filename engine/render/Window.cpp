@@ -25,9 +25,9 @@
 namespace engine {
 
 struct Window::Impl {
-    SDL_Window *window = nullptr;
+    SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    std::map<SDL_JoystickID, SDL_GameController *> pads;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
     bool mouseDown = false;
     bool paused = false;
     bool fullscreen = false;
@@ -40,13 +40,13 @@ namespace {
 
 std::string keyName(SDL_Keycode k) {
     std::string n = SDL_GetKeyName(k);
-    for (char &c : n)
+    for (char& c : n)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return n;
 }
 
-KeyBindings *padBindings() {
-    if (auto *tc = TouchControlsSystem::instance())
+KeyBindings* padBindings() {
+    if (auto* tc = TouchControlsSystem::instance())
         return &tc->keyBindings();
     return nullptr;
 }
@@ -55,7 +55,7 @@ KeyBindings *padBindings() {
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::unique_ptr<Window> Window::open(const WindowConfig &cfg, std::string &error) {
+std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system (is there a display? set DISPLAY, or run "
                             "under xvfb-run): ") +
@@ -98,7 +98,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig &cfg, std::string &error
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    if (const char *missing = gl::load(&SDL_GL_GetProcAddress)) {
+    if (const char* missing = gl::load(&SDL_GL_GetProcAddress)) {
         error = std::string("the OpenGL driver lacks ") + missing;
         SDL_GL_DeleteContext(impl->context);
         SDL_DestroyWindow(impl->window);
@@ -120,7 +120,7 @@ Window::~Window() {
         ImGui::DestroyContext();
     }
 #endif
-    for (auto &[id, pad] : impl_->pads)
+    for (auto& [id, pad] : impl_->pads)
         SDL_GameControllerClose(pad);
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
@@ -130,7 +130,7 @@ Window::~Window() {
         SDL_Quit();
 }
 
-bool Window::pumpEvents(Engine &engine, bool userInput) {
+bool Window::pumpEvents(Engine& engine, bool userInput) {
     bool open = true;
     SDL_Event ev;
     const int h = drawableSize().y;
@@ -208,7 +208,7 @@ bool Window::pumpEvents(Engine &engine, bool userInput) {
                 break;
             }
             if (down) {
-                if (auto *ui = UISystem::instance(); ui && ui->focusedField()) {
+                if (auto* ui = UISystem::instance(); ui && ui->focusedField()) {
                     if (k == SDLK_BACKSPACE) {
                         ui->keyBackspace();
                         break;
@@ -229,11 +229,11 @@ bool Window::pumpEvents(Engine &engine, bool userInput) {
         }
         case SDL_TEXTINPUT:
             if (userInput)
-                if (auto *ui = UISystem::instance(); ui && ui->focusedField())
+                if (auto* ui = UISystem::instance(); ui && ui->focusedField())
                     ui->typeText(ev.text.text);
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController *pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
                 impl_->pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
                 Log::info(std::string("Window: game pad connected: ") + SDL_GameControllerName(pad));
             }
@@ -242,14 +242,14 @@ bool Window::pumpEvents(Engine &engine, bool userInput) {
             if (auto it = impl_->pads.find(ev.cdevice.which); it != impl_->pads.end()) {
                 SDL_GameControllerClose(it->second);
                 impl_->pads.erase(it);
-                if (auto *kb = padBindings())
+                if (auto* kb = padBindings())
                     kb->clearPad();
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (auto *kb = padBindings(); kb && userInput) {
+            if (auto* kb = padBindings(); kb && userInput) {
                 const auto axis = static_cast<SDL_GameControllerAxis>(ev.caxis.axis);
-                const char *name = SDL_GameControllerGetStringForAxis(axis);
+                const char* name = SDL_GameControllerGetStringForAxis(axis);
                 float v = static_cast<float>(ev.caxis.value) / 32767.0f;
                 // SDL's sticks read y downwards; the game's axes have y up.
                 if (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY)
@@ -263,8 +263,8 @@ bool Window::pumpEvents(Engine &engine, bool userInput) {
             if (userInput) {
                 const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
                 const auto button = static_cast<SDL_GameControllerButton>(ev.cbutton.button);
-                if (auto *kb = padBindings())
-                    if (const char *name = SDL_GameControllerGetStringForButton(button))
+                if (auto* kb = padBindings())
+                    if (const char* name = SDL_GameControllerGetStringForButton(button))
                         kb->padButton(name, down);
                 // The pad's back button is the phone's back key.
                 if (button == SDL_CONTROLLER_BUTTON_BACK) {
@@ -283,7 +283,7 @@ bool Window::pumpEvents(Engine &engine, bool userInput) {
     return open;
 }
 
-void Window::drawDebugPanel(const Renderer &renderer) {
+void Window::drawDebugPanel(const Renderer& renderer) {
     const double now = clockSeconds();
     if (impl_->lastFrame > 0.0)
         impl_->frameMs = impl_->frameMs * 0.9f + static_cast<float>((now - impl_->lastFrame) * 1000.0) * 0.1f;
@@ -305,7 +305,7 @@ void Window::drawDebugPanel(const Renderer &renderer) {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::Begin("Top Bins");
-    const auto &st = renderer.stats();
+    const auto& st = renderer.stats();
     ImGui::Text("scene  %s", SceneManager::activeSceneName().c_str());
     ImGui::Text("frame  %.2f ms", static_cast<double>(impl_->frameMs));
     ImGui::Text("draws  %d  cameras %d  figures %d  ui %d", st.drawCalls, st.cameras, st.figures, st.uiItems);
@@ -342,16 +342,16 @@ void Window::toggleFullscreen() {
 }
 
 std::string Window::videoDriver() const {
-    const char *d = SDL_GetCurrentVideoDriver();
+    const char* d = SDL_GetCurrentVideoDriver();
     return d ? d : "";
 }
 
 std::string Window::rendererName() const {
-    const auto *r = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return r ? r : "unknown";
 }
 
-bool Window::readPixels(std::vector<std::uint8_t> &rgba, int &w, int &h) const {
+bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) const {
     const glm::ivec2 s = drawableSize();
     w = s.x;
     h = s.y;
@@ -382,7 +382,7 @@ void Window::sleepSeconds(double s) {
         SDL_Delay(static_cast<Uint32>(s * 1000.0));
 }
 
-bool writePng(const std::string &path, int w, int h, const std::vector<std::uint8_t> &rgba) {
+bool writePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
     if (w <= 0 || h <= 0 || rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u) {
         Log::error("Screenshot: no picture to write");
         return false;

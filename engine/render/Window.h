@@ -27,10 +27,10 @@ class Window {
 public:
     /// Opens the window and its context and loads the GL entry points. On failure returns nullptr
     /// and sets `error` to a line that says what is missing (no display, no GL 3.3 driver, ...).
-    [[nodiscard]] static std::unique_ptr<Window> open(const WindowConfig &cfg, std::string &error);
+    [[nodiscard]] static std::unique_ptr<Window> open(const WindowConfig& cfg, std::string& error);
     ~Window();
-    Window(const Window &) = delete;
-    Window &operator=(const Window &) = delete;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
 
     /// Feeds the window's events into `engine`: the left mouse button and its motion become
     /// finger 0 (PointerDown/Move/Up, y up from the bottom), keys become Key events with
@@ -41,7 +41,7 @@ public:
     /// the debug panel.
     /// With `userInput` false only size and close events are handled (scripted runs).
     /// Returns false once the window was asked to close.
-    bool pumpEvents(Engine &engine, bool userInput = true);
+    bool pumpEvents(Engine& engine, bool userInput = true);
     /// Shows the frame just drawn (waits for vertical sync when it is on).
     void present();
     /// Waits until the GPU has finished every command given so far (benchmarks).
@@ -51,7 +51,7 @@ public:
     void toggleFullscreen();
     /// Draws the debug panel (frame time, draw counts, scene, time scale) over the frame when F1
     /// has switched it on. Uses Dear ImGui where the build has it; a no-op otherwise.
-    void drawDebugPanel(const Renderer &renderer);
+    void drawDebugPanel(const Renderer& renderer);
     /// Whether the debug panel (F1) is shown.
     bool debugPanelShown() const { return debugPanel_; }
     void setDebugPanelShown(bool on) { debugPanel_ = on; }
@@ -61,7 +61,7 @@ public:
     std::string rendererName() const;
 
     /// Reads the current back buffer as RGBA rows from the top. Returns false on a GL error.
-    [[nodiscard]] bool readPixels(std::vector<std::uint8_t> &rgba, int &w, int &h) const;
+    [[nodiscard]] bool readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) const;
 
     /// Seconds of a monotonic clock (frame pacing only; game logic never reads it).
     static double clockSeconds();
@@ -76,6 +76,6 @@ private:
 };
 
 /// Writes RGBA rows (top row first) as a PNG file. Returns false with a log line on failure.
-[[nodiscard]] bool writePng(const std::string &path, int w, int h, const std::vector<std::uint8_t> &rgba);
+[[nodiscard]] bool writePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba);
 
 } // namespace engine

@@ -13,6 +13,7 @@
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
 #include "game/menus/MatchHud.h"
+#include "game/menus/PauseScript.h"
 
 namespace game {
 namespace {
@@ -211,12 +212,13 @@ void Ball::fixedUpdate() {
         }
         p->setCapsuleHeight(p->originalCapsuleHeight * 0.5f);
     }
+    // Normal play runs at the pace of the speed buttons (1 unless sped up).
     if (isPassing) {
-        engine::Time::setTimeScale(kPassTimeScale);
+        engine::Time::setTimeScale(kPassTimeScale * PauseScript::pace());
         if (GameObject* dest = passingDest.get(); dest && body_)
             body_->addForce((dest->transform()->position() - transform()->position()) * kPassPull);
     } else {
-        engine::Time::setTimeScale(1.0f);
+        engine::Time::setTimeScale(PauseScript::pace());
     }
 }
 

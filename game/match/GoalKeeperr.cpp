@@ -11,6 +11,7 @@
 #include "game/match/CoreGame.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
+#include "game/menus/PauseScript.h"
 
 #include <array>
 #include <cmath>
@@ -296,7 +297,7 @@ void GoalKeeperr::update() {
         if (animNormalizedTime(anim_, clip) < 0.45f)
             t->translate(t->right() * (left ? -distanceToJump : distanceToJump) * dt);
         else
-            engine::Time::setTimeScale(1.0f);
+            engine::Time::setTimeScale(PauseScript::pace());
         if (despeje && ball) {
             ball->owner = gameObject();
             holdBallAt(state == JUMP_LEFT ? hand - handFwd * 0.2f : hand + handFwd * 0.2f, handRot);
@@ -386,9 +387,8 @@ void GoalKeeperr::onCollisionStay(const engine::Collision& c) {
         const float y = transform()->inverseTransformPoint(Ball->transform()->position()).y;
         const GoalKeeper_State s = saveForHeight(y);
         if (s != RESTING) {
+            // A caught pass keeps its slow motion and pull: only an outfield touch ends a pass.
             Ball->owner = gameObject();
-            Ball->isPassing = false;
-            Ball->passingDest = nullptr;
             Ball->setHeld(true);
             animPlay(anim_, s == GET_BALL_DOWN ? "gk_save_down" : (s == GET_BALL ? "gk_save" : "gk_save_up"));
             state = s;

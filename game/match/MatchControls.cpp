@@ -16,7 +16,7 @@ constexpr float kFrozenTimeScale = 0.000001f;
 void unfreeze() {
     if (engine::Time::timeScale() == kFrozenTimeScale) {
         engine::Time::setTimeScale(1.0f);
-        TB_TRACE("FirstTouch", {});
+        TB_TRACE("FirstTouch");
     }
 }
 } // namespace

@@ -33,6 +33,15 @@ glm::vec3 flat(glm::vec3 v) {
 
 float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(flat(a - b)); }
 
+// Three draws in [-limit, limit], taken x, y, z in that order (arguments of one call would be
+// drawn in whatever order the compiler picks, and a seeded match must replay the same).
+glm::vec3 randomSpin(float limit) {
+    const float x = engine::Random::range(-limit, limit);
+    const float y = engine::Random::range(-limit, limit);
+    const float z = engine::Random::range(-limit, limit);
+    return {x, y, z};
+}
+
 std::vector<Ref<GameObject>> gather(std::string_view tag) {
     std::vector<Ref<GameObject>> out;
     for (GameObject* go : GameObject::findGameObjectsWithTag(tag))
@@ -254,8 +263,8 @@ void Player::stepState() {
         break;
     case PASSING:
         if (!animIsPlaying(anim_, "pass")) {
-            // Only the passer's own hold ends here: a receiver who already has the ball keeps it.
-            if (ownsBall())
+            // The end of the pass leaves the ball loose, whoever has it by now.
+            if (Ball)
                 Ball->owner = nullptr;
             state = MOVE_AUTOMATIC;
         }
@@ -583,9 +592,7 @@ void Player::_eventPass() {
     ball->setHeld(false);
     if (auto* rb = ball->body()) {
         rb->setVelocity(glm::vec3(u.x * f / 0.8f, f / 5.0f, u.z * f / 0.8f));
-        rb->addTorque(glm::vec3(engine::Random::range(-9000.0f, 9000.0f) * 900.0f,
-                                engine::Random::range(-9000.0f, 9000.0f) * 900.0f,
-                                engine::Random::range(-9000.0f, 9000.0f) * 900.0f));
+        rb->addTorque(randomSpin(9000.0f) * 900.0f);
     }
     ball->isPassing = true;
     ball->passingDest = best;
@@ -613,8 +620,7 @@ void Player::_eventShoot() {
     ball->setHeld(false);
     if (auto* rb = ball->body()) {
         rb->setVelocity(v);
-        rb->addTorque(glm::vec3(engine::Random::range(-1000.0f, 1000.0f), engine::Random::range(-1000.0f, 1000.0f),
-                                engine::Random::range(-1000.0f, 1000.0f)));
+        rb->addTorque(randomSpin(1000.0f));
     }
     TB_TRACE("Shot", {"player", Trace::v(gameObject()->name())}, {"side", Trace::v(isLocal() ? "local" : "visiting")},
              {"speed", Trace::v(glm::length(v))});

@@ -1,16 +1,22 @@
 #include "game/menus/PauseScript.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 
+#include <algorithm>
+
 namespace game {
+
+float PauseScript::pace_ = 1.0f;
 
 void PauseScript::start() {
     engine::Time::setTimeScale(1.0f);
     engine::AudioListener::setVolume(1.0f);
     paused = false;
+    pace_ = 1.0f;
 }
 
 void PauseScript::pause() {
@@ -21,7 +27,7 @@ void PauseScript::pause() {
         if (pausemenu)
             pausemenu->setActive(true);
     } else {
-        engine::Time::setTimeScale(1.0f);
+        engine::Time::setTimeScale(pace_);
         engine::AudioListener::setVolume(1.0f);
         if (pausemenu)
             pausemenu->setActive(false);
@@ -29,11 +35,30 @@ void PauseScript::pause() {
     TB_TRACE("PauseMenu", {"paused", engine::Trace::v(paused)});
 }
 
-void PauseScript::Increasetime() { engine::Time::setTimeScale(engine::Time::timeScale() * 2.0f); }
+void PauseScript::Increasetime() {
+    // The pace is kept so that the match's own writers (the ball each physics step, a keeper's
+    // dive) run at it, and so that a press behind the pause menu (time 0) counts on resume.
+    // Without a ceiling, repeated presses would ask for millions of physics steps a frame.
+    pace_ = std::min(pace_ * 2.0f, kMaxPace);
+    if (!paused)
+        engine::Time::setTimeScale(std::min(engine::Time::timeScale() * 2.0f, kMaxPace));
+    TB_TRACE("MatchPace", {"pace", engine::Trace::v(pace_)});
+}
 
-void PauseScript::Normalime() { engine::Time::setTimeScale(1.0f); }
+void PauseScript::Normalime() {
+    pace_ = 1.0f;
+    // Behind the open pause menu the game stays stopped; the pace applies on resume.
+    if (!paused)
+        engine::Time::setTimeScale(1.0f);
+    TB_TRACE("MatchPace", {"pace", engine::Trace::v(pace_)});
+}
 
 void PauseScript::loadScene(const std::string& s) {
+    // A scene this build does not have: say so and leave the match (and its pause) as it is.
+    if (!engine::SceneRegistry::has(s)) {
+        engine::Log::error(engine::str("No scene named '", s, "' in this build; staying in the match"));
+        return;
+    }
     engine::Time::setTimeScale(1.0f);
     // The loading overlay shows until the new scene replaces this one.
     if (loadingads)

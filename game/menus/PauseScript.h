@@ -18,12 +18,20 @@ public:
     void start() override;
     /// Toggles the pause menu: time scale 0 and audio volume 0 while it shows.
     void pause();
-    /// Doubles the global time scale.
+    /// Doubles the match pace (at most 8) and, unless paused, the global time scale.
     void Increasetime();
-    /// Global time scale 1.
+    /// Match pace 1 and, unless paused, global time scale 1.
     void Normalime();
-    /// Global time scale 1, then loads scene `s` (directly, with `loadingads` shown meanwhile).
+    /// The pace chosen with the speed buttons (1, 2, 4 or 8): the time scale that the match's
+    /// normal play runs at. 1 whenever the match scene starts.
+    static float pace() { return pace_; }
+    static constexpr float kMaxPace = 8.0f;
+    /// Global time scale 1, then loads scene `s` (directly, with `loadingads` shown meanwhile);
+    /// a name with no scene in this build is logged and changes nothing.
     void loadScene(const std::string& s);
+
+private:
+    static float pace_;
 };
 
 } // namespace game

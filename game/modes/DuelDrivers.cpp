@@ -9,6 +9,8 @@
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/RunAfter.h"
 
+#include <vector>
+
 namespace game {
 
 namespace {
@@ -92,8 +94,11 @@ void DuelKeeperControls::press(bool screenLeft) {
     if (!keeping_ || !stage)
         return;
     // Which way is "left" depends on the camera the player looks through: ask it where +x goes.
+    // That is the camera drawn last (the rear view is drawn over the main camera, which stays
+    // on), not the main camera.
     bool largerXIsScreenLeft = false;
-    if (engine::Camera* cam = engine::Camera::main()) {
+    const std::vector<engine::Camera*> cams = engine::Camera::allCameras();
+    if (engine::Camera* cam = cams.empty() ? nullptr : cams.back()) {
         const glm::vec3 a = cam->worldToScreenPoint(glm::vec3(0.0f, 1.0f, 0.0f));
         const glm::vec3 b = cam->worldToScreenPoint(glm::vec3(1.0f, 1.0f, 0.0f));
         largerXIsScreenLeft = b.x < a.x;
@@ -127,6 +132,10 @@ void DuelKeeperControls::keyFinger(const std::string& key, int finger, const eng
 }
 
 void DuelKeeperControls::update() {
+    // The duel ends on the computer's shot, and no next turn is prepared then: the keeper
+    // buttons are put away here once the result is up.
+    if (keeping_ && logic && logic->finished())
+        applyTurn();
     keyFinger(leftKey, kLeftKeyFinger, leftButton, leftKeyHeld_);
     keyFinger(rightKey, kRightKeyFinger, rightButton, rightKeyHeld_);
 }

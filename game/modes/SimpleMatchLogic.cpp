@@ -85,6 +85,14 @@ void SimpleMatchLogic::refreshLabels() {
 }
 
 void SimpleMatchLogic::start() {
+    // A finished duel is not carried into a new load of the scene: its result panel goes with the
+    // old scene, and resuming it would leave a duel whose next shot cannot count and whose
+    // circles would be looked up past the last turn. Whoever loads the scene gets a fresh duel.
+    if (_count / 2 >= maxTurn) {
+        engine::Log::info(engine::str("SimpleMatchLogic: the last duel was over (", MyGoal, " - ", AiGoal,
+                                      "); a new one starts"));
+        ResetValues();
+    }
     engine::AudioListener::setVolume(1.0f);
     engine::Time::setTimeScale(1.0f);
     _curveLevel = _curveLevels[0];

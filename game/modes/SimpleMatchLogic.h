@@ -24,8 +24,9 @@ namespace game {
 /// "You Lose" or "Duel"; a win pays 50 coins and raises the tournament stage.
 ///
 /// The score lives in static counters, so a reload of the scene keeps it; the circles keep their
-/// colours across a reload the same way (they stand for the shared circle materials). In
-/// "soccer hurdles" the same component restarts the scene after each shot.
+/// colours across a reload the same way (they stand for the shared circle materials). A scene
+/// loaded after a duel has finished starts a fresh duel. In "soccer hurdles" the same component
+/// restarts the scene after each shot.
 class SimpleMatchLogic : public engine::Component {
 public:
     // Scene-set fields.

@@ -14,6 +14,7 @@
 #include "engine/render/data/Trails.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Widgets.h"
+#include "game/match/MatchControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,13 +195,14 @@ void MoveCamera::update() {
         transform()->translate(transform()->forward() * (off.y * zoomSpeed));
 }
 
+// The debug orbit hands the view back to (or takes it from) the match camera on its object.
 void MoveCamera::enableFollow() {
-    if (auto* f = getComponent<follow>())
-        f->setEnabled(true);
+    if (auto* c = getComponent<MyCamera>())
+        c->setEnabled(true);
 }
 void MoveCamera::DisableFollow() {
-    if (auto* f = getComponent<follow>())
-        f->setEnabled(false);
+    if (auto* c = getComponent<MyCamera>())
+        c->setEnabled(false);
 }
 
 bool my_camera_follow::corner = true;

@@ -128,6 +128,7 @@ public:
     glm::vec3 mouseOrigin{0.0f};
     bool isPanning = false, isRotating = false, isZooming = false;
     void update() override;
+    /// Switch the match camera (`MyCamera`) on this object on or off.
     void enableFollow();
     void DisableFollow();
 };

@@ -182,8 +182,11 @@ engine::GameObject* makeMatchKeeper(const std::string& name, bool local, const g
     fig->numberTexture = "Numbers/1";
     attachPose(*fig, anim);
     go->addComponent<game::GoalKeeperr>();
+    // The right hand, just clear of his own capsule (0.35) plus the ball (0.11), and close in:
+    // a save holds the ball 0.3 ahead of the hand, about where it touched him, so that a ball
+    // he gathers on his own line with his back to the pitch is not carried into the net.
     auto* hand = engine::GameObject::create("Bip001 R Hand", go);
-    hand->transform()->setLocalPosition(glm::vec3(0.2f, 1.2f, 0.55f));
+    hand->transform()->setLocalPosition(glm::vec3(0.4f, 1.2f, 0.25f));
     auto* head = engine::GameObject::create("Bip001 Head", go);
     head->transform()->setLocalPosition(glm::vec3(0.0f, 1.65f, 0.0f));
     // The dive sensor: a box in front of him that a shot crosses before it reaches him.

@@ -1,5 +1,9 @@
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 
 #include <filesystem>
@@ -74,4 +78,51 @@ TEST(Runner, AScriptedRunWithoutALengthLastsUntilTenSecondsAfterItsLastEvent) {
     EXPECT_NE(summary.find("\"realSeconds\":35"), std::string::npos) << summary;
     fs::remove(f);
     fs::remove_all(o.dataDir);
+}
+
+namespace {
+struct SavesOnExit : engine::Component {
+    void onDestroy() override { engine::Prefs::setInt("SavedOnExit", 1); }
+};
+struct QuitsAtOnce : engine::Component {
+    void start() override { engine::Application::quit(); }
+};
+
+// Runs a scene headless with the trace on; returns the trace lines.
+std::vector<std::string> tracedRun(const std::string& scene, long long frames) {
+    std::vector<std::string> lines;
+    engine::Trace::setSink([&](const std::string& l) { lines.push_back(l); });
+    app::Options o;
+    o.headless = true;
+    o.scene = scene;
+    o.frames = frames;
+    o.trace = true;
+    o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-exit-" + std::to_string(::getpid()))).string();
+    EXPECT_EQ(app::runHeadless(o), 0);
+    engine::Trace::setSink(nullptr);
+    engine::Trace::setOn(false);
+    std::filesystem::remove_all(o.dataDir);
+    return lines;
+}
+} // namespace
+
+TEST(Runner, TheSummaryStaysLastWhenTheSceneSavesOnItsWayOut) {
+    engine::SceneRegistry::add("RunnerSavesOnExit", [] { engine::GameObject::create("saver")->addComponent<SavesOnExit>(); });
+    const auto lines = tracedRun("RunnerSavesOnExit", 3);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NE(lines.back().find("\"event\":\"Summary\""), std::string::npos) << lines.back();
+    bool saved = false;
+    for (auto& l : lines)
+        saved |= l.find("\"event\":\"PrefSet\",\"key\":\"SavedOnExit\"") != std::string::npos;
+    EXPECT_TRUE(saved) << "the write made while the scene is torn down is traced too";
+}
+
+TEST(Runner, AQuitInOneRunDoesNotCutTheNextOneShort) {
+    engine::SceneRegistry::add("RunnerQuits", [] { engine::GameObject::create("quitter")->addComponent<QuitsAtOnce>(); });
+    const auto first = tracedRun("RunnerQuits", 30);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first.back().find("\"frames\":1,"), std::string::npos) << first.back();
+    const auto second = tracedRun("Sandbox", 5);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second.back().find("\"frames\":5,"), std::string::npos) << second.back();
 }

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(GeneratedAssets, EverySoundManagerClipLoadsInEveryKindOfScene) {
-    for (const char *scene : {"FreeKick", "6.SimpleSoundLogic", "soccer hurdles"})
+    for (const char* scene : {"FreeKick", "6.SimpleSoundLogic", "soccer hurdles"})
         for (int i = 0; i <= static_cast<int>(game::SOUND_NAME::None); ++i) {
             const auto id = static_cast<game::SOUND_NAME>(i);
             const std::string path(game::soundPath(id, scene));
@@ -39,7 +39,7 @@ TEST_F(GeneratedAssets, EverySoundManagerClipLoadsInEveryKindOfScene) {
 }
 
 TEST_F(GeneratedAssets, SceneClipsAreThereAndLoopsAreLongerThanHits) {
-    for (const char *path : {"Sound/crowd_loop", "Sound/crowd_roar", "Sound/menu_click", "Sound/kick",
+    for (const char* path : {"Sound/crowd_loop", "Sound/crowd_roar", "Sound/menu_click", "Sound/kick",
                              "Sound/bounce", "Sound/whistle"}) {
         SCOPED_TRACE(path);
         EXPECT_NE(engine::AudioClip::load(path), nullptr);
@@ -64,12 +64,12 @@ TEST_F(GeneratedAssets, KitsNumbersShieldsPitchAndBallTexturesExist) {
         SCOPED_TRACE(n);
         EXPECT_NE(engine::Texture::load("Numbers/" + std::to_string(n)), nullptr);
     }
-    for (const char *team : {"Argentina", "Brazil", "EEUU", "England", "France", "Germany", "Italy"}) {
+    for (const char* team : {"Argentina", "Brazil", "EEUU", "England", "France", "Germany", "Italy"}) {
         SCOPED_TRACE(team);
         EXPECT_NE(engine::Texture::load(std::string("Textures/Shield_") + team), nullptr);
     }
-    for (const char *t : {"Textures/Grass", "Textures/Ball", "Textures/Net", "Textures/Crowd", "Textures/hud_pause",
-                          "Textures/hud_continue", "Textures/circle"}) {
+    for (const char* t : {"Textures/Grass", "Textures/Ball", "Textures/Net", "Textures/Crowd",
+                          "Textures/hud_pause", "Textures/hud_continue", "Textures/circle"}) {
         SCOPED_TRACE(t);
         EXPECT_NE(engine::Texture::load(t), nullptr);
     }

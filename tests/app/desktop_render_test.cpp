@@ -20,7 +20,7 @@
 namespace {
 
 struct MeshCase {
-    const char *name;
+    const char* name;
     std::function<engine::MeshData()> make;
     glm::vec3 min, max;
 };
@@ -35,13 +35,13 @@ TEST(PrimitiveMeshes, SizesMatchTheirContractAndFacesWindOutwards) {
         {"capsule", [] { return engine::capsuleMesh(); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
         {"disc", [] { return engine::discMesh(); }, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
     };
-    for (const MeshCase &c : cases) {
+    for (const MeshCase& c : cases) {
         SCOPED_TRACE(c.name);
         const engine::MeshData m = c.make();
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
         glm::vec3 lo(1e9f), hi(-1e9f);
-        for (const auto &v : m.vertices) {
+        for (const auto& v : m.vertices) {
             lo = glm::min(lo, v.position);
             hi = glm::max(hi, v.position);
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
@@ -55,9 +55,9 @@ TEST(PrimitiveMeshes, SizesMatchTheirContractAndFacesWindOutwards) {
         // every real triangle turns counter-clockwise seen from the side its normals face
         int wrong = 0;
         for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            const auto &a = m.vertices.at(m.indices[i]);
-            const auto &b = m.vertices.at(m.indices[i + 1]);
-            const auto &d = m.vertices.at(m.indices[i + 2]);
+            const auto& a = m.vertices.at(m.indices[i]);
+            const auto& b = m.vertices.at(m.indices[i + 1]);
+            const auto& d = m.vertices.at(m.indices[i + 2]);
             const glm::vec3 n = glm::cross(b.position - a.position, d.position - a.position);
             if (glm::length(n) < 1e-7f)
                 continue; // the slivers at a sphere's poles
@@ -71,7 +71,7 @@ TEST(PrimitiveMeshes, SizesMatchTheirContractAndFacesWindOutwards) {
 class FontLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const char *path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         if (std::filesystem::exists(path)) {
             shared_ = new engine::Font();
             if (!shared_->load(path)) {
@@ -88,8 +88,8 @@ protected:
         if (!shared_)
             GTEST_SKIP() << "fonts-dejavu-core is not installed";
     }
-    static inline engine::Font *shared_ = nullptr;
-    static const engine::Font &font() { return *shared_; }
+    static inline engine::Font* shared_ = nullptr;
+    static const engine::Font& font() { return *shared_; }
 };
 
 TEST_F(FontLayout, WrapsAtWordsWithinTheWidthAndKeepsLineBreaks) {
@@ -99,7 +99,7 @@ TEST_F(FontLayout, WrapsAtWordsWithinTheWidthAndKeepsLineBreaks) {
     const auto lines = font().wrap(text, px, width);
     ASSERT_GT(lines.size(), 2u);
     std::string joined;
-    for (const auto &l : lines) {
+    for (const auto& l : lines) {
         EXPECT_LE(font().lineWidth(l, px), width) << l;
         joined += (joined.empty() ? "" : " ") + l;
     }
@@ -138,13 +138,13 @@ TEST(FontDecode, BadBytesReadAsQuestionMarks) {
 class HandGoals : public ::testing::Test {
 protected:
     HandGoals() {
-        auto *go = engine::GameObject::create("Keeper");
+        auto* go = engine::GameObject::create("Keeper");
         go->transform()->setPosition({1.0f, 0.0f, -2.0f});
         go->transform()->setLocalEulerAngles({0.0f, 180.0f, 0.0f});
         figure_ = go->addComponent<engine::Figure>();
     }
-    glm::vec3 hand(const engine::Pose &p, engine::HumanBone b) const { return figure_->bonePosition(b, &p); }
-    float armLength(const engine::Pose &p) const {
+    glm::vec3 hand(const engine::Pose& p, engine::HumanBone b) const { return figure_->bonePosition(b, &p); }
+    float armLength(const engine::Pose& p) const {
         using B = engine::HumanBone;
         return glm::distance(figure_->bonePosition(B::LeftUpperArm, &p),
                              figure_->bonePosition(B::LeftLowerArm, &p)) +
@@ -152,7 +152,7 @@ protected:
                              figure_->bonePosition(B::LeftHand, &p));
     }
     testsupport::CoreFixture fx_;
-    engine::Figure *figure_ = nullptr;
+    engine::Figure* figure_ = nullptr;
 };
 
 TEST_F(HandGoals, HandsReachGoalsInReachAndPointAtGoalsBeyond) {
@@ -186,7 +186,7 @@ TEST_F(HandGoals, WeightPullsPartWayAndZeroLeavesThePose) {
 }
 
 TEST(SoundOutput, NoDeviceMeansSilenceAndTheDummyDeviceTakesVoices) {
-    const char *old = std::getenv("SDL_AUDIODRIVER");
+    const char* old = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = old ? old : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_EQ(engine::makeSdlAudioOutput(), nullptr);

@@ -113,29 +113,48 @@ TEST_F(DuelScene, ArrowKeysPressTheKeeperButtonsOnlyOnTheComputersTurn) {
     EXPECT_EQ(engine::Input::touchCount(), 0) << "and no stray finger that could flick the ball";
     engine::Input::state().push({engine::InputEvent::Kind::Key, 0, {}, "left", false});
     step(2);
-
     shotEnds(true);
     ASSERT_TRUE(controls->keeping());
     ASSERT_TRUE(GoalKeeper::share);
-    const float x0 = GoalKeeper::share->transform()->position().x;
-    engine::Input::state().push({engine::InputEvent::Kind::Key, 0, {}, "left", true});
-    step(3);
-    EXPECT_TRUE(button->held()) << "the key presses the button as a finger";
-    EXPECT_EQ(engine::Input::touchCount(), 1);
-    seconds(0.5);
-    const float x1 = GoalKeeper::share->transform()->position().x;
-    EXPECT_GT(std::abs(x1 - x0), 0.3f) << "the keeper walks while the button is held";
-    engine::Input::state().push({engine::InputEvent::Kind::Key, 0, {}, "left", false});
-    step(3);
-    EXPECT_FALSE(button->held());
-    EXPECT_EQ(engine::Input::touchCount(), 0);
-    const float x2 = GoalKeeper::share->transform()->position().x;
-    seconds(0.3);
-    EXPECT_NEAR(GoalKeeper::share->transform()->position().x, x2, 0.05f) << "no finger down: the keeper stops";
-    // The screen's left button walks the keeper to the left of the screen in the view in use.
-    engine::Camera* cam = engine::Camera::main();
-    ASSERT_NE(cam, nullptr);
-    EXPECT_LT(cam->worldToScreenPoint(glm::vec3(x1, 1.0f, 0.0f)).x, cam->worldToScreenPoint(glm::vec3(x0, 1.0f, 0.0f)).x);
+
+    // What the player sees on the computer's turn is the rear camera, drawn over the main
+    // camera (which stays on): the keeper must walk the way the pressed arrow points on it.
+    engine::GameObject* backCamera = find("Back Camera");
+    ASSERT_NE(backCamera, nullptr);
+    const std::vector<engine::Camera*> drawn = engine::Camera::allCameras();
+    ASSERT_FALSE(drawn.empty());
+    engine::Camera* seen = backCamera->getComponent<engine::Camera>();
+    ASSERT_EQ(drawn.back(), seen) << "the rear view is drawn last";
+
+    struct Case {
+        const char* key;
+        const char* buttonName;
+        bool towardsScreenLeft;
+    };
+    for (const Case& c : {Case{"left", "GKLeft", true}, Case{"right", "GKRight", false}}) {
+        SCOPED_TRACE(c.key);
+        auto* b = find(c.buttonName)->getComponent<engine::TouchButton>();
+        const glm::vec3 p0 = GoalKeeper::share->transform()->position();
+        engine::Input::state().push({engine::InputEvent::Kind::Key, 0, {}, c.key, true});
+        step(3);
+        EXPECT_TRUE(b->held()) << "the key presses the button as a finger";
+        EXPECT_EQ(engine::Input::touchCount(), 1);
+        seconds(0.5);
+        const glm::vec3 p1 = GoalKeeper::share->transform()->position();
+        EXPECT_GT(std::abs(p1.x - p0.x), 0.3f) << "the keeper walks while the button is held";
+        const float dx = seen->worldToScreenPoint(p1).x - seen->worldToScreenPoint(p0).x;
+        if (c.towardsScreenLeft)
+            EXPECT_LT(dx, -20.0f) << "on screen the keeper walks the arrow's way";
+        else
+            EXPECT_GT(dx, 20.0f) << "on screen the keeper walks the arrow's way";
+        engine::Input::state().push({engine::InputEvent::Kind::Key, 0, {}, c.key, false});
+        step(3);
+        EXPECT_FALSE(b->held());
+        EXPECT_EQ(engine::Input::touchCount(), 0);
+        const float x2 = GoalKeeper::share->transform()->position().x;
+        seconds(0.3);
+        EXPECT_NEAR(GoalKeeper::share->transform()->position().x, x2, 0.05f) << "no finger down: the keeper stops";
+    }
 }
 
 TEST_F(DuelScene, RestartButtonStartsAFreshDuelWithoutPayingTheOldOneAgain) {
@@ -146,6 +165,7 @@ TEST_F(DuelScene, RestartButtonStartsAFreshDuelWithoutPayingTheOldOneAgain) {
     EXPECT_EQ(find("TextResult")->getComponent<engine::Text>()->text, "You Won");
     EXPECT_EQ(engine::Prefs::getInt(keys::TotalCOins), 50);
     EXPECT_EQ(StaticValues::SelectTeamManager::myIndex, 2);
+    EXPECT_FALSE(find("KeeperButtons")->activeSelf()) << "the duel ended on the computer's shot; no keeping now";
 
     find("RestartButton")->getComponent<engine::Button>()->click();
     step(3); // the reload

@@ -2,6 +2,8 @@
 #include "app/Runner.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/core/Application.h"
+#include "game/shot/CameraManager.h"
 #include "game/shot/DemoShoot.h"
 #include "game/shot/GoalDetermine.h"
 #include "game/shot/GoalKeeper.h"
@@ -143,4 +145,96 @@ TEST(FreeKickScene, TheKeeperStandsOnTheBisectorForEveryTurnFromTheFirst) {
         EXPECT_NEAR(at.z, want.z, 1e-3f);
         EXPECT_NEAR(at.z, -0.5f, 1e-3f);
     }
+}
+
+TEST(FreeKickScene, TheDemoResetPutsEveryPieceBackForTheNextShot) {
+    shottest::FreeKickWorld w(9);
+    game::DemoShoot* demo = game::DemoShoot::share.get();
+    game::Shoot* shoot = game::Shoot::share.get();
+    game::SlowMotion* sm = game::SlowMotion::share.get();
+    game::GoalDetermine* judge = game::GoalDetermine::share.get();
+    game::GoalKeeper* gk = game::GoalKeeper::share.get();
+    game::CameraManager* cm = game::CameraManager::share.get();
+    game::Wall* wall = game::Wall::share.get();
+    ASSERT_TRUE(demo && shoot && sm && judge && gk && cm && wall);
+    const struct {
+        bool random;
+        bool wallKick;
+    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "random " << c.random << " wall " << c.wallKick);
+        demo->setIsWallKick(c.wallKick);
+        // Leave everything as a slowed, judged, touched shot would.
+        const float x = shoot->BallPositionX(), z = shoot->BallPositionZ();
+        shoot->_cachedTrans->setPosition(glm::vec3(1.0f, 1.0f, -2.0f));
+        sm->_slowMotionActive = true;
+        sm->setEnabled(false);
+        engine::Time::setTimeScale(0.1f);
+        judge->_goalCheck = true;
+        gk->_isTouchedTheBall = 0;
+        gk->_isJumped = false;
+        cm->_cameraMain->transform()->setPosition(glm::vec3(0.0f, 9.0f, 9.0f));
+        int turns = 0;
+        auto sub = game::Shoot::EventDidPrepareNewTurn.subscribe([&] { ++turns; });
+
+        demo->Reset(c.random);
+        EXPECT_EQ(turns, 1);
+        if (!c.random) {
+            EXPECT_EQ(shoot->BallPositionX(), x);
+            EXPECT_EQ(shoot->BallPositionZ(), z);
+        }
+        const glm::vec3 ball = shoot->_cachedTrans->position();
+        EXPECT_NEAR(ball.x, shoot->BallPositionX(), 1e-4f);
+        EXPECT_NEAR(ball.z, shoot->BallPositionZ(), 1e-4f);
+        EXPECT_FALSE(sm->_slowMotionActive);
+        EXPECT_TRUE(sm->enabled());
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_FALSE(judge->_goalCheck);
+        EXPECT_EQ(gk->_isTouchedTheBall, 1);
+        EXPECT_TRUE(gk->_isJumped) << "no dive until the next kick";
+        const game::CameraPose pose = game::shotCameraPose(ball, cm->cameraMainDistanceToBall, cm->cameraMainY);
+        EXPECT_NEAR(glm::distance(cm->_cameraMain->transform()->position(), pose.position), 0.0f, 1e-4f);
+        EXPECT_EQ(wall->IsWall(), c.wallKick);
+        int shown = 0;
+        for (auto& m : wall->_bodies)
+            shown += m->activeSelf() ? 1 : 0;
+        for (auto& m : wall->_bodiesEditor)
+            shown += m->activeSelf() ? 1 : 0;
+        EXPECT_EQ(shown, c.wallKick ? game::wallManCount(game::wallKickAngle(ball)) : 0);
+        if (c.wallKick) {
+            for (auto& m : wall->_bodies)
+                EXPECT_NEAR(m->transform()->position().z, ball.z + 11.0f, 1e-3f);
+        }
+    }
+}
+
+TEST(FreeKickScene, AKeeperOrCameraThatIsGoneIsSkipped) {
+    shottest::FreeKickWorld w(5);
+    engine::GameObject::destroy(game::GoalKeeper::share->gameObject());
+    engine::GameObject::destroy(game::GoalKeeperClone::share->gameObject());
+    w.frames(2);
+    ASSERT_EQ(game::GoalKeeper::share.get(), nullptr);
+    // A kick, its flight and its verdict with nobody in goal.
+    game::Shoot* shoot = game::Shoot::share.get();
+    int verdicts = 0;
+    auto sub = game::GoalDetermine::EventFinishShoot.subscribe([&](bool, game::Area) { ++verdicts; });
+    shoot->_isShoot = true;
+    game::Shoot::raiseShoot();
+    w.seconds(3.0);
+    EXPECT_EQ(verdicts, 1);
+    w.seconds(2.0); // the automatic reset runs without the keeper
+    game::DemoShoot::share->Reset(true);
+
+    engine::GameObject::destroy(game::CameraManager::share->_cameraMain.get());
+    engine::GameObject::destroy(game::CameraManager::share->gameObject());
+    w.frames(2);
+    ASSERT_EQ(game::CameraManager::share.get(), nullptr);
+    game::DemoShoot::share->Reset(false);
+    engine::Screen::setSize(720, 1280); // a turned screen asks for a camera reset
+    w.frames(2);
+    engine::Screen::setSize(1280, 720);
+    w.frames(2);
+    shoot->mouseBegin({640, 80, 0});
+    shoot->mouseMove({640, 200, 0});
+    EXPECT_FALSE(shoot->_isShoot) << "no camera to cast the swipe through: no launch";
 }

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,78 @@ TEST(ScriptedInput, ClickTapsTheResolvedPointAndReleasesATenthLater) {
     EXPECT_EQ(downFrame, 30);
     EXPECT_EQ(upFrame, 36);
     EXPECT_EQ(Input::mousePosition(), glm::vec2(640, 360));
+}
+
+TEST(ScriptedInput, EmptyNamesAreMalformed) {
+    for (const char* text : {"0 click \"\"\n", "0 key \"\" down\n", "0 button \"\" up\n", "0 axis \"\" 1\n"}) {
+        SCOPED_TRACE(text);
+        std::string err;
+        EXPECT_FALSE(ScriptedInput::parse(text, "names.input", err).has_value());
+        EXPECT_EQ(err.rfind("names.input:1:", 0), 0u) << err;
+    }
+}
+
+TEST(ScriptedInput, KeyNamesMatchWhateverTheirCase) {
+    CoreFixture fx;
+    std::string err;
+    auto s = ScriptedInput::parse("0 key Space down\n", "t", err);
+    ASSERT_TRUE(s) << err;
+    fx.engine().setScript(std::move(s));
+    fx.step();
+    EXPECT_TRUE(Input::keyDown("space")) << "keys go by their lower-case names";
+}
+
+TEST(ScriptedInput, AClickOnAMissingObjectTapsNothingAndSaysSo) {
+    struct Case {
+        const char* what;
+        bool withResolver;
+    } cases[] = {{"object not on screen", true}, {"no UI to resolve clicks", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoreFixture fx;
+        std::string err;
+        auto s = ScriptedInput::parse("0.1 click \"Play Button\"\n", "t", err);
+        ASSERT_TRUE(s);
+        fx.engine().setScript(std::move(s));
+        if (c.withResolver)
+            fx.engine().setClickResolver([](std::string_view) -> std::optional<glm::vec2> { return std::nullopt; });
+        std::vector<std::string> warnings;
+        Log::setSink([&](LogLevel l, std::string_view m) {
+            if (l == LogLevel::Warning)
+                warnings.emplace_back(m);
+        });
+        bool tapped = false;
+        for (int f = 0; f < 30; ++f) {
+            fx.step();
+            tapped |= Input::touchCount() > 0 || Input::mouseButton(0);
+        }
+        Log::setSink(nullptr);
+        EXPECT_FALSE(tapped);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("Play Button"), std::string::npos) << warnings[0];
+    }
+}
+
+// The runner feeds single-precision frame times; an event must still land on the frame whose
+// clock reaches its time, at every common frame rate.
+TEST(ScriptedInput, EventsLandOnTheFrameThatReachesTheirTime) {
+    for (int fps : {25, 30, 50, 60, 100, 120}) {
+        SCOPED_TRACE(fps);
+        CoreFixture fx;
+        std::string err;
+        auto s = ScriptedInput::parse("1.0 key a down\n2.0 key a up\n", "t", err);
+        ASSERT_TRUE(s);
+        fx.engine().setScript(std::move(s));
+        const float dt = 1.0f / static_cast<float>(fps);
+        int downAt = -1, upAt = -1;
+        for (int f = 1; f <= 3 * fps; ++f) {
+            fx.engine().frame(dt);
+            if (Input::keyDown("a"))
+                downAt = f;
+            if (Input::keyUp("a"))
+                upAt = f;
+        }
+        EXPECT_EQ(downAt, fps);
+        EXPECT_EQ(upAt, 2 * fps);
+    }
 }

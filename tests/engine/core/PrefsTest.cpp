@@ -33,6 +33,39 @@ TEST(Prefs, AbsentKeysReadAsDefaultsAndKindsDoNotMix) {
     EXPECT_FALSE(Prefs::hasKey("f"));
 }
 
+// A store whose writes fail (a full disk, a file gone read-only).
+class FailingWrites final : public PrefsBackend {
+public:
+    std::optional<PrefValue> get(std::string_view key) override {
+        return key == "TotalCOins" ? std::optional<PrefValue>(PrefValue(10)) : std::nullopt;
+    }
+    bool set(std::string_view, const PrefValue&) override { return false; }
+    bool remove(std::string_view) override { return false; }
+    bool removeAll() override { return false; }
+};
+
+TEST(Prefs, AFailedWriteIsReportedAndTheValueHoldsForThisRun) {
+    Prefs::setBackend(std::make_unique<FailingWrites>());
+    std::vector<std::string> errors;
+    Log::setSink([&](LogLevel l, std::string_view m) {
+        if (l == LogLevel::Error)
+            errors.emplace_back(m);
+    });
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 10);
+    Prefs::setInt("TotalCOins", 25);
+    Prefs::setString("Local", "Brazil");
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 25) << "the game goes on with what it wrote";
+    EXPECT_EQ(Prefs::getString("Local"), "Brazil");
+    EXPECT_TRUE(Prefs::hasKey("Local"));
+    Prefs::deleteKey("Local");
+    EXPECT_FALSE(Prefs::hasKey("Local"));
+    Log::setSink(nullptr);
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("TotalCOins"), std::string::npos) << errors[0];
+    Prefs::setBackend(makeMemoryPrefs());
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 0) << "a new store starts without the unsaved values";
+}
+
 TEST(Prefs, SqliteStoreKeepsEveryKindAndOddKeysAcrossReopen) {
     const auto dir = freshDir("prefs-kinds");
     const std::string path = (dir / "prefs.sqlite").string();
@@ -45,6 +78,9 @@ TEST(Prefs, SqliteStoreKeepsEveryKindAndOddKeysAcrossReopen) {
         Prefs::setFloat("volume", 0.25f);
         Prefs::setString("Local", "Brazil");
         Prefs::setString(oddKey, "value with 'quotes'");
+        Prefs::setString("bytes", std::string("a\0b", 3));
+        Prefs::setFloat("tenth", 0.1f);
+        Prefs::setFloat("big", -3.4e38f);
         Prefs::setInt("MatchPLayed", 4);
         Prefs::setBackend(nullptr);
     }
@@ -55,6 +91,10 @@ TEST(Prefs, SqliteStoreKeepsEveryKindAndOddKeysAcrossReopen) {
     EXPECT_FLOAT_EQ(Prefs::getFloat("volume"), 0.25f);
     EXPECT_EQ(Prefs::getString("Local"), "Brazil");
     EXPECT_EQ(Prefs::getString(oddKey), "value with 'quotes'");
+    EXPECT_EQ(Prefs::getString("bytes"), std::string("a\0b", 3)) << "a string keeps every byte";
+    EXPECT_EQ(Prefs::getFloat("tenth"), 0.1f) << "floats come back bit for bit";
+    EXPECT_EQ(Prefs::getFloat("big"), -3.4e38f);
+    EXPECT_EQ(Prefs::getInt("tenth", -1), -1) << "a float read as an int gives the default";
     Prefs::setBackend(nullptr);
     fs::remove_all(dir);
 }

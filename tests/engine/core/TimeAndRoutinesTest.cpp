@@ -3,6 +3,8 @@
 #include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 using namespace engine;
 using testsupport::CoreFixture;
@@ -128,3 +130,63 @@ TEST(Routines, ZeroSecondWaitResumesOnTheNextFrame) {
 }
 
 } // namespace
+
+namespace {
+struct StepClock : Component {
+    std::vector<double> stepTimes;
+    std::vector<double> frameTimes;
+    void fixedUpdate() override { stepTimes.push_back(Time::time()); }
+    void update() override { frameTimes.push_back(Time::time()); }
+};
+} // namespace
+
+TEST(Time, StepCodeReadsTheStepsOwnClockWhichNeverRunsAheadOfTheFrame) {
+    CoreFixture fx;
+    auto* c = GameObject::create("clock")->addComponent<StepClock>();
+    fx.step();
+    c->stepTimes.clear();
+    Time::setTimeScale(0.5f);
+    fx.simulate(1.0);
+    ASSERT_NEAR(static_cast<double>(c->stepTimes.size()), 25.0, 1.0);
+    for (std::size_t i = 1; i < c->stepTimes.size(); ++i)
+        EXPECT_NEAR(c->stepTimes[i] - c->stepTimes[i - 1], 0.02, 1e-6);
+    EXPECT_LE(c->stepTimes.back(), c->frameTimes.back() + 1e-6);
+    EXPECT_GT(c->stepTimes.back(), c->frameTimes.back() - 0.02 - 1e-6);
+}
+
+TEST(Time, AnAlmostStoppedClockTakesNoStepsUntilItRunsAgain) {
+    // The match waits at this scale for the first touch of a button.
+    CoreFixture fx;
+    auto* s = GameObject::create("s")->addComponent<StepCounter>();
+    auto* w = GameObject::create("w")->addComponent<Waiter>();
+    fx.step();
+    s->steps = 0;
+    Time::setTimeScale(0.000001f);
+    w->startRoutine(w->game(0.001));
+    w->startRoutine(w->real(1.0));
+    const double before = Time::time();
+    fx.simulate(60.0);
+    EXPECT_EQ(s->steps, 0);
+    EXPECT_NEAR(Time::time() - before, 60.0 * 0.000001, 1e-7);
+    EXPECT_GT(Time::deltaTime(), 0.0f) << "frames still see a (tiny) frame time";
+    EXPECT_FALSE(w->gameDone);
+    EXPECT_TRUE(w->realDone);
+    Time::setTimeScale(1.0f);
+    fx.simulate(1.0);
+    EXPECT_NEAR(s->steps, 50, 1);
+    EXPECT_TRUE(w->gameDone);
+}
+
+TEST(Time, ABrokenFrameTimeAdvancesNothing) {
+    CoreFixture fx;
+    fx.step();
+    const double game = Time::time(), real = Time::unscaledTime();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), kInf, -kInf}) {
+        SCOPED_TRACE(bad);
+        fx.engine().frame(bad);
+        EXPECT_EQ(Time::time(), game);
+        EXPECT_EQ(Time::unscaledTime(), real);
+        EXPECT_EQ(Time::deltaTime(), 0.0f);
+    }
+}

@@ -6,9 +6,11 @@
 #include "game/menus/GameData.h"
 #include "game/menus/GameUtils.h"
 #include "game/menus/StaticValues.h"
+#include "game/modes/SimpleMatchLogic.h"
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,6 +61,48 @@ TEST_F(SavedData, FreshStoreReadsEveryKeyAsItsAbsentValueWithItsKind) {
     EXPECT_EQ(GameUtils::SelectedBall(), 0);
     EXPECT_FALSE(GameUtils::BallStatus(0));
     EXPECT_FALSE(GameUtils::StadiumStatus(0));
+}
+
+// The saved keys as the game's readers and writers use them, written out here by hand so that a
+// misspelt name (the capitals of "TotalCOins", "MatchPLayed", the form "instrruction"), a key
+// of the wrong kind or a wrong absent value in the game's table shows up.
+TEST(SavedKeys, EveryKeyHasItsExactNameKindAndAbsentValue) {
+    struct Expected {
+        const char* name;
+        PrefKind kind;
+        double absentNumber;
+        const char* absentText;
+    };
+    constexpr PrefKind I = PrefKind::Int, F = PrefKind::Float, S = PrefKind::String;
+    const Expected expected[] = {
+        {"TotalCOins", I, 0, ""},       {"unlockstatus", I, 0, ""},
+        {"MatchPLayed", F, 0, ""},      {"Matchwon", F, 0, ""},
+        {"TOurnamentPLayed", F, 0, ""}, {"TOurnamentwon", F, 0, ""},
+        {"Goals", I, 0, ""},            {"ScoreLocal", I, 0, ""},
+        {"ScoreVisit", I, 0, ""},       {"Name", S, 0, ""},
+        {"AgeConfirm", F, 0, ""},       {"KindCompetition", S, 0, ""},
+        {"Local", S, 0, ""},            {"Visit", S, 0, ""},
+        {"PlayerKit", I, 0, ""},        {"OppoKit", I, 0, ""},
+        {"CupTeam", S, 0, ""},          {"NeverPlayed", S, 0, ""},
+        {"LevelOfDifficulty", S, 0, "Medium"},
+        {"TimeMatch", I, 5, ""},
+        {"DummyLocal", I, 0, ""},       {"DummyFlagIndex", I, 0, ""},
+        {"instrruction", I, 0, ""},     {"BALL", I, 0, ""},
+        {"STADIUM", I, 0, ""},
+    };
+    ASSERT_EQ(std::size(expected), kSavedKeys.size()) << "a key too many or too few in the game's table";
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const SavedKey* k = findSavedKey(e.name);
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->kind, e.kind);
+        EXPECT_EQ(k->absentNumber, e.absentNumber);
+        EXPECT_EQ(k->absentText, e.absentText);
+    }
+    // The prefixes of the built keys, and the currency key nobody reads.
+    EXPECT_EQ(keys::BALL_STATUS, "BALL_STATUS");
+    EXPECT_EQ(keys::STADIUM_STATUS, "STADIUM_STATUS");
+    EXPECT_EQ(GameUtils::COINS, "COINS");
 }
 
 TEST_F(SavedData, WholeNumberCountersStayFloats) {
@@ -163,37 +207,53 @@ TEST(SavedDataSqlite, CoinStepsAreCommittedOneByOne) {
 }
 
 TEST(StaticValuesReset, OneResetPutsEveryCrossSceneValueBack) {
-    StaticValues::SelectTeamManager::myIndex = 5;
-    StaticValues::Tournament_Manager::Tournament = true;
-    StaticValues::mainmenuscript::firstTime = true;
-    StaticValues::mainmenuscript::tournamentAi = 4;
-    StaticValues::Level_manager::levelNum = 7;
-    StaticValues::LevelTarget::PerfectShot = 90;
-    StaticValues::My_ballkick::kick = true;
-    StaticValues::My_ballkick::factor = 1.0f;
-    StaticValues::Second_cam::Secondcam = true;
-    StaticValues::StadiumManager::StadiumNum = 2;
-    StaticValues::SinglePlayerPanelties::isFromSingleMatch = true;
-    GameUtils::isGameStarted = true;
-    GameUtils::duration = 5;
-    GameUtils::isTournament = true;
-
+    // Each value: a way to move it off its initial value, and a check that it is back.
+    struct Value {
+        const char* name;
+        std::function<void()> dirty;
+        std::function<bool()> atStart;
+    };
+    using SV = StaticValues;
+    const Value values[] = {
+        {"SimpleMatchLogic.MyGoal", [] { SimpleMatchLogic::MyGoal = 3; }, [] { return SimpleMatchLogic::MyGoal == 0; }},
+        {"SimpleMatchLogic.AiGoal", [] { SimpleMatchLogic::AiGoal = 2; }, [] { return SimpleMatchLogic::AiGoal == 0; }},
+        {"SimpleMatchLogic._count", [] { SimpleMatchLogic::_count = 7; }, [] { return SimpleMatchLogic::_count == 0; }},
+        {"SelectTeamManager.myIndex", [] { SV::SelectTeamManager::myIndex = 5; },
+         [] { return SV::SelectTeamManager::myIndex == 1; }},
+        {"Tournament_Manager.Tournament", [] { SV::Tournament_Manager::Tournament = true; },
+         [] { return !SV::Tournament_Manager::Tournament; }},
+        {"mainmenuscript.firstTime", [] { SV::mainmenuscript::firstTime = true; },
+         [] { return !SV::mainmenuscript::firstTime; }},
+        {"mainmenuscript.tournamentAi", [] { SV::mainmenuscript::tournamentAi = 4; },
+         [] { return SV::mainmenuscript::tournamentAi == 0; }},
+        {"Level_manager.levelNum", [] { SV::Level_manager::levelNum = 7; }, [] { return SV::Level_manager::levelNum == 0; }},
+        {"LevelTarget.PerfectShot", [] { SV::LevelTarget::PerfectShot = 90; },
+         [] { return SV::LevelTarget::PerfectShot == 0; }},
+        {"My_ballkick.kick", [] { SV::My_ballkick::kick = true; }, [] { return !SV::My_ballkick::kick; }},
+        {"My_ballkick.factor", [] { SV::My_ballkick::factor = 1.0f; }, [] { return SV::My_ballkick::factor == 0.0f; }},
+        {"Second_cam.Secondcam", [] { SV::Second_cam::Secondcam = true; }, [] { return !SV::Second_cam::Secondcam; }},
+        {"StadiumManager.StadiumNum", [] { SV::StadiumManager::StadiumNum = 2; },
+         [] { return SV::StadiumManager::StadiumNum == 0; }},
+        {"SinglePlayerPanelties.isFromSingleMatch", [] { SV::SinglePlayerPanelties::isFromSingleMatch = true; },
+         [] { return !SV::SinglePlayerPanelties::isFromSingleMatch; }},
+        {"GameUtils.isGameStarted", [] { GameUtils::isGameStarted = true; }, [] { return !GameUtils::isGameStarted; }},
+        {"GameUtils.directMainMenu", [] { GameUtils::directMainMenu = true; }, [] { return !GameUtils::directMainMenu; }},
+        {"GameUtils.isQuickMatch", [] { GameUtils::isQuickMatch = true; }, [] { return !GameUtils::isQuickMatch; }},
+        {"GameUtils.isTournament", [] { GameUtils::isTournament = true; }, [] { return !GameUtils::isTournament; }},
+        {"GameUtils.lastSelectedBallIndex", [] { GameUtils::lastSelectedBallIndex = 3; },
+         [] { return GameUtils::lastSelectedBallIndex == 0; }},
+        {"GameUtils.lastSelectedStadiumIndex", [] { GameUtils::lastSelectedStadiumIndex = 3; },
+         [] { return GameUtils::lastSelectedStadiumIndex == 0; }},
+        {"GameUtils.noOfTournamentWins", [] { GameUtils::noOfTournamentWins = 2; },
+         [] { return GameUtils::noOfTournamentWins == 0; }},
+        {"GameUtils.duration", [] { GameUtils::duration = 5; }, [] { return GameUtils::duration == 60; }},
+        {"GameUtils.changePlayerNow", [] { GameUtils::changePlayerNow = true; }, [] { return !GameUtils::changePlayerNow; }},
+    };
+    for (const Value& v : values)
+        v.dirty();
     engine::Engine::resetStatics();
-
-    EXPECT_EQ(StaticValues::SelectTeamManager::myIndex, 1);
-    EXPECT_FALSE(StaticValues::Tournament_Manager::Tournament);
-    EXPECT_FALSE(StaticValues::mainmenuscript::firstTime);
-    EXPECT_EQ(StaticValues::mainmenuscript::tournamentAi, 0);
-    EXPECT_EQ(StaticValues::Level_manager::levelNum, 0);
-    EXPECT_EQ(StaticValues::LevelTarget::PerfectShot, 0);
-    EXPECT_FALSE(StaticValues::My_ballkick::kick);
-    EXPECT_EQ(StaticValues::My_ballkick::factor, 0.0f);
-    EXPECT_FALSE(StaticValues::Second_cam::Secondcam);
-    EXPECT_EQ(StaticValues::StadiumManager::StadiumNum, 0);
-    EXPECT_FALSE(StaticValues::SinglePlayerPanelties::isFromSingleMatch);
-    EXPECT_FALSE(GameUtils::isGameStarted);
-    EXPECT_EQ(GameUtils::duration, 60);
-    EXPECT_FALSE(GameUtils::isTournament);
+    for (const Value& v : values)
+        EXPECT_TRUE(v.atStart()) << v.name << " is not back at its initial value";
 }
 
 TEST_F(SavedData, StatusKeysAreBuiltFromTheIndexAndOnlyOneCountsAsOwned) {

@@ -86,10 +86,38 @@ protected:
 };
 
 TEST_F(Sound, IdentifierNamesAndClipPathsFollowTheScene) {
-    EXPECT_EQ(soundName(SOUND_NAME::Shoot), "Shoot");
-    EXPECT_EQ(soundName(SOUND_NAME::BG_Menu1), "BG_Menu1");
-    EXPECT_EQ(soundName(SOUND_NAME::hurdles), "hurdles");
-    EXPECT_EQ(static_cast<int>(SOUND_NAME::None), 15);
+    // Every identifier with its number, its name (the source object's name) and its clip in an
+    // ordinary shooting scene such as the duel's.
+    struct Row {
+        int value;
+        const char* name;
+        const char* path;
+    };
+    const Row table[] = {
+        {0, "Shoot", "Sound/shoot"},
+        {1, "GoalKeeper_Catch", "Sound/goalkeeper_catch"},
+        {2, "Whistle", "Sound/whistle"},
+        {3, "Crowd_Goal", "Sound/Screaming_goal_Sound"},
+        {4, "Crowd_Out", "Sound/crowd_out"},
+        {5, "Button", "Sound/button"},
+        {6, "Ball_Hit_Bar", "Sound/ball_hit_bar"},
+        {7, "Ball_Hit_Net", "Sound/ball_hit_net"},
+        {8, "Ball_Hit_Player_Wall", "Sound/ball_hit_player_wall"},
+        {9, "Ball_Hit_Goal", "Sound/ball_hit_goal_signal"},
+        {10, "Ball_Hit_Goal_Extra", "Sound/ball_hit_goal_extra_signal"},
+        {11, "BG_Crowd", "Sound/BG_crowd"},
+        {12, "BG_Menu", "Sound/BG_Football_Menu"},
+        {13, "BG_Menu1", "Sound/BG_Football_Fast"},
+        {14, "hurdles", "Sound/se_burst07"},
+        {15, "None", ""},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        const auto id = static_cast<SOUND_NAME>(r.value);
+        EXPECT_EQ(soundName(id), r.name);
+        EXPECT_EQ(soundPath(id, "7.SimpleMatchLogic"), r.path);
+    }
+    // Only the two goal sounds depend on the scene.
     struct Case {
         SOUND_NAME s;
         const char* scene;
@@ -109,6 +137,14 @@ TEST_F(Sound, IdentifierNamesAndClipPathsFollowTheScene) {
         SCOPED_TRACE(std::string(soundName(c.s)) + " in " + c.scene);
         EXPECT_EQ(soundPath(c.s, c.scene), c.path);
     }
+    for (int v = 0; v <= 15; ++v)
+        for (const char* scene : {"6.SimpleSoundLogic", "soccer hurdles"}) {
+            const auto id = static_cast<SOUND_NAME>(v);
+            if (id == SOUND_NAME::Crowd_Goal || id == SOUND_NAME::Ball_Hit_Goal)
+                continue;
+            SCOPED_TRACE(std::string(soundName(id)) + " in " + scene);
+            EXPECT_EQ(soundPath(id, scene), table[v].path);
+        }
 }
 
 TEST_F(Sound, AnEffectHasOneNamedSourceThatRestartsWhenReplayed) {

@@ -94,6 +94,10 @@ TEST_F(DuelDrivers, NobodyShootsOrKeepsGoalOnceTheDuelIsOver) {
         fx.simulate(2.1 + (k % 2 == 0 ? 1.6 : 0.0));
     }
     ASSERT_TRUE(d.logic->finished());
+    // The last shot was the computer's: the result comes up with no new turn prepared, and the
+    // keeper buttons go away with it.
+    EXPECT_FALSE(keeperButtons->activeSelf());
+    EXPECT_FALSE(controls->keeping());
     stage->take();
     stage->prepareNewTurn.raise();
     fx.simulate(3.0);

@@ -198,6 +198,24 @@ TEST_F(DuelRestart, RestartWithoutResetNeverPaysTwiceNorCountsPastTheLastTurn) {
     stage->finishShoot.raise(true, Area::Top);
     EXPECT_EQ(SimpleMatchLogic::_count, 10);
     EXPECT_EQ(SimpleMatchLogic::MyGoal, 5);
+
+    // The reloaded scene does not resume the finished duel (its next shot could never count):
+    // it starts a fresh one, which plays, and pays only when it is won in its turn.
+    fx.step();
+    EXPECT_EQ(SimpleMatchLogic::_count, 0);
+    EXPECT_EQ(SimpleMatchLogic::MyGoal, 0);
+    EXPECT_EQ(d.turn->text, "1");
+    EXPECT_EQ(d.goalsMe->text, "0");
+    for (auto* c : d.myCircles)
+        EXPECT_EQ(c->materialColor, SimpleMatchLogic::kWhite);
+    shot(true);
+    EXPECT_EQ(SimpleMatchLogic::_count, 1);
+    EXPECT_EQ(d.myCircles[0]->materialColor, SimpleMatchLogic::kGreen);
+    for (int k = 1; k < 10; ++k)
+        shot(k % 2 == 0);
+    EXPECT_EQ(d.result->text, "You Won");
+    EXPECT_EQ(engine::Prefs::getInt(keys::TotalCOins), 100);
+    EXPECT_EQ(StaticValues::SelectTeamManager::myIndex, 3);
 }
 
 TEST_F(Duel, TooFewCirclesAreSkippedNotOverrun) {
@@ -252,16 +270,45 @@ TEST_F(Duel, ShooterLevelControlPicksOneOfFourLevels) {
 }
 
 TEST_F(Duel, HurdleSceneReloadsAfterEachOfTheFirstShotsWithTheGoalsCleared) {
-    engine::SceneRegistry::add("soccer hurdles", [this] { d = duel_test::buildDuel(stage); });
-    engine::SceneManager::loadScene("soccer hurdles");
-    fx.step(2);
-    StaticValues::My_ballkick::kick = true;
-    const int loadsBefore = engine::SceneManager::loadCount();
-    shot(true);
-    EXPECT_EQ(engine::SceneManager::loadCount(), loadsBefore + 1);
-    EXPECT_EQ(SimpleMatchLogic::MyGoal, 0);
-    EXPECT_FALSE(StaticValues::My_ballkick::kick);
-    EXPECT_EQ(SimpleMatchLogic::_count, 1);
+    struct Case {
+        int maxTurn;
+        int reloads;          // shots after which the scene is loaded again
+        bool finishAndPause;  // after the last shot: the finish panel, the game stopped
+        bool result;          // after the last shot: the duel's result instead
+    };
+    for (const Case& c : {Case{5, 4, true, false}, Case{2, 3, false, true}}) {
+        SCOPED_TRACE("maxTurn " + std::to_string(c.maxTurn));
+        engine::Engine::resetStatics();
+        engine::GameObject* finish = nullptr;
+        engine::SceneRegistry::add("soccer hurdles", [&, this] {
+            d = duel_test::buildDuel(stage);
+            d.logic->maxTurn = c.maxTurn;
+            finish = engine::GameObject::create("FinishLevel");
+            finish->setActive(false);
+            d.logic->FinishLevel = finish;
+        });
+        engine::SceneManager::loadScene("soccer hurdles");
+        fx.step(2);
+        for (int k = 1; k <= c.reloads + 1; ++k) {
+            SCOPED_TRACE("after shot " + std::to_string(k));
+            StaticValues::My_ballkick::kick = true;
+            const int loadsBefore = engine::SceneManager::loadCount();
+            shot(true);
+            EXPECT_EQ(SimpleMatchLogic::_count, k);
+            if (k <= c.reloads) {
+                EXPECT_EQ(engine::SceneManager::loadCount(), loadsBefore + 1);
+                EXPECT_EQ(SimpleMatchLogic::MyGoal, 0);
+                EXPECT_FALSE(StaticValues::My_ballkick::kick);
+                EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+                continue;
+            }
+            EXPECT_EQ(engine::SceneManager::loadCount(), loadsBefore);
+            EXPECT_EQ(finish->activeSelf(), c.finishAndPause);
+            EXPECT_EQ(engine::Time::timeScale(), c.finishAndPause ? 0.0f : 1.0f);
+            EXPECT_EQ(d.panel->activeSelf(), c.result);
+        }
+        engine::Time::setTimeScale(1.0f);
+    }
 }
 
 } // namespace

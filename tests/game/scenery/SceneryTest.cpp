@@ -3,6 +3,7 @@
 #include "engine/render/data/Camera.h"
 #include "engine/core/Application.h"
 #include "engine/ui/GUI.h"
+#include "game/match/MatchControls.h"
 #include "game/scenery/Scenery.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +92,17 @@ TEST(FPSDisplayLabel, SmoothedFrameTimeInABandAlongTheTopEdge) {
     EXPECT_EQ(labelCmd->rect.height, 14.0f); // 720 * 2 / 100 in whole numbers
     EXPECT_EQ(labelCmd->fontSize, 36);
     EXPECT_EQ(labelCmd->screenRect.y + labelCmd->screenRect.height, 720.0f) << "at the top of the screen";
+}
+
+TEST(MoveCameraFollow, SwitchesTheMatchCameraOnItsObject) {
+    shottest::BareWorld w;
+    auto* go = engine::GameObject::create("MatchCamera");
+    auto* matchCam = go->addComponent<game::MyCamera>();
+    auto* smooth = go->addComponent<game::follow>();
+    auto* mc = go->addComponent<game::MoveCamera>();
+    mc->DisableFollow();
+    EXPECT_FALSE(matchCam->enabled());
+    EXPECT_TRUE(smooth->enabled()) << "the smooth follower is not the match camera";
+    mc->enableFollow();
+    EXPECT_TRUE(matchCam->enabled());
 }

@@ -1,7 +1,9 @@
 #include "ShotWorld.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/data/Material.h"
 #include "engine/render/data/MeshRenderer.h"
 #include "game/shot/GoalDetermine.h"
+#include "game/shot/GoalKeeper.h"
 #include "game/shot/Shoot.h"
 
 #include <gtest/gtest.h>
@@ -182,3 +184,90 @@ TEST_F(JudgeFixture, ResetBeforeTheVerdictRaisesNothingAndANewKickStartsAfresh) 
     EXPECT_EQ(verdicts.size(), 1u);
 }
 
+
+TEST_F(JudgeFixture, TimePastTheLineOutsideTheFrameAddsUpAcrossStretches) {
+    shotTo({0, 0.2f, -20}, {5.0f, 1.0f, 0.5f}); // wide, past the line
+    roll({0, 0, 0}, 0.6f);
+    // Back in front of the line and coming fast: the other rules hold their counts at zero.
+    body->setVelocity({0, 0, 20});
+    ball->transform()->setPosition({5.0f, 1.0f, -0.5f});
+    judge->judge(1.0f / 60.0f);
+    roll({0, 0, 0.05f}, 0.15f);
+    ASSERT_LT(ball->transform()->position().z, 0.0f);
+    EXPECT_TRUE(verdicts.empty());
+    // Past the line again: the 0.6 s already counted still count.
+    ball->transform()->setPosition({5.0f, 1.0f, 0.5f});
+    roll({0, 0, 0}, 0.35f);
+    EXPECT_TRUE(verdicts.empty());
+    roll({0, 0, 0}, 0.1f);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0], std::make_pair(false, Area::None));
+}
+
+TEST_F(JudgeFixture, APoleReportsBallTouchesOnlyAndCancelsTheKeepersTouch) {
+    auto* keeper = engine::GameObject::create("Keeper")->addComponent<game::GoalKeeper>();
+    auto* pole = engine::GameObject::create("Crossbar")->addComponentWith<game::Pole>(
+        [](game::Pole& p) { p._myPole = Area::Top; });
+    world.frames(1);
+    engine::GameObject other("Glove");
+    other.setTag("Player");
+    engine::Collision c;
+    c.gameObject = &other;
+    c.transform = other.transform();
+    c.contacts.push_back({glm::vec3(0.3f, 2.44f, 0.0f), glm::vec3(0, -1, 0), 0.0f});
+
+    ball->transform()->setPosition({0, 0.2f, -20});
+    judge->eventShoot();
+    pole->onCollisionEnter(c); // not the ball: ignored
+    EXPECT_EQ(judge->_poleArea, Area::None);
+    EXPECT_EQ(keeper->_isTouchedTheBall, 1);
+    other.setTag("Ball");
+    pole->onCollisionEnter(c);
+    EXPECT_EQ(judge->_poleArea, Area::Top);
+    EXPECT_EQ(judge->_contactPointWithPole, glm::vec3(0.3f, 2.44f, 0.0f));
+    EXPECT_EQ(keeper->_isTouchedTheBall, 0);
+}
+
+TEST(GoalPresentation, IconGrowsForASecondAndTheAreasGlowForTwo) {
+    shottest::FreeKickWorld w(6);
+    GoalDetermine* judge = GoalDetermine::share.get();
+    ASSERT_NE(judge, nullptr);
+    engine::GameObject* icon = judge->_successIcon.get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->activeSelf()) << "hidden from the start";
+    const std::vector<engine::MeshRenderer*> effects = {judge->_effectTop.get(), judge->_effectLeft.get(),
+                                                        judge->_effectRight.get(), judge->_effectCornerLeft.get(),
+                                                        judge->_effectCornerRight.get()};
+    for (auto* e : effects)
+        ASSERT_NE(e, nullptr);
+    const struct {
+        Area area;
+        bool critical;
+    } cases[] = {{Area::Normal, false}, {Area::None, false}, {Area::Top, true}, {Area::CornerRight, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(game::areaName(c.area));
+        const glm::vec3 at(1.0f, 1.2f, 0.3f);
+        judge->setGoalSuccesIcon(c.area, at);
+        EXPECT_TRUE(icon->activeSelf());
+        EXPECT_EQ(icon->transform()->position(), at);
+        EXPECT_EQ(judge->_matCenter->mainTexture, c.critical ? judge->_centerCritical : judge->_centerNormal);
+        EXPECT_EQ(icon->transform()->localScale(), glm::vec3(0.6f, 0.6f, 1.0f));
+        for (auto* e : effects)
+            EXPECT_TRUE(e->visible);
+        for (auto* e : {judge->_effectTop.get(), judge->_effectCornerLeft.get()}) {
+            const engine::Color tint = e->sharedMaterial()->getColor("_TintColor");
+            EXPECT_FLOAT_EQ(tint.a, 50.0f / 255.0f);
+        }
+        w.seconds(0.5);
+        EXPECT_NEAR(icon->transform()->localScale().x, 0.75f, 0.02f) << "linear growth to 0.9 over 1 s";
+        EXPECT_EQ(icon->transform()->localScale().z, 1.0f);
+        w.seconds(0.55);
+        EXPECT_FALSE(icon->activeSelf()) << "hidden when the growth ends";
+        w.seconds(0.85);
+        for (auto* e : effects)
+            EXPECT_TRUE(e->visible) << "still lit at 1.9 s";
+        w.seconds(0.15);
+        for (auto* e : effects)
+            EXPECT_FALSE(e->visible) << "off after 2 s";
+    }
+}

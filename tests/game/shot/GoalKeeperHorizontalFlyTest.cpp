@@ -1,4 +1,4 @@
-#include "KeeperLevelRig.h"
+#include "GoalKeeperLevelRig.h"
 #include "engine/core/Input.h"
 #include "game/shot/Shoot.h"
 

@@ -1,4 +1,4 @@
-#include "KeeperLevelRig.h"
+#include "GoalKeeperLevelRig.h"
 
 #include <gtest/gtest.h>
 

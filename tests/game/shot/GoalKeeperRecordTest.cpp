@@ -1,6 +1,6 @@
 #include "game/shot/GoalKeeperRecord.h"
 
-#include "KeeperLevelRig.h"
+#include "GoalKeeperLevelRig.h"
 #include "engine/anim/AnimationSystem.h"
 #include "game/shot/Shoot.h"
 

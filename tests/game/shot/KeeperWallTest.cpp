@@ -2,6 +2,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/data/Figure.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/Wall.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
@@ -265,4 +266,54 @@ TEST_F(KeeperFixture, AlertTriggersDriveTheKeeperModelAndTheJump) {
     normal->onTriggerEnter(*ballCol);
     world.frames(1);
     EXPECT_EQ(gk->getComponent<game::MyKeeperJump>(), nullptr) << "the normal trigger ends the jump";
+}
+
+TEST_F(WallFixture, KitByCountryAndShirtNumbersFromTwoToTwentyOne) {
+    std::vector<engine::Figure*> figs;
+    for (auto* m : pool) {
+        figs.push_back(m->addComponent<engine::Figure>());
+        wall->_renderers.emplace_back(figs.back());
+    }
+    std::vector<int> seenNumbers(23, 0);
+    for (const game::Country c : {game::Country::Germany, game::Country::CoteDivoire, game::Country::Korea}) {
+        SCOPED_TRACE(std::string(game::countryName(c)));
+        for (int round = 0; round < 20; ++round) {
+            wall->setWallUniform(c);
+            for (auto* f : figs) {
+                EXPECT_EQ(f->kitTexture, "Uniform/UniformFootball_" + std::string(game::countryName(c)));
+                ASSERT_GE(f->shirtNumber, 2);
+                ASSERT_LE(f->shirtNumber, 21);
+                EXPECT_EQ(f->numberTexture, "Numbers/number" + std::to_string(f->shirtNumber));
+                ++seenNumbers[static_cast<std::size_t>(f->shirtNumber)];
+            }
+        }
+    }
+    EXPECT_GT(seenNumbers[2], 0) << "both ends of the range are drawn";
+    EXPECT_GT(seenNumbers[21], 0);
+    wall->setWallAlpha(false);
+    for (auto* f : figs)
+        EXPECT_FLOAT_EQ(f->shirtColor.a, 0.4f);
+    wall->setWallAlpha(true);
+    for (auto* f : figs)
+        EXPECT_FLOAT_EQ(f->shirtColor.a, 1.0f);
+}
+
+TEST_F(KeeperFixture, AfterATouchTheHeightStopsFollowingTheTarget) {
+    kick({0, 0.5f, -15}, {0, 0, 5}, {1.0f, 0.3f, 0}); // 3 s away: parameters only, no dive yet
+    gk->fixedUpdate();
+    EXPECT_NEAR(gk->_animator->getFloat("height"), 0.0f, 1e-5f);
+    target->transform()->setPosition({2.0f, 1.8f, 0});
+    gk->fixedUpdate();
+    EXPECT_NEAR(gk->_animator->getFloat("height"), 1.0f, 1e-5f);
+    gk->ballTouched();
+    target->transform()->setPosition({0.5f, 0.3f, 0});
+    gk->fixedUpdate();
+    EXPECT_NEAR(gk->_animator->getFloat("height"), 1.0f, 1e-5f) << "frozen once the ball was touched";
+    EXPECT_NEAR(gk->_animator->getFloat("distance"), (0.5f - 0.05f) / (2.4f - 0.05f), 1e-4f) << "reach goes on";
+    EXPECT_NEAR(gk->_animatorSave->getFloat("distance"), gk->_animator->getFloat("distance"), 1e-6f)
+        << "the twin gets the same";
+    gk->reset();
+    gk->eventShootBegin();
+    gk->fixedUpdate();
+    EXPECT_NEAR(gk->_animator->getFloat("height"), 0.0f, 1e-5f) << "follows again after the reset";
 }

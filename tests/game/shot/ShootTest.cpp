@@ -2,6 +2,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/data/Trails.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/data/Camera.h"
 #include "game/shot/CameraManager.h"
@@ -9,6 +11,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using game::Shoot;
 
@@ -193,4 +197,59 @@ TEST(ShootWithoutCamera, ASwipeIsIgnoredNotDereferenced) {
     s->mouseBegin({600, 80, 0});
     s->mouseMove({600, 200, 0});
     EXPECT_FALSE(s->_isShoot);
+}
+
+TEST_F(FlickFixture, ANewTurnReportsSpotSpeedAndTurnInOrderAndBringsTheTrailBackLater) {
+    std::vector<std::pair<std::string, float>> seen;
+    std::vector<engine::Subscription> subs;
+    subs.push_back(Shoot::EventChangeBallX.subscribe([&](float v) { seen.emplace_back("x", v); }));
+    subs.push_back(Shoot::EventChangeBallZ.subscribe([&](float v) { seen.emplace_back("z", v); }));
+    subs.push_back(Shoot::EventChangeSpeedZ.subscribe([&](float v) { seen.emplace_back("speed", v); }));
+    subs.push_back(Shoot::EventDidPrepareNewTurn.subscribe([&] { seen.emplace_back("turn", 0.0f); }));
+    shoot->_ball->setVelocity(glm::vec3(4.0f, 2.0f, 9.0f));
+    shoot->_ball->setAngularVelocity(glm::vec3(0.0f, 7.0f, 0.0f));
+    shoot->reset(3.0f, -20.0f);
+
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], std::make_pair(std::string("x"), 3.0f));
+    EXPECT_EQ(seen[1], std::make_pair(std::string("z"), -20.0f));
+    EXPECT_EQ(seen[2].first, "speed");
+    EXPECT_EQ(seen[3].first, "turn");
+    // The speed follows the spot's distance to the goal centre, not its z alone.
+    const float d = std::sqrt(3.0f * 3.0f + 20.0f * 20.0f);
+    EXPECT_NEAR(seen[2].second, 18.0f + 12.0f * (d - 16.5f) / 13.5f, 1e-3f);
+    EXPECT_EQ(shoot->_ball->velocity(), glm::vec3(0.0f));
+    EXPECT_EQ(shoot->_ball->angularVelocity(), glm::vec3(0.0f));
+    EXPECT_NEAR(glm::distance(shoot->_cachedTrans->position(), glm::vec3(3.0f, 0.16f, -20.0f)), 0.0f, 1e-4f);
+    EXPECT_EQ(shoot->_ballTarget->position().x, 0.0f);
+    EXPECT_TRUE(shoot->_isShooting && shoot->_canControlBall && !shoot->_isShoot);
+
+    // The trail is off on the new spot and comes back after 0.1 s of game time.
+    EXPECT_EQ(shoot->_effect->time, 0.0f);
+    game::SlowMotion::share->setEnabled(false); // it would put the time scale back every step
+    engine::Time::setTimeScale(0.5f);
+    world.seconds(0.15);
+    EXPECT_EQ(shoot->_effect->time, 0.0f) << "0.075 s of game time so far";
+    world.seconds(0.1);
+    EXPECT_EQ(shoot->_effect->time, 1.0f);
+    engine::Time::setTimeScale(1.0f);
+    game::SlowMotion::share->setEnabled(true);
+}
+
+TEST_F(FlickFixture, ANewTouchDuringTheFlightSteersFromTheNewPoint) {
+    const glm::vec3 start = ball + glm::vec3(0, 60, 0);
+    shoot->mouseBegin(start);
+    shoot->mouseMove(start + glm::vec3(0, 20, 0));
+    ASSERT_EQ(launches(), 1);
+    engine::Rigidbody* body = shoot->_ball.get();
+    const glm::vec3 before = body->localVelocity(*shoot->_ballParent);
+    // The finger comes down far from where it left the screen: only the moves after it count.
+    const glm::vec3 again(200.0f, 150.0f, 0.0f);
+    shoot->mouseBegin(again);
+    EXPECT_EQ(body->localVelocity(*shoot->_ballParent), before);
+    shoot->mouseMove(again + glm::vec3(-10.0f, 25.0f, 0.0f));
+    const glm::vec3 after = body->localVelocity(*shoot->_ballParent);
+    EXPECT_NEAR(after.y - before.y, 25.0f * shoot->factorUp, 1e-4f);
+    EXPECT_NEAR(after.x - before.x, -10.0f * shoot->factorLeftRight * shoot->factorLeftRightMultiply, 1e-4f);
+    EXPECT_EQ(launches(), 1) << "a kicked ball is not kicked again";
 }

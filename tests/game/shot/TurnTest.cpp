@@ -1,5 +1,8 @@
 #include "ShotWorld.h"
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
+#include "engine/render/data/Camera.h"
+#include "engine/render/data/Material.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/shot/CameraManager.h"
@@ -220,4 +223,147 @@ TEST(EventTouchDispatch, ATapRaisesTapThenEndedThenTouchAndNoSwipe) {
     w.engine->input().push(up);
     w.frames(1);
     EXPECT_EQ(seen, (std::vector<std::string>{"began", "tap", "ended", "touch"}));
+}
+
+namespace {
+/// The free-kick scene's shot camera, its controller and the ball.
+struct ShotCameraFixture : ::testing::Test {
+    shottest::FreeKickWorld w{8};
+    game::CameraManager* cm = nullptr;
+    engine::GameObject* cam = nullptr;
+    void SetUp() override {
+        cm = game::CameraManager::share.get();
+        ASSERT_NE(cm, nullptr);
+        cam = cm->_cameraMain.get();
+        ASSERT_NE(cam, nullptr);
+    }
+    glm::vec3 ball() const { return game::Shoot::share->_cachedTrans->position(); }
+};
+} // namespace
+
+TEST_F(ShotCameraFixture, AGlideWhileOneRunsIsIgnoredAndAResetStopsIt) {
+    int resets = 0;
+    auto sub = game::CameraManager::EventReset.subscribe([&] { ++resets; });
+    const glm::vec3 from = cam->transform()->position();
+    const glm::vec3 end(cm->Visibleball->position().x * cm->testXZ, cm->testY, cm->Visibleball->position().z * cm->testXZ);
+    cm->MoveCameraWhenShoot();
+    EXPECT_TRUE(cm->_isCameraMoving);
+    w.seconds(1.5);
+    const glm::vec3 half = cam->transform()->position();
+    EXPECT_NEAR(glm::distance(half, glm::mix(from, end, 0.5f)), 0.0f, 0.15f) << "linear over 3 s";
+    cm->MoveCameraWhenShoot(); // ignored: the running glide goes on to its own end
+    w.seconds(1.6);
+    EXPECT_NEAR(glm::distance(cam->transform()->position(), end), 0.0f, 1e-3f);
+
+    cm->reset();
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(cm->_isCameraMoving);
+    cm->MoveCameraWhenShoot();
+    w.seconds(1.0);
+    cm->reset();
+    const game::CameraPose pose = game::shotCameraPose(ball(), cm->cameraMainDistanceToBall, cm->cameraMainY);
+    w.seconds(1.0);
+    EXPECT_NEAR(glm::distance(cam->transform()->position(), pose.position), 0.0f, 1e-4f) << "the glide is gone";
+    EXPECT_EQ(resets, 2);
+}
+
+TEST_F(ShotCameraFixture, FieldOfViewFollowsTheScreenOrientation) {
+    auto* ortho = engine::GameObject::create("Ortho")->addComponent<engine::Camera>();
+    ortho->orthographic = true;
+    ortho->fieldOfView = 55.0f;
+    cm->_camerasMain.emplace_back(ortho);
+    const struct {
+        int w, h;
+        float fov;
+    } screens[] = {{1280, 720, 30.0f}, {720, 1280, 40.0f}, {800, 800, 30.0f}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.w);
+        engine::Screen::setSize(s.w, s.h);
+        cm->applyFieldOfView();
+        EXPECT_EQ(cm->mainCamera()->fieldOfView, s.fov);
+        EXPECT_EQ(ortho->fieldOfView, 55.0f) << "orthographic cameras keep theirs";
+    }
+    engine::Screen::setSize(1280, 720);
+}
+
+TEST_F(ShotCameraFixture, TheViewSwitchIsTheSameAfterARepeatedWrite) {
+    game::SwitchCamera* sc = game::SwitchCamera::share.get();
+    ASSERT_NE(sc, nullptr);
+    auto gk1 = engine::Material::create("Diffuse", engine::Color(0.2f, 0.4f, 0.6f, 1.0f));
+    auto gk3 = engine::Material::create("Diffuse", engine::Color(0.9f, 0.1f, 0.1f, 1.0f));
+    sc->_matGK1 = gk1;
+    sc->_matGK3 = gk3;
+    for (const bool front : {false, true}) {
+        SCOPED_TRACE(front);
+        sc->setIsFront(front);
+        const engine::Color c1 = gk1->color, c3 = gk3->color;
+        const std::string sh1 = gk1->shader, sh3 = gk3->shader;
+        const bool backOn = sc->_cameraBack->activeSelf();
+        sc->setIsFront(front);
+        EXPECT_EQ(gk1->color, c1);
+        EXPECT_EQ(gk3->color, c3);
+        EXPECT_EQ(gk1->shader, sh1);
+        EXPECT_EQ(gk3->shader, sh3);
+        EXPECT_EQ(sc->_cameraBack->activeSelf(), backOn);
+        EXPECT_EQ(backOn, !front);
+        EXPECT_FLOAT_EQ(c1.a, front ? 1.0f : 0.4f);
+        EXPECT_FLOAT_EQ(c1.r, 0.2f) << "the colour stays";
+        EXPECT_EQ(sh3, front ? "Diffuse" : "Transparent/Diffuse");
+        EXPECT_EQ(sh1, "Diffuse") << "only the third keeper material swaps its shader";
+    }
+}
+
+TEST(EventTouchDispatch, AMoveCountsOnceMoreWithZeroMovementThenTheTouchIsStationary) {
+    shottest::BareWorld w;
+    game::EventTouch* t = game::EventTouch::share();
+    std::vector<std::string> seen;
+    std::vector<engine::Subscription> subs;
+    using P = game::EventTouch::Phase;
+    const auto note = [&](const char* what) {
+        return [&seen, what](game::EventTouch&) { seen.emplace_back(what); };
+    };
+    subs.push_back(t->eventTouchBegan.subscribe(note("began")));
+    subs.push_back(t->eventTouchMoved.subscribe(note("moved")));
+    subs.push_back(t->eventTouchStationary.subscribe(note("stationary")));
+    subs.push_back(t->eventTouchMultiTouchBegan.subscribe(note("multi")));
+    subs.push_back(t->eventTouchMultiTouchEnded.subscribe(note("multiEnd")));
+    int touchEvents = 0;
+    subs.push_back(t->eventTouch.subscribe([&](game::EventTouch&) { ++touchEvents; }));
+    const auto push = [&](engine::InputEvent::Kind k, glm::vec2 p, int finger = 0) {
+        engine::InputEvent e;
+        e.kind = k;
+        e.pos = p;
+        e.finger = finger;
+        w.engine->input().push(e);
+    };
+    using K = engine::InputEvent::Kind;
+    w.frames(1);
+    push(K::PointerDown, {100, 100});
+    w.frames(1);
+    push(K::PointerMove, {130, 140});
+    w.frames(1);
+    EXPECT_EQ(t->_deltaPos, glm::vec3(30, 40, 0));
+    w.frames(1); // the finger rests: one more move, of zero
+    EXPECT_EQ(t->_phase, P::Moved);
+    EXPECT_EQ(t->_deltaPos, glm::vec3(0.0f));
+    w.frames(1);
+    EXPECT_EQ(t->_phase, P::Stationary);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "moved", "moved", "stationary"}));
+    EXPECT_EQ(touchEvents, 5) << "the frame before the touch reports no activity";
+
+    seen.clear();
+    push(K::PointerDown, {300, 300}, 1);
+    w.frames(2);
+    EXPECT_TRUE(t->_isMultiTouchBegan);
+    push(K::PointerUp, {300, 300}, 1);
+    w.frames(2); // the lifted finger is still listed in the frame it ends
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), "multiEnd");
+    seen.pop_back();
+    for (const auto& s : seen)
+        EXPECT_EQ(s, "multi");
+    EXPECT_EQ(touchEvents, 5) << "multi-touch frames raise nothing else";
+    EXPECT_EQ(t->_phase, P::Began);
+    EXPECT_FALSE(t->_isMoved);
+    EXPECT_EQ(t->_currentPos, glm::vec3(130, 140, 0));
 }

@@ -1,6 +1,6 @@
 #include "game/tools/DebugPanels.h"
 
-#include "../shot/KeeperLevelRig.h"
+#include "../shot/GoalKeeperLevelRig.h"
 #include "../shot/ShootAIWorld.h"
 #include "engine/ui/Widgets.h"
 #include "game/shot/ShootRecord.h"
