@@ -96,7 +96,9 @@ engine::Button* uiButton(const char* name, GameObject* parent, glm::vec2 anchor,
     auto* b = go->addComponent<engine::Button>();
     b->targetGraphic = go->getComponent<engine::Image>();
     uiText("Label", go, {0.5f, 0.5f}, {0, 0}, size, label, 22);
-    wiring.bag.add(b->onClick.subscribe(std::move(onClick)));
+    // A button whose handler is wired later gets none here (an empty one would throw on a click).
+    if (onClick)
+        wiring.bag.add(b->onClick.subscribe(std::move(onClick)));
     return b;
 }
 

@@ -22,6 +22,8 @@ enum Hook : std::uint32_t {
     kHookFixedUpdate = 1u << 2,
     kHookAnimatorIK = 1u << 3,
     kHookGUI = 1u << 4,
+    kHookCollision = 1u << 5, ///< any of onCollisionEnter/Stay/Exit
+    kHookTrigger = 1u << 6,   ///< any of onTriggerEnter/Stay/Exit
 };
 
 /// Base of every game component. The engine calls the hooks on the main thread in the frame
@@ -124,6 +126,16 @@ template <class T> constexpr std::uint32_t hookMaskOf() {
         m |= kHookAnimatorIK;
     if constexpr (!std::is_same_v<decltype(&T::onGUI), void (Component::*)()>)
         m |= kHookGUI;
+    using CollisionHook = void (Component::*)(const Collision&);
+    if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), CollisionHook> ||
+                  !std::is_same_v<decltype(&T::onCollisionStay), CollisionHook> ||
+                  !std::is_same_v<decltype(&T::onCollisionExit), CollisionHook>)
+        m |= kHookCollision;
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::onTriggerStay), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::onTriggerExit), TriggerHook>)
+        m |= kHookTrigger;
     return m;
 }
 

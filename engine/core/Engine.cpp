@@ -149,8 +149,9 @@ void Engine::frame(float realDt) {
     ++t.frameCount;
     t.unscaledDeltaTime = realDt;
     t.unscaledTime += realDt;
-    const float clamped = std::min(realDt, t.maximumDeltaTime);
-    t.deltaTime = clamped * t.timeScale;
+    // The longest frame bounds the scaled frame time, so a high time scale cannot ask one frame for
+    // an unbounded number of physics steps.
+    t.deltaTime = std::min(realDt * t.timeScale, t.maximumDeltaTime);
     t.time += t.deltaTime;
 
     // 1. input

@@ -60,8 +60,8 @@ public:
     static Engine* tryCurrent();
 
     /// Runs one frame of `realDt` seconds of real time (negative or not finite: 0), in this order:
-    ///  0. clocks: frame count +1, real clock +realDt, game clock +min(realDt, longest frame) x
-    ///     time scale (that is the frame time game code reads)
+    ///  0. clocks: frame count +1, real clock +realDt, game clock +min(realDt x time scale,
+    ///     longest frame) (that is the frame time game code reads)
     ///  1. input: scripted events due, device events applied, systems' input stage
     ///  2. the scene load requested last frame (or a finished background load)
     ///  3. first-frame calls (`start`) of every component still waiting, in creation order

@@ -194,6 +194,8 @@ bool toNumber(const std::string& s, double& v) {
 std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::string_view fileName,
                                                   std::string& error) {
     ScriptedInput s;
+    if (text.starts_with("\xEF\xBB\xBF")) // the byte-order mark some editors write first
+        text.remove_prefix(3);
     std::size_t lineNo = 0, pos = 0;
     while (pos <= text.size()) {
         auto nl = text.find('\n', pos);
@@ -274,8 +276,8 @@ void ScriptedInput::feed(double now, InputState& input, const ClickResolver& res
             std::optional<glm::vec2> p = resolve ? resolve(e.clickTarget) : std::nullopt;
             if (!p) { // a finger would tap nothing; the script's author should hear of it
                 const char* why = resolve ? "' is on screen" : "' can be found (no UI system installed)";
-                Log::warning(str("input script: click at ", e.time, " s: no UI object named '", e.clickTarget, why,
-                                 "; nothing was tapped"));
+                Log::warning(str("input script: click at ", e.time, " s: no UI object named '", e.clickTarget,
+                                 why, "; nothing was tapped"));
                 continue;
             }
             e.event.pos = *p;

@@ -154,7 +154,8 @@ void SceneManager::destroyAll(bool includeSurvivors) {
                 destroyNow(go);
     }
     std::erase_if(pendingObjects_, [](auto& p) { return p.first->destroyed_; });
-    std::erase_if(pendingComponents_, [](Component* c) { return c->destroyed_ || c->gameObject()->destroyed_; });
+    std::erase_if(pendingComponents_,
+                  [](Component* c) { return c->destroyed_ || c->gameObject()->destroyed_; });
     Engine::current().purgeDestroyed();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; });
 }
@@ -204,7 +205,8 @@ void SceneManager::flushDestroyed(double gameTime) {
     }
     // Entries whose target went with a destroyed object must not outlive its memory.
     std::erase_if(pendingObjects_, [](auto& p) { return p.first->destroyed_; });
-    std::erase_if(pendingComponents_, [](Component* c) { return c->destroyed_ || c->gameObject()->destroyed_; });
+    std::erase_if(pendingComponents_,
+                  [](Component* c) { return c->destroyed_ || c->gameObject()->destroyed_; });
     Engine::current().purgeDestroyed();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; });
 }

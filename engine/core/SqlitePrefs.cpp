@@ -58,7 +58,8 @@ public:
                 // By length: a string may hold any byte, NUL included.
                 const auto* t = sqlite3_column_text(get_, 1);
                 const int n = sqlite3_column_bytes(get_, 1);
-                out = t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string();
+                const auto* text = reinterpret_cast<const char*>(t);
+                out = t ? std::string(text, static_cast<std::size_t>(n)) : std::string();
             }
         }
         sqlite3_reset(get_);

@@ -9,7 +9,7 @@ struct TimeState {
     float deltaTime = 0.0f;          // scaled, clamped frame time
     float unscaledDeltaTime = 0.0f;  // real frame time
     float fixedDeltaTime = 0.02f;    // physics step length, independent of the time scale
-    float maximumDeltaTime = 1.0f / 3.0f; // longest real frame fed to one update
+    float maximumDeltaTime = 1.0f / 3.0f; // longest (scaled) frame time fed to one update
     double time = 0.0;               // scaled game clock
     double unscaledTime = 0.0;       // real clock
     double fixedTime = 0.0;          // game clock at the current physics step

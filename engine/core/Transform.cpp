@@ -30,12 +30,11 @@ glm::vec3 quatToEuler(const glm::quat& qIn) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
+    // asin and atan2 give at most 180 degrees either way: only negative angles need wrapping.
     glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
-    for (int i = 0; i < 3; ++i) {
-        deg[i] = std::fmod(deg[i], 360.0f);
+    for (int i = 0; i < 3; ++i)
         if (deg[i] < 0)
             deg[i] += 360.0f;
-    }
     return deg;
 }
 
@@ -53,16 +52,30 @@ void Transform::invalidateTree() {
         c->invalidate();
 }
 
+// Translation * rotation * scale written out: the rotation's columns scaled, the position last
+// (multiplying the three matrices costs several times more for the same numbers).
 const glm::mat4& Transform::computeLocalToWorld() const {
-    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
-                        glm::scale(glm::mat4(1.0f), localScale_);
+    const glm::mat3 r = glm::mat3_cast(localRot_);
+    const glm::mat4 m(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                      glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPos_, 1.0f));
     world_ = parent_ ? parent_->localToWorld() * m : m;
     dirty_ &= static_cast<std::uint8_t>(~kDirtyMatrix);
     return world_;
 }
 
+// The inverse of the local matrix is known in closed form (inverse scale * transposed rotation *
+// negated position); the world inverse is that times the parent's. Game code asks for it after
+// nearly every move of a transform, so a general 4x4 inversion would run many times a frame.
 const glm::mat4& Transform::computeWorldToLocal() const {
-    worldInv_ = glm::inverse(localToWorld());
+    const glm::mat3 r = glm::mat3_cast(localRot_);
+    const glm::vec3 inv = 1.0f / localScale_;
+    glm::mat4 m(1.0f);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            m[col][row] = r[row][col] * inv[row];
+    const glm::vec3 t = -(glm::mat3(m) * localPos_);
+    m[3] = glm::vec4(t, 1.0f);
+    worldInv_ = parent_ ? m * parent_->worldToLocal() : m;
     dirty_ &= static_cast<std::uint8_t>(~kDirtyInverse);
     return worldInv_;
 }

@@ -108,6 +108,57 @@ template <class T, class Key> void insertSorted(std::vector<T *> &v, T *item, Ke
     auto it = std::lower_bound(v.begin(), v.end(), item, [&](T *a, T *b) { return key(a) < key(b); });
     v.insert(it, item);
 }
+
+// Every moving object pairs with the ground plane, whose bounds are infinite, so the broadphase
+// never separates them: the narrowphase would run for each of them at every step although most
+// (running players, a ball in the air) are clear of the ground. A pair whose contact manifold is
+// empty and whose object's bounds stay above the plane by more than the manifold's breaking
+// threshold cannot get a contact point in this step: the collision test is skipped for it, which
+// changes nothing else (no point would have been added and there is none to refresh).
+void groundAwareNearCallback(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
+                             const btDispatcherInfo &info) {
+    if (pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
+        const auto *o0 = static_cast<const btCollisionObject *>(pair.m_pProxy0->m_clientObject);
+        const auto *o1 = static_cast<const btCollisionObject *>(pair.m_pProxy1->m_clientObject);
+        const btCollisionObject *plane = nullptr, *other = nullptr;
+        if (o0->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE) {
+            plane = o0;
+            other = o1;
+        } else if (o1->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE) {
+            plane = o1;
+            other = o0;
+        }
+        if (plane && other->getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE) {
+            const auto *ps = static_cast<const btStaticPlaneShape *>(plane->getCollisionShape());
+            const btTransform &pt = plane->getWorldTransform();
+            const btVector3 n = pt.getBasis() * ps->getPlaneNormal();
+            if (n.x() == 0.0f && n.z() == 0.0f && n.y() == 1.0f) {
+                btManifoldArray &manifolds = static_cast<PhysicsSystem::World::Dispatcher &>(dispatcher).manifolds;
+                manifolds.resize(0); // keeps its storage: no allocation per pair
+                pair.m_algorithm->getAllContactManifolds(manifolds);
+                bool empty = true;
+                for (int i = 0; i < manifolds.size() && empty; ++i)
+                    empty = manifolds[i]->getNumContacts() == 0;
+                if (empty) {
+                    const btCollisionShape *shape = other->getCollisionShape();
+                    btVector3 lo, hi;
+                    shape->getAabb(other->getWorldTransform(), lo, hi);
+                    const btScalar groundY = ps->getPlaneConstant() + pt.getOrigin().y();
+                    // As the dispatcher gives it to the pair's manifold; the plane's own is huge.
+                    btScalar threshold = gContactBreakingThreshold;
+                    if (dispatcher.getDispatcherFlags() &
+                        btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD)
+                        threshold = btMin(shape->getContactBreakingThreshold(gContactBreakingThreshold),
+                                          ps->getContactBreakingThreshold(gContactBreakingThreshold));
+                    constexpr btScalar kRounding = 1e-5f; // bounds and support points round apart
+                    if (lo.y() - groundY > threshold + kRounding)
+                        return;
+                }
+            }
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 } // namespace
 
 // ---- World ----
@@ -115,6 +166,7 @@ template <class T, class Key> void insertSorted(std::vector<T *> &v, T *item, Ke
 PhysicsSystem::World::World(PhysicsSystem *o)
     : owner(o), dispatcher(&config, this), dyn(&dispatcher, &broadphase, &solver, &config) {
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(groundAwareNearCallback);
     dyn.setGravity(toBt(gravity));
     dyn.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
     // Static colliders only get new bounds when the sync below sees them moved.
@@ -725,6 +777,17 @@ void PhysicsSystem::World::deliver(const Event &e, bool toA, const glm::vec3 &ve
         if (r->gameObject() != targets[0])
             targets[1] = r->gameObject();
 
+    // Most components implement no contact hook (their calls would do nothing): they are skipped,
+    // and so is the whole delivery when no component on either object listens.
+    const std::uint32_t listens = e.pair.trigger ? kHookTrigger : kHookCollision;
+    bool anyListener = false;
+    for (GameObject *go : targets)
+        if (go)
+            for (const auto &c : go->components())
+                anyListener = anyListener || (c->hooks_ & listens) != 0;
+    if (!anyListener)
+        return;
+
     if (!e.pair.trigger) {
         Collision &col = scratch;
         col.gameObject = other->gameObject();
@@ -754,7 +817,7 @@ void PhysicsSystem::World::deliver(const Event &e, bool toA, const glm::vec3 &ve
             if (!registered(self, owner) || !registered(other, owner) || !go->activeInHierarchy())
                 return;
             Component *c = comps[i].get();
-            if (c->destroyed() || !c->awoken_)
+            if (c->destroyed() || !c->awoken_ || !(c->hooks_ & listens))
                 continue;
             if (e.pair.trigger) {
                 switch (e.kind) {

@@ -118,6 +118,7 @@ struct PhysicsSystem::World {
         Dispatcher(btCollisionConfiguration *cfg, World *w) : btCollisionDispatcher(cfg), world(w) {}
         bool needsCollision(const btCollisionObject *a, const btCollisionObject *b) override;
         World *world;
+        btManifoldArray manifolds; // scratch of the ground-pair test of the near callback
     };
     // Predictive contacts of the continuous sweep would brake a fast ball before it touches and
     // eat its bounce; the sweep still stops it at the surface and the next step bounces it.

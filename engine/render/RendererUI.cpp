@@ -113,7 +113,14 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
         for (const UIDrawItem& item : ui->drawList()) {
             ++stats.uiItems;
             const Rect& r = item.rect;
-            const glm::vec4 c = item.color;
+            glm::vec4 c = item.color;
+            // a widget without a target graphic still shows being pressed or switched off
+            if (const auto* sel = item.graphic->getComponent<Selectable>(); sel && !sel->targetGraphic) {
+                if (!sel->isInteractable())
+                    c *= sel->colors.disabledColor;
+                else if (sel->pressed())
+                    c *= sel->colors.pressedColor;
+            }
             switch (item.kind) {
             case UIDrawItem::Kind::Image: {
                 const auto* img = dynamic_cast<const Image*>(item.graphic);

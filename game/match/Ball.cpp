@@ -214,11 +214,11 @@ void Ball::fixedUpdate() {
     }
     // Normal play runs at the pace of the speed buttons (1 unless sped up).
     if (isPassing) {
-        engine::Time::setTimeScale(kPassTimeScale * PauseScript::pace());
+        PauseScript::setMatchTimeScale(kPassTimeScale);
         if (GameObject* dest = passingDest.get(); dest && body_)
             body_->addForce((dest->transform()->position() - transform()->position()) * kPassPull);
     } else {
-        engine::Time::setTimeScale(PauseScript::pace());
+        PauseScript::setMatchTimeScale(1.0f);
     }
 }
 

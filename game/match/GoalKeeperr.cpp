@@ -297,7 +297,7 @@ void GoalKeeperr::update() {
         if (animNormalizedTime(anim_, clip) < 0.45f)
             t->translate(t->right() * (left ? -distanceToJump : distanceToJump) * dt);
         else
-            engine::Time::setTimeScale(PauseScript::pace());
+            PauseScript::setMatchTimeScale(1.0f);
         if (despeje && ball) {
             ball->owner = gameObject();
             holdBallAt(state == JUMP_LEFT ? hand - handFwd * 0.2f : hand + handFwd * 0.2f, handRot);

@@ -42,6 +42,22 @@ glm::vec3 randomSpin(float limit) {
     return {x, y, z};
 }
 
+// The kick's spin: what a torque over one physics step gives the ball, within the ball's spin
+// limit. The kicks' torques are far beyond that limit; given as a torque, the whole of it would
+// act on the ball's contact with the ground for the step before the limit applies and turn
+// into a ball flying off at thousands of metres a second.
+void addSpin(engine::Rigidbody& rb, const glm::vec3& torque, float radius) {
+    const float inertia = 0.4f * rb.mass() * radius * radius; // a solid sphere
+    if (inertia <= 0.0f)
+        return;
+    glm::vec3 w = rb.angularVelocity() + torque * (engine::Time::fixedDeltaTime() / inertia);
+    const float len = glm::length(w);
+    const float maxW = rb.maxAngularVelocity();
+    if (len > maxW && len > 0.0f)
+        w *= maxW / len;
+    rb.setAngularVelocity(w);
+}
+
 std::vector<Ref<GameObject>> gather(std::string_view tag) {
     std::vector<Ref<GameObject>> out;
     for (GameObject* go : GameObject::findGameObjectsWithTag(tag))
@@ -592,7 +608,7 @@ void Player::_eventPass() {
     ball->setHeld(false);
     if (auto* rb = ball->body()) {
         rb->setVelocity(glm::vec3(u.x * f / 0.8f, f / 5.0f, u.z * f / 0.8f));
-        rb->addTorque(randomSpin(9000.0f) * 900.0f);
+        addSpin(*rb, randomSpin(9000.0f) * 900.0f, ball->radius());
     }
     ball->isPassing = true;
     ball->passingDest = best;
@@ -620,7 +636,7 @@ void Player::_eventShoot() {
     ball->setHeld(false);
     if (auto* rb = ball->body()) {
         rb->setVelocity(v);
-        rb->addTorque(randomSpin(1000.0f));
+        addSpin(*rb, randomSpin(1000.0f), ball->radius());
     }
     TB_TRACE("Shot", {"player", Trace::v(gameObject()->name())}, {"side", Trace::v(isLocal() ? "local" : "visiting")},
              {"speed", Trace::v(glm::length(v))});

@@ -35,6 +35,13 @@ void PauseScript::pause() {
     TB_TRACE("PauseMenu", {"paused", engine::Trace::v(paused)});
 }
 
+void PauseScript::setMatchTimeScale(float factor) {
+    // A button press is handled before the physics steps of its frame, so without this a pause
+    // would last only until the ball's next step.
+    if (engine::Time::timeScale() > 0.0f)
+        engine::Time::setTimeScale(factor * pace_);
+}
+
 void PauseScript::Increasetime() {
     // The pace is kept so that the match's own writers (the ball each physics step, a keeper's
     // dive) run at it, and so that a press behind the pause menu (time 0) counts on resume.

@@ -25,6 +25,10 @@ public:
     /// The pace chosen with the speed buttons (1, 2, 4 or 8): the time scale that the match's
     /// normal play runs at. 1 whenever the match scene starts.
     static float pace() { return pace_; }
+    /// What the match's own writers (the ball every physics step, a diving keeper) use to put
+    /// time back to `factor` x pace: a time scale of 0 is left alone, since whoever stopped time
+    /// (the pause menu, the pause toggle, the end of the match) also starts it again.
+    static void setMatchTimeScale(float factor);
     static constexpr float kMaxPace = 8.0f;
     /// Global time scale 1, then loads scene `s` (directly, with `loadingads` shown meanwhile);
     /// a name with no scene in this build is logged and changes nothing.

@@ -97,7 +97,8 @@ std::vector<std::string> tracedRun(const std::string& scene, long long frames) {
     o.scene = scene;
     o.frames = frames;
     o.trace = true;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-exit-" + std::to_string(::getpid()))).string();
+    const std::string folder = "topbins-exit-" + std::to_string(::getpid());
+    o.dataDir = (std::filesystem::temp_directory_path() / folder).string();
     EXPECT_EQ(app::runHeadless(o), 0);
     engine::Trace::setSink(nullptr);
     engine::Trace::setOn(false);
@@ -107,7 +108,8 @@ std::vector<std::string> tracedRun(const std::string& scene, long long frames) {
 } // namespace
 
 TEST(Runner, TheSummaryStaysLastWhenTheSceneSavesOnItsWayOut) {
-    engine::SceneRegistry::add("RunnerSavesOnExit", [] { engine::GameObject::create("saver")->addComponent<SavesOnExit>(); });
+    engine::SceneRegistry::add("RunnerSavesOnExit",
+                               [] { engine::GameObject::create("saver")->addComponent<SavesOnExit>(); });
     const auto lines = tracedRun("RunnerSavesOnExit", 3);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_NE(lines.back().find("\"event\":\"Summary\""), std::string::npos) << lines.back();
@@ -118,7 +120,8 @@ TEST(Runner, TheSummaryStaysLastWhenTheSceneSavesOnItsWayOut) {
 }
 
 TEST(Runner, AQuitInOneRunDoesNotCutTheNextOneShort) {
-    engine::SceneRegistry::add("RunnerQuits", [] { engine::GameObject::create("quitter")->addComponent<QuitsAtOnce>(); });
+    engine::SceneRegistry::add("RunnerQuits",
+                               [] { engine::GameObject::create("quitter")->addComponent<QuitsAtOnce>(); });
     const auto first = tracedRun("RunnerQuits", 30);
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first.back().find("\"frames\":1,"), std::string::npos) << first.back();

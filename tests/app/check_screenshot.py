@@ -2,7 +2,7 @@
 """Checks a screenshot of the game: grass green where the camera looks at the pitch, and the
 ball's pixels where the game says the ball is.
 
-usage: check_screenshot.py -- COMMAND...
+usage: check_screenshot.py -- COMMAND...   (an argument "@FRESH_DIR@" becomes a new empty folder)
 
 Runs the command (which must write the PNG given after --screenshot and print the trace with
 --trace), then reads the picture and the "BallOnScreen" trace line.
@@ -11,6 +11,7 @@ import json
 import struct
 import subprocess
 import sys
+import tempfile
 import zlib
 
 
@@ -76,7 +77,10 @@ def main():
         return 2
     cmd = sys.argv[sys.argv.index("--") + 1:]
     out_png = cmd[cmd.index("--screenshot") + 1]
-    run = subprocess.run(cmd, capture_output=True, text=True, timeout=240)
+    # a fresh saved-data folder for each run, so that one run's saves never steer the next
+    with tempfile.TemporaryDirectory(prefix="topbins-shot-") as fresh:
+        cmd = [fresh if a == "@FRESH_DIR@" else a for a in cmd]
+        run = subprocess.run(cmd, capture_output=True, text=True, timeout=240)
     sys.stderr.write(run.stderr[-4000:])
     if run.returncode != 0:
         print("FAIL: the game exited with", run.returncode, file=sys.stderr)

@@ -98,10 +98,10 @@ TEST(ScriptedInput, EmptyNamesAreMalformed) {
     }
 }
 
-TEST(ScriptedInput, KeyNamesMatchWhateverTheirCase) {
+TEST(ScriptedInput, KeyNamesMatchWhateverTheirCaseInAFileAnyEditorWrote) {
     CoreFixture fx;
     std::string err;
-    auto s = ScriptedInput::parse("0 key Space down\n", "t", err);
+    auto s = ScriptedInput::parse("\xEF\xBB\xBF# saved with a byte-order mark\r\n0 key Space down\r\n", "t", err);
     ASSERT_TRUE(s) << err;
     fx.engine().setScript(std::move(s));
     fx.step();
@@ -121,7 +121,8 @@ TEST(ScriptedInput, AClickOnAMissingObjectTapsNothingAndSaysSo) {
         ASSERT_TRUE(s);
         fx.engine().setScript(std::move(s));
         if (c.withResolver)
-            fx.engine().setClickResolver([](std::string_view) -> std::optional<glm::vec2> { return std::nullopt; });
+            fx.engine().setClickResolver(
+                [](std::string_view) -> std::optional<glm::vec2> { return std::nullopt; });
         std::vector<std::string> warnings;
         Log::setSink([&](LogLevel l, std::string_view m) {
             if (l == LogLevel::Warning)

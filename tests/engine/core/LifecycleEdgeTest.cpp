@@ -15,7 +15,7 @@ using testsupport::CoreFixture;
 
 namespace {
 
-CallLog* gLog = nullptr;
+CallLog *gLog = nullptr;
 
 class Probe : public Component {
 public:
@@ -37,8 +37,8 @@ protected:
 
 // Asks for the destruction of a component (or an object) from its own onDestroy.
 struct DestroysOnDestroy : Probe {
-    Component* component = nullptr;
-    GameObject* object = nullptr;
+    Component *component = nullptr;
+    GameObject *object = nullptr;
     void onDestroy() override {
         Probe::onDestroy();
         GameObject::destroy(component);
@@ -47,8 +47,8 @@ struct DestroysOnDestroy : Probe {
 };
 
 TEST_F(LifecycleEdge, AComponentDestroyedTwiceInAFrameIsDestroyedOnce) {
-    auto* go = GameObject::create("twice");
-    auto* p = go->addComponent<Probe>();
+    auto *go = GameObject::create("twice");
+    auto *p = go->addComponent<Probe>();
     p->id = "p";
     Ref<Probe> ref(p);
     fx.step();
@@ -63,12 +63,12 @@ TEST_F(LifecycleEdge, AComponentDestroyedTwiceInAFrameIsDestroyedOnce) {
 TEST_F(LifecycleEdge, DestructionsAskedForDuringTheDestroyPassHappenInThatPass) {
     // a's onDestroy destroys a component of b (queued in the same pass) and the object c; b's object
     // goes in the same pass too, so nothing may be left pointing at freed components.
-    auto* a = GameObject::create("a");
-    auto* b = GameObject::create("b");
-    auto* c = GameObject::create("c");
-    auto* killer = a->addComponent<DestroysOnDestroy>();
+    auto *a = GameObject::create("a");
+    auto *b = GameObject::create("b");
+    auto *c = GameObject::create("c");
+    auto *killer = a->addComponent<DestroysOnDestroy>();
     killer->id = "a";
-    auto* bp = b->addComponent<Probe>();
+    auto *bp = b->addComponent<Probe>();
     bp->id = "b";
     c->addComponent<Probe>()->id = "c";
     killer->component = bp;
@@ -105,14 +105,15 @@ TEST_F(LifecycleEdge, ObjectsMadeWhileASceneIsTornDownGoWithIt) {
     SceneManager::loadScene("EdgeSpawnB");
     fx.step();
     EXPECT_EQ(GameObject::find("spawner"), nullptr);
-    EXPECT_EQ(GameObject::find("debris"), nullptr) << "objects made by the old scene's onDestroy belong to it";
+    EXPECT_EQ(GameObject::find("debris"), nullptr)
+        << "objects made by the old scene's onDestroy belong to it";
     EXPECT_NE(GameObject::find("inB"), nullptr);
 }
 
 TEST_F(LifecycleEdge, ASurvivorKeepsItsWholeHierarchyIncludingChildrenAddedLater) {
     SceneRegistry::add("EdgeKeepA", [] {
-        auto* svc = GameObject::create("service");
-        auto* panel = GameObject::create("panel", svc);
+        auto *svc = GameObject::create("service");
+        auto *panel = GameObject::create("panel", svc);
         GameObject::create("button", panel);
         GameObject::dontDestroyOnLoad(svc);
         GameObject::create("late overlay", GameObject::create("late holder", svc));
@@ -122,9 +123,9 @@ TEST_F(LifecycleEdge, ASurvivorKeepsItsWholeHierarchyIncludingChildrenAddedLater
     fx.step();
     SceneManager::loadScene("EdgeKeepB");
     fx.step();
-    for (const char* n : {"service", "panel", "button", "late holder", "late overlay"}) {
+    for (const char *n : {"service", "panel", "button", "late holder", "late overlay"}) {
         SCOPED_TRACE(n);
-        GameObject* go = GameObject::find(n);
+        GameObject *go = GameObject::find(n);
         ASSERT_NE(go, nullptr);
         EXPECT_EQ(go->transform()->root()->gameObject()->name(), "service");
     }
@@ -138,13 +139,13 @@ struct OneService : Component {
 TEST_F(LifecycleEdge, ASecondCopyOfASingleInstanceServiceNeverRuns) {
     OneService::instance = nullptr;
     SceneRegistry::add("EdgeService", [] {
-        auto* go = GameObject::create("svc");
+        auto *go = GameObject::create("svc");
         go->addComponent<OneService>();
         go->addComponent<Probe>()->id = "svc";
     });
     SceneManager::loadScene("EdgeService");
     fx.step();
-    OneService* first = OneService::instance.get();
+    OneService *first = OneService::instance.get();
     ASSERT_NE(first, nullptr);
     log.calls.clear();
     SceneManager::loadScene("EdgeService");
@@ -158,9 +159,9 @@ TEST_F(LifecycleEdge, ASecondCopyOfASingleInstanceServiceNeverRuns) {
 }
 
 TEST_F(LifecycleEdge, ComponentsOfAnInactiveObjectAwakeWhenItIsFirstActivated) {
-    auto* go = GameObject::create("dormant");
+    auto *go = GameObject::create("dormant");
     go->setActive(false);
-    auto* p = go->addComponent<Probe>();
+    auto *p = go->addComponent<Probe>();
     p->id = "d";
     fx.step(2);
     EXPECT_TRUE(log.calls.empty());
@@ -183,7 +184,7 @@ struct MakesPrefabOnAwake : Probe {
 
 TEST_F(LifecycleEdge, APrefabMadeInAwakeAwakesInsideTheCall) {
     Prefabs::add("EdgeMarker", [] {
-        auto* go = GameObject::create("marker");
+        auto *go = GameObject::create("marker");
         go->addComponent<Probe>()->id = "marker";
         return go;
     });
@@ -199,7 +200,7 @@ TEST_F(LifecycleEdge, APrefabMadeInAwakeAwakesInsideTheCall) {
 }
 
 struct RoutineOnTheWayOut : Component {
-    int* steps = nullptr;
+    int *steps = nullptr;
     RoutineHandle fromDisable, fromDestroy;
     Routine tick() {
         for (;;) {
@@ -213,14 +214,14 @@ struct RoutineOnTheWayOut : Component {
 
 TEST_F(LifecycleEdge, RoutinesStartedWhileDyingOrDeactivatingDoNotRun) {
     struct Case {
-        const char* how;
+        const char *how;
         bool destroyObject; // else: destroy only the component
     } cases[] = {{"object destroyed", true}, {"component destroyed", false}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
         int steps = 0;
-        auto* go = GameObject::create("leaving");
-        auto* r = go->addComponent<RoutineOnTheWayOut>();
+        auto *go = GameObject::create("leaving");
+        auto *r = go->addComponent<RoutineOnTheWayOut>();
         r->steps = &steps;
         fx.step();
         if (c.destroyObject)
@@ -232,7 +233,7 @@ TEST_F(LifecycleEdge, RoutinesStartedWhileDyingOrDeactivatingDoNotRun) {
         EXPECT_EQ(Routines::count(), 0u);
     }
     int steps = 0;
-    auto* go = GameObject::create("deactivated");
+    auto *go = GameObject::create("deactivated");
     go->addComponent<RoutineOnTheWayOut>()->steps = &steps;
     fx.step();
     go->setActive(false);
@@ -272,13 +273,14 @@ TEST(StaticReset, PutsTheGameAndTheEnginesOwnSwitchesBack) {
             }
         });
     }
+    const int lateBefore = gLateResets;
     gKeptValue = 5;
     Application::quit();
     Application::setTargetFrameRate(30);
     Log::setEnabled(false);
     Engine::resetStatics();
     EXPECT_EQ(gKeptValue, 0);
-    EXPECT_EQ(gLateResets, 64) << "resets registered during the call run in it";
+    EXPECT_EQ(gLateResets - lateBefore, 64) << "resets registered during the call run in it";
     EXPECT_FALSE(Application::quitRequested());
     EXPECT_EQ(Application::targetFrameRate(), 60);
     EXPECT_TRUE(Log::enabled());

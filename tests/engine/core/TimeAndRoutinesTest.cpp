@@ -79,6 +79,20 @@ TEST(Time, ALongFrameIsClampedToTheLongestFrame) {
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 2.0f);
 }
 
+TEST(Time, AHighTimeScaleIsClampedToTheLongestFrameToo) {
+    // A speed-up doubled again and again must not ask one frame for thousands of physics steps.
+    CoreFixture fx;
+    auto* s = GameObject::create("s")->addComponent<StepCounter>();
+    fx.step();
+    s->steps = 0;
+    Time::setMaximumDeltaTime(0.33333f);
+    Time::setTimeScale(1024.0f);
+    fx.step();
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.33333f);
+    EXPECT_LE(s->steps, 17);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f / 60.0f);
+}
+
 TEST(Routines, GameTimeWaitsStopAtTimeScaleZeroWhileRealTimeWaitsRunOn) {
     CoreFixture fx;
     auto* w = GameObject::create("w")->addComponent<Waiter>();

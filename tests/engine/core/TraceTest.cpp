@@ -1,10 +1,11 @@
-#include "EngineFixture.h"
-#include "engine/core/Application.h"
 #include "engine/core/Trace.h"
 
+#include "EngineFixture.h"
+#include "engine/core/Application.h"
+
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using testsupport::CoreFixture;
@@ -14,7 +15,7 @@ namespace {
 class TraceLines : public ::testing::Test {
 protected:
     TraceLines() {
-        Trace::setSink([this](const std::string& l) { lines.push_back(l); });
+        Trace::setSink([this](const std::string &l) { lines.push_back(l); });
         Trace::setOn(true);
     }
     ~TraceLines() override {
@@ -36,7 +37,7 @@ TEST_F(TraceLines, EveryLineIsOneJsonObjectWithTheClocksFirst) {
     ASSERT_EQ(lines.size(), 2u);
     const auto j = nlohmann::ordered_json::parse(lines[0]);
     std::vector<std::string> keys;
-    for (auto& [k, v] : j.items())
+    for (auto &[k, v] : j.items())
         keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"t", "rt", "frame", "event", "name", "speed", "turn"}));
     EXPECT_NEAR(j["t"].get<double>(), 1.5 / 60.0, 1e-6) << "t is the scaled game clock";

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -47,7 +48,8 @@ protected:
             prepare();
         engine::SceneManager::loadScene("Football_Match");
         engine_->frame(kDt);
-        engine::Time::setTimeScale(1.0f);
+        if (liftFreeze_)
+            engine::Time::setTimeScale(1.0f);
     }
 
     void step(int frames = 1) {
@@ -94,8 +96,19 @@ protected:
             }
     }
 
+    /// Lets `script` drive the input from the next frame on (times in real seconds since the
+    /// engine started).
+    void playScript(std::string_view text) {
+        std::string err;
+        auto script = engine::ScriptedInput::parse(text, "test.input", err);
+        ASSERT_TRUE(script.has_value()) << err;
+        engine_->setScript(std::move(script));
+    }
+
     std::unique_ptr<engine::Engine> engine_;
     bool keepStore_ = false;
+    /// False keeps the scene's own first-touch freeze.
+    bool liftFreeze_ = true;
 };
 
 /// Collects log lines of one level or above.

@@ -258,6 +258,8 @@ TEST(GoalPresentation, IconGrowsForASecondAndTheAreasGlowForTwo) {
             const engine::Color tint = e->sharedMaterial()->getColor("_TintColor");
             EXPECT_FLOAT_EQ(tint.a, 50.0f / 255.0f);
         }
+        for (auto* e : effects) // the glow the window shows: main alpha times the tint's
+            EXPECT_GE(e->sharedMaterial()->color.a * e->sharedMaterial()->getColor("_TintColor").a, 0.19f);
         w.seconds(0.5);
         EXPECT_NEAR(icon->transform()->localScale().x, 0.75f, 0.02f) << "linear growth to 0.9 over 1 s";
         EXPECT_EQ(icon->transform()->localScale().z, 1.0f);
