@@ -8,7 +8,7 @@ setup:
 
 build-release: setup
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target topbins
 
 build-asan: setup
 	cmake --preset asan
