@@ -111,52 +111,58 @@ template <class T, class Key> void insertSorted(std::vector<T *> &v, T *item, Ke
 
 // Every moving object pairs with the ground plane, whose bounds are infinite, so the broadphase
 // never separates them: the narrowphase would run for each of them at every step although most
-// (running players, a ball in the air) are clear of the ground. A pair whose contact manifold is
-// empty and whose object's bounds stay above the plane by more than the manifold's breaking
+// (running players, a ball in the air) are clear of the ground. A pair whose contact manifolds are
+// all empty and whose object's bounds stay above the plane by more than the manifolds' breaking
 // threshold cannot get a contact point in this step: the collision test is skipped for it, which
 // changes nothing else (no point would have been added and there is none to refresh).
+bool clearOfGround(btBroadphasePair &pair, btCollisionDispatcher &dispatcher) {
+    const btBroadphaseProxy *planeProxy = pair.m_pProxy0, *otherProxy = pair.m_pProxy1;
+    const auto *plane = static_cast<const btCollisionObject *>(planeProxy->m_clientObject);
+    const auto *other = static_cast<const btCollisionObject *>(otherProxy->m_clientObject);
+    if (plane->getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE) {
+        std::swap(plane, other);
+        std::swap(planeProxy, otherProxy);
+        if (plane->getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE)
+            return false;
+    }
+    if (other->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE)
+        return false;
+    const auto *ps = static_cast<const btStaticPlaneShape *>(plane->getCollisionShape());
+    const btTransform &pt = plane->getWorldTransform();
+    const btVector3 n = pt.getBasis() * ps->getPlaneNormal();
+    if (n.x() != 0.0f || n.z() != 0.0f || n.y() != 1.0f)
+        return false;
+    const btScalar groundY = ps->getPlaneConstant() + pt.getOrigin().y();
+    // The broadphase bounds hold the shape's bounds widened by the default breaking threshold (and
+    // for a swept body its previous pose): the shape lies no lower than them. Most pairs that touch
+    // are turned away here, before anything costs.
+    const btScalar lowest = otherProxy->m_aabbMin.y() - groundY;
+    if (lowest + gContactBreakingThreshold <= 0.0f)
+        return false;
+    btManifoldArray &manifolds = static_cast<PhysicsSystem::World::Dispatcher &>(dispatcher).manifolds;
+    manifolds.resize(0); // keeps its storage: no allocation per pair
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    if (manifolds.size() == 0)
+        return false;
+    btScalar threshold = 0.0f;
+    for (int i = 0; i < manifolds.size(); ++i) {
+        if (manifolds[i]->getNumContacts() != 0)
+            return false;
+        threshold = btMax(threshold, manifolds[i]->getContactBreakingThreshold());
+    }
+    constexpr btScalar kRounding = 1e-5f; // bounds and support points round apart
+    if (lowest > threshold + kRounding)
+        return true;
+    btVector3 lo, hi;
+    other->getCollisionShape()->getAabb(other->getWorldTransform(), lo, hi);
+    return lo.y() - groundY > threshold + kRounding;
+}
+
 void groundAwareNearCallback(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
                              const btDispatcherInfo &info) {
-    if (pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
-        const auto *o0 = static_cast<const btCollisionObject *>(pair.m_pProxy0->m_clientObject);
-        const auto *o1 = static_cast<const btCollisionObject *>(pair.m_pProxy1->m_clientObject);
-        const btCollisionObject *plane = nullptr, *other = nullptr;
-        if (o0->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE) {
-            plane = o0;
-            other = o1;
-        } else if (o1->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE) {
-            plane = o1;
-            other = o0;
-        }
-        if (plane && other->getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE) {
-            const auto *ps = static_cast<const btStaticPlaneShape *>(plane->getCollisionShape());
-            const btTransform &pt = plane->getWorldTransform();
-            const btVector3 n = pt.getBasis() * ps->getPlaneNormal();
-            if (n.x() == 0.0f && n.z() == 0.0f && n.y() == 1.0f) {
-                btManifoldArray &manifolds = static_cast<PhysicsSystem::World::Dispatcher &>(dispatcher).manifolds;
-                manifolds.resize(0); // keeps its storage: no allocation per pair
-                pair.m_algorithm->getAllContactManifolds(manifolds);
-                bool empty = true;
-                for (int i = 0; i < manifolds.size() && empty; ++i)
-                    empty = manifolds[i]->getNumContacts() == 0;
-                if (empty) {
-                    const btCollisionShape *shape = other->getCollisionShape();
-                    btVector3 lo, hi;
-                    shape->getAabb(other->getWorldTransform(), lo, hi);
-                    const btScalar groundY = ps->getPlaneConstant() + pt.getOrigin().y();
-                    // As the dispatcher gives it to the pair's manifold; the plane's own is huge.
-                    btScalar threshold = gContactBreakingThreshold;
-                    if (dispatcher.getDispatcherFlags() &
-                        btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD)
-                        threshold = btMin(shape->getContactBreakingThreshold(gContactBreakingThreshold),
-                                          ps->getContactBreakingThreshold(gContactBreakingThreshold));
-                    constexpr btScalar kRounding = 1e-5f; // bounds and support points round apart
-                    if (lo.y() - groundY > threshold + kRounding)
-                        return;
-                }
-            }
-        }
-    }
+    if (pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
+        clearOfGround(pair, dispatcher))
+        return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 } // namespace
@@ -167,6 +173,11 @@ PhysicsSystem::World::World(PhysicsSystem *o)
     : owner(o), dispatcher(&config, this), dyn(&dispatcher, &broadphase, &solver, &config) {
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(groundAwareNearCallback);
+    // Bounds in the broadphase tree are widened in the direction of motion: a running player
+    // then leaves his box every few steps instead of at every step (each re-insertion searches
+    // the tree for new pairs). Only the timing of broadphase pairs changes; contacts come from the
+    // narrowphase of every pair whose bounds overlap, as before.
+    broadphase.m_prediction = 0.5f;
     dyn.setGravity(toBt(gravity));
     dyn.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
     // Static colliders only get new bounds when the sync below sees them moved.

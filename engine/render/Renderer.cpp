@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/DrawRules.h"
 #include "engine/render/FigureIK.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/Shaders.h"
@@ -249,7 +250,10 @@ void Renderer::Impl::addMaterialItem(const gpu::Mesh& mesh, const glm::mat4& mod
         it.unlit = startsWith(sh, "Unlit") || startsWith(sh, "Particles") || startsWith(sh, "UI") ||
                    startsWith(sh, "Sprites");
         it.additive = sh.find("Additive") != std::string::npos;
-        if (mat->hasColor("_TintColor"))
+        if (it.additive)
+            it.color = additiveColor(it.color, mat->hasColor("_TintColor") ? mat->getColor("_TintColor")
+                                                                           : kAdditiveDefaultTint);
+        else if (mat->hasColor("_TintColor"))
             it.color *= mat->getColor("_TintColor");
         if (mat->hasColor("_EmissionColor"))
             it.emission = glm::vec3(mat->getColor("_EmissionColor"));
@@ -348,16 +352,15 @@ void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
     const gpu::Texture* kit = f.kitTexture.empty() ? nullptr : &textures.get(f.kitTexture);
     for (std::size_t i = 0; i < skel.size(); ++i) {
         const FigureBone& b = skel[i];
+        const FigurePartLook look = figurePartLook(f, b.part);
         Item it;
         it.mesh = &figureMeshes[static_cast<std::size_t>(b.mesh)];
         it.model = seg[i];
-        it.color = f.partColor(b.part);
+        it.color = look.color;
         it.texture = &textures.white();
         // the kit sheet: shirt in its upper 5/8, shorts below, socks in the bottom strip
-        if (kit &&
-            (b.part == FigurePart::Shirt || b.part == FigurePart::Shorts || b.part == FigurePart::Socks)) {
+        if (kit && look.kit) {
             it.texture = kit;
-            it.color = glm::vec4(1.0f);
             if (b.part == FigurePart::Shirt)
                 it.uvST = glm::vec4(1.0f, 0.58f, 0.0f, 0.4f);
             else if (b.part == FigurePart::Shorts)
@@ -365,7 +368,14 @@ void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
             else
                 it.uvST = glm::vec4(1.0f, 0.08f, 0.0f, 0.02f);
         }
-        opaque.push_back(it);
+        // a see-through part (the wall and keeper seen from the rear camera) is sorted with the
+        // other blended draws, so what stands behind it shows through
+        if (look.blended) {
+            it.distance = glm::length(glm::vec3(it.model[3]) - camPos);
+            transparent.push_back(it);
+        } else {
+            opaque.push_back(it);
+        }
         const gpu::Texture* numberTex = nullptr;
         if (b.bone == HumanBone::Chest && !f.numberTexture.empty())
             numberTex = &textures.get(f.numberTexture);
@@ -378,8 +388,14 @@ void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
                       glm::scale(glm::mat4(1.0f), glm::vec3(0.7f, 0.7f, 1.0f));
             n.texture = numberTex;
             n.cutoff = 0.4f;
-            n.color = glm::vec4(1.0f);
-            opaque.push_back(n);
+            // the number fades with the shirt it is printed on
+            n.color = glm::vec4(1.0f, 1.0f, 1.0f, look.color.a);
+            if (look.blended) {
+                n.distance = glm::length(glm::vec3(n.model[3]) - camPos);
+                transparent.push_back(n);
+            } else {
+                opaque.push_back(n);
+            }
         }
     }
     if (f.castShadows) {
@@ -500,6 +516,9 @@ void Renderer::Impl::drawEffects(const Camera& cam, const glm::mat4& viewProj) {
     auto tintOf = [](const Material* m) {
         if (!m)
             return glm::vec4(1.0f);
+        if (m->shader.find("Additive") != std::string::npos)
+            return additiveColor(m->color,
+                                 m->hasColor("_TintColor") ? m->getColor("_TintColor") : kAdditiveDefaultTint);
         return m->color * (m->hasColor("_TintColor") ? m->getColor("_TintColor") : glm::vec4(1.0f));
     };
     // A ribbon through points that always turns its face to the camera.

@@ -1,6 +1,7 @@
 #include "game/menus/PauseScript.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -17,6 +18,11 @@ void PauseScript::start() {
     engine::AudioListener::setVolume(1.0f);
     paused = false;
     pace_ = 1.0f;
+}
+
+void PauseScript::update() {
+    if (engine::Input::keyDown("escape") || engine::Input::buttonDown("start"))
+        pause();
 }
 
 void PauseScript::pause() {

@@ -16,6 +16,9 @@ public:
     bool paused = false;
 
     void start() override;
+    /// On the desktop, Escape (a game pad's back button arrives as Escape) and a pad's start
+    /// button toggle the pause menu, as its on-screen button does.
+    void update() override;
     /// Toggles the pause menu: time scale 0 and audio volume 0 while it shows.
     void pause();
     /// Doubles the match pace (at most 8) and, unless paused, the global time scale.

@@ -1,10 +1,11 @@
 // The desktop layer's logic that needs no window: primitive meshes, text layout, the figures'
-// hand IK, and the sound output's fallback to silence.
+// hand IK, how figures and additive materials are drawn, and the sound output's fallback to silence.
 #ifdef TOPBINS_HAS_DESKTOP
 #include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/DrawRules.h"
 #include "engine/render/FigureIK.h"
 #include "engine/render/Font.h"
 #include "engine/render/Meshes.h"
@@ -183,6 +184,71 @@ TEST_F(HandGoals, WeightPullsPartWayAndZeroLeavesThePose) {
     EXPECT_LT(glm::distance(hand(half, B::LeftHand), glm::mix(start, goal, 0.5f)), 0.01f);
     // the right arm had no goal and did not move
     EXPECT_LT(glm::distance(hand(half, B::RightHand), hand(base, B::RightHand)), 1e-5f);
+}
+
+class FigureLooks : public ::testing::Test {
+protected:
+    FigureLooks() { figure_ = engine::GameObject::create("WallMan")->addComponent<engine::Figure>(); }
+    static constexpr engine::FigurePart kParts[] = {engine::FigurePart::Skin,  engine::FigurePart::Shirt,
+                                                    engine::FigurePart::Shorts, engine::FigurePart::Socks,
+                                                    engine::FigurePart::Boots, engine::FigurePart::Hair};
+    static bool wearsKit(engine::FigurePart p) {
+        return p == engine::FigurePart::Shirt || p == engine::FigurePart::Shorts || p == engine::FigurePart::Socks;
+    }
+    testsupport::CoreFixture fx_;
+    engine::Figure* figure_ = nullptr;
+};
+
+TEST_F(FigureLooks, OpaqueKitsStayOpaqueAndSeeThroughPartsGoToTheBlendedPass) {
+    figure_->kitTexture = "Uniform/UniformFootball_Brazil";
+    for (engine::FigurePart p : kParts) {
+        SCOPED_TRACE(static_cast<int>(p));
+        const engine::FigurePartLook look = engine::figurePartLook(*figure_, p);
+        EXPECT_FALSE(look.blended);
+        EXPECT_EQ(look.kit, wearsKit(p));
+        EXPECT_EQ(look.color, wearsKit(p) ? glm::vec4(1.0f) : glm::vec4(figure_->partColor(p)));
+    }
+    // the rear view fades the whole wall man, kit texture included
+    for (engine::Color* c : {&figure_->shirtColor, &figure_->shortsColor, &figure_->socksColor, &figure_->skinColor,
+                             &figure_->bootsColor, &figure_->hairColor})
+        c->a = 0.4f;
+    for (engine::FigurePart p : kParts) {
+        SCOPED_TRACE(static_cast<int>(p));
+        const engine::FigurePartLook look = engine::figurePartLook(*figure_, p);
+        EXPECT_TRUE(look.blended);
+        EXPECT_FLOAT_EQ(look.color.a, 0.4f);
+        if (look.kit)
+            EXPECT_EQ(glm::vec3(look.color), glm::vec3(1.0f));
+        else
+            EXPECT_EQ(glm::vec3(look.color), glm::vec3(figure_->partColor(p)));
+    }
+}
+
+TEST_F(FigureLooks, OnlyTheSeeThroughPartIsBlendedWithOrWithoutAKit) {
+    for (const bool kit : {false, true}) {
+        SCOPED_TRACE(kit);
+        figure_->kitTexture = kit ? "Uniform/UniformFootball_Japan" : "";
+        figure_->shortsColor.a = 0.5f;
+        for (engine::FigurePart p : kParts) {
+            SCOPED_TRACE(static_cast<int>(p));
+            EXPECT_EQ(engine::figurePartLook(*figure_, p).blended, p == engine::FigurePart::Shorts);
+        }
+        EXPECT_FLOAT_EQ(engine::figurePartLook(*figure_, engine::FigurePart::Shorts).color.a, 0.5f);
+    }
+}
+
+TEST(AdditiveColor, DoublesColourTimesTintAndTheDefaultTintChangesNothing) {
+    const glm::vec4 glow{1.0f, 0.95f, 0.45f, 1.0f};
+    // the goal judge lights a scoring area with a tint alpha of 50/255
+    const glm::vec4 lit = engine::additiveColor(glow, {1.0f, 1.0f, 1.0f, 50.0f / 255.0f});
+    EXPECT_FLOAT_EQ(lit.a, 100.0f / 255.0f);
+    EXPECT_FLOAT_EQ(lit.r, 2.0f);
+    EXPECT_FLOAT_EQ(lit.b, 0.9f);
+    const glm::vec4 trail{1.0f, 1.0f, 1.0f, 0.6f};
+    const glm::vec4 same = engine::additiveColor(trail, engine::kAdditiveDefaultTint);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FLOAT_EQ(same[k], trail[k]) << "channel " << k;
+    EXPECT_EQ(engine::additiveColor(glow, glm::vec4(0.0f)), glm::vec4(0.0f));
 }
 
 TEST(SoundOutput, NoDeviceMeansSilenceAndTheDummyDeviceTakesVoices) {

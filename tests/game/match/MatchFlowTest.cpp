@@ -276,6 +276,23 @@ INSTANTIATE_TEST_SUITE_P(Stoppers, StoppedTime,
                                            StopCase{"DrawDuringADive", "draw", true}),
                          [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
+TEST_F(MatchFlow, EscapeOrThePadsStartOpensAndClosesThePauseMenu) {
+    auto* ps = engine::GameObject::findObjectOfType<game::PauseScript>();
+    ASSERT_NE(ps, nullptr);
+    for (const char* press : {"key escape", "button start"}) {
+        SCOPED_TRACE(press);
+        const double now = engine_->time().unscaledTime;
+        playScript(engine::str(now + 0.02, " ", press, " down\n", now + 0.1, " ", press, " up\n", now + 0.2, " ",
+                               press, " down\n", now + 0.3, " ", press, " up\n"));
+        ASSERT_TRUE(runUntil([&] { return ps->paused; }, 0.15));
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+        EXPECT_TRUE(engine::GameObject::find("PauseMenu"));
+        ASSERT_TRUE(runUntil([&] { return !ps->paused; }, 0.4));
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_FALSE(engine::GameObject::find("PauseMenu"));
+    }
+}
+
 TEST_F(MatchFlow, LeavingForASceneThisBuildLacksLogsAndStaysPaused) {
     auto* ps = engine::GameObject::findObjectOfType<game::PauseScript>();
     ASSERT_NE(ps, nullptr);

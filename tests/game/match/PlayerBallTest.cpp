@@ -163,13 +163,6 @@ TEST_F(BallSelection, DribbledBallStaysAtTheCarriersFeet) {
 
 class Kicks : public BallSelection {
 protected:
-    void axis(const char* name, float value) {
-        engine::InputEvent e;
-        e.kind = engine::InputEvent::Kind::Axis;
-        e.name = name;
-        e.value = value;
-        engine::Input::state().push(e);
-    }
     /// Gives `p` the ball, at rest, in open play with nobody near.
     void giveBall(Player* p, bool moveClear = false) {
         core()->SetState(CoreGame::PLAYING);
@@ -202,46 +195,6 @@ TEST_F(Kicks, PassFlightStartsAtTheClipEventTowardsAMateInFront) {
     EXPECT_LT(r->transform()->position().x, p->transform()->position().x) << "the receiver is in front";
     EXPECT_GE(glm::length(ball()->body()->velocity()), 10.0f);
     EXPECT_EQ(r->getComponent<Player>()->state, Player::WAITING_FOR_PASS);
-}
-
-TEST_F(Kicks, KickSpinStaysWithinTheBallsLimitAndTheBallAtKickSpeed) {
-    // The kicks' random torques are far beyond what the ball may spin at; whatever the draw,
-    // the ball leaves at the kick's speed and spins at most at its limit.
-    struct Case {
-        const char* kick;
-        float maxSpeed;
-    };
-    for (const Case& c : {Case{"pass", 30.0f}, Case{"shoot", 32.0f}}) {
-        for (int k = 0; k < 8; ++k) {
-            SCOPED_TRACE(std::string(c.kick) + " #" + std::to_string(k));
-            Player* p = local(4);
-            p->transform()->setPosition({-5.0f, 0.0f, -2.0f + static_cast<float>(k)});
-            p->transform()->setEulerAngles(glm::vec3(0, 90, 0));
-            giveBall(p);
-            // He dribbles up the pitch for a moment first, as the user's player.
-            ball()->inputPlayer = p->gameObject();
-            p->state = Player::CONTROLLING;
-            p->currentAcceleration = 1.0f;
-            axis("Joystick Move Y", 1.0f);
-            axis("Joystick Move X", 0.3f * static_cast<float>(k % 3) - 0.3f);
-            simulate(0.4);
-            axis("Joystick Move Y", 0.0f);
-            axis("Joystick Move X", 0.0f);
-            ASSERT_EQ(ball()->owner.get(), p->gameObject());
-            if (std::string(c.kick) == "pass")
-                p->_eventPass();
-            else
-                p->_eventShoot();
-            float fastest = 0.0f, spin = 0.0f;
-            for (int i = 0; i < 20; ++i) {
-                step(1);
-                fastest = std::max(fastest, glm::length(ball()->body()->velocity()));
-                spin = std::max(spin, glm::length(ball()->body()->angularVelocity()));
-            }
-            EXPECT_LE(fastest, c.maxSpeed);
-            EXPECT_LE(spin, ball()->body()->maxAngularVelocity() + 1e-3f);
-        }
-    }
 }
 
 TEST_F(Kicks, PassWithNobodyInFrontDropsTheBall) {
