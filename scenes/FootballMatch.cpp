@@ -350,16 +350,21 @@ void buildFootballMatch() {
     auto* pauseScriptGo = GameObject::create("PauseScript", canvasGo);
     auto* pauseScript = pauseScriptGo->addComponent<game::PauseScript>();
 
+    // The in-play controls live under "DualJoysticks", which the end of the match hides: the
+    // stick, the pass and shoot buttons and the two pause buttons (a finished match is not
+    // resumed behind its result panel).
     auto* joy = GameObject::create("DualJoysticks", canvasGo);
-    uiRect(joy, {0.0f, 0.0f}, {170, 170}, {300, 300});
-    joy->addComponent<engine::Image>()->color = Color(1, 1, 1, 0.15f);
-    joy->addComponent<engine::Joystick>()->radiusPixels = 120.0f;
+    joy->addComponent<engine::UIRect>()->stretchToParent();
+    auto* stick = GameObject::create("Stick", joy);
+    uiRect(stick, {0.0f, 0.0f}, {170, 170}, {300, 300});
+    stick->addComponent<engine::Image>()->color = Color(1, 1, 1, 0.15f);
+    stick->addComponent<engine::Joystick>()->radiusPixels = 120.0f;
 
-    auto* passGo = uiPanel("PassButton", canvasGo, {1.0f, 0.0f}, {-260, 110}, {150, 150}, Color(0.2f, 0.7f, 0.3f, 0.6f));
+    auto* passGo = uiPanel("PassButton", joy, {1.0f, 0.0f}, {-260, 110}, {150, 150}, Color(0.2f, 0.7f, 0.3f, 0.6f));
     passGo->addComponent<engine::TouchButton>()->buttonName = "Fire1";
     passGo->addComponent<game::Pass>()->Ball = ball;
     uiText("Label", passGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "PASS", 26);
-    auto* shootGo = uiPanel("ShootButton", canvasGo, {1.0f, 0.0f}, {-100, 200}, {150, 150}, Color(0.8f, 0.2f, 0.2f, 0.6f));
+    auto* shootGo = uiPanel("ShootButton", joy, {1.0f, 0.0f}, {-100, 200}, {150, 150}, Color(0.8f, 0.2f, 0.2f, 0.6f));
     shootGo->addComponent<engine::TouchButton>()->buttonName = "Fire2";
     shootGo->addComponent<game::Shoott>()->Ball = ball;
     uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "SHOOT", 26);
@@ -394,11 +399,12 @@ void buildFootballMatch() {
             ps->loadScene("MainMenu");
     });
     pauseMenu->setActive(false);
-    uiButton("PauseMenuButton", canvasGo, {0.0f, 1.0f}, {60, -50}, {90, 60}, "MENU", *wiring, [ps] {
+    auto* menuButton = uiButton("PauseMenuButton", joy, {0.0f, 1.0f}, {60, -50}, {90, 60}, "MENU", *wiring, [ps] {
         if (ps)
             ps->pause();
     });
-    auto* toggle = uiButton("PauseButton", canvasGo, {0.0f, 1.0f}, {170, -50}, {90, 60}, "II", *wiring, {});
+    pauseScript->pauseButton = menuButton->gameObject();
+    auto* toggle = uiButton("PauseButton", joy, {0.0f, 1.0f}, {170, -50}, {90, 60}, "II", *wiring, {});
     auto* pr = toggle->gameObject()->addComponent<game::PauseResumeHUD>();
     engine::Ref<game::PauseResumeHUD> prRef(pr);
     wiring->bag.add(toggle->onClick.subscribe([prRef] {
@@ -408,6 +414,9 @@ void buildFootballMatch() {
 
     // End-of-match panels.
     auto* complete = uiPanel("CompletePanel", canvasGo, {0.5f, 0.5f}, {0, 0}, {560, 420}, Color(0, 0, 0, 0.8f));
+    // The score line hides with the end of the match; the result panel repeats it.
+    auto* finalScore = uiText("FinalScore", complete, {0.5f, 0.5f}, {0, 30}, {300, 70}, "0    0", 44);
+    finalScore->addComponent<game::ScoreHUD>()->coreGame = core;
     auto* youWin = uiText("Youwin", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "YOU WIN!", 48);
     // The win panel pays the reward when it shows; it is built hidden so the reward waits for it.
     youWin->setActive(false);

@@ -40,8 +40,8 @@ AwakeBatch::~AwakeBatch() {
 
 const std::vector<std::unique_ptr<GameObject>>& allGameObjects() { return Engine::current().scenes().objects(); }
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
-GameObject::~GameObject() = default;
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) { ++detail::gObjectsEpoch; }
+GameObject::~GameObject() { ++detail::gObjectsEpoch; }
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {
     return Engine::current().scenes().createObject(std::move(name), parent);
@@ -70,11 +70,34 @@ void GameObject::dontDestroyOnLoad(GameObject* go) {
 
 bool GameObject::survivesLoads() const { return transform_.root()->gameObject()->survives_; }
 
+// Game code looks objects up by name every frame: the last few answers are kept until an object
+// is created, destroyed, renamed, activated or deactivated.
 GameObject* GameObject::find(std::string_view name) {
-    for (auto& go : allGameObjects())
-        if (!go->destroyed_ && go->activeInHierarchy() && go->name() == name)
-            return go.get();
-    return nullptr;
+    struct Memo {
+        std::string name;
+        const void* list = nullptr;
+        std::uint64_t epoch = 0;
+        GameObject* found = nullptr;
+    };
+    constexpr std::size_t kMemos = 8;
+    static thread_local Memo memos[kMemos];
+    static thread_local std::size_t nextMemo = 0;
+    const auto& objects = allGameObjects();
+    for (const Memo& m : memos)
+        if (m.list == &objects && m.epoch == detail::gObjectsEpoch && m.name == name)
+            return m.found;
+    GameObject* found = nullptr;
+    for (auto& go : objects)
+        if (!go->destroyed_ && go->activeInHierarchy() && go->name() == name) {
+            found = go.get();
+            break;
+        }
+    Memo& m = memos[nextMemo++ % kMemos];
+    m.name.assign(name);
+    m.list = &objects;
+    m.epoch = detail::gObjectsEpoch;
+    m.found = found;
+    return found;
 }
 
 GameObject* GameObject::findWithTag(std::string_view tag) {
@@ -152,6 +175,7 @@ void GameObject::refreshActiveInHierarchy() {
     const bool changed = now != activeInHierarchy_;
     activeInHierarchy_ = now;
     if (changed) {
+        ++detail::gObjectsEpoch;
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
             if (c->destroyed_)

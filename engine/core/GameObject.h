@@ -17,6 +17,12 @@ namespace engine {
 
 class SceneManager;
 
+namespace detail {
+/// Changes whenever an object may start or stop matching a lookup by name: created, destroyed,
+/// renamed, activated or deactivated (GameObject::find remembers its recent answers until then).
+inline std::uint64_t gObjectsEpoch = 0;
+} // namespace detail
+
 /// While one of these lives, creation hooks (awake, onEnable, start queueing) of new components
 /// wait; they run in creation order when the outermost batch closes. Scene builders and prefab
 /// builders run inside a batch so that every field is set before `awake`.
@@ -57,7 +63,10 @@ public:
     GameObject(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n) {
+        name_ = std::move(n);
+        ++detail::gObjectsEpoch;
+    }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }
@@ -146,25 +155,23 @@ namespace detail {
 /// `dynamic_cast<T*>(c)` with the answer remembered per concrete component class: lookups by type
 /// run every frame in game code, and a failed dynamic_cast walks the whole class tree each time.
 /// The offset from a component to its T part is fixed for a given concrete class, so one cast per
-/// class and T is enough. A few classes are remembered per T (per thread); others are cast as usual.
+/// class and T is enough. The answers live in a small direct-mapped table per T (per thread); two
+/// classes that share a slot take turns in it, which only costs a cast again.
 template <class T> T* castComponent(Component* c) {
     struct Entry {
         const std::type_info* type;
         std::ptrdiff_t offset; // kNotT: this class is no T
     };
     constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
-    constexpr int kSlots = 16;
+    constexpr std::uintptr_t kSlots = 32;
     static thread_local Entry entries[kSlots];
-    static thread_local int count = 0;
     const std::type_info* type = &typeid(*c);
-    for (int i = 0; i < count; ++i)
-        if (entries[i].type == type)
-            return entries[i].offset == kNotT
-                       ? nullptr
-                       : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + entries[i].offset);
+    const auto bits = reinterpret_cast<std::uintptr_t>(type);
+    Entry& e = entries[((bits >> 3) ^ (bits >> 9)) & (kSlots - 1)];
+    if (e.type == type)
+        return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
     T* t = dynamic_cast<T*>(c);
-    if (count < kSlots)
-        entries[count++] = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotT};
+    e = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotT};
     return t;
 }
 } // namespace detail

@@ -245,6 +245,7 @@ void SceneManager::destroyNow(GameObject* go) {
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
         destroyNow((*it)->gameObject());
     go->destroyed_ = true;
+    ++detail::gObjectsEpoch;
     // Indexed walks: a hook may still add a component to the dying object.
     auto& comps = go->components_;
     for (std::size_t i = 0; i < comps.size(); ++i)

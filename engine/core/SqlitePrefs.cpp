@@ -34,6 +34,7 @@ public:
         sqlite3_finalize(st);
         if (!ok) {
             lastError_ = "integrity check failed";
+            corrupt_ = true;
             return false;
         }
         return prepare(get_, "SELECT kind, value FROM prefs WHERE key = ?1") &&
@@ -43,6 +44,9 @@ public:
     }
 
     const std::string& lastError() const { return lastError_; }
+    /// True when the failure says the file itself is damaged (not locked, unreadable or missing
+    /// rights): only then is it moved aside.
+    bool corrupt() const { return corrupt_; }
 
     std::optional<PrefValue> get(std::string_view key) override {
         sqlite3_reset(get_);
@@ -137,6 +141,8 @@ private:
     }
     void fail(const char* what) {
         lastError_ = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "no database");
+        const int code = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
+        corrupt_ = corrupt_ || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
     }
 
     sqlite3* db_ = nullptr;
@@ -145,6 +151,7 @@ private:
     sqlite3_stmt* del_ = nullptr;
     sqlite3_stmt* delAll_ = nullptr;
     std::string lastError_;
+    bool corrupt_ = false;
 };
 
 // Moves a damaged store out of the way, keeping it for inspection: never overwritten, never lost.
@@ -181,6 +188,11 @@ std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path) {
     const std::string why = store->lastError();
     store->close();
     Log::error(str("Prefs: cannot use ", path, " (", why, ")"));
+    if (!store->corrupt()) {
+        // Locked by another running copy of the game, read-only or not permitted: the file may be
+        // fine, so it is left exactly where it is.
+        return nullptr;
+    }
     if (!fs::exists(path, ec) || !moveAside(path))
         return nullptr;
     store = std::make_unique<SqlitePrefs>();

@@ -80,8 +80,8 @@ const glm::mat4& Transform::computeWorldToLocal() const {
     return worldInv_;
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPos_, 1.0f)) : localPos_;
+glm::vec3 Transform::childPosition() const {
+    return glm::vec3(parent_->localToWorld() * glm::vec4(localPos_, 1.0f));
 }
 
 void Transform::setPosition(const glm::vec3& w) {
@@ -89,13 +89,7 @@ void Transform::setPosition(const glm::vec3& w) {
     invalidate();
 }
 
-// Reading a root's rotation or scale clears its bit as well: a child that cached a value from it
-// must be invalidated when the root changes next.
-glm::quat Transform::rotation() const {
-    if (!parent_) {
-        dirty_ &= static_cast<std::uint8_t>(~kDirtyRotation);
-        return localRot_;
-    }
+glm::quat Transform::childRotation() const {
     if (dirty_ & kDirtyRotation) {
         worldRot_ = parent_->rotation() * localRot_;
         dirty_ &= static_cast<std::uint8_t>(~kDirtyRotation);
@@ -111,11 +105,7 @@ void Transform::setRotation(const glm::quat& w) {
 glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
 
-glm::vec3 Transform::lossyScale() const {
-    if (!parent_) {
-        dirty_ &= static_cast<std::uint8_t>(~kDirtyScale);
-        return localScale_;
-    }
+glm::vec3 Transform::childScale() const {
     if (dirty_ & kDirtyScale) {
         worldScale_ = parent_->lossyScale() * localScale_;
         dirty_ &= static_cast<std::uint8_t>(~kDirtyScale);

@@ -41,14 +41,27 @@ public:
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const;
+    // Roots (most moving objects) answer inline; children go through the cached parent values.
+    glm::vec3 position() const { return parent_ ? childPosition() : localPos_; }
     void setPosition(const glm::vec3& world);
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        if (parent_)
+            return childRotation();
+        // Reading a root's rotation clears its bit as well: a child that cached a value from it
+        // must be invalidated when the root changes next.
+        dirty_ &= static_cast<std::uint8_t>(~kDirtyRotation);
+        return localRot_;
+    }
     void setRotation(const glm::quat& world);
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3& degrees);
     /// Scale of the whole chain (product of local scales, ignoring rotation skew).
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const {
+        if (parent_)
+            return childScale();
+        dirty_ &= static_cast<std::uint8_t>(~kDirtyScale);
+        return localScale_;
+    }
 
     /// Unit axes of this transform in world space.
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -101,6 +114,9 @@ private:
             invalidateTree();
     }
     void invalidateTree();
+    glm::vec3 childPosition() const;
+    glm::quat childRotation() const;
+    glm::vec3 childScale() const;
     const glm::mat4& computeLocalToWorld() const;
     const glm::mat4& computeWorldToLocal() const;
 

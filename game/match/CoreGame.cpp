@@ -6,7 +6,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/data/MeshRenderer.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchUtil.h"
@@ -231,6 +233,43 @@ void CoreGame::PutPlayersInCornerArea(const std::vector<Ref<GameObject>>& list, 
         pos.z = engine::Random::range(std::min(lo.z, hi.z), std::max(lo.z, hi.z));
         r->transform()->setPosition(pos);
     }
+}
+
+void CoreGame::ChangeMaterialMacOX(GameObject* go) {
+    if (!go)
+        return;
+    int changed = 0;
+    std::vector<engine::Transform*> open{go->transform()};
+    while (!open.empty() && changed < 2) {
+        engine::Transform* t = open.back();
+        open.pop_back();
+        if (auto* mr = t->gameObject()->getComponent<engine::MeshRenderer>()) {
+            const auto& m = mr->material();
+            m->shader = "Specular";
+            m->setColor("_Color", engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
+            m->setColor("_SpecColor", engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+            m->setFloat("_Shininess", 0.0f);
+            ++changed;
+        }
+        open.insert(open.end(), t->children().rbegin(), t->children().rend());
+    }
+}
+
+void CoreGame::finishShieldTween() {
+    for (auto* s : {spriteShieldLocal.get(), spriteShieldVisit.get()})
+        if (s)
+            s->transform()->setLocalScale(glm::vec3(1.0f));
+}
+
+engine::Routine CoreGame::LoadScene(std::string name) {
+    co_await engine::wait::seconds(0.1);
+    engine::SceneManager::loadSceneAsync(name);
+}
+
+engine::Routine CoreGame::ShowShedule() {
+    co_await engine::wait::seconds(12.0);
+    show(completepanel, false);
+    show(sheduleChart, true);
 }
 
 bool CoreGame::CheckIfGKisFlying(const GameObject* keeper) {

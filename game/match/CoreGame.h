@@ -90,6 +90,8 @@ public:
     engine::Ref<engine::GameObject> DrawPanel, completepanel, Youwin, Youlose, winaudio, nextButton, againButton,
         normalButtons, congratsMessage, scorerPanel, celebratingMY, celebratingEnemy;
     engine::Ref<engine::GameObject> DualJoystick, fifaaudio;
+    /// The two sides' shield images and the tournament's schedule chart (scene values).
+    engine::Ref<engine::GameObject> spriteShieldLocal, spriteShieldVisit, sheduleChart;
 
     void awake() override;
     void start() override;
@@ -115,6 +117,15 @@ public:
     engine::GameObject* SearchPlayerNearBall(const std::vector<engine::Ref<engine::GameObject>>& list) const;
     /// Scatters every player of `type` over the box of `areaCorner`.
     void PutPlayersInCornerArea(const std::vector<engine::Ref<engine::GameObject>>& list, int type);
+    /// Switches the first two materials under `go` to "Specular" (grey, white highlights, no
+    /// shine). For binding in the scene.
+    void ChangeMaterialMacOX(engine::GameObject* go);
+    /// Both shield images back to scale 1. For binding in the scene.
+    void finishShieldTween();
+    /// Waits 0.1 s, then loads scene `name` in the background. For binding in the scene.
+    engine::Routine LoadScene(std::string name);
+    /// Waits 12 s, then swaps the completion panel for the schedule chart. For binding.
+    engine::Routine ShowShedule();
     /// True while the keeper plays one of his four dives.
     static bool CheckIfGKisFlying(const engine::GameObject* keeper);
 

@@ -450,7 +450,13 @@ void GoalKeeperr::lateUpdate() {
 
 void GoalKeeperr::onAnimationEvent(std::string_view name) {
     if (name == "_eventHitGround")
-        playOne(gameObject(), "Sound/bounce");
+        _eventHitGround();
+}
+
+void GoalKeeperr::_eventHitGround() { playOne(gameObject(), "Sound/bounce"); }
+
+engine::Transform* GoalKeeperr::SearchHierarchyForBone(engine::Transform* root, std::string_view name) {
+    return Player::SearchHierarchyForBone(root, name);
 }
 
 // ---- dive sensor and area watcher ----

@@ -71,7 +71,10 @@ public:
     /// Picks the receiver of a throw and returns his position.
     glm::vec3 SetPlayerToPassWithHand();
     engine::GameObject* SearchPlayerNearBall(const std::vector<engine::Ref<engine::GameObject>>& list) const;
-    void _eventHitGround() {}
+    /// The landing of a dive (an event at 0.6 s of each dive clip): plays the landing sound.
+    void _eventHitGround();
+    /// Depth-first search below `root` (itself excluded) for an object named `name`.
+    static engine::Transform* SearchHierarchyForBone(engine::Transform* root, std::string_view name);
 
     /// The save a ball at `heightAboveFeet` (y in the keeper's frame) gives: GET_BALL_DOWN,
     /// GET_BALL or GET_BALL_UP.

@@ -299,7 +299,7 @@ void Player::stepState() {
     }
 }
 
-void Player::stepMoveAutomatic() {
+void Player::stepMoveAutomatic(float ballDistance) {
     const float dt = engine::Time::deltaTime();
     engine::Transform* t = transform();
     timeToRemove += dt;
@@ -318,7 +318,7 @@ void Player::stepMoveAutomatic() {
     if (!Ball)
         return;
     const glm::vec3 ballPos = Ball->transform()->position();
-    if (flatDistance(ballPos, pos) < 1.0f)
+    if ((ballDistance >= 0.0f ? ballDistance : flatDistance(ballPos, pos)) < 1.0f)
         return;
     glm::vec3 dir = flat(ballPos - pos);
     dir = glm::length(dir) > 0.0f ? glm::normalize(dir) : glm::vec3(0.0f);
@@ -415,6 +415,40 @@ void Player::SelectWalkOrPlay(float acceleration) {
 }
 
 void Player::Reposo() { animCrossFade(anim_, stamina < 0.6f ? "tired" : "rest"); }
+
+engine::Transform* Player::SearchHierarchyForBone(engine::Transform* root, std::string_view name) {
+    if (!root)
+        return nullptr;
+    for (engine::Transform* c : root->children()) {
+        if (c->gameObject()->name() == name)
+            return c;
+        if (engine::Transform* found = SearchHierarchyForBone(c, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void Player::PlayerComeBack() {
+    const float dt = engine::Time::deltaTime();
+    currentAcceleration += accelerationValue * dt;
+    TurnControlPlayer(initialPosition);
+    moveForward(kAutomaticRunSpeed * dt * stamina * Speed * currentAcceleration);
+    animPlay(anim_, "running");
+}
+
+void Player::MoveInsideLimits(float distanceToBall) { stepMoveAutomatic(distanceToBall); }
+
+void Player::CheckRayCollision(float distance) {
+    engine::Transform* t = transform();
+    const glm::vec3 centre = capsuleCollider ? t->transformPoint(capsuleCollider->center()) : t->position();
+    ray = engine::Ray{centre + glm::vec3(0.0f, 0.5f, 0.0f) + t->forward() * (radiusCapsule + 0.3f), t->forward()};
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(ray, hit, distance, 1 << 0))
+        return;
+    if (currentAcceleration > 0.0f)
+        t->translate(hit.normal * (distance - hit.distance));
+    currentAcceleration = 0.0f;
+}
 
 bool Player::SomeoneInFront(const std::vector<Ref<GameObject>>& list) const {
     for (auto& r : list)

@@ -94,6 +94,15 @@ public:
     void Reposo();
     bool SomeoneInFront(const std::vector<engine::Ref<engine::GameObject>>& list) const;
     void SetRandomDistanceToShoot();
+    /// Depth-first search below `root` (itself excluded) for an object named `name`.
+    static engine::Transform* SearchHierarchyForBone(engine::Transform* root, std::string_view name);
+    /// Runs back towards the home point (for binding in the scene).
+    void PlayerComeBack();
+    /// The positioning step of MOVE_AUTOMATIC with the ball `distanceToBall` away (for binding).
+    void MoveInsideLimits(float distanceToBall);
+    /// Probes `distance` ahead for the pitch's fixed objects; on a hit he is pushed back by what
+    /// was left of the distance (when moving) and stops (for binding).
+    void CheckRayCollision(float distance);
 
     void _eventPass();
     void _eventShoot();
@@ -115,7 +124,8 @@ public:
 
 private:
     void stepState();
-    void stepMoveAutomatic();
+    /// `ballDistance` below 0: measured from the ball.
+    void stepMoveAutomatic(float ballDistance = -1.0f);
     void stepStoleBall();
     void moveForward(float distance);
     void touchBall();

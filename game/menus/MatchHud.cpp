@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/ui/Widgets.h"
@@ -117,6 +118,32 @@ void PauseResumeHUD::OnClick() {
             sprite->sprite = continueSprite;
     }
     TB_TRACE("PauseToggle", {"paused", engine::Trace::v(bPaused)});
+}
+
+// ---- home and play buttons ----
+
+void HomeButtonHUD::OnClick() {
+    // A build without the scene logs it and stays where it is.
+    engine::SceneManager::loadSceneAsync("MainMenu");
+    engine::Time::setTimeScale(1.0f);
+}
+
+void PlayMatchHUD::OnClick() {
+    engine::Prefs::setString("KindCompetition", "Friendly");
+    if (loading)
+        loading->setActive(true);
+    engine::SceneManager::loadSceneAsync("matchstart");
+}
+
+void PlatformsWithoutDPad::start() {
+    gos.clear();
+    std::vector<engine::Transform*> open(transform()->children().rbegin(), transform()->children().rend());
+    while (!open.empty()) {
+        engine::Transform* t = open.back();
+        open.pop_back();
+        gos.emplace_back(t);
+        open.insert(open.end(), t->children().rbegin(), t->children().rend());
+    }
 }
 
 // ---- direction marker ----

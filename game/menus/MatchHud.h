@@ -2,7 +2,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+#include "engine/core/GameObject.h"
+
 #include <string>
+#include <vector>
 
 namespace engine {
 class Image;
@@ -62,6 +65,45 @@ public:
     engine::Ref<engine::Image> sprite;
     void start() override;
     void OnClick();
+};
+
+/// The home button: loads the main menu in the background, at normal speed.
+class HomeButtonHUD : public engine::Component {
+public:
+    void OnClick();
+};
+
+/// The play button of a friendly: stores the kind of competition, shows `loading` and loads the
+/// match intro ("matchstart") in the background.
+class PlayMatchHUD : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> loading;
+    engine::Ref<engine::GameObject> lit;
+    void OnClick();
+};
+
+/// Gathers the transforms below it on its first frame (kept for platforms without a pad).
+class PlatformsWithoutDPad : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::Transform>> gos;
+    void start() override;
+};
+
+/// Shells that scenes may hold: every operation is empty.
+class GoalHUD : public engine::Component {
+public:
+    void GoalFixed() {}
+    void GoalRestart() {}
+};
+class JoystickDisabler : public engine::Component {};
+class SetSizeResolution : public engine::Component {
+public:
+    void ResizeGUI() {}
+};
+class LevelOfDifficulty : public engine::Component {
+public:
+    void OnClick() {}
+    void OnChange(const std::string&) {}
 };
 
 /// The direction marker under the user's player: turns with the joystick.

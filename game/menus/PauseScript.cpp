@@ -21,6 +21,8 @@ void PauseScript::start() {
 }
 
 void PauseScript::update() {
+    if (pauseButton && !pauseButton->activeInHierarchy())
+        return;
     if (engine::Input::keyDown("escape") || engine::Input::buttonDown("start"))
         pause();
 }

@@ -14,6 +14,9 @@ public:
     engine::Ref<engine::GameObject> pausemenu;
     engine::Ref<engine::GameObject> loadingads;
     bool paused = false;
+    /// The on-screen button that opens the menu: the desktop shortcuts work only while it shows
+    /// (not after the end of the match); unset, they always work.
+    engine::Ref<engine::GameObject> pauseButton;
 
     void start() override;
     /// On the desktop, Escape (a game pad's back button arrives as Escape) and a pad's start

@@ -166,3 +166,20 @@ TEST(Prefs, KilledWriterLosesNoCommittedWrite) {
 }
 
 } // namespace
+
+namespace {
+// A store that cannot be opened for a reason other than damage (here the path is a folder) is
+// left where it is: nothing is moved aside, and the caller falls back to memory.
+TEST(Prefs, AStoreThatCannotBeOpenedButIsNotDamagedIsLeftAlone) {
+    const auto dir = freshDir("prefs-unopenable");
+    const std::string path = (dir / "prefs.sqlite").string();
+    fs::create_directories(path);
+    Log::setSink([](LogLevel, std::string_view) {});
+    auto store = makeSqlitePrefs(path);
+    Log::setSink(nullptr);
+    EXPECT_FALSE(store);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+    fs::remove_all(dir);
+}
+} // namespace

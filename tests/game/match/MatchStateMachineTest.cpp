@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Input.h"
+#include "engine/ui/Widgets.h"
 
 namespace {
 using namespace matchtest;
@@ -269,6 +270,10 @@ TEST_P(MatchEnd, MinuteSixtyOneEndsTheMatchWithItsPanel) {
     EXPECT_EQ(engine::Prefs::getInt("ScoreLocal"), c.local);
     EXPECT_EQ(engine::Prefs::getInt("ScoreVisit"), c.visiting);
     EXPECT_FALSE(engine::GameObject::find("DualJoysticks")) << "the controls are hidden";
+    for (const char* control : {"PassButton", "ShootButton", "PauseMenuButton", "PauseButton"}) {
+        SCOPED_TRACE(control);
+        EXPECT_FALSE(engine::GameObject::find(control)) << "an in-play control shows over the result";
+    }
     EXPECT_TRUE(engine::GameObject::find(c.shown));
     const bool stoppedAtOnce = engine::Time::timeScale() == 0.0f;
     EXPECT_EQ(stoppedAtOnce, c.secondsToStop == 0.0);
@@ -279,6 +284,19 @@ TEST_P(MatchEnd, MinuteSixtyOneEndsTheMatchWithItsPanel) {
         EXPECT_EQ(engine::Time::timeScale(), 0.0f);
         EXPECT_TRUE(engine::GameObject::find("CompletePanel"));
     }
+    step(2);
+    engine::GameObject* finalScore = engine::GameObject::find("FinalScore");
+    ASSERT_NE(finalScore, nullptr) << "the result panel repeats the score";
+    EXPECT_EQ(finalScore->getComponent<engine::Text>()->text, game::ScoreHUD::scoreLine(c.local, c.visiting));
+    // The desktop's pause key cannot start a finished match again behind its result.
+    engine::InputEvent esc;
+    esc.kind = engine::InputEvent::Kind::Key;
+    esc.name = "escape";
+    esc.down = true;
+    engine::Input::state().push(esc);
+    step(2);
+    EXPECT_FALSE(engine::GameObject::find("PauseMenu"));
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     const bool won = c.local > c.visiting;
     EXPECT_EQ(engine::Prefs::getInt("TotalCOins"), won ? 100 : 0) << "the win panel pays its reward";
     EXPECT_FLOAT_EQ(engine::Prefs::getFloat("Matchwon"), won ? 1.0f : 0.0f);
