@@ -1,6 +1,7 @@
 // Plays N seeded full matches headless with the demo input and checks that each one ends with
-// its result panel, that the final score equals the goals the trace reported, and that no body
-// ever has a non-finite or runaway position. Exit status 0 when every match passes.
+// its result panel, that the final score equals the goals the trace reported, that no body
+// ever has a non-finite or runaway position, and that no goal comes within a few frames of a
+// save (a keeper's catch carried into his own net). Exit status 0 when every match passes.
 //
 //   soak_match [--matches N] [--seed S] [--seconds LIMIT]
 #include "app/Runner.h"
@@ -28,6 +29,7 @@ struct Outcome {
     bool panel = false;
     bool scoreMatches = false;
     bool finite = true;
+    bool carriedIn = false;
     int local = 0, visiting = 0, tracedLocal = 0, tracedVisiting = 0;
     double gameSeconds = 0.0;
 };
@@ -50,8 +52,18 @@ Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inpu
         return o;
     }
     e->setScript(std::move(script));
-    engine::Trace::setSink([&o](const std::string& line) {
+    long lastSaveFrame = -1000;
+    engine::Trace::setSink([&o, &lastSaveFrame, seed](const std::string& line) {
+        const auto at = line.find("\"frame\":");
+        const long frame = at == std::string::npos ? 0 : std::strtol(line.c_str() + at + 8, nullptr, 10);
+        if (line.find("\"event\":\"Save\"") != std::string::npos)
+            lastSaveFrame = frame;
         if (line.find("\"event\":\"Goal\"") != std::string::npos) {
+            if (frame - lastSaveFrame <= 6) {
+                o.carriedIn = true;
+                std::fprintf(stderr, "soak_match: seed %llu: a goal %ld frames after a save\n",
+                             static_cast<unsigned long long>(seed), frame - lastSaveFrame);
+            }
             if (line.find("\"side\":\"local\"") != std::string::npos)
                 ++o.tracedLocal;
             else
@@ -68,7 +80,7 @@ Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inpu
         e->frame(1.0f / 60.0f);
         if (o.panel)
             ++afterPanel;
-        if (i % 10 == 0)
+        if (i % 10 == 0 && o.finite)
             for (auto& go : engine::allGameObjects())
                 if (!sane(go->transform()->position())) {
                     o.finite = false;
@@ -114,10 +126,10 @@ int main(int argc, char** argv) {
     for (int m = 0; m < matches; ++m) {
         const std::uint64_t s = seed + static_cast<std::uint64_t>(m);
         const Outcome o = playOne(s, limit, input);
-        const bool ok = o.ended && o.panel && o.scoreMatches && o.finite;
-        std::printf("seed %llu: %s %d-%d (trace %d-%d) ended=%d panel=%d finite=%d game=%.1fs\n",
+        const bool ok = o.ended && o.panel && o.scoreMatches && o.finite && !o.carriedIn;
+        std::printf("seed %llu: %s %d-%d (trace %d-%d) ended=%d panel=%d finite=%d carried=%d game=%.1fs\n",
                     static_cast<unsigned long long>(s), ok ? "ok  " : "FAIL", o.local, o.visiting, o.tracedLocal,
-                    o.tracedVisiting, o.ended, o.panel, o.finite, o.gameSeconds);
+                    o.tracedVisiting, o.ended, o.panel, o.finite, o.carriedIn, o.gameSeconds);
         failed += ok ? 0 : 1;
     }
     std::printf("%d of %d matches passed\n", matches - failed, matches);

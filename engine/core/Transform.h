@@ -12,9 +12,10 @@ namespace engine {
 class GameObject;
 
 /// Position, rotation and scale of a game object, relative to its parent. World values are
-/// computed from the parent chain on demand and kept until this transform or one above it changes. Euler angles are in degrees, applied as the usual
-/// game-engine order: roll about z, then pitch about x, then yaw about y (y up, left-handed
-/// conventions are not used: this is glm's right-handed frame, +z is "forward" for our scenes).
+/// computed from the parent chain on demand and kept until this transform or one above it
+/// changes. Euler angles are in degrees, applied as the usual game-engine order: roll about z,
+/// then pitch about x, then yaw about y (y up, left-handed conventions are not used: this is glm's
+/// right-handed frame, +z is "forward" for our scenes).
 class Transform : public Object {
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
@@ -99,9 +100,9 @@ public:
     int siblingIndex() const;
 
 private:
-    // Cached world values; a set bit means the value must be computed again. A transform with a
-    // bit set has it set on every transform below it too, so invalidation stops at the first
-    // transform that is already stale.
+    // Cached world values; a set bit means the value must be computed again. A transform with
+    // every bit set has every bit set on all transforms below it too (a value is only computed
+    // after its parent's), so invalidation stops at the first transform that is wholly stale.
     enum : std::uint8_t {
         kDirtyMatrix = 1,
         kDirtyInverse = 2,
