@@ -59,6 +59,7 @@ glm::vec3 playerFeet(const Layout &l, std::size_t i, int stepIndex) {
     return l.players[i] + glm::vec3(std::cos(a), 0.0f, std::sin(a));
 }
 
+constexpr float kEngineBroadphasePrediction = 0.5f;
 constexpr float kCapsuleRadius = 0.3f;
 constexpr float kCapsuleHeight = 1.8f;
 constexpr float kBallRadius = 0.11f;
@@ -145,7 +146,10 @@ struct BareMatch {
         return t;
     }
 
-    explicit BareMatch(bool kinematicPairs) {
+    // `prediction`: how far the broadphase widens moving bounds (Bullet's default 0; the engine's
+    // world uses 0.5, see PhysicsSystem.cpp).
+    explicit BareMatch(bool kinematicPairs, float prediction = 0.0f) {
+        broadphase.m_prediction = prediction;
         world.setGravity(btVector3(0, -9.81f, 0));
         // The same pairs as the wrapper: kinematic bodies meet static colliders and each other
         // (Bullet's default files kinematic bodies with the static ones, which meet nothing static).
@@ -241,6 +245,16 @@ void BM_MatchStepBareBulletDefaultFilter(benchmark::State &state) {
 }
 BENCHMARK(BM_MatchStepBareBulletDefaultFilter);
 
+// Bare Bullet with the broadphase setting the engine's world uses, so that the wrapper's own share
+// shows apart from what the setting saves: shown for reference.
+void BM_MatchStepBareBulletEngineBroadphase(benchmark::State &state) {
+    BareMatch m(true, kEngineBroadphasePrediction);
+    for (auto _ : state)
+        m.step();
+    state.counters["touching"] = m.touching;
+}
+BENCHMARK(BM_MatchStepBareBulletEngineBroadphase);
+
 template <class F> double secondsPerStep(F &&step, int steps) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < steps; ++i)
@@ -252,13 +266,17 @@ template <class F> double secondsPerStep(F &&step, int steps) {
 void printOverhead() {
     EngineMatch e;
     BareMatch b(true);
-    double best[2] = {1e9, 1e9};
+    BareMatch tuned(true, kEngineBroadphasePrediction);
+    double best[3] = {1e9, 1e9, 1e9};
     for (int round = 0; round < 7; ++round) {
         best[0] = std::min(best[0], secondsPerStep([&] { e.step(); }, 2000));
         best[1] = std::min(best[1], secondsPerStep([&] { b.step(); }, 2000));
+        best[2] = std::min(best[2], secondsPerStep([&] { tuned.step(); }, 2000));
     }
     std::printf("match step: engine %.2f us, bare Bullet %.2f us, wrapper adds %.1f%% (aim <= 20%%)\n",
                 best[0] * 1e6, best[1] * 1e6, (best[0] / best[1] - 1.0) * 100.0);
+    std::printf("  against bare Bullet with the engine's broadphase setting (%.2f us): %+.1f%%\n", best[2] * 1e6,
+                (best[0] / best[2] - 1.0) * 100.0);
 }
 
 } // namespace

@@ -115,17 +115,13 @@ template <class T, class Key> void insertSorted(std::vector<T *> &v, T *item, Ke
 // all empty and whose object's bounds stay above the plane by more than the manifolds' breaking
 // threshold cannot get a contact point in this step: the collision test is skipped for it, which
 // changes nothing else (no point would have been added and there is none to refresh).
-bool clearOfGround(btBroadphasePair &pair, btCollisionDispatcher &dispatcher) {
-    const btBroadphaseProxy *planeProxy = pair.m_pProxy0, *otherProxy = pair.m_pProxy1;
+bool clearOfGround(btBroadphasePair &pair, bool planeFirst, btCollisionDispatcher &dispatcher) {
+    const btBroadphaseProxy *planeProxy = planeFirst ? pair.m_pProxy0 : pair.m_pProxy1;
+    const btBroadphaseProxy *otherProxy = planeFirst ? pair.m_pProxy1 : pair.m_pProxy0;
     const auto *plane = static_cast<const btCollisionObject *>(planeProxy->m_clientObject);
     const auto *other = static_cast<const btCollisionObject *>(otherProxy->m_clientObject);
-    if (plane->getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE) {
-        std::swap(plane, other);
-        std::swap(planeProxy, otherProxy);
-        if (plane->getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE)
-            return false;
-    }
-    if (other->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE)
+    if (plane->getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE ||
+        other->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE)
         return false;
     const auto *ps = static_cast<const btStaticPlaneShape *>(plane->getCollisionShape());
     const btTransform &pt = plane->getWorldTransform();
@@ -160,9 +156,13 @@ bool clearOfGround(btBroadphasePair &pair, btCollisionDispatcher &dispatcher) {
 
 void groundAwareNearCallback(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
                              const btDispatcherInfo &info) {
-    if (pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
-        clearOfGround(pair, dispatcher))
-        return;
+    const auto &planes = static_cast<PhysicsSystem::World::Dispatcher &>(dispatcher).world->planeProxies;
+    if (!planes.empty() && pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
+        const bool first = std::find(planes.begin(), planes.end(), pair.m_pProxy0) != planes.end();
+        const bool second = std::find(planes.begin(), planes.end(), pair.m_pProxy1) != planes.end();
+        if (first != second && clearOfGround(pair, first, dispatcher))
+            return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 } // namespace
@@ -353,6 +353,7 @@ void PhysicsSystem::World::purgePairs(const Collider *c) {
 void PhysicsSystem::World::destroyProxy(Collider *c) {
     if (!c->proxy_)
         return;
+    std::erase(planeProxies, c->proxy_->obj->getBroadphaseHandle());
     dyn.removeCollisionObject(c->proxy_->obj.get());
     delete c->proxy_;
     c->proxy_ = nullptr;
@@ -436,6 +437,8 @@ void PhysicsSystem::World::createProxy(Collider *c, Rigidbody *rb) {
     p->obj->setRestitution(c->bounciness());
     const int group = rb ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::StaticFilter;
     dyn.addCollisionObject(p->obj.get(), group, btBroadphaseProxy::AllFilter);
+    if (dynamic_cast<PlaneCollider *>(c))
+        planeProxies.push_back(p->obj->getBroadphaseHandle());
     c->proxy_ = p.release();
 }
 

@@ -146,6 +146,7 @@ struct PhysicsSystem::World {
     std::vector<Collider *> colliders; // registered, by key
     std::vector<Rigidbody *> dirtyBodies;
     std::vector<Collider *> dirtyColliders;
+    std::vector<const btBroadphaseProxy *> planeProxies; // of the ground planes, for the near callback
     bool flushing = false;
     std::uint32_t keyCounter = 0;
     // Set when a pair switch changed (layers, detectCollisions): old manifolds of pairs that are off

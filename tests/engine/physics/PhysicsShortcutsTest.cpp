@@ -1,0 +1,142 @@
+// The physics layer skips work that cannot change a step's outcome (the ground test of bodies
+// clear of the ground) and gives a kinematic body with one off-centre collider a plain shape at
+// the collider's pose. These tests pin down what must stay the same around those shortcuts.
+#include "PhysicsFixture.h"
+
+#include <gtest/gtest.h>
+
+using engine::GameObject;
+using engine::Physics;
+using engine::RaycastHit;
+using engine::Rigidbody;
+using testsupport::ContactRecorder;
+using testsupport::PhysicsFixture;
+
+namespace {
+
+class PhysicsShortcuts : public ::testing::Test, public PhysicsFixture {
+protected:
+    // A player as the match builds him: kinematic, the capsule lifted off the object's origin.
+    GameObject *liftedPlayer(glm::vec3 origin, float lift) {
+        auto *go = GameObject::create("Player");
+        go->setTag("Player");
+        go->transform()->setPosition(origin);
+        auto *rb = go->addComponent<Rigidbody>();
+        rb->setIsKinematic(true);
+        rb->setUseGravity(false);
+        auto *c = go->addComponent<engine::CapsuleCollider>();
+        c->setRadius(0.3f);
+        c->setHeight(1.8f);
+        c->setCenter({0.0f, 0.9f + lift, 0.0f});
+        return go;
+    }
+};
+
+// Heights of the capsule's lowest point above the ground: touching within 0.01 m, clear above.
+TEST_F(PhysicsShortcuts, AKinematicCapsuleMeetsTheGroundExactlyWhenItComesWithinTheContactOffset) {
+    ground();
+    struct Case {
+        float lift;
+        bool touches;
+    };
+    const Case cases[] = {{-0.02f, true}, {0.0f, true}, {0.005f, true}, {0.02f, false}, {0.3f, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lift);
+        auto *p = liftedPlayer({0, 0, 0}, c.lift);
+        auto *rec = p->addComponent<ContactRecorder>();
+        step(5);
+        EXPECT_EQ(rec->count("enter:Ground"), c.touches ? 1 : 0);
+        EXPECT_EQ(rec->count("stay:Ground") > 0, c.touches);
+        GameObject::destroy(p);
+        step();
+    }
+}
+
+TEST_F(PhysicsShortcuts, ABodyComingDownFromAboveTheGroundGetsItsEnterAndBounce) {
+    ground();
+    auto *p = liftedPlayer({0, 0.5f, 0}, 0.0f);
+    auto *rec = p->addComponent<ContactRecorder>();
+    step(3);
+    EXPECT_TRUE(rec->calls.empty()) << "half a metre up, nothing touches";
+    // Lowered by setting positions, as the match does.
+    for (int i = 0; i < 10 && rec->count("enter:Ground") == 0; ++i) {
+        p->transform()->setPosition(p->transform()->position() - glm::vec3(0, 0.1f, 0));
+        step();
+    }
+    EXPECT_EQ(rec->count("enter:Ground"), 1);
+    EXPECT_NEAR(p->transform()->position().y, 0.0f, 0.01f);
+    // A falling ball gets its ground contact and bounces, as before.
+    auto *b = ball({3, 2, 0});
+    b->getComponent<engine::SphereCollider>()->setBounciness(0.8f);
+    auto *ballRec = b->addComponent<ContactRecorder>();
+    auto *rb = b->getComponent<Rigidbody>();
+    float vyAfter = 0.0f;
+    for (int i = 0; i < 60 && ballRec->count("enter:Ground") == 0; ++i)
+        step();
+    ASSERT_EQ(ballRec->count("enter:Ground"), 1);
+    step();
+    vyAfter = rb->velocity().y;
+    EXPECT_GT(vyAfter, 1.0f) << "the bounce went missing";
+}
+
+TEST_F(PhysicsShortcuts, AnOffCentreKinematicColliderSitsWhereItsObjectPutsIt) {
+    ground();
+    auto *p = liftedPlayer({2, 0, 0}, 0.5f); // capsule centre 1.4 m above the origin
+    step();
+    // Rays see the capsule at its centre, also after the object turns and tilts.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(engine::Ray{{2, 1.4f, -5}, {0, 0, 1}}, hit, 20.0f));
+    EXPECT_EQ(hit.gameObject, p);
+    EXPECT_NEAR(hit.point.z, -0.3f, 0.01f);
+    p->transform()->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    step();
+    // Tipped over onto -x: the centre is now 1.4 m to the side of the origin, at its height.
+    EXPECT_FALSE(Physics::raycast(engine::Ray{{2, 1.4f, -5}, {0, 0, 1}}, hit, 20.0f));
+    ASSERT_TRUE(Physics::raycast(engine::Ray{{0.6f, 0.0f, -5}, {0, 0, 1}}, hit, 20.0f));
+    EXPECT_EQ(hit.gameObject, p);
+}
+
+TEST_F(PhysicsShortcuts, AnOffCentreKinematicBodyReportsItsOriginsVelocityAndKeepsMovesExact) {
+    auto *p = liftedPlayer({0, 0, 0}, 0.5f);
+    auto *rb = p->getComponent<Rigidbody>();
+    step();
+    // Walking at 5 m/s while turning slowly about the vertical.
+    for (int i = 1; i <= 10; ++i) {
+        p->transform()->setPosition({0.1f * static_cast<float>(i), 0, 0});
+        p->transform()->setRotation(glm::angleAxis(0.05f * static_cast<float>(i), glm::vec3(0, 1, 0)));
+        step();
+    }
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().z, 0.0f, 1e-3f);
+    EXPECT_NEAR(rb->angularVelocity().y, 2.5f, 1e-2f);
+    // movePosition lands the object exactly where asked, whatever the shape's offset.
+    rb->movePosition({3.25f, 0.0f, -1.5f});
+    rb->moveRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+    step();
+    EXPECT_EQ(p->transform()->position(), glm::vec3(3.25f, 0.0f, -1.5f));
+    EXPECT_NEAR(std::abs(glm::dot(p->transform()->rotation(), glm::angleAxis(1.0f, glm::vec3(0, 1, 0)))), 1.0f,
+                1e-6f);
+}
+
+// A ball meets the lifted capsule where the capsule is, not where a centred one would be.
+TEST_F(PhysicsShortcuts, ABallMeetsTheLiftedCapsuleWhereItIs) {
+    auto *high = liftedPlayer({0, 0, 0}, 1.0f); // capsule from 1.0 to 2.8 m: the ball flies under it
+    auto *highRec = high->addComponent<ContactRecorder>();
+    auto *b = ball({-3, 0.5f, 0});
+    auto *rb = b->getComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({4, 0, 0});
+    step(75);
+    EXPECT_EQ(highRec->count("enter:Ball"), 0) << "the ball hit a capsule that stands above it";
+    const float x = b->transform()->position().x;
+    EXPECT_GT(x, 1.0f);
+    auto *low = liftedPlayer({x + 2.0f, 0, 0}, 0.0f);
+    auto *lowRec = low->addComponent<ContactRecorder>();
+    rb->setVelocity({4, 0, 0});
+    step(75);
+    EXPECT_EQ(lowRec->count("enter:Ball"), 1);
+    EXPECT_LT(b->transform()->position().x, x + 2.0f);
+}
+
+} // namespace
