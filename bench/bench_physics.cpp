@@ -275,8 +275,8 @@ void printOverhead() {
     }
     std::printf("match step: engine %.2f us, bare Bullet %.2f us, wrapper adds %.1f%% (aim <= 20%%)\n",
                 best[0] * 1e6, best[1] * 1e6, (best[0] / best[1] - 1.0) * 100.0);
-    std::printf("  against bare Bullet with the engine's broadphase setting (%.2f us): %+.1f%%\n", best[2] * 1e6,
-                (best[0] / best[2] - 1.0) * 100.0);
+    std::printf("  against bare Bullet with the engine's broadphase setting (%.2f us): %+.1f%%\n",
+                best[2] * 1e6, (best[0] / best[2] - 1.0) * 100.0);
 }
 
 } // namespace

@@ -40,7 +40,9 @@ AwakeBatch::~AwakeBatch() {
 
 const std::vector<std::unique_ptr<GameObject>>& allGameObjects() { return Engine::current().scenes().objects(); }
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) { ++detail::gObjectsEpoch; }
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {
+    ++detail::gObjectsEpoch;
+}
 GameObject::~GameObject() { ++detail::gObjectsEpoch; }
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {
@@ -151,6 +153,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, std::uint32_t hooks,
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->hooks_ = hooks;
+    componentHooks_ |= hooks;
     components_.push_back(std::move(c));
     cloners_.push_back(cloner);
     if (gBatchDepth > 0)

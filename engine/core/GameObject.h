@@ -109,6 +109,7 @@ public:
     bool destroyQueued_ = false;
     bool survives_ = false;
     std::uint64_t order_ = 0;
+    std::uint32_t componentHooks_ = 0; // hook bits of every component it has had (a quick "nobody listens")
 
 private:
     Component* attach(std::unique_ptr<Component> c, std::uint32_t hooks, Cloner cloner);

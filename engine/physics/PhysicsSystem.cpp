@@ -115,25 +115,17 @@ template <class T, class Key> void insertSorted(std::vector<T *> &v, T *item, Ke
 // all empty and whose object's bounds stay above the plane by more than the manifolds' breaking
 // threshold cannot get a contact point in this step: the collision test is skipped for it, which
 // changes nothing else (no point would have been added and there is none to refresh).
-bool clearOfGround(btBroadphasePair &pair, bool planeFirst, btCollisionDispatcher &dispatcher) {
-    const btBroadphaseProxy *planeProxy = planeFirst ? pair.m_pProxy0 : pair.m_pProxy1;
+bool clearOfGround(btBroadphasePair &pair, bool planeFirst, btScalar groundY,
+                   btCollisionDispatcher &dispatcher) {
     const btBroadphaseProxy *otherProxy = planeFirst ? pair.m_pProxy1 : pair.m_pProxy0;
-    const auto *plane = static_cast<const btCollisionObject *>(planeProxy->m_clientObject);
-    const auto *other = static_cast<const btCollisionObject *>(otherProxy->m_clientObject);
-    if (plane->getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE ||
-        other->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE)
-        return false;
-    const auto *ps = static_cast<const btStaticPlaneShape *>(plane->getCollisionShape());
-    const btTransform &pt = plane->getWorldTransform();
-    const btVector3 n = pt.getBasis() * ps->getPlaneNormal();
-    if (n.x() != 0.0f || n.z() != 0.0f || n.y() != 1.0f)
-        return false;
-    const btScalar groundY = ps->getPlaneConstant() + pt.getOrigin().y();
     // The broadphase bounds hold the shape's bounds widened by the default breaking threshold (and
     // for a swept body its previous pose): the shape lies no lower than them. Most pairs that touch
     // are turned away here, before anything costs.
     const btScalar lowest = otherProxy->m_aabbMin.y() - groundY;
     if (lowest + gContactBreakingThreshold <= 0.0f)
+        return false;
+    const auto *other = static_cast<const btCollisionObject *>(otherProxy->m_clientObject);
+    if (other->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE)
         return false;
     btManifoldArray &manifolds = static_cast<PhysicsSystem::World::Dispatcher &>(dispatcher).manifolds;
     manifolds.resize(0); // keeps its storage: no allocation per pair
@@ -156,14 +148,27 @@ bool clearOfGround(btBroadphasePair &pair, bool planeFirst, btCollisionDispatche
 
 void groundAwareNearCallback(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
                              const btDispatcherInfo &info) {
-    const auto &planes = static_cast<PhysicsSystem::World::Dispatcher &>(dispatcher).world->planeProxies;
-    if (!planes.empty() && pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
-        const bool first = std::find(planes.begin(), planes.end(), pair.m_pProxy0) != planes.end();
-        const bool second = std::find(planes.begin(), planes.end(), pair.m_pProxy1) != planes.end();
-        if (first != second && clearOfGround(pair, first, dispatcher))
-            return;
+    const auto &grounds = static_cast<PhysicsSystem::World::Dispatcher &>(dispatcher).world->grounds;
+    if (!grounds.empty() && pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
+        for (const auto &g : grounds) {
+            const bool first = pair.m_pProxy0 == g.proxy;
+            if (first || pair.m_pProxy1 == g.proxy) {
+                if (g.level && clearOfGround(pair, first, g.y, dispatcher))
+                    return;
+                break;
+            }
+        }
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Where a ground plane lies: level planes (normal straight up) are the ones the near callback tests.
+void placeGround(PhysicsSystem::World::Ground &g, const btCollisionObject &o) {
+    const auto *ps = static_cast<const btStaticPlaneShape *>(o.getCollisionShape());
+    const btTransform &t = o.getWorldTransform();
+    const btVector3 n = t.getBasis() * ps->getPlaneNormal();
+    g.level = n.x() == 0.0f && n.z() == 0.0f && n.y() == 1.0f;
+    g.y = ps->getPlaneConstant() + t.getOrigin().y();
 }
 } // namespace
 
@@ -353,7 +358,8 @@ void PhysicsSystem::World::purgePairs(const Collider *c) {
 void PhysicsSystem::World::destroyProxy(Collider *c) {
     if (!c->proxy_)
         return;
-    std::erase(planeProxies, c->proxy_->obj->getBroadphaseHandle());
+    const btBroadphaseProxy *handle = c->proxy_->obj->getBroadphaseHandle();
+    std::erase_if(grounds, [handle](const Ground &g) { return g.proxy == handle; });
     dyn.removeCollisionObject(c->proxy_->obj.get());
     delete c->proxy_;
     c->proxy_ = nullptr;
@@ -437,8 +443,11 @@ void PhysicsSystem::World::createProxy(Collider *c, Rigidbody *rb) {
     p->obj->setRestitution(c->bounciness());
     const int group = rb ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::StaticFilter;
     dyn.addCollisionObject(p->obj.get(), group, btBroadphaseProxy::AllFilter);
-    if (dynamic_cast<PlaneCollider *>(c))
-        planeProxies.push_back(p->obj->getBroadphaseHandle());
+    if (p->shape->getShapeType() == STATIC_PLANE_PROXYTYPE) {
+        Ground g{p->obj->getBroadphaseHandle(), 0.0f, false};
+        placeGround(g, *p->obj);
+        grounds.push_back(g);
+    }
     c->proxy_ = p.release();
 }
 
@@ -486,6 +495,7 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
         b.shapeOffset = true;
         b.shapePose.setOrigin(toBt(invRot * (ct->transformPoint(c->center()) - pos)));
         b.shapePose.setRotation(toBt(invRot * ct->rotation()));
+        b.originInShape = b.shapePose.inverse().getOrigin();
     } else if (!b.children.empty()) {
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
         for (auto *c : b.children) {
@@ -639,6 +649,10 @@ void PhysicsSystem::World::syncIn() {
         dyn.updateSingleAabb(px->obj.get());
         px->lastPos = p;
         px->lastRot = q;
+        if (px->shape->getShapeType() == STATIC_PLANE_PROXYTYPE)
+            for (auto &g : grounds)
+                if (g.proxy == px->obj->getBroadphaseHandle())
+                    placeGround(g, *px->obj);
     }
 }
 
@@ -696,6 +710,7 @@ void PhysicsSystem::World::scanContacts() {
     cur.clear();
     const int n = dispatcher.getNumManifolds();
     int seq = 0;
+    bool mixed = false; // a manifold of a compound body: its points may belong to several pairs
     for (int i = 0; i < n; ++i) {
         btPersistentManifold *m = dispatcher.getManifoldByIndexInternal(i);
         const int count = m->getNumContacts();
@@ -712,6 +727,8 @@ void PhysicsSystem::World::scanContacts() {
         }
         // Objects of one collider each were fully checked above; compound bodies per child.
         const bool perChild = !i0->single || !i1->single;
+        mixed = mixed || perChild;
+        const std::size_t before = raw.size();
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint &pt = m->getContactPoint(j);
             if (pt.getDistance() > kContactOffset)
@@ -737,27 +754,41 @@ void PhysicsSystem::World::scanContacts() {
             }
             raw.push_back(rp);
         }
+        if (!perChild && raw.size() > before) {
+            const RawPoint &r0 = raw[before];
+            cur.push_back(Pair{r0.a, r0.b, r0.ka, r0.kb, r0.a->isTrigger() || r0.b->isTrigger(),
+                               static_cast<int>(before), static_cast<int>(raw.size() - before)});
+        }
     }
-    std::sort(raw.begin(), raw.end(), [](const RawPoint &x, const RawPoint &y) {
-        if (x.ka != y.ka)
-            return x.ka < y.ka;
-        if (x.kb != y.kb)
-            return x.kb < y.kb;
-        return x.seq < y.seq;
-    });
-    for (std::size_t i = 0; i < raw.size();) {
-        std::size_t j = i + 1;
-        while (j < raw.size() && raw[j].ka == raw[i].ka && raw[j].kb == raw[i].kb)
-            ++j;
-        cur.push_back(Pair{raw[i].a, raw[i].b, raw[i].ka, raw[i].kb,
-                           raw[i].a->isTrigger() || raw[i].b->isTrigger(), static_cast<int>(i),
-                           static_cast<int>(j - i)});
-        i = j;
+    const auto byKeys = [](const Pair &x, const Pair &y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; };
+    if (!mixed) {
+        // Without compounds every collider pair has its one manifold, whose points are already
+        // together in `raw` in their order: sorting the pairs is enough.
+        std::sort(cur.begin(), cur.end(), byKeys);
+    } else {
+        // A compound's manifold holds points of several of its colliders: sort the points.
+        cur.clear();
+        std::sort(raw.begin(), raw.end(), [](const RawPoint &x, const RawPoint &y) {
+            if (x.ka != y.ka)
+                return x.ka < y.ka;
+            if (x.kb != y.kb)
+                return x.kb < y.kb;
+            return x.seq < y.seq;
+        });
+        for (std::size_t i = 0; i < raw.size();) {
+            std::size_t j = i + 1;
+            while (j < raw.size() && raw[j].ka == raw[i].ka && raw[j].kb == raw[i].kb)
+                ++j;
+            cur.push_back(Pair{raw[i].a, raw[i].b, raw[i].ka, raw[i].kb,
+                               raw[i].a->isTrigger() || raw[i].b->isTrigger(), static_cast<int>(i),
+                               static_cast<int>(j - i)});
+            i = j;
+        }
     }
 
     // Enter / stay / exit by merging with the previous step (both sorted by keys).
     events.clear();
-    auto less = [](const Pair &x, const Pair &y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; };
+    const auto &less = byKeys;
     std::size_t a = 0, b = 0;
     while (a < prev.size() || b < cur.size()) {
         if (b == cur.size() || (a < prev.size() && less(prev[a], cur[b]))) {
@@ -794,12 +825,7 @@ void PhysicsSystem::World::deliver(const Event &e, bool toA, const glm::vec3 &ve
     // Most components implement no contact hook (their calls would do nothing): they are skipped,
     // and so is the whole delivery when no component on either object listens.
     const std::uint32_t listens = e.pair.trigger ? kHookTrigger : kHookCollision;
-    bool anyListener = false;
-    for (GameObject *go : targets)
-        if (go)
-            for (const auto &c : go->components())
-                anyListener = anyListener || (c->hooks_ & listens) != 0;
-    if (!anyListener)
+    if (!((targets[0]->componentHooks_ | (targets[1] ? targets[1]->componentHooks_ : 0u)) & listens))
         return;
 
     if (!e.pair.trigger) {
@@ -827,11 +853,13 @@ void PhysicsSystem::World::deliver(const Event &e, bool toA, const glm::vec3 &ve
             continue;
         const auto &comps = go->components();
         for (std::size_t i = 0; i < comps.size(); ++i) {
+            Component *c = comps[i].get();
+            if (!(c->hooks_ & listens))
+                continue;
             // A hook may disable either collider or deactivate its object: stop at once then.
             if (!registered(self, owner) || !registered(other, owner) || !go->activeInHierarchy())
                 return;
-            Component *c = comps[i].get();
-            if (c->destroyed() || !c->awoken_ || !(c->hooks_ & listens))
+            if (c->destroyed() || !c->awoken_)
                 continue;
             if (e.pair.trigger) {
                 switch (e.kind) {

@@ -69,6 +69,7 @@ struct Rigidbody::Body {
     // Bullet body's transform is then the object's pose times it.
     bool shapeOffset = false;
     btTransform shapePose = btTransform::getIdentity();
+    btVector3 originInShape{0, 0, 0}; // the object's origin in the shape's frame
 
     /// The Bullet transform for an object pose.
     btTransform bodyPose(const btTransform &objectPose) const {
@@ -78,8 +79,8 @@ struct Rigidbody::Body {
     btVector3 originVelocity() const {
         if (!shapeOffset)
             return rb->getLinearVelocity();
-        const btTransform &world = rb->getWorldTransform();
-        const btVector3 arm = world.getOrigin() - (world * shapePose.inverse()).getOrigin();
+        // From the object's origin to the shape's centre, in world axes.
+        const btVector3 arm = -(rb->getWorldTransform().getBasis() * originInShape);
         return rb->getLinearVelocity() - rb->getAngularVelocity().cross(arm);
     }
 };
@@ -146,7 +147,13 @@ struct PhysicsSystem::World {
     std::vector<Collider *> colliders; // registered, by key
     std::vector<Rigidbody *> dirtyBodies;
     std::vector<Collider *> dirtyColliders;
-    std::vector<const btBroadphaseProxy *> planeProxies; // of the ground planes, for the near callback
+    /// A ground plane as the near callback sees it (see PhysicsSystem.cpp).
+    struct Ground {
+        const btBroadphaseProxy *proxy;
+        btScalar y;  // height of the plane
+        bool level;  // normal straight up
+    };
+    std::vector<Ground> grounds;
     bool flushing = false;
     std::uint32_t keyCounter = 0;
     // Set when a pair switch changed (layers, detectCollisions): old manifolds of pairs that are off

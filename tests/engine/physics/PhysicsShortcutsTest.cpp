@@ -115,8 +115,8 @@ TEST_F(PhysicsShortcuts, AnOffCentreKinematicBodyReportsItsOriginsVelocityAndKee
     rb->moveRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
     step();
     EXPECT_EQ(p->transform()->position(), glm::vec3(3.25f, 0.0f, -1.5f));
-    EXPECT_NEAR(std::abs(glm::dot(p->transform()->rotation(), glm::angleAxis(1.0f, glm::vec3(0, 1, 0)))), 1.0f,
-                1e-6f);
+    const glm::quat wanted = glm::angleAxis(1.0f, glm::vec3(0, 1, 0));
+    EXPECT_NEAR(std::abs(glm::dot(p->transform()->rotation(), wanted)), 1.0f, 1e-6f);
 }
 
 // A ball meets the lifted capsule where the capsule is, not where a centred one would be.
