@@ -24,25 +24,6 @@
 namespace app {
 namespace {
 
-bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out) {
-    if (path.empty())
-        return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "topbins: cannot read input file " << path << "\n";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string err;
-    out = engine::ScriptedInput::parse(ss.str(), path, err);
-    if (!out) {
-        std::cerr << "topbins: " << err << "\n";
-        return false;
-    }
-    return true;
-}
-
 /// Where the ball is in the picture, for the screenshot checker: its centre and radius in
 /// pixels (y up) as the main camera sees it.
 void traceBallOnScreen() {
@@ -81,14 +62,9 @@ void registerShowcases() {
 int runDesktop(const Options& o) {
     registerGame();
     registerShowcases();
-    const std::string scene = o.scene.empty() ? firstScene() : o.scene;
-    if (!engine::SceneRegistry::has(scene)) {
-        std::cerr << "topbins: unknown scene '" << scene << "'. Scenes:";
-        for (auto& n : engine::SceneRegistry::names())
-            std::cerr << " \"" << n << "\"";
-        std::cerr << "\n";
+    std::string scene;
+    if (!startScene(o, scene))
         return 2;
-    }
     std::optional<engine::ScriptedInput> script;
     if (!loadScript(o.input, script))
         return 2;

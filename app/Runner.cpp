@@ -58,32 +58,44 @@ void openPrefs(const std::string& dataDir) {
     engine::Prefs::setBackend(std::move(store));
 }
 
+bool startScene(const Options& o, std::string& scene) {
+    scene = o.scene.empty() ? firstScene() : o.scene;
+    if (engine::SceneRegistry::has(scene))
+        return true;
+    std::cerr << "topbins: unknown scene '" << scene << "'. Scenes:";
+    for (auto& n : engine::SceneRegistry::names())
+        std::cerr << " \"" << n << "\"";
+    std::cerr << "\n";
+    return false;
+}
+
+bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out) {
+    if (path.empty())
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "topbins: cannot read input file " << path << "\n";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string err;
+    out = engine::ScriptedInput::parse(ss.str(), path, err);
+    if (!out) {
+        std::cerr << "topbins: " << err << "\n";
+        return false;
+    }
+    return true;
+}
+
 int runHeadless(const Options& o) {
     registerGame();
-    const std::string scene = o.scene.empty() ? firstScene() : o.scene;
-    if (!engine::SceneRegistry::has(scene)) {
-        std::cerr << "topbins: unknown scene '" << scene << "'. Scenes:";
-        for (auto& n : engine::SceneRegistry::names())
-            std::cerr << " \"" << n << "\"";
-        std::cerr << "\n";
+    std::string scene;
+    if (!startScene(o, scene))
         return 2;
-    }
     std::optional<engine::ScriptedInput> script;
-    if (!o.input.empty()) {
-        std::ifstream in(o.input, std::ios::binary);
-        if (!in) {
-            std::cerr << "topbins: cannot read input file " << o.input << "\n";
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string err;
-        script = engine::ScriptedInput::parse(ss.str(), o.input, err);
-        if (!script) {
-            std::cerr << "topbins: " << err << "\n";
-            return 2;
-        }
-    }
+    if (!loadScript(o.input, script))
+        return 2;
     engine::Engine::Config cfg;
     cfg.headless = true;
     cfg.seed = o.seed;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -19,6 +20,14 @@ std::string dataFolder(const std::string& dir);
 
 /// The scene the game starts in when none is named.
 std::string firstScene();
+
+/// The scene a run starts in (the named one or the first), checked against the registry; on an
+/// unknown name prints the known scenes and returns false.
+bool startScene(const Options& o, std::string& scene);
+
+/// Reads and parses the scripted input file (nothing when `path` is empty); on failure prints
+/// the reason (file and line) and returns false.
+bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out);
 
 /// Runs headless on the simulated clock as the options say; returns the exit status.
 int runHeadless(const Options& o);
