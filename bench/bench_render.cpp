@@ -76,6 +76,7 @@ void renderScene(benchmark::State& state, const char* preferred, const char* fal
     state.counters["draw_ms"] = median(drawMs);
     state.counters["draws"] = gDesk->renderer->stats().drawCalls;
     state.counters["figures"] = gDesk->renderer->stats().figures;
+    state.counters["cameras"] = gDesk->renderer->stats().cameras;
     state.SetLabel(scene + " at " + std::to_string(size.x) + "x" + std::to_string(size.y) + ", " +
                    gDesk->window->rendererName());
 }

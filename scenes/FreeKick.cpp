@@ -9,6 +9,7 @@
 #include "game/shot/Wall.h"
 #include "scenes/KeeperDemoKit.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
+#include "scenes/prefabs/Stadium.h"
 
 namespace scenes {
 namespace {
@@ -31,6 +32,7 @@ private:
 
 void buildFreeKick() {
     buildSetPiecePitch();
+    buildStadium(setPieceStadiumFrame(), chosenStadiumLook());
     const GoalRig goal = buildGoal();
     const BallRig ball = buildBall(goal, kFreeKickBallControlLimit, attachShootAI);
     const CameraRig cams = buildShotCameras(ball.ball->transform());

@@ -175,9 +175,9 @@ void buildShotPanels(GameObject *canvas) {
     engine::Text *flyLabel = nullptr;
     engine::Slider *fly = right.slider("SliderGKDeltaDistance", "Fly", &flyLabel);
     engine::TouchButton *gkLeft =
-        panelTouchButton("GKLeft", canvas, {{0.0f, 0.0f}, {110.0f, 110.0f}, {150.0f, 150.0f}}, "<");
+        panelTouchButton("GKLeft", canvas, {{0.0f, 0.0f}, {95.0f, 95.0f}, {150.0f, 150.0f}}, "<");
     engine::TouchButton *gkRight =
-        panelTouchButton("GKRight", canvas, {{1.0f, 0.0f}, {-110.0f, 110.0f}, {150.0f, 150.0f}}, ">");
+        panelTouchButton("GKRight", canvas, {{1.0f, 0.0f}, {-95.0f, 95.0f}, {150.0f, 150.0f}}, ">");
     gkLeft->gameObject()->setActive(false);
     gkRight->gameObject()->setActive(false);
     shoot->gameObject()->setActive(false);

@@ -171,6 +171,20 @@ void TextureCache::init() {
     spot_ = fromPixels(s, s, spot.data(), true);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // a crisp disc with a one-texel soft rim: its quarters are the UI's rounded corners
+    std::vector<std::uint8_t> disc(s * s * 4);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - s * 0.5f;
+            const float dy = static_cast<float>(y) + 0.5f - s * 0.5f;
+            const float a = std::clamp(s * 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const std::size_t i = static_cast<std::size_t>(y * s + x) * 4;
+            disc[i] = disc[i + 1] = disc[i + 2] = 255;
+            disc[i + 3] = static_cast<std::uint8_t>(255.0f * a);
+        }
+    disc_ = fromPixels(s, s, disc.data(), true);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void TextureCache::destroy() {
@@ -182,7 +196,9 @@ void TextureCache::destroy() {
         glDeleteTextures(1, &white_.id);
     if (spot_.id)
         glDeleteTextures(1, &spot_.id);
-    white_ = spot_ = Texture{};
+    if (disc_.id)
+        glDeleteTextures(1, &disc_.id);
+    white_ = spot_ = disc_ = Texture{};
 }
 
 const Texture& TextureCache::get(std::string_view name) {

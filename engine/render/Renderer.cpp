@@ -51,11 +51,13 @@ GLuint uploadAlphaAtlas(const Font& f) {
 bool Renderer::Impl::init(std::string& error) {
     std::string frag = shaders::kLitFragment;
     const std::size_t at = frag.find("%DEFINES%");
-    std::string plain = frag, cutout = frag;
+    std::string plain = frag, cutout = frag, flat = frag;
     plain.replace(at, 9, "");
     cutout.replace(at, 9, "#define CUTOUT 1");
+    flat.replace(at, 9, "#define FLAT 1");
     if (!lit.build(shaders::kLitVertex, plain.c_str(), error) ||
         !litCutout.build(shaders::kLitVertex, cutout.c_str(), error) ||
+        !litFlat.build(shaders::kLitVertex, flat.c_str(), error) ||
         !color.build(shaders::kColorVertex, shaders::kColorFragment, error))
         return false;
     meshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh());
@@ -83,6 +85,7 @@ bool Renderer::Impl::init(std::string& error) {
     glUniform1i(lit.uniform("uTex"), 0);
     litCutout.use();
     glUniform1i(litCutout.uniform("uTex"), 0);
+    litFlat.use();
     color.use();
     glUniform1i(color.uniform("uTex"), 0);
     return true;
@@ -193,6 +196,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
 
     setFrameUniforms(lit, viewProj, camPos);
     setFrameUniforms(litCutout, viewProj, camPos);
+    setFrameUniforms(litFlat, viewProj, camPos);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -478,7 +482,8 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
-        gpu::Program& prog = it.cutoff >= 0.0f ? litCutout : lit;
+        const bool flat = it.cutoff < 0.0f && (!it.texture || it.texture->id == textures.white().id);
+        gpu::Program& prog = it.cutoff >= 0.0f ? litCutout : flat ? litFlat : lit;
         if (current != &prog) {
             prog.use();
             current = &prog;
