@@ -11,6 +11,7 @@
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/Wall.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/ShotFeedback.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
 
@@ -101,6 +102,8 @@ void buildDuel() {
     engine::Text* levelAI = label("LevelShootAI", hud, {1.0f, 1.0f}, {-40.0f, -40.0f}, {40.0f, 40.0f}, "0", 28);
     auto myCircles = circleRow("MyCircle", hud, -40.0f, 5);
     auto enemyCircles = circleRow("EnemyCircle", hud, -90.0f, 5);
+
+    buildShotFeedback(canvasGo, false);
 
     auto* keeperButtons = GameObject::create("KeeperButtons", canvasGo);
     keeperButtons->addComponent<engine::UIRect>()->stretchToParent();

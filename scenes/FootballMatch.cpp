@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/TouchKit.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/data/Camera.h"
@@ -20,6 +21,7 @@
 #include "game/menus/PauseScript.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
+#include "scenes/prefabs/CrowdCheer.h"
 #include "scenes/prefabs/Stadium.h"
 
 #include "game/modes/GiveReward.h"
@@ -88,6 +90,40 @@ engine::Button* uiButton(const char* name, GameObject* parent, glm::vec2 anchor,
         wiring.bag.add(b->onClick.subscribe(std::move(onClick)));
     return b;
 }
+
+/// The goal celebration: when the match enters its goal state the crowd jumps, the confetti
+/// flies and a "GOAL!" banner names the side that scored. Watches the match; changes nothing.
+class MatchCelebration : public engine::Component {
+public:
+    engine::Ref<game::CoreGame> core;
+    engine::Ref<CrowdCheer> crowd;
+    engine::Ref<GameObject> banner;
+    engine::Ref<engine::Text> who;
+    void update() override {
+        const game::CoreGame* c = core.get();
+        const bool goal = c && c->state == game::CoreGame::GOAL;
+        if (goal && !inGoal_) {
+            if (CrowdCheer* cc = crowd.get())
+                cc->cheer(4.0f);
+            if (engine::Text* t = who.get())
+                t->text = c->scoredbylocal ? "YOUR SIDE SCORES" : "THE VISITORS SCORE";
+            if (GameObject* b = banner.get())
+                b->setActive(true);
+            left_ = 2.5f;
+        }
+        inGoal_ = goal;
+        if (left_ > 0.0f) {
+            left_ -= engine::Time::unscaledDeltaTime();
+            if (left_ <= 0.0f)
+                if (GameObject* b = banner.get())
+                    b->setActive(false);
+        }
+    }
+
+private:
+    bool inGoal_ = false;
+    float left_ = 0.0f;
+};
 
 struct Side {
     std::vector<engine::Ref<game::Player>> players;
@@ -173,7 +209,7 @@ void buildFootballMatch() {
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kSensorLayer, true);
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, 0, false);
     buildPitch();
-    buildStadium(matchStadiumFrame(), chosenStadiumLook());
+    GameObject* stadium = buildStadium(matchStadiumFrame(), chosenStadiumLook());
     const MatchClips outfieldClips = makeOutfieldClips();
     const MatchClips keeperClips = makeKeeperClips();
 
@@ -455,6 +491,20 @@ void buildFootballMatch() {
     core->celebratingMY = celebMy;
     core->celebratingEnemy = celebEnemy;
     core->DualJoystick = joy;
+
+    auto* goalBanner = uiPanel("GoalBanner", canvasGo, {0.5f, 0.5f}, {0, -150}, {560, 150});
+    goalBanner->getComponent<engine::Image>()->raycastTarget = false;
+    auto* goalWord = uikit::text("GoalBannerHeadline", goalBanner, {{0.5f, 0.5f}, {0, 22}, {540, 90}}, "GOAL!",
+                                 engine::skin::kTextBanner, engine::TextAlignment::MiddleCenter, engine::skin::kPanelTitle);
+    goalWord->bold = true;
+    auto* goalWho = uikit::text("GoalBannerDetail", goalBanner, {{0.5f, 0.5f}, {0, -42}, {540, 44}}, "",
+                                engine::skin::kTextBody, engine::TextAlignment::MiddleCenter, engine::skin::kTextDim);
+    goalBanner->setActive(false);
+    auto* celebration = GameObject::create("GoalCelebration")->addComponent<MatchCelebration>();
+    celebration->core = core;
+    celebration->crowd = stadium->getComponent<CrowdCheer>();
+    celebration->banner = goalBanner;
+    celebration->who = goalWho;
 
     auto* ambience = GameObject::create("fifaaudio");
     auto* amb = ambience->addComponent<engine::AudioSource>();

@@ -9,6 +9,7 @@
 #include "game/tools/DemoDrivers.h"
 #include "game/tools/WidgetBinding.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/ShotFeedback.h"
 
 namespace scenes {
 
@@ -17,6 +18,7 @@ void buildKeeperDemo() {
     addShotRecorders(stage.keeper);
 
     auto *canvas = buildCanvas("KeeperDemoCanvas");
+    buildShotFeedback(canvas, false);
     auto *panelGo = engine::GameObject::create("GKHorizontalFlyDebug", canvas);
     panelGo->addComponent<engine::UIRect>()->stretchToParent();
     engine::TouchButton *left =

@@ -10,6 +10,7 @@
 #include "game/tools/ReplayTool.h"
 #include "game/tools/WidgetBinding.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/ShotFeedback.h"
 
 #include <functional>
 #include <string>
@@ -232,7 +233,10 @@ void buildShotPanels(GameObject *canvas) {
 void buildShotTuning() {
     const KeeperStage stage = buildKeeperStage(kShotTuningBallControlLimit);
     addShotRecorders(stage.keeper);
-    buildShotPanels(buildCanvas("ShotTuningCanvas"));
+    auto *canvas = buildCanvas("ShotTuningCanvas");
+    // the flick panel plays the net and wall sounds itself
+    buildShotFeedback(canvas, false)->hitSounds = false;
+    buildShotPanels(canvas);
 }
 
 } // namespace scenes
