@@ -17,6 +17,7 @@ struct Options {
     std::string dataDir;      // saved data folder (default: XDG data home)
     bool trace = false;
     bool portrait = false;
+    bool gles = false;        // an OpenGL ES 3.0 context (as on a phone)
     std::string screenshot;   // PNG path: render, save the frame at `at` seconds, exit
     double at = 1.0;
     bool help = false;

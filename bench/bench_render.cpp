@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ Desk* gDesk = nullptr;
 
 constexpr int kWarmupFrames = 30;
 
-void renderScene(benchmark::State& state, const char* preferred, const char* fallback) {
+void renderScene(benchmark::State& state, const char* preferred, const char* fallback, const char* input = nullptr,
+                 int warmupFrames = kWarmupFrames) {
     app::registerGame();
     if (!engine::SceneRegistry::has("RenderShowcase"))
         engine::SceneRegistry::add("RenderShowcase", engine::buildRenderShowcase);
@@ -42,10 +44,15 @@ void renderScene(benchmark::State& state, const char* preferred, const char* fal
     cfg.headless = false;
     auto e = app::makeEngine(cfg);
     engine::Prefs::setBackend(engine::makeMemoryPrefs());
+    if (input) {
+        std::optional<engine::ScriptedInput> script;
+        if (app::loadScript(std::string(TOPBINS_ASSET_DIR) + "/" + input, script))
+            e->setScript(std::move(script));
+    }
     engine::SceneManager::loadScene(scene);
     const float dt = 1.0f / 60.0f;
     const glm::ivec2 size = gDesk->window->drawableSize();
-    for (int i = 0; i < kWarmupFrames; ++i) {
+    for (int i = 0; i < warmupFrames; ++i) {
         (void)gDesk->window->pumpEvents(*e, false);
         e->frame(dt);
         gDesk->renderer->drawFrame(size, 0.0);
@@ -87,8 +94,18 @@ void BM_RenderFreeKick(benchmark::State& state) {
 void BM_RenderFullPitch22(benchmark::State& state) {
     renderScene(state, "Football_Match", "RenderShowcaseFullPitch");
 }
+// the match in play: the demo input starts it and passes and shoots; measured from 4 s in
+void BM_RenderMatchPlay(benchmark::State& state) {
+    renderScene(state, "Football_Match", "RenderShowcaseFullPitch", "demo/match.input", 240);
+}
+// the duel's keeping view: behind the goal, looking out through the net at the shooter
+void BM_RenderKeeperView(benchmark::State& state) {
+    renderScene(state, "KeeperDemo", "RenderShowcase", nullptr, 90);
+}
 BENCHMARK(BM_RenderFreeKick)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFullPitch22)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderMatchPlay)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderKeeperView)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 
 } // namespace
 #endif

@@ -5,12 +5,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <stb_image.h>
 
 namespace engine::gpu {
 
 namespace {
-GLuint compile(GLenum type, const char* src, std::string& error) {
+// The shaders are written as GLSL 3.30 core within what GLSL ES 3.00 also has; on an ES context
+// only their first line changes.
+bool contextIsES() {
+    static const bool es = [] {
+        const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        return v && std::string_view(v).find("OpenGL ES") != std::string_view::npos;
+    }();
+    return es;
+}
+
+std::string dialect(const char* src) {
+    std::string s = src;
+    constexpr std::string_view kDesktop = "#version 330 core";
+    if (contextIsES() && s.compare(0, kDesktop.size(), kDesktop) == 0)
+        s.replace(0, kDesktop.size(), "#version 300 es\nprecision highp float;\nprecision highp int;");
+    return s;
+}
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    const std::string text = dialect(source);
+    const char* src = text.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);

@@ -91,7 +91,8 @@ StadiumFrame setPieceStadiumFrame() {
 }
 
 StadiumFrame matchStadiumFrame() {
-    return StadiumFrame{{0.0f, 0.0f}, {37.0f, 25.0f}};
+    // the match camera follows the ball from 18 m on its -x side: no stand behind the local goal
+    return StadiumFrame{{0.0f, 0.0f}, {37.0f, 25.0f}, true};
 }
 
 namespace {
@@ -235,6 +236,8 @@ GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
                             {2.0f * s.half - 6.0f, 1.0f, 0.2f}, boardsMat);
         if (!firstBoards)
             firstBoards = boards;
+        if (frame.openBehindMinusX && s.out.x < -0.5f)
+            continue;
         const float len = 2.0f * s.half + 2.0f * (kStandGap + kRakeDepth);
         const glm::vec3 base = s.mid + s.out * kStandGap;
         part("StandFront", root, PrimitiveMesh::Box, base + glm::vec3(0, kFrontHeight * 0.5f, 0), yaw,

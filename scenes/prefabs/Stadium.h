@@ -17,6 +17,8 @@ inline constexpr int kStadiumLookCount = 3;
 struct StadiumFrame {
     glm::vec2 centre{0.0f, 0.0f};
     glm::vec2 half{40.0f, 30.0f};
+    /// Leave out the stand behind the -x boards (where a camera may stand).
+    bool openBehindMinusX = false;
 };
 
 /// The frames of the two kinds of scene: the set pieces (goal line at z = 0, the field towards
