@@ -11,6 +11,7 @@
 #ifdef TOPBINS_HAS_DESKTOP
 #include "app/Runner.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderShowcase.h"
 #include "engine/render/Renderer.h"
@@ -46,7 +47,7 @@ void renderScene(benchmark::State& state, const char* preferred, const char* fal
     engine::Prefs::setBackend(engine::makeMemoryPrefs());
     if (input) {
         std::optional<engine::ScriptedInput> script;
-        if (app::loadScript(std::string(TOPBINS_ASSET_DIR) + "/" + input, script))
+        if (auto path = engine::Resources::resolve(input); path && app::loadScript(*path, script))
             e->setScript(std::move(script));
     }
     engine::SceneManager::loadScene(scene);
