@@ -92,6 +92,10 @@ void buildDuel() {
 
     auto* hud = GameObject::create("DuelHud", canvasGo);
     hud->addComponent<engine::UIRect>()->stretchToParent();
+    // the score rows sit on one opaque board across the top
+    engine::uikit::panel("DuelHudBoard", hud, {{0.5f, 1.0f}, {0.0f, -10.0f}, {1250.0f, 112.0f}})
+        ->getComponent<engine::Image>()
+        ->raycastTarget = false;
     label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28, engine::TextAlignment::MiddleLeft);
     label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28, engine::TextAlignment::MiddleLeft);
     engine::Text* goalsMe = label("CountGoalMe", hud, {0.0f, 1.0f}, {380.0f, -40.0f}, {60.0f, 40.0f}, "0", 32);

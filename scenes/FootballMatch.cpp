@@ -492,7 +492,7 @@ void buildFootballMatch() {
     core->celebratingEnemy = celebEnemy;
     core->DualJoystick = joy;
 
-    auto* goalBanner = uiPanel("GoalBanner", canvasGo, {0.5f, 0.5f}, {0, -150}, {560, 150});
+    auto* goalBanner = uiPanel("GoalBanner", canvasGo, {0.5f, 0.5f}, {0, 170}, {560, 150});
     goalBanner->getComponent<engine::Image>()->raycastTarget = false;
     auto* goalWord = uikit::text("GoalBannerHeadline", goalBanner, {{0.5f, 0.5f}, {0, 22}, {540, 90}}, "GOAL!",
                                  engine::skin::kTextBanner, engine::TextAlignment::MiddleCenter, engine::skin::kPanelTitle);

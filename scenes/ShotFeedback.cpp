@@ -2,8 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIKit.h"
 #include "game/menus/SoundManager.h"
 #include "game/shot/GoalDetermine.h"
@@ -62,11 +64,12 @@ void ShotFeedback::start() {
     });
     keeper_ = game::GoalKeeper::EventBallHitGK.subscribe([this] { shot_.keeperTouched = true; });
     collide_ = game::Shoot::EventOnCollisionEnter.subscribe([this](const engine::Collision& c) {
-        if (!live_ || !c.gameObject)
+        // the net is met after the verdict (the goal is given at the line): heard once a kick
+        if (!c.gameObject)
             return;
         auto* sm = hitSounds ? sounds() : nullptr;
         if (c.gameObject->compareTag("Wall")) {
-            shot_.wallTouched = true;
+            shot_.wallTouched = shot_.wallTouched || live_;
             if (sm)
                 sm->playSoundSFX(game::SOUND_NAME::Ball_Hit_Player_Wall);
         } else if (c.gameObject->compareTag("Net") && !netHeard_) {
@@ -83,12 +86,18 @@ void ShotFeedback::start() {
             ++goals_;
         refreshScore();
         const ShotVerdictText t = verdictText(isGoal, area, shot_, kGoalHalfWidth, kGoalHeight);
+        TB_TRACE("ShotBanner", {"headline", engine::Trace::v(t.headline)}, {"detail", engine::Trace::v(t.detail)},
+                 {"shots", engine::Trace::v(shots_)}, {"goals", engine::Trace::v(goals_)});
         if (auto* h = headline.get()) {
             h->text = t.headline;
             h->color = isGoal ? engine::skin::kPanelTitle : engine::skin::kText;
         }
         if (auto* d = detail.get())
             d->text = t.detail;
+        // one line sits in the middle of the band, two share it
+        if (auto* h = headline.get())
+            if (auto* r = h->rect())
+                r->anchoredPosition.y = t.detail.empty() ? 0.0f : 22.0f;
         if (auto* b = banner.get()) {
             b->setActive(true);
             bannerLeft_ = bannerSeconds;

@@ -10,6 +10,7 @@
 #include "game/tools/ReplayTool.h"
 #include "game/tools/WidgetBinding.h"
 #include "scenes/KeeperDemoKit.h"
+#include "engine/ui/UIKit.h"
 #include "scenes/ShotFeedback.h"
 
 #include <functional>
@@ -88,6 +89,15 @@ template <class P, class Fn> std::function<void()> onClick(P *panel, Fn fn) {
 void buildShotPanels(GameObject *canvas) {
     auto *root = GameObject::create("ShotPanels", canvas);
     root->addComponent<engine::UIRect>()->stretchToParent();
+    // opaque boards behind the two columns (sized once their rows are laid out), so that no
+    // label sits on the moving picture
+    GameObject *leftBoard = engine::uikit::panel("LeftBoard", root, {});
+    GameObject *rightBoard = engine::uikit::panel("RightBoard", root, {});
+    auto fitBoard = [](GameObject *board, float anchorX, float x, float width, float bottom) {
+        auto *r = board->getComponent<engine::UIRect>();
+        r->place({anchorX, 1.0f}, {x - 10.0f + (width + 20.0f) * anchorX, -6.0f}, {width + 20.0f, -bottom});
+        board->getComponent<engine::Image>()->raycastTarget = false;
+    };
     Column col{root, 20.0f, 0.0f};
 
     // ---- ShootDebug ----
@@ -153,6 +163,7 @@ void buildShotPanels(GameObject *canvas) {
     WidgetBinding::onValueChanged(userFlick, onBool(aiDebug, &game::ShootAIDebug::onChange_TestForceGKAI));
     WidgetBinding::onClick(shoot, onClick(aiDebug, &game::ShootAIDebug::OnClick_Shoot));
     difficulty->setValueWithoutNotify(0.5f);
+    fitBoard(leftBoard, 0.0f, col.x, 325.0f, col.y + 4.0f);
 
     // ---- GKDebug ----
     Column right{root, -300.0f, 1.0f};
@@ -204,6 +215,7 @@ void buildShotPanels(GameObject *canvas) {
     engine::Button *replay = right.button("ButtonReplay", "Replay", 0.0f, 120.0f, false);
     engine::Button *stop = right.button("ButtonStopReplay", "Stop", 125.0f, 120.0f);
     engine::Toggle *autoShoot = right.toggle("ToggleAutoShoot", "Computer shoots by itself", false);
+    fitBoard(rightBoard, 1.0f, right.x, 290.0f, right.y + 4.0f);
 
     WidgetBinding::onClick(newRandom, [] {
         if (game::DemoShoot *d = game::DemoShoot::share.get())

@@ -12,8 +12,9 @@ class UIRect;
 } // namespace engine
 
 /// The one kit scene builders use to put widgets on a canvas, in the skin's palette and type
-/// scale. Positions and sizes are canvas units; `pos` is relative to `anchor` of the parent
-/// (fractions of the parent's rectangle), the widget centred on it.
+/// scale. Positions and sizes are canvas units; `anchor` is a point of the parent's rectangle (as
+/// fractions of it) and the same point of the widget sits at `pos` from it: a widget anchored at
+/// the centre is centred there, one anchored at the top edge hangs from it.
 namespace engine::uikit {
 
 /// Where a widget goes.
