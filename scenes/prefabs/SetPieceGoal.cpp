@@ -44,7 +44,7 @@ void buildSetPiecePitch() {
     for (int i = 0; i < kStripes; ++i) {
         auto* stripe = GameObject::create("GrassStripe", grassView);
         stripe->transform()->setPosition(glm::vec3(0.0f, 0.0f, 30.0f - kStripe * (static_cast<float>(i) + 0.5f)));
-        stripe->transform()->setLocalScale(glm::vec3(8.0f, 1.0f, kStripe / 10.0f));
+        stripe->transform()->setLocalScale(glm::vec3(10.0f, 1.0f, kStripe / 10.0f)); // 100 m wide
         auto* gr = stripe->addComponent<MeshRenderer>();
         gr->mesh = PrimitiveMesh::Plane;
         gr->setSharedMaterial(i % 2 == 0 ? light : dark);

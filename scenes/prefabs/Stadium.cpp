@@ -87,7 +87,7 @@ int chosenStadiumLook() {
 
 StadiumFrame setPieceStadiumFrame() {
     // the goal line at z = 0 with the goal 2 m deep behind it; the field runs out to z = -90
-    return StadiumFrame{{0.0f, -39.0f}, {38.0f, 46.0f}};
+    return StadiumFrame{{0.0f, -37.0f}, {42.0f, 50.0f}};
 }
 
 StadiumFrame matchStadiumFrame() {
