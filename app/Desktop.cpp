@@ -13,6 +13,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/data/Camera.h"
 #include "engine/render/data/MeshRenderer.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +180,7 @@ int runDesktop(const Options& o) {
                 engine::Window::sleepSeconds(budget - spent);
         }
     }
+    engine::UISystem::traceUi("end");
     if (o.trace) {
         const auto& t = engine->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},
