@@ -278,8 +278,23 @@ void ScriptedInput::feed(double realNow, InputState& input, const ClickResolver&
         return;
     // The script's own clock: real time less what the waits have held it.
     const double now = realNow - offset_;
-    // A click is a touch that begins at its time and ends 0.1 s later.
     constexpr double kClickSeconds = 0.1;
+    {
+        const double realSlack = 1e-9 + realNow * 1e-7;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < releases_.size(); ++i) {
+            if (releases_[i].first <= realNow + realSlack) {
+                InputEvent up;
+                up.kind = InputEvent::Kind::PointerUp;
+                up.pos = releases_[i].second;
+                input.push(up);
+            } else {
+                releases_[kept++] = releases_[i];
+            }
+        }
+        releases_.resize(kept);
+    }
+    // A click is a touch that begins at its time and ends 0.1 s later.
     // The real clock is a sum of single-precision frame times, each off by up to 2^-24 of itself:
     // without this slack an event at 1.0 s would wait for frame 26 at 25 frames a second.
     const double slack = 1e-9 + now * 1e-7;
@@ -318,13 +333,9 @@ void ScriptedInput::feed(double realNow, InputState& input, const ClickResolver&
             }
             e.event.pos = *p;
             input.push(e.event);
-            Entry up;
-            up.time = e.time + kClickSeconds;
-            up.event.kind = InputEvent::Kind::PointerUp;
-            up.event.pos = *p;
-            auto at = std::upper_bound(entries_.begin() + static_cast<std::ptrdiff_t>(next_), entries_.end(), up,
-                                       [](const Entry& a, const Entry& b) { return a.time < b.time; });
-            entries_.insert(at, up);
+            // The release goes by the real clock: a wait line after the click must not hold the
+            // finger down (the wait may be for what the click opens).
+            releases_.push_back({e.time + offset_ + kClickSeconds, *p});
             continue;
         }
         input.push(e.event);

@@ -134,7 +134,7 @@ public:
     /// script's clock until `ready(name)` is true; when its timeout passes first, the script stops
     /// with an error naming the file and line (`failed()`, `error()`).
     void feed(double now, InputState& input, const ClickResolver& resolve, const ReadyResolver& ready = {});
-    bool finished() const { return next_ >= entries_.size(); }
+    bool finished() const { return next_ >= entries_.size() && releases_.empty(); }
     const std::vector<Entry>& entries() const { return entries_; }
     /// A wait line timed out; the rest of the script was dropped.
     bool failed() const { return failed_; }
@@ -148,6 +148,8 @@ private:
     std::vector<Entry> entries_;
     std::size_t next_ = 0;
     std::string file_;
+    /// Finger releases of clicks, due at a real-clock time.
+    std::vector<std::pair<double, glm::vec2>> releases_;
     double offset_ = 0.0;
     double waitStart_ = -1.0;
     bool failed_ = false;

@@ -10,6 +10,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -30,6 +31,14 @@ std::shared_ptr<engine::Material> gameBallMaterial() {
         return mat;
     }();
     return m;
+}
+
+engine::Color stadiumGrass(int num) {
+    static constexpr std::array<engine::Color, kStadiumCount> kGrass{
+        {{0.20f, 0.55f, 0.22f, 1.0f}, {0.42f, 0.45f, 0.16f, 1.0f}, {0.08f, 0.28f, 0.26f, 1.0f}}};
+    if (num < 0 || num >= kStadiumCount)
+        num = 0;
+    return kGrass[static_cast<std::size_t>(num)];
 }
 
 // ---- Shop ----

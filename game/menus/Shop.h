@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "game/menus/StaticValues.h"
 
@@ -23,6 +24,12 @@ namespace game {
 std::shared_ptr<engine::Material> gameBallMaterial();
 /// The ball every run starts with.
 inline constexpr const char* kDefaultBallTexture = "Textures/Ball";
+
+/// Number of stadiums (`StadiumManager::StadiumNum` runs from 0 to one less).
+inline constexpr int kStadiumCount = 3;
+/// The grass colour of stadium `num` (the stadium looks until the stadium builder has its own);
+/// a number outside the stadiums gives stadium 0.
+engine::Color stadiumGrass(int num);
 
 /// One shop item (a ball or a stadium). Its store key is its own object's name (1 = owned).
 class Shop : public engine::Component {

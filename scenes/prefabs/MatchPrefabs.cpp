@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/data/Figure.h"
 #include "engine/render/data/Material.h"
+#include "game/menus/Shop.h"
 #include "engine/render/data/MeshRenderer.h"
 #include "engine/render/data/ParticleSystem.h"
 #include "game/match/Ball.h"
@@ -228,7 +229,8 @@ engine::GameObject* makeMatchBall(const glm::vec3& pos) {
     look->transform()->setLocalScale(glm::vec3(MatchPitch::kBallRadius * 2.0f));
     auto* mr = look->addComponent<engine::MeshRenderer>();
     mr->mesh = engine::PrimitiveMesh::Sphere;
-    mr->setSharedMaterial(engine::Material::create("Standard", engine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+    // the ball put in use in the shop
+    mr->setSharedMaterial(game::gameBallMaterial());
     return go;
 }
 
