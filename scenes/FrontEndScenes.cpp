@@ -6,8 +6,9 @@
 #include "game/menus/Competition.h"
 #include "game/menus/GameData.h"
 #include "game/menus/MainMenu.h"
-#include "game/menus/MatchHud.h"
+#include "game/match/MatchHud.h"
 #include "game/menus/SelectTeamManager.h"
+#include "game/services/RoutineRunner.h"
 #include "scenes/MenuKit.h"
 
 #include <array>
@@ -117,6 +118,8 @@ void buildSplash() {
     auto* tip = text("SplashTip", loading, {0.5f, 0.0f}, {0, 40}, {1100, 40}, "", 22);
     tip->addComponent<game::TipsTeller>();
     loading->setActive(false);
+    // the services' task runner, persistent from here on (the warm-up runs on it)
+    GameObject::create("RoutineRunner")->addComponent<game::RoutineRunner>();
     auto* driver = GameObject::create("Splash");
     driver->addComponentWith<game::SplashScreen>([&](game::SplashScreen& s) {
         s._SplashScreen = splash;

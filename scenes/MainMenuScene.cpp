@@ -9,6 +9,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/SelectTeamManager.h"
 #include "game/menus/Shop.h"
+#include "game/scenery/Scenery.h"
 #include "game/menus/SoundManager.h"
 #include "scenes/LevelMenu.h"
 #include "scenes/MenuKit.h"
@@ -93,7 +94,8 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         rect(item, {0.5f, 0.5f}, pos, {180, 330});
         item->addComponent<engine::Image>()->color = engine::Color(1, 1, 1, 0.06f);
         auto* look = rawImage("BallLook", item, {0.5f, 1.0f}, {0, -80}, {120, 120}, b.texture);
-        look->gameObject()->addComponent<game::ObjectRotation>()->setEnabled(false);
+        look->gameObject()->addComponentWith<game::ObjectRotation>([](game::ObjectRotation& r) { r.v = {0.0f, 0.0f, 2.0f}; })
+            ->setEnabled(false);
         displays.emplace_back(look->gameObject());
         text("BallName", item, {0.5f, 1.0f}, {0, -165}, {170, 36}, b.label, 22);
         text("BallPrice", item, {0.5f, 1.0f}, {0, -198}, {170, 32}, b.price ? std::to_string(b.price) + " COINS" : "FREE",

@@ -9,7 +9,6 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/AdGatedLoad.h"
 #include "game/menus/GameData.h"
-#include "game/modes/SimpleMatchLogic.h"
 
 namespace game {
 
@@ -60,7 +59,8 @@ void FriendlyMatch::PaneltyRestart(const std::string& s) {
 }
 
 void FriendlyMatch::ResetValues() {
-    SimpleMatchLogic::ResetValues();
+    if (resetDuelCounters)
+        resetDuelCounters();
     StaticValues::LevelTarget::PerfectShot = 0;
     StaticValues::My_ballkick::kick = false;
 }

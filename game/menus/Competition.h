@@ -32,6 +32,8 @@ public:
     void PaneltyRestart(const std::string& s);
     /// The duel's counters, the hurdle points and the visible ball's follow flag back to 0.
     static void ResetValues();
+    /// Resets the duel's own counters (the duel registers it: the menus sit below the modes).
+    static inline void (*resetDuelCounters)() = nullptr;
     /// An interstitial with the ad controller's loading screen (nothing while ads are unavailable).
     void Showad();
 

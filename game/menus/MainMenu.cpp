@@ -15,6 +15,7 @@
 #include "game/menus/GameData.h"
 #include "game/menus/StaticValues.h"
 #include "game/services/WebviewWarmer.h"
+#include "platform/Platform.h"
 
 namespace game {
 
@@ -33,7 +34,7 @@ engine::Routine SplashScreen::run() {
     co_await engine::wait::seconds(0.5);
     TB_TRACE("SplashStage", {"stage", engine::Trace::v("OnFirebaseAdded")});
     if (OnFirebaseAddedEvent)
-        OnFirebaseAddedEvent();
+        OnFirebaseAddedEvent->InvokeEvent();
     co_await engine::wait::seconds(6.0);
     if (_SplashScreen)
         _SplashScreen->setActive(false);
@@ -76,7 +77,7 @@ void buttonmanager1::start() {
 void buttonmanager1::openurl(const std::string& a) {
     // The address goes to the platform's browser as an address, never through a shell.
     if (!a.empty())
-        engine::Application::openURL(a);
+        platform::openURL(a);
 }
 
 void buttonmanager1::OpnenMore() {
@@ -147,15 +148,14 @@ std::string SocialMedia_Sharing::ReplaceSpace(std::string_view val) {
 
 void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
     // The desktop has no share sheet: the link goes to the clipboard, and the player is told.
-    const bool copied = copyToClipboard && copyToClipboard(AppstoreLink);
-    const std::string msg = copied ? "Link copied to the clipboard" : "Share this link: " + AppstoreLink;
+    platform::share(AppstoreLink);
+    const std::string msg = "Link copied to the clipboard: " + AppstoreLink;
     if (Message) {
         Message->text = msg;
         Message->gameObject()->setActive(true);
     }
     engine::Log::info("Share: " + msg);
-    TB_TRACE("Share", {"subject", engine::Trace::v(gameObject()->name())}, {"link", engine::Trace::v(AppstoreLink)},
-             {"copied", engine::Trace::v(copied)});
+    TB_TRACE("ShareButton", {"subject", engine::Trace::v(gameObject()->name())});
 }
 
 void GeneralScript::onEnable() { startRoutine(raiseLater(enableEventWait, true)); }

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/services/GameEventAsset.h"
 
 #include <array>
 #include <glm/glm.hpp>
@@ -30,7 +31,7 @@ public:
     engine::Ref<engine::Text> _LoadingText;
     double adRequestDealy = 3.0;
     /// Raised when the service layer may start (the `OnFirebaseAdded` event asset).
-    std::function<void()> OnFirebaseAddedEvent;
+    GameEventAsset* OnFirebaseAddedEvent = &OnFirebaseAdded::shared();
     /// The four loading texts, in order.
     static constexpr std::array<std::string_view, 4> kLoadingTexts{"Initialize Game... ", "Loading Shaders... ",
                                                                  "Update Player Setting... ", "Scene Ready... "};
@@ -113,8 +114,6 @@ public:
     std::string Name;
     /// Where the desktop tells the player what happened; may be empty.
     engine::Ref<engine::Text> Message;
-    /// Copies text to the system clipboard; true when it did (the platform layer sets it).
-    static inline std::function<bool(const std::string&)> copyToClipboard;
     void ShareOnAllAppsInstalled();
     static std::string ReplaceSpace(std::string_view val);
 };

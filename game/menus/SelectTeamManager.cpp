@@ -9,10 +9,12 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
-#include "game/match/TeamFile.h"
+#include "engine/xml/Xml.h"
 #include "game/menus/GameData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace game {
 
@@ -41,16 +43,50 @@ void setTexture(engine::RawImage* img, const std::string& tex) {
         img->texture = tex;
 }
 
+// The parts of a team file that team selection reads: its colours and how many players it has.
+struct TeamLook {
+    std::vector<engine::Color> colors;
+    std::size_t players = 0;
+};
+
+std::optional<TeamLook> loadLook(std::string_view team) {
+    // Only the seven sides name a file: no other stored text ever becomes a path.
+    if (!isTeamName(team)) {
+        engine::Log::warning(engine::str("Team \"", team, "\" is not one of the game's sides; nothing is shown for it"));
+        return std::nullopt;
+    }
+    std::string err;
+    auto doc = engine::XmlDocument::load("Teams/" + std::string(team), &err);
+    if (!doc) {
+        engine::Log::warning(engine::str("Team file Teams/", team, " cannot be loaded (", err, ")"));
+        return std::nullopt;
+    }
+    TeamLook look;
+    auto channel = [](const engine::XmlNode& c, const char* n) {
+        const std::string v = c.attributeOr(n, "0");
+        char* end = nullptr;
+        const double d = std::strtod(v.c_str(), &end);
+        const double k = (end && *end == '\0' && std::isfinite(d)) ? std::clamp(d, 0.0, 255.0) : 0.0;
+        return static_cast<float>(k / 255.0);
+    };
+    if (const engine::XmlNode* colors = doc->root().child("colors"))
+        for (const engine::XmlNode& c : colors->children())
+            look.colors.push_back(engine::Color(channel(c, "red"), channel(c, "green"), channel(c, "blue"), 1.0f));
+    if (const engine::XmlNode* players = doc->root().child("players"))
+        look.players = players->children().size();
+    return look;
+}
+
 void colourPreview(std::string_view team, std::array<engine::Color, 8>& colorsTeam,
                    std::vector<engine::Ref<engine::Graphic>>& meshPlayer) {
-    const auto file = TeamFile::loadSide(team);
+    const auto file = loadLook(team);
     if (!file)
         return;
     const std::size_t n = std::min<std::size_t>(file->colors.size(), colorsTeam.size());
     for (std::size_t i = 0; i < n; ++i)
         colorsTeam[i] = file->colors[i];
     // one pass per player of the file, as the kit preview always did; the result is the same
-    if (file->players.empty() || meshPlayer.empty())
+    if (file->players == 0 || meshPlayer.empty())
         return;
     for (std::size_t i = 0; i < meshPlayer.size() && i < colorsTeam.size(); ++i)
         if (auto* g = meshPlayer[i].get())
@@ -93,7 +129,7 @@ std::string shieldSprite(std::string_view team) {
 }
 
 std::vector<engine::Color> teamColors(std::string_view team) {
-    auto file = TeamFile::loadSide(team);
+    auto file = loadLook(team);
     if (!file)
         return {};
     auto c = file->colors;

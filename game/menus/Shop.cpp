@@ -6,9 +6,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
-#include "engine/render/data/Material.h"
+#include "engine/renderdata/Material.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
+#include "game/scenery/Scenery.h"
 
 #include <array>
 #include <cmath>
@@ -110,10 +111,6 @@ void Ball_selection::Selected() {
     if (my)
         if (auto* r = my->getComponent<ObjectRotation>())
             r->setEnabled(true);
-}
-
-void ObjectRotation::update() {
-    transform()->rotate(glm::vec3(0.0f, 0.0f, degreesPerSecond * engine::Time::deltaTime()));
 }
 
 // ---- StadiumManager ----

@@ -64,13 +64,6 @@ public:
     void Selected();
 };
 
-/// Spins its object (a shop ball's display) while enabled.
-class ObjectRotation : public engine::Component {
-public:
-    float degreesPerSecond = 90.0f;
-    void update() override;
-};
-
 /// The stadium browser: steps through the stadiums and activates the chosen one. The stadium
 /// builders read `StadiumNum`.
 class StadiumManager : public engine::Component {

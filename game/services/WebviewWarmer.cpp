@@ -4,6 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Trace.h"
+#include "game/services/RoutineRunner.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -55,7 +59,26 @@ namespace {
 void WebviewWarmer::setPlatform(Platform p) { platform_ = std::move(p); }
 
 void WebviewWarmer::PreWarming() {
-    // Runs with no scene object: it outlives the splash's scene like any task of the runner.
+    if (!platformRead_) {
+        // the platform file's "webview" section: {"available": bool, "delayS": s, "failure": text}
+        platformRead_ = true;
+        const auto sec = platform::Platform::section("webview", {"available", "delayS", "failure"});
+        if (sec.is_object() && sec.contains("available")) {
+            Platform p;
+            const bool ok = platform::readBool(sec, "webview", "available", false);
+            p.kind = ok ? Platform::Kind::Succeed : Platform::Kind::Fail;
+            p.delaySeconds = std::max(0.0, platform::readNumber(sec, "webview", "delayS", 0.0));
+            p.failure = platform::readString(sec, "webview", "failure", p.failure);
+            platform_ = p;
+        }
+    }
+    if (RoutineRunner* runner = RoutineRunner::Instance()) {
+        runner->startRoutine(WebviewWarmerRoutines::warmup());
+        return;
+    }
+    // Without the runner the warm-up would never run and the splash would wait for ever: it runs
+    // on its own instead, outliving the splash's scene as the runner's tasks do.
+    engine::Log::warning("WebviewWarmer: no RoutineRunner in this run; the warm-up runs without it");
     engine::Routines::start(WebviewWarmerRoutines::warmup());
 }
 
@@ -66,6 +89,7 @@ void WebviewWarmer::reset() {
     isExceptionOccurred_ = false;
     creationStarted_ = false;
     platform_ = Platform{};
+    platformRead_ = false;
 }
 
 } // namespace game

@@ -27,6 +27,7 @@ public:
     using Platform = WebviewPlatform;
     /// Sets what the platform answers (the platform file's "webview" section); before PreWarming.
     static void setPlatform(Platform p);
+    /// (A platform set here is replaced by the platform file's section when that has one.)
 
     /// Starts the warm-up routine (once; a later call while it runs waits for the same flags).
     static void PreWarming();
@@ -50,6 +51,7 @@ private:
     static inline bool isWebViewRegistered_ = false;
     static inline std::atomic<bool> isExceptionOccurred_{false};
     static inline bool creationStarted_ = false;
+    static inline bool platformRead_ = false;
     static inline Platform platform_{};
     friend struct WebviewWarmerRoutines;
 };
