@@ -19,7 +19,8 @@
 #include "game/menus/PauseScript.h"
 #include "game/menus/Shop.h"
 #include "game/menus/Competition.h"
-#include "game/menus/MainMenu.h"
+#include "game/menus/AdGatedLoad.h"
+#include "engine/core/Time.h"
 #include "game/menus/SelectTeamManager.h"
 #include "game/menus/StaticValues.h"
 #include "scenes/prefabs/MatchPrefabs.h"
@@ -444,15 +445,19 @@ void buildFootballMatch() {
         if (ps)
             ps->loadScene("Football_Match");
     });
-    // The menus' loader: team selection again, or the tournament's screen while one is played.
+    // The menus' scene loader (no button manager here: its first frame would start the clock
+    // that the match holds until the first touch): team selection again, or the tournament's
+    // screen while one is played.
     auto* flow = GameObject::create("MatchFlow", canvasGo);
-    auto* bm = flow->addComponent<game::buttonmanager1>();
     auto* friendly = flow->addComponent<game::FriendlyMatch>();
-    engine::Ref<game::buttonmanager1> bmRef(bm);
     engine::Ref<game::FriendlyMatch> fmRef(friendly);
-    auto* next = uiButton("NextButton", buttons, {0.5f, 0.5f}, {130, 0}, {220, 64}, "NEXT", *wiring, [bmRef] {
-        if (bmRef)
-            bmRef->loadscene("SelectTeams");
+    auto* next = uiButton("NextButton", buttons, {0.5f, 0.5f}, {130, 0}, {220, 64}, "NEXT", *wiring, [fmRef] {
+        if (!fmRef)
+            return;
+        game::StaticValues::SelectTeamManager::myIndex = 2;
+        engine::Time::setTimeScale(1.0f);
+        const char* scene = game::StaticValues::Tournament_Manager::Tournament ? "tournament selection" : "SelectTeams";
+        game::startAdGatedLoad(*fmRef, {}, scene, game::LoadMode::Direct);
     });
     uiButton("MenuButton", complete, {0.5f, 0.5f}, {0, -175}, {220, 50}, "MAIN MENU", *wiring, [ps] {
         if (ps)
