@@ -219,7 +219,8 @@ void SelectTeamManager::update() {
     if (isStageScene()) {
         // The stage runs on past the seven sides (a won duel adds one each time): the stage
         // number stays as it is, and the opponent is only taken from inside the list.
-        if (const auto team = teamAt(myIndex)) {
+        if (const auto team = teamAt(myIndex); team && stagedVisit_ != *team) {
+            stagedVisit_ = std::string(*team);
             storeIfChanged(keys::Visit, *team);
             if (auto* img = getComponent<engine::Image>())
                 img->sprite = shieldSprite(*team);
@@ -231,6 +232,9 @@ void SelectTeamManager::update() {
     if (localOrVisiting_PlayerSetting != "Visit")
         return;
     const std::string shown = shownSprite();
+    if (shown == appliedOppo_) // applied already: no store access every frame
+        return;
+    appliedOppo_ = shown;
     if (kitNumber(shown))
         applyKit(shown, keys::OppoKit);
 }

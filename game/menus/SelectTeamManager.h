@@ -84,6 +84,8 @@ private:
     void showShield(std::string_view name);
     void applyKit(std::string_view team, std::string_view kitKey);
     std::string shownSprite() const;
+    std::string appliedOppo_;
+    std::string stagedVisit_;
 };
 
 /// The tournament's computer team, drawn once per run, shown and stored under its key.
