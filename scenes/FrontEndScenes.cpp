@@ -41,12 +41,12 @@ Card sideCard(const char* name, GameObject* parent, float x, const char* title) 
     Card c{};
     c.root = panel(name, parent, {0.5f, 0.5f}, {x, 20}, {420, 480}, kPanel);
     text("SideTitle", c.root, {0.5f, 1.0f}, {0, -35}, {400, 50}, title, 30, kGold);
-    c.shield = image("Shield", c.root, {0.5f, 1.0f}, {-95, -170}, {160, 200}, "");
-    c.shirt = rawImage("Shirt", c.root, {0.5f, 1.0f}, {105, -150}, {150, 150}, "");
-    c.num = rawImage("Number", c.root, {0.5f, 1.0f}, {70, -265}, {60, 60}, "");
-    c.num1 = rawImage("Number1", c.root, {0.5f, 1.0f}, {140, -265}, {60, 60}, "");
+    c.shield = image("Shield", c.root, {0.5f, 1.0f}, {-95, -80}, {160, 200}, "");
+    c.shirt = rawImage("Shirt", c.root, {0.5f, 1.0f}, {105, -80}, {150, 150}, "");
+    c.num = rawImage("Number", c.root, {0.5f, 1.0f}, {75, -240}, {40, 40}, "");
+    c.num1 = rawImage("Number1", c.root, {0.5f, 1.0f}, {135, -240}, {40, 40}, "");
     for (int i = 0; i < 4; ++i) {
-        auto* bar = panel("Colour", c.root, {0.5f, 0.0f}, {-120.0f + 80.0f * static_cast<float>(i), 120}, {70, 30},
+        auto* bar = panel("Colour", c.root, {0.5f, 0.0f}, {-120.0f + 80.0f * static_cast<float>(i), 130}, {70, 26},
                           engine::Color(1.0f));
         bar->getComponent<engine::Image>()->raycastTarget = false;
         c.parts.emplace_back(bar->getComponent<engine::Image>());
@@ -146,9 +146,10 @@ void buildSelectTeams() {
 
     // Difficulty: the match reads "LevelOfDifficulty" ("Easy", "Medium", "Hard").
     auto* diff = GameObject::create("Difficulty", root);
-    rect(diff, {0.5f, 0.0f}, {0, 150}, {160, 200});
+    rect(diff, {0.5f, 0.0f}, {0, 115}, {160, 200});
     diff->addComponent<game::LevelOfDifficulty>();
-    auto* chosen = text("DifficultyValue", root, {0.5f, 0.5f}, {0, -40}, {160, 40}, "", 22, kGold);
+    text("DifficultyLabel", root, {0.5f, 0.5f}, {0, -10}, {160, 30}, "DIFFICULTY", 18);
+    auto* chosen = text("DifficultyValue", root, {0.5f, 0.5f}, {0, -38}, {160, 30}, "", 22, kGold);
     Ref<engine::Text> chosenText(chosen->getComponent<engine::Text>());
     const std::array<std::pair<const char*, const char*>, 3> levels{
         {{"EasyButton", "Easy"}, {"MediumButton", "Medium"}, {"HardButton", "Hard"}}};

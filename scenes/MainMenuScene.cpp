@@ -91,14 +91,14 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         const BallItem& b = kBalls[i];
         const glm::vec2 pos{-500.0f + static_cast<float>(i) * 200.0f, -20.0f};
         auto* item = GameObject::create(b.key, ballPage);
-        rect(item, {0.5f, 0.5f}, pos, {180, 330});
+        rect(item, {0.5f, 0.5f}, pos, {180, 380});
         item->addComponent<engine::Image>()->color = engine::Color(1, 1, 1, 0.06f);
-        auto* look = rawImage("BallLook", item, {0.5f, 1.0f}, {0, -80}, {120, 120}, b.texture);
+        auto* look = rawImage("BallLook", item, {0.5f, 1.0f}, {0, -15}, {120, 120}, b.texture);
         look->gameObject()->addComponentWith<game::ObjectRotation>([](game::ObjectRotation& r) { r.v = {0.0f, 0.0f, 2.0f}; })
             ->setEnabled(false);
         displays.emplace_back(look->gameObject());
-        text("BallName", item, {0.5f, 1.0f}, {0, -165}, {170, 36}, b.label, 22);
-        text("BallPrice", item, {0.5f, 1.0f}, {0, -198}, {170, 32}, b.price ? std::to_string(b.price) + " COINS" : "FREE",
+        text("BallName", item, {0.5f, 1.0f}, {0, -142}, {170, 36}, b.label, 22);
+        text("BallPrice", item, {0.5f, 1.0f}, {0, -178}, {170, 32}, b.price ? std::to_string(b.price) + " COINS" : "FREE",
              18, kGold);
         auto* shop = item->addComponentWith<game::Shop>([&](game::Shop& s) {
             s.Price = b.price;
@@ -112,12 +112,12 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         });
         Ref<game::Shop> sh(shop);
         const std::string buyName = std::string("Buy_") + b.key;
-        auto* buy = button(buyName.c_str(), item, {0.5f, 0.0f}, {0, 80}, {150, 48}, "BUY", w, [sh] {
+        auto* buy = button(buyName.c_str(), item, {0.5f, 0.0f}, {0, 75}, {150, 48}, "BUY", w, [sh] {
             if (sh)
                 sh->Buy();
         });
         const std::string useName = std::string("Use_") + b.key;
-        auto* use = button(useName.c_str(), item, {0.5f, 0.0f}, {0, 28}, {150, 44}, "USE", w, [sh] {
+        auto* use = button(useName.c_str(), item, {0.5f, 0.0f}, {0, 20}, {150, 44}, "USE", w, [sh] {
             // an item not bought yet is not put in use
             if (sh && game::GameData::isFlagSet(sh->gameObject()->name()))
                 sh->UseBall();
@@ -130,6 +130,8 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         shop->MyBuyBtn = buy->gameObject();
         shop->MySelectBtn = use->gameObject();
         shop->MyUSeButton = use->gameObject();
+        if (b.price == 0) // nothing to buy
+            buy->gameObject()->setActive(false);
     }
     for (auto* s : selections)
         s->all = displays;
@@ -259,6 +261,7 @@ void buildMainMenu() {
 
     // My side's flag and a dummy flag beside it.
     auto* myFlag = image("MyTeamFlag", mainPanel, {0.0f, 1.0f}, {90, -70}, {70, 88}, "");
+    myFlag->color.a = 0.0f; // shown once a side has been chosen
     myFlag->gameObject()->addComponentWith<game::ShowMyTeam>([](game::ShowMyTeam& s) {
         s.shields.clear();
         for (auto t : game::kTeamList)
@@ -277,6 +280,8 @@ void buildMainMenu() {
     rect(figure, {1.0f, 0.5f}, {-170, -20}, {160, 160});
     auto* back = rawImage("MenuPlayerBack", figure, {0.5f, 0.5f}, {0, 8}, {150, 150}, "Textures/player_EEUU_texture");
     auto* front = rawImage("MenuPlayerFront", figure, {0.5f, 0.5f}, {0, 0}, {150, 150}, "Textures/player_Argentina_texture");
+    // the shirt part of the kit sheet
+    back->uvRect = front->uvRect = engine::Rect{0.0f, 0.375f, 1.0f, 0.625f};
     figure->addComponentWith<game::MenuPlayerFadeControl>([&](game::MenuPlayerFadeControl& m) {
         m.backGuy = back->gameObject();
         m.matTraje = front;
@@ -409,7 +414,7 @@ void buildMainMenu() {
     });
     shopPanel->setActive(false);
     buildStats(statsPanel, *w);
-    button("StatsClose", statsPanel, {0.5f, 0.0f}, {0, 40}, {200, 54}, "CLOSE", *w, [statsRef] {
+    button("StatsClose", statsPanel, {1.0f, 1.0f}, {-90, -30}, {150, 50}, "CLOSE", *w, [statsRef] {
         if (statsRef)
             statsRef->setActive(false);
     });

@@ -28,7 +28,7 @@ public:
 
 // The menus' look: one palette so every screen reads as the same product.
 inline constexpr engine::Color kBackdrop{0.06f, 0.16f, 0.10f, 1.0f};
-inline constexpr engine::Color kPanel{0.05f, 0.08f, 0.14f, 0.92f};
+inline constexpr engine::Color kPanel{0.05f, 0.08f, 0.14f, 1.0f};
 inline constexpr engine::Color kButton{0.13f, 0.42f, 0.24f, 0.95f};
 inline constexpr engine::Color kButtonAlt{0.16f, 0.22f, 0.38f, 0.95f};
 inline constexpr engine::Color kGold{0.95f, 0.78f, 0.25f, 1.0f};

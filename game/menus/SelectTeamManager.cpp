@@ -324,8 +324,10 @@ namespace {
 void showNamed(engine::Component& c, const std::vector<std::string>& shields, std::string_view team) {
     auto* img = c.getComponent<engine::Image>();
     for (const auto& s : shields)
-        if (!s.empty() && spriteName(s) == team && img)
+        if (!s.empty() && spriteName(s) == team && img) {
             img->sprite = s;
+            img->color.a = 1.0f;
+        }
 }
 } // namespace
 
