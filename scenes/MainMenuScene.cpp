@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
+#include "engine/renderdata/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/Competition.h"
@@ -15,6 +16,7 @@
 #include "scenes/MenuKit.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace scenes {
@@ -50,6 +52,7 @@ constexpr std::array<StadiumItem, 3> kStadiums{{{"Stadium_Day", "DAY STADIUM", 0
 
 void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
     auto* coins = text("ShopCoins", shopPanel, {1.0f, 1.0f}, {-150, -40}, {260, 50}, "0", 30, kGold);
+    text("ShopCoinsLabel", shopPanel, {1.0f, 1.0f}, {-150, -80}, {260, 30}, "COINS", 18);
     text("ShopTitle", shopPanel, {0.5f, 1.0f}, {0, -40}, {400, 60}, "SHOP", 40, kGold);
     auto* ballPage = GameObject::create("BallShop", shopPanel);
     ballPage->addComponent<engine::UIRect>()->stretchToParent();
@@ -58,12 +61,12 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
     stadiumPage->setActive(false);
 
     // Not enough coins.
-    auto* coinsPanel = panel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300}, kPanel);
+    auto* coinsPanel = panel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300}, engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
     text("CoinsPanelText", coinsPanel, {0.5f, 0.5f}, {0, 70}, {520, 60}, "NOT ENOUGH COINS", 34, kGold);
     auto* balance = text("CoinsPanelBalance", coinsPanel, {0.5f, 0.5f}, {0, 10}, {520, 50}, "0", 28);
     text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, -35}, {540, 40}, "Win duels and matches to earn coins", 20);
     Ref<GameObject> cp(coinsPanel), bp(ballPage);
-    button("CoinsPanelOk", coinsPanel, {0.5f, 0.0f}, {0, 55}, {200, 56}, "OK", w, [cp, bp] {
+    button("CoinsPanelOk", coinsPanel, {0.5f, 0.0f}, {0, 25}, {200, 56}, "OK", w, [cp, bp] {
         if (cp)
             cp->setActive(false);
         if (bp)
@@ -87,9 +90,18 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
 
     std::vector<Ref<GameObject>> displays;
     std::vector<game::Ball_selection*> selections;
+    // the use buttons show which ball is in play
+    auto inUse = std::make_shared<std::vector<std::pair<Ref<game::Shop>, Ref<engine::Image>>>>();
+    auto markInUse = [inUse] {
+        for (auto& [shop, img] : *inUse)
+            if (shop && img)
+                img->color = shop->ActualMaterial && shop->ActualMaterial->mainTexture == shop->NewTexture
+                                 ? engine::Color(0.2f, 0.7f, 0.3f, 1.0f)
+                                 : kButtonAlt;
+    };
     for (std::size_t i = 0; i < kBalls.size(); ++i) {
         const BallItem& b = kBalls[i];
-        const glm::vec2 pos{-500.0f + static_cast<float>(i) * 200.0f, -20.0f};
+        const glm::vec2 pos{-500.0f + static_cast<float>(i) * 200.0f, -45.0f};
         auto* item = GameObject::create(b.key, ballPage);
         rect(item, {0.5f, 0.5f}, pos, {180, 380});
         item->addComponent<engine::Image>()->color = engine::Color(1, 1, 1, 0.06f);
@@ -117,13 +129,15 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
                 sh->Buy();
         });
         const std::string useName = std::string("Use_") + b.key;
-        auto* use = button(useName.c_str(), item, {0.5f, 0.0f}, {0, 20}, {150, 44}, "USE", w, [sh] {
+        auto* use = button(useName.c_str(), item, {0.5f, 0.0f}, {0, 20}, {150, 44}, "USE", w, [sh, markInUse, free = b.price == 0] {
             // an item not bought yet is not put in use
-            if (sh && game::GameData::isFlagSet(sh->gameObject()->name()))
+            if (sh && (free || game::GameData::isFlagSet(sh->gameObject()->name())))
                 sh->UseBall();
             else if (sh)
                 sh->Buy();
+            markInUse();
         }, kButtonAlt);
+        inUse->emplace_back(Ref<game::Shop>(shop), Ref<engine::Image>(use->gameObject()->getComponent<engine::Image>()));
         auto* sel = use->gameObject()->addComponent<game::Ball_selection>();
         sel->my = look->gameObject();
         selections.push_back(sel);
