@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Trace.h"
 
@@ -51,6 +52,9 @@ DemoRun demo(const std::string& input, const fs::path& data) {
     r.rc = app::runHeadless(o);
     engine::Trace::setSink(nullptr);
     engine::Trace::setOn(false);
+    // the tour starts a tournament and picks a stadium: the next run in this process starts
+    // from a fresh game, as a new process would
+    engine::Engine::resetStatics();
     return r;
 }
 
