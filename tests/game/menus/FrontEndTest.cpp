@@ -16,6 +16,7 @@
 #include "game/menus/Shop.h"
 #include "game/services/GameEventAsset.h"
 #include "game/services/WebviewWarmer.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -451,6 +452,17 @@ TEST_F(FrontEnd, AWebViewThatTakesASecondHoldsTheSplashForIt) {
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Splash");
     simulate(0.4);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "MainMenu");
+}
+
+TEST_F(FrontEnd, ThePlatformFilesWebviewSectionCanMakeTheWarmUpFailLate) {
+    platform::Platform::loadText(R"({"webview": {"available": false, "delayS": 0.5, "failure": "no GPU"}})", "test");
+    WebviewWarmer::PreWarming();
+    simulate(0.4);
+    EXPECT_FALSE(WebviewWarmer::IsOpertaionCompleted());
+    simulate(0.2);
+    EXPECT_TRUE(WebviewWarmer::isExceptionOccurred());
+    EXPECT_FALSE(WebviewWarmer::isWarmedUP());
+    platform::Platform::useDefaults();
 }
 
 TEST_F(FrontEnd, TheMatchIntroEndsAfterTenSecondsOrATap) {
