@@ -7,8 +7,9 @@ class GameObject;
 
 namespace scenes {
 
-/// The stadium looks the shop's stadium browser steps through, in its order.
-enum class StadiumLook : int { Day = 0, Night = 1, Dusk = 2 };
+/// The stadium looks the shop's stadium browser steps through, in its order (Stadium_Day,
+/// Stadium_Evening, Stadium_Night).
+enum class StadiumLook : int { Day = 0, Dusk = 1, Night = 2 };
 inline constexpr int kStadiumLookCount = 3;
 
 /// The rectangle of grass a stadium surrounds, in world metres on the ground plane: its centre

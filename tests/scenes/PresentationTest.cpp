@@ -130,7 +130,7 @@ TEST_F(StadiumFixture, TheShopsChoiceSelectsTheLookAndAnUnknownOneFallsBackToThe
 }
 
 TEST_F(StadiumFixture, TheCrowdJumpsOnAGoalOnlyAndSettlesBackWithoutAnythingToCollideWith) {
-    engine::GameObject* root = scenes::buildStadium(scenes::setPieceStadiumFrame(), 1);
+    engine::GameObject* root = scenes::buildStadium(scenes::setPieceStadiumFrame(), static_cast<int>(scenes::StadiumLook::Night));
     engine_->frame(1.0f / 60.0f);
     // the night look darkened the sky
     EXPECT_LT(engine::RenderSettings::skyboxColor.b, 0.3f);
