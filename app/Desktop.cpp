@@ -14,6 +14,7 @@
 #include "engine/render/data/Camera.h"
 #include "engine/render/data/MeshRenderer.h"
 #include "platform/Platform.h"
+#include "scenes/Services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,7 @@ int runDesktop(const Options& o) {
     cfg.screenWidth = size.x;
     cfg.screenHeight = size.y;
     auto engine = makeEngine(cfg);
+    engine->addSystem(std::make_unique<scenes::ServicesBoot>());
     openPrefs(o.dataDir);
     loadPlatform(o);
     platform::Hooks hooks;
@@ -156,6 +158,7 @@ int runDesktop(const Options& o) {
             return 1;
         }
         window->present();
+        stopServices();
         if (!engine::writePng(o.screenshot, w, h, rgba))
             return 1;
         std::cout << "topbins: saved " << o.screenshot << " (" << w << "x" << h << ", scene \"" << scene
@@ -186,6 +189,7 @@ int runDesktop(const Options& o) {
                 engine::Window::sleepSeconds(budget - spent);
         }
     }
+    stopServices();
     if (o.trace) {
         const auto& t = engine->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},
