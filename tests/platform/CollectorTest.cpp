@@ -1,20 +1,18 @@
 // The analytics outbox, its poster and the crash reports against a real HTTP collector on the
 // loopback address (tests/platform/collector.py, started per test and bounded in time).
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "platform/AnalyticsOutbox.h"
 #include "platform/Backend.h"
 #include "platform/Http.h"
 #include "platform/Platform.h"
 
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -226,9 +224,13 @@ TEST_F(Outbox, AKilledGameLosesNoLoggedEvent) {
 
 // ---- crash reports ----
 
-[[noreturn]] void throwIt() { throw std::runtime_error("the ball left the universe"); }
+[[noreturn]] void throwIt() {
+    throw std::runtime_error("the ball left the universe");
+}
 // Nothing above catches it (the test framework would catch it in the test body).
-void throwUncaught() noexcept { throwIt(); }
+void throwUncaught() noexcept {
+    throwIt();
+}
 
 struct CrashCase {
     const char* name;
