@@ -155,7 +155,15 @@ bool ready(const std::shared_ptr<std::future<HttpResult>>& f) {
     return !f || f->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+// The routines keep what lives across a wait in one heap object: simpler for the compiler's
+// coroutine frames than locals declared in inner blocks.
+struct ReadJob {
+    SourceRead read;
+    Fetched result;
+};
+
 engine::Routine fetchRoutine(std::function<void(bool)> done, double latencyS) {
+    auto job = std::make_shared<ReadJob>();
     co_await engine::wait::realSeconds(latencyS);
     if (Platform::remoteConfig().fail || !Platform::networkUp()) {
         st().info.lastFetchStatus = FetchStatus::Failure;
@@ -163,14 +171,13 @@ engine::Routine fetchRoutine(std::function<void(bool)> done, double latencyS) {
             done(true);
         co_return;
     }
-    SourceRead r = startRead(true);
-    if (r.pending) {
-        auto pending = r.pending;
-        co_await engine::wait::until([pending] { return ready(pending); });
-    }
-    Fetched f = finishRead(r, true);
-    if (f.ok) {
-        st().fetched = std::move(f.values);
+    job->read = startRead(true);
+    // Named, not a temporary in the co_await expression: GCC 12 destroys such temporaries twice.
+    auto answered = engine::wait::until([job] { return ready(job->read.pending); });
+    co_await answered;
+    job->result = finishRead(job->read, true);
+    if (job->result.ok) {
+        st().fetched = std::move(job->result.values);
         st().info.lastFetchStatus = FetchStatus::Success;
         st().info.fetchTime = nowText();
     } else {
@@ -200,38 +207,45 @@ std::vector<std::string> changedKeys(const json& before, const json& after) {
     return keys;
 }
 
+/// One look at the source for the watcher: a notice to raise, or nothing.
+bool watchStep(ReadJob& job, ConfigUpdate& notice, bool byUrl) {
+    job.result = finishRead(job.read, false);
+    if (!job.result.ok) {
+        // an address that is down for a while is no news; a broken file is
+        if (byUrl)
+            return false;
+        notice.error = job.result.error;
+        return true;
+    }
+    notice.updatedKeys = changedKeys(st().fetched, job.result.values);
+    if (notice.updatedKeys.empty())
+        return false;
+    st().fetched = std::move(job.result.values);
+    return true;
+}
+
+bool sourceChanged(bool byUrl) {
+    if (byUrl)
+        return true;
+    std::string text;
+    // A file that did not change is no notice (nor one that cannot be read for a moment).
+    return readFile(Platform::remoteConfig().file, text) && text != st().lastFileText;
+}
+
 engine::Routine watchRoutine() {
+    auto job = std::make_shared<ReadJob>();
     for (;;) {
-        const RemoteConfigInfo& cfg = Platform::remoteConfig();
-        const bool byUrl = !cfg.url.empty();
-        co_await engine::wait::realSeconds(byUrl ? cfg.refreshS : kFileCheckSeconds);
-        if (st().updates.handlerCount() == 0 || cfg.fail || !Platform::networkUp())
+        const bool byUrl = !Platform::remoteConfig().url.empty();
+        co_await engine::wait::realSeconds(byUrl ? Platform::remoteConfig().refreshS : kFileCheckSeconds);
+        if (st().updates.handlerCount() == 0 || Platform::remoteConfig().fail || !Platform::networkUp() ||
+            !sourceChanged(byUrl))
             continue;
-        if (!byUrl) {
-            std::string text;
-            // A file that did not change is no notice (nor one that cannot be read for a moment).
-            if (!readFile(cfg.file, text) || text == st().lastFileText)
-                continue;
-        }
-        SourceRead r = startRead(false);
-        if (r.pending) {
-            auto pending = r.pending;
-            co_await engine::wait::until([pending] { return ready(pending); });
-        }
-        Fetched f = finishRead(r, false);
+        job->read = startRead(false);
+        auto answered = engine::wait::until([job] { return ready(job->read.pending); });
+        co_await answered;
         ConfigUpdate notice;
-        if (!f.ok) {
-            // an address that is down for a while is no news; a broken file is
-            if (byUrl)
-                continue;
-            notice.error = f.error;
-        } else {
-            notice.updatedKeys = changedKeys(st().fetched, f.values);
-            if (notice.updatedKeys.empty())
-                continue;
-            st().fetched = std::move(f.values);
-        }
-        st().updates.raise(notice);
+        if (watchStep(*job, notice, byUrl))
+            st().updates.raise(notice);
     }
 }
 

@@ -2,12 +2,16 @@
 // loopback address (tests/platform/collector.py, started per test and bounded in time).
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "platform/AnalyticsOutbox.h"
 #include "platform/Backend.h"
 #include "platform/Http.h"
 #include "platform/Platform.h"
+#include "platform/RemoteConfig.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +47,9 @@ public:
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     void setMode(const std::string& m) { (void)platform::httpPost(url() + "/mode", m, "text/plain", 2000); }
+    void setConfig(const json& j) {
+        (void)platform::httpPost(url() + "/config", j.dump(), "application/json", 2000);
+    }
     json received() {
         const auto r = platform::httpGet(url() + "/received", 2000);
         return r.ok() ? json::parse(r.body) : json::object();
@@ -293,5 +300,79 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"UncaughtException", throwUncaught,
                                 "exception: uncaught exception: the ball left the universe"}),
     [](const ::testing::TestParamInfo<CrashCase>& p) { return std::string(p.param.name); });
+
+// ---- remote configuration over HTTP ----
+
+/// Steps frames until `done` or a wall-clock bound: the answer comes from another process.
+template <class F> bool stepUntil(testsupport::CoreFixture& fx, F done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        fx.step();
+    return done();
+}
+
+TEST_F(Outbox, RemoteConfigIsFetchedFromItsAddressAndReFetchedForUpdates) {
+    Collector c;
+    ASSERT_TRUE(c.up());
+    c.setConfig({{"Banner", false}, {"VersionUpdate", "0.3"}, {"Rewarded", 7}});
+    platform::Platform::loadText(
+        json{{"remoteConfig", {{"url", c.url() + "/config"}, {"refreshS", 1}}}}.dump(), "t");
+    testsupport::CoreFixture fx;
+    platform::RemoteConfig::setServerTemplate({{"Banner", true}, {"Rewarded", true}, {"VersionUpdate", ""}});
+    bool fetched = false;
+    platform::RemoteConfig::fetchAsync(0.0, [&](bool) { fetched = true; });
+    ASSERT_TRUE(stepUntil(fx, [&] { return fetched; }));
+    EXPECT_EQ(platform::RemoteConfig::info().lastFetchStatus, platform::FetchStatus::Success);
+    bool active = false;
+    platform::RemoteConfig::activate([&] { active = true; });
+    ASSERT_TRUE(stepUntil(fx, [&] { return active; }));
+    EXPECT_FALSE(platform::RemoteConfig::getBool("Banner"));
+    EXPECT_TRUE(platform::RemoteConfig::getBool("Rewarded")) << "a number where a bool ships keeps the bool";
+    EXPECT_EQ(platform::RemoteConfig::getString("VersionUpdate"), "0.3");
+    EXPECT_EQ(platform::RemoteConfig::getString("NoSuchKey"), "");
+
+    std::vector<std::string> keys;
+    auto sub = platform::RemoteConfig::onConfigUpdate(
+        [&](const platform::ConfigUpdate& u) { keys = u.updatedKeys; });
+    c.setConfig({{"Banner", true}, {"VersionUpdate", "0.3"}, {"Rewarded", 7}});
+    ASSERT_TRUE(stepUntil(fx, [&] { return !keys.empty(); }));
+    EXPECT_EQ(keys, std::vector<std::string>{"Banner"});
+}
+
+TEST_F(Outbox, AFailedFetchNeverLogsTheAddresssCredentials) {
+    int port = 0;
+    {
+        Collector gone;
+        ASSERT_TRUE(gone.up());
+        port = gone.port();
+    }
+    const std::string url = "http://player:hunter2@127.0.0.1:" + std::to_string(port) + "/config?key=s3cret";
+    platform::Platform::loadText(json{{"remoteConfig", {{"url", url}}}, {"backend", {{"url", url}}}}.dump(),
+                                 "t");
+    std::vector<std::string> traceLines;
+    engine::Trace::setSink([&](const std::string& l) { traceLines.push_back(l); });
+    engine::Trace::setOn(true);
+    testsupport::CoreFixture fx;
+    platform::Platform::traceOnce();
+    bool fetched = false;
+    platform::RemoteConfig::fetchAsync(0.0, [&](bool) { fetched = true; });
+    ASSERT_TRUE(stepUntil(fx, [&] { return fetched; }));
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    platform::Analytics::logEvent("x");
+    EXPECT_FALSE(platform::Analytics::flush(300));
+    engine::Trace::setOn(false);
+    engine::Trace::setSink(nullptr);
+    EXPECT_EQ(platform::RemoteConfig::info().lastFetchStatus, platform::FetchStatus::Failure);
+    ASSERT_FALSE(logs.empty());
+    ASSERT_FALSE(traceLines.empty());
+    for (const auto& l : logs) {
+        EXPECT_EQ(l.find("hunter2"), std::string::npos) << l;
+        EXPECT_EQ(l.find("s3cret"), std::string::npos) << l;
+    }
+    for (const auto& l : traceLines) {
+        EXPECT_EQ(l.find("hunter2"), std::string::npos) << l;
+        EXPECT_EQ(l.find("s3cret"), std::string::npos) << l;
+    }
+}
 
 } // namespace

@@ -5,6 +5,7 @@ Prints its port on the first line of standard output, then serves:
   POST /events   JSON lines; answered 200 (kept) or, in mode 500, 500 (dropped)
   POST /crashes  one crash report; same answers
   POST /mode     body "ok" or "500"
+  POST /config   sets the remote configuration that GET /config answers with
   GET  /received everything kept so far: {"events": [...], "crashes": [...]}
   GET  /quit     stops the server
 It stops by itself after --timeout seconds, so a failed test never leaves it behind.
@@ -14,7 +15,7 @@ import json
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-state = {"mode": "ok", "events": [], "crashes": []}
+state = {"mode": "ok", "events": [], "crashes": [], "config": "{}"}
 lock = threading.Lock()
 
 
@@ -34,6 +35,9 @@ class Handler(BaseHTTPRequestHandler):
             if self.path == "/mode":
                 state["mode"] = body.strip()
                 return self.answer(200)
+            if self.path == "/config":
+                state["config"] = body
+                return self.answer(200)
             if self.path not in ("/events", "/crashes"):
                 return self.answer(404)
             if state["mode"] != "ok":
@@ -48,6 +52,10 @@ class Handler(BaseHTTPRequestHandler):
         if self.path == "/received":
             with lock:
                 data = json.dumps({"events": state["events"], "crashes": state["crashes"]}).encode()
+            return self.answer(200, data)
+        if self.path == "/config":
+            with lock:
+                data = state["config"].encode()
             return self.answer(200, data)
         if self.path == "/quit":
             self.answer(200)
