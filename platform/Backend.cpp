@@ -507,7 +507,8 @@ bool Analytics::setCollectionEnabled(bool on) {
         std::error_code ec;
         if (!data.empty())
             fs::create_directories(data, ec);
-        const std::string path = (data.empty() ? std::string(".") : data) + "/" + kOutboxFile;
+        // Without a data folder (a bare test engine) the outbox lives in memory for the run.
+        const std::string path = data.empty() ? std::string(":memory:") : data + "/" + kOutboxFile;
         std::string err;
         auto box = AnalyticsOutbox::open(path, err);
         if (!box) {
@@ -596,6 +597,10 @@ void Analytics::setRetryDelaysMs(int firstMs, int longestMs) {
 }
 
 void CrashReports::install() {
+    if (engine::Application::dataDir().empty()) {
+        engine::Log::warning("Crash reports: no data folder to keep reports in; crash reports are off");
+        return;
+    }
     const std::string dir = crashDir();
     std::error_code ec;
     fs::create_directories(dir, ec);

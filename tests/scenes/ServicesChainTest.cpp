@@ -24,6 +24,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The running test's name as a file name (parameterised names hold a slash).
+std::string safeName() {
+    std::string n = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : n)
+        if (ch == '/')
+            ch = '_';
+    return n;
+}
 using game::RemoteConfigAdsData;
 using game::RemoteConfigAdsKey_Admob;
 using nlohmann::json;
@@ -31,8 +40,7 @@ using nlohmann::json;
 class ServicesChain : public ::testing::Test, public testsupport::ServicesFixture {
 protected:
     ServicesChain() {
-        dir_ = fs::temp_directory_path() / ("topbins-chain-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("topbins-chain-" + std::to_string(::getpid()) + "-" + safeName());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         engine::Application::setDataDir(dir_.string());
