@@ -11,8 +11,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlAudioOutput.h"
 #include "engine/render/Window.h"
-#include "engine/render/data/Camera.h"
-#include "engine/render/data/MeshRenderer.h"
+#include "engine/renderdata/Camera.h"
+#include "engine/renderdata/MeshRenderer.h"
 #include "platform/Platform.h"
 #include "scenes/Services.h"
 

@@ -20,7 +20,6 @@ namespace game {
 
 int SimpleMatchLogic::MyGoal = 0;
 int SimpleMatchLogic::AiGoal = 0;
-int SimpleMatchLogic::_count = 0;
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/render/data/Camera.h"
+#include "engine/renderdata/Camera.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/data/RenderWorld.h"
+#include "engine/renderdata/RenderWorld.h"
 
 #include <glm/gtx/norm.hpp>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "engine/render/data/Camera.h"
+#include "engine/renderdata/Camera.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/data/RenderWorld.h"
+#include "engine/renderdata/RenderWorld.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
-#include "engine/render/data/RenderRegistry.h"
+#include "engine/renderdata/RenderRegistry.h"
 
 #include <glm/glm.hpp>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/render/data/Material.h"
-#include "engine/render/data/RenderRegistry.h"
+#include "engine/renderdata/Material.h"
+#include "engine/renderdata/RenderRegistry.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #pragma once
 #include "engine/core/Engine.h"
-#include "engine/render/data/Camera.h"
-#include "engine/render/data/Figure.h"
-#include "engine/render/data/MeshRenderer.h"
-#include "engine/render/data/ParticleSystem.h"
-#include "engine/render/data/RenderRegistry.h"
-#include "engine/render/data/Trails.h"
+#include "engine/renderdata/Camera.h"
+#include "engine/renderdata/Figure.h"
+#include "engine/renderdata/MeshRenderer.h"
+#include "engine/renderdata/ParticleSystem.h"
+#include "engine/renderdata/RenderRegistry.h"
+#include "engine/renderdata/Trails.h"
 
 #include <vector>
 

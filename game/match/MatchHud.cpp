@@ -1,4 +1,4 @@
-#include "game/menus/MatchHud.h"
+#include "game/match/MatchHud.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
-#include "engine/render/data/MeshRenderer.h"
-#include "engine/render/data/RenderRegistry.h"
+#include "engine/renderdata/MeshRenderer.h"
+#include "engine/renderdata/RenderRegistry.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "engine/render/data/RenderWorld.h"
+#include "engine/renderdata/RenderWorld.h"
 
-#include "engine/render/data/RenderSettings.h"
+#include "engine/renderdata/RenderSettings.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "engine/render/data/RenderSettings.h"
+#include "engine/renderdata/RenderSettings.h"
 
 #include <algorithm>
 #include <cmath>

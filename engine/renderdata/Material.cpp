@@ -1,4 +1,4 @@
-#include "engine/render/data/Material.h"
+#include "engine/renderdata/Material.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"

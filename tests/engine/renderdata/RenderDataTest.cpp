@@ -1,4 +1,4 @@
-#include "engine/render/data/RenderData.h"
+#include "engine/renderdata/RenderData.h"
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Engine.h"

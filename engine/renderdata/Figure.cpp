@@ -1,4 +1,4 @@
-#include "engine/render/data/Figure.h"
+#include "engine/renderdata/Figure.h"
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/GameObject.h"

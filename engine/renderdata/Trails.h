@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
-#include "engine/render/data/Material.h"
-#include "engine/render/data/RenderRegistry.h"
+#include "engine/renderdata/Material.h"
+#include "engine/renderdata/RenderRegistry.h"
 
 #include <glm/glm.hpp>
 #include <vector>

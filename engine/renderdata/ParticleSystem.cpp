@@ -1,4 +1,4 @@
-#include "engine/render/data/ParticleSystem.h"
+#include "engine/renderdata/ParticleSystem.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"

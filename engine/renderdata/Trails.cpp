@@ -1,4 +1,4 @@
-#include "engine/render/data/Trails.h"
+#include "engine/renderdata/Trails.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

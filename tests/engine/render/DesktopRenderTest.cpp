@@ -10,7 +10,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/SdlAudioOutput.h"
-#include "engine/render/data/Figure.h"
+#include "engine/renderdata/Figure.h"
 
 #include <cstdlib>
 #include <filesystem>

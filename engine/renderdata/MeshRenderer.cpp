@@ -1,4 +1,4 @@
-#include "engine/render/data/MeshRenderer.h"
+#include "engine/renderdata/MeshRenderer.h"
 
 namespace engine {
 
