@@ -15,6 +15,7 @@
 #include "engine/renderdata/MeshRenderer.h"
 #include "platform/Platform.h"
 #include "scenes/Services.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +191,7 @@ int runDesktop(const Options& o) {
         }
     }
     stopServices();
+    engine::UISystem::traceUi("end");
     if (o.trace) {
         const auto& t = engine->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},

@@ -33,7 +33,8 @@ engine::GameObject* placeServices(bool raiseFirebaseAdded) {
 
     engine::AwakeBatch batch; // every field is set before any awake
     auto* go = engine::GameObject::create("Services");
-    go->addComponent<game::RoutineRunner>();
+    if (!game::RoutineRunner::Instance()) // a scene may have placed its own runner first
+        go->addComponent<game::RoutineRunner>();
     go->addComponent<game::LogsManager>(); // enableLogs off: the game writes no log unless --verbose
     go->addComponentWith<game::FirebaseHandler>([](game::FirebaseHandler& h) {
         h.FirebaseAddedEvent = &game::OnFirebaseAdded::shared();
