@@ -14,6 +14,7 @@
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/MeshRenderer.h"
 #include "platform/Platform.h"
+#include "scenes/Services.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
@@ -118,6 +119,7 @@ int runDesktop(const Options& o) {
     cfg.screenWidth = size.x;
     cfg.screenHeight = size.y;
     auto engine = makeEngine(cfg);
+    engine->addSystem(std::make_unique<scenes::ServicesBoot>());
     openPrefs(o.dataDir);
     loadPlatform(o);
     platform::Hooks hooks;
@@ -158,6 +160,7 @@ int runDesktop(const Options& o) {
             return 1;
         }
         window->present();
+        stopServices();
         if (!engine::writePng(o.screenshot, w, h, rgba))
             return 1;
         std::cout << "topbins: saved " << o.screenshot << " (" << w << "x" << h << ", scene \"" << scene
@@ -188,6 +191,7 @@ int runDesktop(const Options& o) {
                 engine::Window::sleepSeconds(budget - spent);
         }
     }
+    stopServices();
     engine::UISystem::traceUi("end");
     if (o.trace) {
         const auto& t = engine->time();

@@ -5,9 +5,11 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Trace.h"
+#include "platform/Backend.h"
 #include "engine/ui/UISystem.h"
 #include "platform/Platform.h"
 #include "scenes/AllScenes.h"
+#include "scenes/Services.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +19,10 @@
 #include <sstream>
 
 namespace app {
+namespace {
+// At exit the analytics poster gets this long to deliver what waits; the rest stays for the next start.
+constexpr int kExitFlushMs = 1500;
+} // namespace
 
 std::unique_ptr<engine::Engine> makeEngine(const engine::Engine::Config& cfg) {
     auto e = std::make_unique<engine::Engine>(cfg);
@@ -67,6 +73,8 @@ void loadPlatform(const Options& o) {
 
 void tracePlatform() { platform::Platform::traceOnce(); }
 
+void stopServices() { platform::shutdownBackend(kExitFlushMs); }
+
 bool startScene(const Options& o, std::string& scene) {
     scene = o.scene.empty() ? firstScene() : o.scene;
     if (engine::SceneRegistry::has(scene))
@@ -113,6 +121,7 @@ int runHeadless(const Options& o) {
         cfg.screenHeight = 1280;
     }
     auto e = makeEngine(cfg);
+    e->addSystem(std::make_unique<scenes::ServicesBoot>());
     engine::Application::clearQuit(); // a quit of an earlier run in this process is not this run's
     openPrefs(o.dataDir);
     loadPlatform(o);
@@ -154,6 +163,7 @@ int runHeadless(const Options& o) {
     // The scene goes before the summary: what it writes on its way out (saves in onDestroy) is
     // traced, and the summary stays the last line.
     e->scenes().destroyAll(true);
+    stopServices();
     if (o.trace) {
         const auto& t = e->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},

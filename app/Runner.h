@@ -36,6 +36,8 @@ int runHeadless(const Options& o);
 /// before the first scene loads; `tracePlatform` writes the "Platform" trace line once tracing is on.
 void loadPlatform(const Options& o);
 void tracePlatform();
+/// Bounded exit of the backend's threads (the analytics poster gets a short time to deliver).
+void stopServices();
 
 /// Opens the store in the data folder (falls back to memory with an error line).
 void openPrefs(const std::string& dataDir);

@@ -1,4 +1,5 @@
 #include "scenes/FrontEnd.h"
+#include "scenes/Services.h"
 
 #include "engine/core/Prefs.h"
 #include "engine/ui/Canvas.h"
@@ -8,7 +9,6 @@
 #include "game/menus/MainMenu.h"
 #include "game/match/MatchHud.h"
 #include "game/menus/SelectTeamManager.h"
-#include "game/services/RoutineRunner.h"
 #include "scenes/MenuKit.h"
 
 #include <array>
@@ -118,8 +118,9 @@ void buildSplash() {
     auto* tip = text("SplashTip", loading, {0.5f, 0.0f}, {0, 40}, {1100, 40}, "", 22);
     tip->addComponent<game::TipsTeller>();
     loading->setActive(false);
-    // the services' task runner, persistent from here on (the warm-up runs on it)
-    GameObject::create("RoutineRunner")->addComponent<game::RoutineRunner>();
+    // the services, persistent from here on: their task runner runs the warm-up, and the splash
+    // raises OnFirebaseAdded itself once the warm-up is over
+    placeServices(false);
     auto* driver = GameObject::create("Splash");
     driver->addComponentWith<game::SplashScreen>([&](game::SplashScreen& s) {
         s._SplashScreen = splash;

@@ -33,6 +33,7 @@ void Application::analyticsEvent(std::string_view name, std::initializer_list<Tr
     // The event's own name leads; its parameters follow.
     std::vector<TraceField> all;
     all.emplace_back("name", Trace::v(name));
+    all.emplace_back("destination", Trace::v("engine"));
     for (auto& p : params)
         all.push_back(p);
     Trace::emit("AnalyticsEvent", all.data(), all.data() + all.size());

@@ -23,6 +23,7 @@ public:
 /// Application information and control.
 class Application {
 public:
+    /// The game's version, "major.minor" (a decimal number).
     static std::string version();
     static std::string identifier();
     static void quit();
@@ -32,7 +33,8 @@ public:
     static void openURL(std::string_view url);
     static void setTargetFrameRate(int fps);
     static int targetFrameRate();
-    /// The engine's own analytics custom event, written to the trace as "AnalyticsEvent".
+    /// The engine's own analytics custom event, written to the trace as "AnalyticsEvent" with
+    /// "destination":"engine".
     static void analyticsEvent(std::string_view name, std::initializer_list<TraceField> params = {});
     static bool isHeadless();
     static void setHeadless(bool h);

@@ -13,6 +13,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 #include "game/menus/StaticValues.h"
+#include "game/services/PushAnalytics.h"
 #include "game/shot/RunAfter.h"
 
 #include <algorithm>
@@ -278,7 +279,7 @@ void SimpleMatchLogic::Finalize() {
              {"stage", engine::Trace::v(StaticValues::SelectTeamManager::myIndex)});
     // Once per duel: showing the panel again after a restart without a reset is not a new result.
     if (firstTime)
-        engine::Application::analyticsEvent(eventName, {{"result", engine::Trace::v(text)}});
+        sendAnalyticsEvent(eventName, {{"result", engine::Trace::v(text)}});
 }
 
 void SimpleMatchLogic::colourCircle(bool player, int index, engine::Color c) {

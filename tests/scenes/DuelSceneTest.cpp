@@ -1,3 +1,5 @@
+#include "platform/AnalyticsOutbox.h"
+#include "platform/Backend.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
@@ -216,8 +218,20 @@ TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
     };
     EXPECT_EQ(count("\"event\":\"DuelScore\""), 10);
     EXPECT_EQ(count("\"event\":\"DuelResult\",\"result\":\"You Won\""), 1);
-    EXPECT_EQ(count("\"event\":\"AnalyticsEvent\",\"name\":\"MatchWin\""), 1);
+    // The result goes to the engine's analytics and, through the services chain, to the backend.
+    EXPECT_EQ(count("\"event\":\"AnalyticsEvent\",\"name\":\"MatchWin\",\"destination\":\"engine\""), 1);
+    EXPECT_EQ(count("\"event\":\"AnalyticsEvent\",\"name\":\"MatchWin\",\"destination\":\"backend\""), 1);
     EXPECT_GE(count("\"event\":\"SoundPlay\""), 10);
+
+    // Without a collector the event waits in the outbox in the data folder.
+    {
+        std::string err;
+        auto outbox = platform::AnalyticsOutbox::open((dir / platform::Analytics::kOutboxFile).string(), err);
+        ASSERT_TRUE(outbox) << err;
+        const auto waiting = outbox->peek(10);
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting[0].name, "MatchWin");
+    }
 
     auto store = engine::makeSqlitePrefs((dir / "prefs.sqlite").string());
     ASSERT_TRUE(store);

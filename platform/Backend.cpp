@@ -1,0 +1,664 @@
+#include "platform/Backend.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "platform/AnalyticsOutbox.h"
+#include "platform/Http.h"
+#include "platform/RemoteConfig.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <exception>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+const char* Analytics::kOutboxFile = "analytics.sqlite";
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kBatchSize = 100;
+constexpr long kRequestTimeoutMs = 3000;
+constexpr double kPumpSeconds = 0.5;
+
+double wallSeconds() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()) /
+           1000.0;
+}
+
+std::string crashDir() {
+    const std::string& data = engine::Application::dataDir();
+    return (data.empty() ? std::string(".") : data) + "/crashes";
+}
+
+/// The poster thread and what it shares with the main thread.
+struct Poster {
+    std::shared_ptr<AnalyticsOutbox> outbox;
+    std::string url; // collector, without a trailing slash
+    std::mutex m;
+    std::condition_variable cv;     // wakes the poster
+    std::condition_variable idleCv; // tells a flush that the outbox is empty
+    bool wake = false;
+    bool stop = false;         // leave once nothing is left to send
+    bool idle = false;         // nothing left to send (guarded by m)
+    std::string crashes;       // folder of crash reports to send (guarded by m)
+    bool crashPending = false; // (guarded by m)
+    std::atomic<bool> abort{false};
+    int firstDelayMs = 500;
+    int longestDelayMs = 30000;
+    std::vector<std::pair<engine::LogLevel, std::string>> messages; // for the main thread's log
+    std::thread thread;
+
+    void say(engine::LogLevel l, std::string msg) {
+        std::lock_guard lock(m);
+        messages.emplace_back(l, std::move(msg));
+    }
+
+    bool sendCrashReports(const std::string& dir, bool& failed) {
+        std::error_code ec;
+        if (dir.empty() || !fs::is_directory(dir, ec))
+            return false;
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (e.is_regular_file(ec) && e.path().extension() == ".txt")
+                files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        int sent = 0;
+        for (const auto& f : files) {
+            if (abort)
+                break;
+            std::ifstream in(f, std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            const HttpResult r =
+                httpPost(url + "/crashes", ss.str(), "text/plain", kRequestTimeoutMs, &abort);
+            if (!r.ok()) {
+                failed = true;
+                break;
+            }
+            fs::remove(f, ec);
+            ++sent;
+        }
+        if (sent > 0)
+            say(engine::LogLevel::Info, engine::str("Crash reports: sent ", sent, " to the collector"));
+        return sent > 0;
+    }
+
+    void run() {
+        int delayMs = 0;
+        bool reported = false; // a failure streak is logged once
+        for (;;) {
+            std::string crashDirNow;
+            {
+                std::unique_lock lock(m);
+                if (delayMs > 0)
+                    cv.wait_for(lock, std::chrono::milliseconds(delayMs),
+                                [&] { return wake || abort.load(); });
+                wake = false;
+                if (crashPending) {
+                    crashDirNow = crashes;
+                    crashPending = false;
+                }
+            }
+            if (abort)
+                return;
+            bool failed = false;
+            if (!crashDirNow.empty()) {
+                sendCrashReports(crashDirNow, failed);
+                if (failed) {
+                    std::lock_guard lock(m);
+                    crashPending = true;
+                }
+            }
+            std::vector<OutboxEvent> batch;
+            if (!failed)
+                batch = outbox->peek(kBatchSize);
+            if (!failed && !batch.empty()) {
+                std::string body;
+                for (const auto& e : batch) {
+                    json params = json::parse(e.paramsJson, nullptr, false);
+                    if (params.is_discarded() || !params.is_object())
+                        params = json::object();
+                    json line = {{"seq", e.seq}, {"t", e.t}, {"name", e.name}, {"params", std::move(params)}};
+                    body += line.dump();
+                    body += '\n';
+                }
+                const HttpResult r =
+                    httpPost(url + "/events", body, "application/x-ndjson", kRequestTimeoutMs, &abort);
+                if (r.ok()) {
+                    // Deleted only once acknowledged: a lost answer sends the batch again, never loses it.
+                    outbox->removeThrough(batch.back().seq);
+                    if (reported)
+                        say(engine::LogLevel::Info,
+                            "Analytics: the collector answers again; sending the waiting events");
+                    reported = false;
+                    delayMs = 0;
+                    continue;
+                }
+                failed = true;
+                if (!reported)
+                    say(engine::LogLevel::Warning,
+                        engine::str("Analytics: the collector did not take the events (",
+                                    r.status ? "HTTP " + std::to_string(r.status) : r.error,
+                                    "); they stay in the outbox and are sent again later"));
+                reported = true;
+            }
+            if (failed) {
+                delayMs = delayMs == 0 ? firstDelayMs : std::min(longestDelayMs, delayMs * 2);
+                std::unique_lock lock(m);
+                if (stop)
+                    return; // exit with the rest waiting for the next start
+                continue;
+            }
+            std::unique_lock lock(m);
+            if (wake || crashPending)
+                continue; // something came in meanwhile
+            idle = true;
+            idleCv.notify_all();
+            if (stop)
+                return;
+            cv.wait(lock, [&] { return wake || stop || abort.load(); });
+            delayMs = 0;
+            idle = false;
+        }
+    }
+
+    void requestCrashReports(const std::string& dir) {
+        {
+            std::lock_guard lock(m);
+            crashes = dir;
+            crashPending = true;
+            wake = true;
+            idle = false;
+        }
+        cv.notify_all();
+    }
+
+    /// Waits until the poster has nothing left to send, or `until`.
+    bool waitIdle(std::chrono::steady_clock::time_point until) {
+        {
+            std::lock_guard lock(m);
+            wake = true;
+            idle = false;
+        }
+        cv.notify_all();
+        std::unique_lock lock(m);
+        return idleCv.wait_until(lock, until, [&] { return idle; });
+    }
+
+    void start() {
+        thread = std::thread([this] { run(); });
+    }
+    void poke() {
+        {
+            std::lock_guard lock(m);
+            wake = true;
+            idle = false;
+        }
+        cv.notify_all();
+    }
+    void halt(bool hard) {
+        {
+            std::lock_guard lock(m);
+            stop = true;
+            if (hard)
+                abort = true;
+        }
+        cv.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+struct AnalyticsState {
+    bool enabled = false;
+    std::shared_ptr<AnalyticsOutbox> outbox;
+    std::unique_ptr<Poster> poster;
+    std::int64_t cap = 10000;
+    int firstDelayMs = 500;
+    int longestDelayMs = 30000;
+    std::string userPropertyName, userPropertyValue;
+    double sessionTimeoutS = 1800.0;
+    engine::Engine* pumpEngine = nullptr;
+    engine::RoutineHandle pump;
+
+    ~AnalyticsState() {
+        if (poster)
+            poster->halt(true);
+    }
+};
+
+AnalyticsState& an() {
+    static AnalyticsState s;
+    return s;
+}
+
+void drainMessages() {
+    Poster* p = an().poster.get();
+    if (!p)
+        return;
+    std::vector<std::pair<engine::LogLevel, std::string>> msgs;
+    {
+        std::lock_guard lock(p->m);
+        msgs.swap(p->messages);
+    }
+    for (auto& [level, text] : msgs)
+        engine::Log::write(level, text);
+}
+
+engine::Routine pumpLoop() {
+    for (;;) {
+        co_await engine::wait::realSeconds(kPumpSeconds);
+        drainMessages();
+    }
+}
+
+void ensurePump() {
+    engine::Engine* e = engine::Engine::tryCurrent();
+    if (!e || !an().poster)
+        return;
+    if (an().pumpEngine == e && engine::Routines::running(an().pump))
+        return;
+    an().pumpEngine = e;
+    an().pump = engine::Routines::start(pumpLoop());
+}
+
+void stopAnalytics(int boundMs) {
+    AnalyticsState& s = an();
+    if (s.poster) {
+        if (boundMs > 0)
+            Analytics::flush(boundMs);
+        s.poster->halt(true);
+        drainMessages();
+        s.poster.reset();
+    }
+    if (engine::Engine* e = engine::Engine::tryCurrent(); e && e == s.pumpEngine)
+        engine::Routines::stop(s.pump);
+    s.pumpEngine = nullptr;
+    s.pump = {};
+    s.outbox.reset();
+    s.enabled = false;
+}
+
+engine::Routine dependencyCheck(std::function<void(DependencyStatus)> done, double seconds,
+                                DependencyStatus s) {
+    co_await engine::wait::realSeconds(seconds);
+    if (done)
+        done(s);
+}
+
+// ---- crash reports ----
+// The handlers may only use what is safe in a signal handler: fixed buffers, write(2), _exit.
+
+char gCrashDir[1024] = {};
+char gVersion[64] = {};
+char gScene[256] = {};
+std::atomic<bool> gCrashWritten{false};
+bool gCrashInstalled = false;
+std::terminate_handler gPreviousTerminate = nullptr;
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
+
+void copyTo(char* dst, std::size_t cap, std::string_view src) {
+    const std::size_t n = std::min(cap - 1, src.size());
+    std::memcpy(dst, src.data(), n);
+    dst[n] = '\0';
+}
+
+void put(int fd, const char* s) {
+    std::size_t len = std::strlen(s);
+    while (len > 0) {
+        const ssize_t w = ::write(fd, s, len);
+        if (w <= 0)
+            return;
+        s += w;
+        len -= static_cast<std::size_t>(w);
+    }
+}
+
+void putNumber(int fd, long long v) {
+    char buf[24];
+    int i = 23;
+    buf[i] = '\0';
+    const bool neg = v < 0;
+    unsigned long long u =
+        neg ? static_cast<unsigned long long>(-(v + 1)) + 1 : static_cast<unsigned long long>(v);
+    do {
+        buf[--i] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u && i > 1);
+    if (neg)
+        buf[--i] = '-';
+    put(fd, buf + i);
+}
+
+const char* signalName(int sig) {
+    switch (sig) {
+    case SIGSEGV:
+        return "SIGSEGV (invalid memory access)";
+    case SIGABRT:
+        return "SIGABRT (abort)";
+    case SIGFPE:
+        return "SIGFPE (arithmetic error)";
+    case SIGILL:
+        return "SIGILL (illegal instruction)";
+    case SIGBUS:
+        return "SIGBUS (bus error)";
+    default:
+        return "fatal signal";
+    }
+}
+
+void writeReport(const char* kind, const char* what) {
+    if (gCrashWritten.exchange(true))
+        return;
+    // crashes/crash-<unix seconds>-<pid>.txt, written under a temporary name first so the
+    // next start never sends half a report
+    char path[1200];
+    char tmp[1210];
+    {
+        char num[64];
+        int n = 0;
+        auto append = [&](long long v) {
+            char b[24];
+            int i = 23;
+            b[i] = '\0';
+            unsigned long long u = static_cast<unsigned long long>(v < 0 ? 0 : v);
+            do {
+                b[--i] = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } while (u && i > 0);
+            for (const char* c = b + i; *c && n < 62; ++c)
+                num[n++] = *c;
+        };
+        append(static_cast<long long>(::time(nullptr)));
+        num[n++] = '-';
+        append(static_cast<long long>(::getpid()));
+        num[n] = '\0';
+        path[0] = '\0';
+        std::strncat(path, gCrashDir, sizeof(path) - 1);
+        std::strncat(path, "/crash-", sizeof(path) - std::strlen(path) - 1);
+        std::strncat(path, num, sizeof(path) - std::strlen(path) - 1);
+        std::strncat(path, ".txt", sizeof(path) - std::strlen(path) - 1);
+        tmp[0] = '\0';
+        std::strncat(tmp, path, sizeof(tmp) - 1);
+        std::strncat(tmp, ".part", sizeof(tmp) - std::strlen(tmp) - 1);
+    }
+    const int fd = ::open(tmp, O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    put(fd, "Top Bins crash report\n");
+    put(fd, kind);
+    put(fd, ": ");
+    put(fd, what);
+    put(fd, "\nversion: ");
+    put(fd, gVersion);
+    put(fd, "\nscene: ");
+    put(fd, gScene);
+    put(fd, "\npid: ");
+    putNumber(fd, ::getpid());
+    put(fd, "\nbacktrace:\n");
+    void* frames[64];
+    const int n = ::backtrace(frames, 64);
+    ::backtrace_symbols_fd(frames, n, fd);
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(tmp, path);
+}
+
+void onFatalSignal(int sig) {
+    writeReport("signal", signalName(sig));
+    // Die of the same signal, as without the handler.
+    std::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void onTerminate() {
+    std::string text = "unknown exception";
+    if (std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            text = std::string("uncaught exception: ") + ex.what();
+        } catch (...) {
+            text = "uncaught exception of an unknown type";
+        }
+    } else {
+        text = "std::terminate without an exception";
+    }
+    writeReport("exception", text.c_str());
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
+int countReports(const std::string& dir) {
+    std::error_code ec;
+    int n = 0;
+    if (!fs::is_directory(dir, ec))
+        return 0;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec) && e.path().extension() == ".txt")
+            ++n;
+    return n;
+}
+
+void startPoster() {
+    AnalyticsState& s = an();
+    const std::string& url = Platform::backend().url;
+    if (url.empty() || s.poster || !s.outbox)
+        return;
+    auto p = std::make_unique<Poster>();
+    p->outbox = s.outbox;
+    p->url = url.back() == '/' ? url.substr(0, url.size() - 1) : url;
+    p->firstDelayMs = s.firstDelayMs;
+    p->longestDelayMs = s.longestDelayMs;
+    p->start();
+    s.poster = std::move(p);
+    ensurePump();
+}
+
+void registerReset() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    engine::Engine::registerStaticReset([] {
+        stopAnalytics(0);
+        an().cap = 10000;
+        an().firstDelayMs = 500;
+        an().longestDelayMs = 30000;
+    });
+}
+
+} // namespace
+
+void checkDependencies(std::function<void(DependencyStatus)> done) {
+    const BackendInfo& b = Platform::backend();
+    engine::Routines::start(dependencyCheck(std::move(done), b.latencyMs / 1000.0, b.dependency));
+}
+
+bool Analytics::setCollectionEnabled(bool on) {
+    registerReset();
+    AnalyticsState& s = an();
+    if (!on) {
+        s.enabled = false;
+        return true;
+    }
+    if (!s.outbox) {
+        const std::string& data = engine::Application::dataDir();
+        std::error_code ec;
+        if (!data.empty())
+            fs::create_directories(data, ec);
+        // Without a data folder (a bare test engine) the outbox lives in memory for the run.
+        const std::string path = data.empty() ? std::string(":memory:") : data + "/" + kOutboxFile;
+        std::string err;
+        auto box = AnalyticsOutbox::open(path, err);
+        if (!box) {
+            engine::Log::error(engine::str("Analytics: cannot open the outbox ", path, " (", err,
+                                           "); events of this run are not kept"));
+            return false;
+        }
+        s.outbox = std::move(box);
+        if (const std::int64_t waiting = s.outbox->count(); waiting > 0)
+            engine::Log::info(engine::str("Analytics: ", waiting, " events wait from an earlier run"));
+    }
+    s.enabled = true;
+    if (Platform::backend().url.empty()) {
+        if (const std::int64_t dropped = s.outbox->trimTo(s.cap); dropped > 0)
+            engine::Log::warning(engine::str("Analytics: no collector; the outbox keeps the newest ", s.cap,
+                                             " events and dropped ", dropped, " older ones"));
+    } else {
+        startPoster();
+        if (s.poster)
+            s.poster->poke();
+    }
+    return true;
+}
+
+bool Analytics::collectionEnabled() {
+    return an().enabled;
+}
+
+void Analytics::setUserProperty(const std::string& name, const std::string& value) {
+    an().userPropertyName = name;
+    an().userPropertyValue = value;
+}
+
+void Analytics::setSessionTimeout(double seconds) {
+    an().sessionTimeoutS = seconds;
+}
+
+void Analytics::logEvent(std::string_view name, const nlohmann::json& params) {
+    AnalyticsState& s = an();
+    if (!s.enabled || !s.outbox)
+        return;
+    drainMessages();
+    const std::string p = params.is_object() ? params.dump() : std::string("{}");
+    if (s.outbox->append(wallSeconds(), std::string(name), p) == 0) {
+        engine::Log::error(
+            engine::str("Analytics: the outbox could not store '", name, "'; the event is lost"));
+        return;
+    }
+    if (s.poster) {
+        s.poster->poke();
+        ensurePump();
+    } else if (const std::int64_t dropped = s.outbox->trimTo(s.cap); dropped > 0) {
+        engine::Log::warning(engine::str("Analytics: no collector and the outbox is full (", s.cap,
+                                         " events); dropped the oldest ", dropped));
+    }
+}
+
+std::int64_t Analytics::pending() {
+    return an().outbox ? an().outbox->count() : 0;
+}
+
+bool Analytics::flush(int boundMs) {
+    AnalyticsState& s = an();
+    if (!s.outbox)
+        return true;
+    if (!s.poster)
+        return s.outbox->count() == 0;
+    (void)s.poster->waitIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs));
+    drainMessages();
+    return s.outbox->count() == 0;
+}
+
+void Analytics::shutdown(int boundMs) {
+    stopAnalytics(boundMs);
+}
+
+void Analytics::setOutboxCap(std::int64_t cap) {
+    registerReset();
+    an().cap = std::max<std::int64_t>(1, cap);
+}
+
+void Analytics::setRetryDelaysMs(int firstMs, int longestMs) {
+    registerReset();
+    an().firstDelayMs = std::max(1, firstMs);
+    an().longestDelayMs = std::max(an().firstDelayMs, longestMs);
+}
+
+void CrashReports::install() {
+    if (engine::Application::dataDir().empty()) {
+        engine::Log::warning("Crash reports: no data folder to keep reports in; crash reports are off");
+        return;
+    }
+    const std::string dir = crashDir();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    copyTo(gCrashDir, sizeof(gCrashDir), dir);
+    copyTo(gVersion, sizeof(gVersion), engine::Application::version());
+    if (!gCrashInstalled) {
+        // backtrace loads its unwinder on first use: do that now, not inside a signal handler
+        void* warm[2];
+        (void)::backtrace(warm, 2);
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof(sa));
+        sa.sa_handler = onFatalSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        for (int sig : kFatalSignals)
+            ::sigaction(sig, &sa, nullptr);
+        gPreviousTerminate = std::set_terminate(onTerminate);
+        gCrashInstalled = true;
+    }
+    const int waitingReports = countReports(dir);
+    if (waitingReports > 0) {
+        if (Platform::backend().url.empty()) {
+            engine::Log::info(engine::str("Crash reports: ", waitingReports, " kept in ", dir,
+                                          " (no collector to send them to)"));
+        } else {
+            engine::Log::info(
+                engine::str("Crash reports: ", waitingReports, " from earlier runs are being sent"));
+            startPoster();
+            if (an().poster)
+                an().poster->requestCrashReports(dir);
+            else
+                engine::Log::warning(
+                    "Crash reports: analytics is off, so nothing can send them; they are kept");
+        }
+    }
+}
+
+bool CrashReports::installed() {
+    return gCrashInstalled;
+}
+
+void CrashReports::setScene(std::string_view scene) {
+    copyTo(gScene, sizeof(gScene), scene);
+}
+
+int CrashReports::waiting() {
+    return countReports(crashDir());
+}
+
+void CrashReports::writeReportForTest(const char* what) {
+    gCrashWritten = false;
+    writeReport("test", what);
+    gCrashWritten = false;
+}
+
+void shutdownBackend(int boundMs) {
+    RemoteConfig::shutdown();
+    stopAnalytics(boundMs);
+}
+
+} // namespace platform

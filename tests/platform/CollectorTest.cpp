@@ -1,0 +1,387 @@
+// The analytics outbox, its poster and the crash reports against a real HTTP collector on the
+// loopback address (tests/platform/collector.py, started per test and bounded in time).
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineFixture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "platform/AnalyticsOutbox.h"
+#include "platform/Backend.h"
+#include "platform/Http.h"
+#include "platform/Platform.h"
+#include "platform/RemoteConfig.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The running test's name as a file name (parameterised names hold a slash).
+std::string safeName() {
+    std::string n = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : n)
+        if (ch == '/')
+            ch = '_';
+    return n;
+}
+using nlohmann::json;
+
+constexpr int kBoundMs = 8000; // a generous bound on waits for the poster thread
+
+class Collector {
+public:
+    explicit Collector(int port = 0) {
+        const std::string cmd = std::string("python3 ") + TOPBINS_SOURCE_DIR +
+                                "/tests/platform/collector.py --timeout 60 --port " + std::to_string(port);
+        pipe_ = ::popen(cmd.c_str(), "r");
+        if (pipe_ && std::fscanf(pipe_, "%d", &port_) != 1)
+            port_ = 0;
+    }
+    ~Collector() { quit(); }
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
+
+    bool up() const { return port_ > 0; }
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void setMode(const std::string& m) { (void)platform::httpPost(url() + "/mode", m, "text/plain", 2000); }
+    void setConfig(const json& j) {
+        (void)platform::httpPost(url() + "/config", j.dump(), "application/json", 2000);
+    }
+    json received() {
+        const auto r = platform::httpGet(url() + "/received", 2000);
+        return r.ok() ? json::parse(r.body) : json::object();
+    }
+    std::vector<std::string> eventNames() {
+        std::vector<std::string> out;
+        const json got = received();
+        for (const auto& e : got["events"])
+            out.push_back(e["name"].get<std::string>());
+        return out;
+    }
+    void quit() {
+        if (!pipe_)
+            return;
+        (void)platform::httpGet(url() + "/quit", 2000);
+        ::pclose(pipe_);
+        pipe_ = nullptr;
+    }
+
+private:
+    FILE* pipe_ = nullptr;
+    int port_ = 0;
+};
+
+/// A fresh data folder, the platform pointed at `url`, retries quick.
+class Outbox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ =
+            fs::temp_directory_path() / ("topbins-outbox-" + std::to_string(::getpid()) + "-" + safeName());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        engine::Application::setDataDir(dir_.string());
+        engine::Log::setMinLevel(engine::LogLevel::Info);
+        engine::Log::setSink([this](engine::LogLevel, std::string_view m) { logs.emplace_back(m); });
+    }
+    void TearDown() override {
+        engine::Engine::resetStatics();
+        platform::Platform::useDefaults();
+        engine::Log::setSink(nullptr);
+        engine::Log::setMinLevel(engine::LogLevel::Warning);
+        engine::Application::setDataDir("");
+        fs::remove_all(dir_);
+    }
+    void useCollector(const std::string& url) {
+        platform::Platform::loadText(json{{"backend", {{"url", url}}}}.dump(), "test");
+        platform::Analytics::setRetryDelaysMs(20, 200);
+    }
+    static void logNumbered(int from, int to) {
+        for (int i = from; i < to; ++i)
+            platform::Analytics::logEvent("e" + std::to_string(i), json{{"i", i}});
+    }
+    static std::vector<std::string> numbered(int from, int to) {
+        std::vector<std::string> out;
+        for (int i = from; i < to; ++i)
+            out.push_back("e" + std::to_string(i));
+        return out;
+    }
+    std::vector<std::string> waitingNames() {
+        std::string err;
+        auto box = platform::AnalyticsOutbox::open((dir_ / platform::Analytics::kOutboxFile).string(), err);
+        std::vector<std::string> out;
+        if (box)
+            for (const auto& e : box->peek(100000))
+                out.push_back(e.name);
+        return out;
+    }
+
+    fs::path dir_;
+    std::vector<std::string> logs;
+};
+
+TEST_F(Outbox, EventsArriveOnceAndInOrderInBatches) {
+    Collector c;
+    ASSERT_TRUE(c.up());
+    useCollector(c.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    logNumbered(0, 250); // more than one batch
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    const json got = c.received();
+    ASSERT_EQ(got["events"].size(), 250u);
+    std::int64_t last = 0;
+    for (std::size_t i = 0; i < got["events"].size(); ++i) {
+        const json& e = got["events"][i];
+        EXPECT_EQ(e["name"], "e" + std::to_string(i));
+        EXPECT_EQ(e["params"]["i"], static_cast<int>(i));
+        EXPECT_GT(e["seq"].get<std::int64_t>(), last) << "in order, none twice";
+        last = e["seq"].get<std::int64_t>();
+        EXPECT_GT(e["t"].get<double>(), 1.6e9);
+    }
+    EXPECT_EQ(platform::Analytics::pending(), 0);
+}
+
+TEST_F(Outbox, ACollectorAnswering500LosesNothingAndTheOutboxDrainsWhenItRecovers) {
+    Collector c;
+    ASSERT_TRUE(c.up());
+    c.setMode("500");
+    useCollector(c.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    logNumbered(0, 5);
+    EXPECT_FALSE(platform::Analytics::flush(300));
+    EXPECT_EQ(platform::Analytics::pending(), 5);
+    EXPECT_TRUE(c.eventNames().empty());
+    c.setMode("ok");
+    logNumbered(5, 7);
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    EXPECT_EQ(c.eventNames(), numbered(0, 7));
+    // the failure streak is reported once, not at every retry
+    int warnings = 0;
+    for (const auto& l : logs)
+        warnings += l.find("did not take the events (HTTP 500)") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(Outbox, ACollectorThatIsDownLosesNothingAndTheOutboxDrainsWhenItComesBack) {
+    int port = 0;
+    {
+        Collector gone;
+        ASSERT_TRUE(gone.up());
+        port = gone.port();
+    } // nothing listens on the port now
+    useCollector("http://127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    logNumbered(0, 3);
+    EXPECT_FALSE(platform::Analytics::flush(300));
+    EXPECT_EQ(platform::Analytics::pending(), 3);
+
+    Collector back(port);
+    ASSERT_TRUE(back.up());
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    EXPECT_EQ(back.eventNames(), numbered(0, 3));
+}
+
+TEST_F(Outbox, ABoundedExitKeepsWhatItCouldNotDeliverForTheNextStart) {
+    Collector c;
+    ASSERT_TRUE(c.up());
+    c.setMode("500");
+    useCollector(c.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    logNumbered(0, 4);
+    platform::shutdownBackend(200);
+    EXPECT_EQ(waitingNames(), numbered(0, 4));
+
+    // the next start sends them
+    c.setMode("ok");
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    EXPECT_EQ(c.eventNames(), numbered(0, 4));
+    EXPECT_TRUE(waitingNames().empty());
+}
+
+TEST_F(Outbox, WithoutACollectorTheOutboxKeepsOnlyTheNewestEvents) {
+    platform::Analytics::setOutboxCap(5);
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    logNumbered(0, 8);
+    EXPECT_EQ(waitingNames(), numbered(3, 8));
+    int drops = 0;
+    for (const auto& l : logs)
+        drops += l.find("dropped the oldest") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(drops, 3);
+}
+
+TEST_F(Outbox, AKilledGameLosesNoLoggedEvent) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!platform::Analytics::setCollectionEnabled(true))
+            ::_exit(3);
+        logNumbered(0, 20);
+        ::kill(::getpid(), SIGKILL); // no exit path, no flush, no close
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(waitingNames(), numbered(0, 20));
+}
+
+// ---- crash reports ----
+
+[[noreturn]] void throwIt() {
+    throw std::runtime_error("the ball left the universe");
+}
+// Nothing above catches it (the test framework would catch it in the test body).
+void throwUncaught() noexcept {
+    throwIt();
+}
+
+struct CrashCase {
+    const char* name;
+    void (*crash)();
+    const char* says;
+};
+
+class CrashReport : public Outbox, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(CrashReport, IsWrittenBeforeTheProcessDiesAndSentAtTheNextStart) {
+    const CrashCase& c = GetParam();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::CrashReports::setScene("Football_Match");
+        platform::CrashReports::install();
+        c.crash();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the process still dies of its crash";
+
+    std::vector<fs::path> reports;
+    for (const auto& e : fs::directory_iterator(dir_ / "crashes"))
+        reports.push_back(e.path());
+    ASSERT_EQ(reports.size(), 1u);
+    std::ifstream in(reports[0]);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_NE(text.find("version: " + engine::Application::version()), std::string::npos) << text;
+    EXPECT_NE(text.find("scene: Football_Match"), std::string::npos) << text;
+    EXPECT_NE(text.find("backtrace:\n"), std::string::npos) << text;
+
+    // Next start without a collector: kept, and said so.
+    platform::CrashReports::install();
+    EXPECT_EQ(platform::CrashReports::waiting(), 1);
+    bool kept = false;
+    for (const auto& l : logs)
+        kept = kept || l.find("1 kept in") != std::string::npos;
+    EXPECT_TRUE(kept);
+
+    // Next start with a collector: sent once, then gone from the folder.
+    Collector col;
+    ASSERT_TRUE(col.up());
+    useCollector(col.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    platform::CrashReports::install();
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    const json got = col.received();
+    ASSERT_EQ(got["crashes"].size(), 1u);
+    EXPECT_NE(got["crashes"][0].get<std::string>().find(c.says), std::string::npos);
+    EXPECT_EQ(platform::CrashReports::waiting(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CrashReport,
+    ::testing::Values(CrashCase{"Segfault", [] { ::raise(SIGSEGV); }, "signal: SIGSEGV"},
+                      CrashCase{"Abort", [] { std::abort(); }, "signal: SIGABRT"},
+                      CrashCase{"UncaughtException", throwUncaught,
+                                "exception: uncaught exception: the ball left the universe"}),
+    [](const ::testing::TestParamInfo<CrashCase>& p) { return std::string(p.param.name); });
+
+// ---- remote configuration over HTTP ----
+
+/// Steps frames until `done` or a wall-clock bound: the answer comes from another process.
+template <class F> bool stepUntil(testsupport::CoreFixture& fx, F done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        fx.step();
+    return done();
+}
+
+TEST_F(Outbox, RemoteConfigIsFetchedFromItsAddressAndReFetchedForUpdates) {
+    Collector c;
+    ASSERT_TRUE(c.up());
+    c.setConfig({{"Banner", false}, {"VersionUpdate", "0.3"}, {"Rewarded", 7}});
+    platform::Platform::loadText(
+        json{{"remoteConfig", {{"url", c.url() + "/config"}, {"refreshS", 1}}}}.dump(), "t");
+    testsupport::CoreFixture fx;
+    platform::RemoteConfig::setServerTemplate({{"Banner", true}, {"Rewarded", true}, {"VersionUpdate", ""}});
+    bool fetched = false;
+    platform::RemoteConfig::fetchAsync(0.0, [&](bool) { fetched = true; });
+    ASSERT_TRUE(stepUntil(fx, [&] { return fetched; }));
+    EXPECT_EQ(platform::RemoteConfig::info().lastFetchStatus, platform::FetchStatus::Success);
+    bool active = false;
+    platform::RemoteConfig::activate([&] { active = true; });
+    ASSERT_TRUE(stepUntil(fx, [&] { return active; }));
+    EXPECT_FALSE(platform::RemoteConfig::getBool("Banner"));
+    EXPECT_TRUE(platform::RemoteConfig::getBool("Rewarded")) << "a number where a bool ships keeps the bool";
+    EXPECT_EQ(platform::RemoteConfig::getString("VersionUpdate"), "0.3");
+    EXPECT_EQ(platform::RemoteConfig::getString("NoSuchKey"), "");
+
+    std::vector<std::string> keys;
+    auto sub = platform::RemoteConfig::onConfigUpdate(
+        [&](const platform::ConfigUpdate& u) { keys = u.updatedKeys; });
+    c.setConfig({{"Banner", true}, {"VersionUpdate", "0.3"}, {"Rewarded", 7}});
+    ASSERT_TRUE(stepUntil(fx, [&] { return !keys.empty(); }));
+    EXPECT_EQ(keys, std::vector<std::string>{"Banner"});
+}
+
+TEST_F(Outbox, AFailedFetchNeverLogsTheAddresssCredentials) {
+    int port = 0;
+    {
+        Collector gone;
+        ASSERT_TRUE(gone.up());
+        port = gone.port();
+    }
+    const std::string url = "http://player:hunter2@127.0.0.1:" + std::to_string(port) + "/config?key=s3cret";
+    platform::Platform::loadText(json{{"remoteConfig", {{"url", url}}}, {"backend", {{"url", url}}}}.dump(),
+                                 "t");
+    std::vector<std::string> traceLines;
+    engine::Trace::setSink([&](const std::string& l) { traceLines.push_back(l); });
+    engine::Trace::setOn(true);
+    testsupport::CoreFixture fx;
+    platform::Platform::traceOnce();
+    bool fetched = false;
+    platform::RemoteConfig::fetchAsync(0.0, [&](bool) { fetched = true; });
+    ASSERT_TRUE(stepUntil(fx, [&] { return fetched; }));
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    platform::Analytics::logEvent("x");
+    EXPECT_FALSE(platform::Analytics::flush(300));
+    engine::Trace::setOn(false);
+    engine::Trace::setSink(nullptr);
+    EXPECT_EQ(platform::RemoteConfig::info().lastFetchStatus, platform::FetchStatus::Failure);
+    ASSERT_FALSE(logs.empty());
+    ASSERT_FALSE(traceLines.empty());
+    for (const auto& l : logs) {
+        EXPECT_EQ(l.find("hunter2"), std::string::npos) << l;
+        EXPECT_EQ(l.find("s3cret"), std::string::npos) << l;
+    }
+    for (const auto& l : traceLines) {
+        EXPECT_EQ(l.find("hunter2"), std::string::npos) << l;
+        EXPECT_EQ(l.find("s3cret"), std::string::npos) << l;
+    }
+}
+
+} // namespace
