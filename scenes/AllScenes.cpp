@@ -9,12 +9,14 @@
 #include "engine/renderdata/RenderWorld.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UISystem.h"
+#include "scenes/AdsDemo.h"
 #include "scenes/Duel.h"
 #include "scenes/FreeKick.h"
 #include "scenes/KeeperDemo.h"
 #include "scenes/ShotTuning.h"
 #include "scenes/FootballMatch.h"
 #include "scenes/Sandbox.h"
+#include "scenes/prefabs/AdsPrefab.h"
 
 namespace scenes {
 
@@ -36,6 +38,8 @@ void registerAll() {
     engine::SceneRegistry::add(kDuelSceneName, buildDuel);
     engine::SceneRegistry::add(kKeeperDemoSceneName, buildKeeperDemo);
     engine::SceneRegistry::add(kShotTuningSceneName, buildShotTuning);
+    engine::SceneRegistry::add(kAdsDemoSceneName, buildAdsDemo);
+    registerAdsPrefab();
 }
 
 std::string firstScene() {

@@ -585,11 +585,12 @@ engine::Routine AdsController::bannerOnlyRoutine() {
 }
 
 engine::Routine AdsController::toastRoutine(std::string message) {
+    engine::Ref<engine::GameObject> shown = toastPanel ? toastPanel : engine::Ref<engine::GameObject>(toastLabel->gameObject());
     toastLabel->text = message;
-    toastLabel->gameObject()->setActive(true);
+    shown->setActive(true);
     co_await engine::wait::realSeconds(kToastS);
-    if (toastLabel)
-        toastLabel->gameObject()->setActive(false);
+    if (shown)
+        shown->setActive(false);
 }
 
 } // namespace game

@@ -67,7 +67,9 @@ public:
     engine::Ref<engine::Text> _notificationText;
     engine::Ref<engine::GameObject> _noAdsAvailablePannel;
     engine::Ref<VersionUpdater> _UpdateVersionPannel;
-    /// The label of the on-screen toast (its object is shown for a moment); may be empty.
+    /// The on-screen toast: its panel is shown for a moment with the message in its label;
+    /// either may be empty (no panel: the label's own object is shown).
+    engine::Ref<engine::GameObject> toastPanel;
     engine::Ref<engine::Text> toastLabel;
     OnAdsInitializerAdded* AdsInitAddedEvents = nullptr;
     RemoteConfigAdsData* remoteConfigAdsData = nullptr;
