@@ -31,15 +31,15 @@ engine::GameObject* HouseAdView::open(std::shared_ptr<FullScreenAd> ad, double d
 void HouseAdView::build() {
     const HouseProduct& p = ad->product();
     engine::GameObject* root = gameObject();
-    engine::GameObject* card = adui::panel("AdCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 600.0f},
+    engine::GameObject* card = adui::panel("AdCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 620.0f},
                                            {0.1f, 0.12f, 0.18f, 1.0f});
-    engine::GameObject* pic = adui::panel("AdPicture", card, {0.5f, 1.0f}, {0.0f, -205.0f}, {720.0f, 390.0f},
+    engine::GameObject* pic = adui::panel("AdPicture", card, {0.5f, 1.0f}, {0.0f, -20.0f}, {720.0f, 360.0f},
                                           {1.0f, 1.0f, 1.0f, 1.0f});
     pic->getComponent<engine::Image>()->sprite = p.picture;
     pic->getComponent<engine::Image>()->preserveAspect = true;
-    adui::label("AdTitle", card, {0.5f, 0.0f}, {0.0f, 170.0f}, {700.0f, 50.0f}, p.name, 40)->bold = true;
-    adui::label("AdTagline", card, {0.5f, 0.0f}, {0.0f, 125.0f}, {700.0f, 36.0f}, p.tagline, 24);
-    auto* install = adui::button("AdInstall", card, {0.5f, 0.0f}, {0.0f, 55.0f}, {300.0f, 64.0f}, "Install",
+    adui::label("AdTitle", card, {0.5f, 0.0f}, {0.0f, 180.0f}, {700.0f, 50.0f}, p.name, 40)->bold = true;
+    adui::label("AdTagline", card, {0.5f, 0.0f}, {0.0f, 140.0f}, {700.0f, 36.0f}, p.tagline, 24);
+    auto* install = adui::button("AdInstall", card, {0.5f, 0.0f}, {0.0f, 50.0f}, {300.0f, 64.0f}, "Install",
                                  {0.1f, 0.6f, 0.25f, 1.0f});
     subs_.add(install->onClick.subscribe([this] {
         if (ad)
@@ -47,10 +47,10 @@ void HouseAdView::build() {
     }));
     // The marker every ad carries, in the card's top-left corner.
     engine::GameObject* marker =
-        adui::panel("AdMarker", card, {0.0f, 1.0f}, {34.0f, -22.0f}, {52.0f, 30.0f}, {0.95f, 0.75f, 0.1f, 1.0f});
+        adui::panel("AdMarker", card, {0.0f, 1.0f}, {30.0f, -30.0f}, {52.0f, 30.0f}, {0.95f, 0.75f, 0.1f, 1.0f});
     adui::label("Label", marker, {0.5f, 0.5f}, {0.0f, 0.0f}, {52.0f, 30.0f}, "Ad", 20)->color = {0, 0, 0, 1};
-    countdown_ = adui::label("AdCountdown", root, {1.0f, 1.0f}, {-200.0f, -40.0f}, {260.0f, 44.0f}, "", 26);
-    auto* close = adui::button("AdClose", root, {1.0f, 1.0f}, {-46.0f, -40.0f}, {60.0f, 60.0f}, "X",
+    countdown_ = adui::label("AdCountdown", root, {1.0f, 1.0f}, {-100.0f, -28.0f}, {260.0f, 44.0f}, "", 26);
+    auto* close = adui::button("AdClose", root, {1.0f, 1.0f}, {-20.0f, -20.0f}, {60.0f, 60.0f}, "X",
                                {0.3f, 0.3f, 0.35f, 1.0f});
     subs_.add(close->onClick.subscribe([this] { this->close(); }));
     closeButton_ = close->gameObject();
