@@ -1,5 +1,6 @@
 #include "engine/core/Routine.h"
 #include "game/ads/AdsWorld.h"
+#include "game/ads/VersionUpdater.h"
 #include "platform/ads/Consent.h"
 
 namespace {
@@ -256,6 +257,67 @@ TEST_F(Ads, InterstitialRetriesThreeTimesInGameTimeThenGivesUpForTheRun) {
     ads().ShowInterstitial();
     simulate(30.0);
     EXPECT_EQ(adOps("interstitial", "load"), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Ads, CrossPromotionStandsInWhereTheRemoteSwitchesSendIt) {
+    make("{}");
+    startAds();
+    auto& remote = game::RemoteConfigAdsData::shared();
+    remote.admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::Interstitial_Campaign)].isUsed = false;
+    remote.admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::BannerNative)].isUsed = false;
+    ads()._CPInterstitalAd = engine::GameObject::create("CPInterstitial");
+    ads()._CPNativeAd = engine::GameObject::create("CPNative");
+    ads()._CPInterstitalAd->setActive(false);
+    ads()._CPNativeAd->setActive(false);
+
+    engine::Time::setTimeScale(0.7f);
+    ads().ShowInterstitialCampaignWithLoading();
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(up(ads()._CPInterstitalAd));
+    EXPECT_FALSE(up(ads()._LoadingScreen));
+    ads().HideCPInterstitial();
+    EXPECT_EQ(engine::Time::timeScale(), 0.7f);
+    EXPECT_FALSE(up(ads()._CPInterstitalAd));
+
+    ads().ShowBannerNative();
+    EXPECT_TRUE(up(ads()._CPNativeAd));
+    EXPECT_TRUE(ads().isBannerNativeCPShowing);
+    ads().HideBannerNative();
+    EXPECT_FALSE(up(ads()._CPNativeAd));
+    EXPECT_FALSE(ads().isBannerNativeCPShowing);
+}
+
+TEST_F(Ads, TheUpdatePromptComparesVersionsAsNumbers) {
+    struct Case {
+        const char* remote;
+        int shown; // 1 shown, 0 hidden, -1 left as it was
+    };
+    make("{}");
+    ads()._UpdateVersionPannel->appVersion = "1.4";
+    for (const Case c : {Case{"1.5", 1}, Case{"1.4", 0}, Case{"1.3", 0}, Case{"", -1}, Case{"1.2.3", -1}}) {
+        SCOPED_TRACE(c.remote);
+        for (bool before : {false, true}) {
+            ads()._UpdateVersionPannel->_Pannel->setActive(before);
+            game::RemoteConfigAdsData::shared().UpdateVersionStatus(c.remote);
+            ads().IsUpdateVersionAvailable();
+            EXPECT_EQ(up(ads()._UpdateVersionPannel->_Pannel), c.shown < 0 ? before : c.shown == 1);
+        }
+    }
+    EXPECT_GE(logCount("Call Version Update"), 1);
+}
+
+TEST_F(Ads, TheConsentRequestCarriesTheTestDevicesFromTheSettings) {
+    make(R"({"consent":{"status":"required"}})");
+    startAds();
+    const auto& ids = platform::ConsentInformation::lastRequest().debugSettings.testDeviceHashedIds;
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], "SIMULATOR");
+    EXPECT_EQ(ids[1].size(), 32u);
+    EXPECT_FALSE(platform::ConsentInformation::lastRequest().tagForUnderAgeOfConsent);
 }
 
 } // namespace
