@@ -11,6 +11,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/RemoteConfigAdsData.h"
+#include "game/menus/AdGatedLoad.h"
 #include "game/services/GameEventAsset.h"
 #include "platform/ads/AdSdk.h"
 
@@ -22,7 +23,6 @@ using engine::GameObject;
 
 // The services chain hands over to the ads this long after the screen opens.
 constexpr double kChainDelayS = 0.5;
-constexpr double kAdLeadS = 2.0;
 
 class AdsDemoDriver : public engine::Component {
 public:
@@ -51,33 +51,14 @@ public:
         ads->ShowWatchVideoAD();
     }
 
-    void play() { startRoutine(adGatedLoad("FreeKick")); }
+    // The menus' ad-gated load: the ad controller's loading screen, 2 s, the interstitial, and
+    // on as soon as the screen has gone (the ad opened or was refused).
+    void play() { game::startAdGatedLoad(*this, nullptr, "FreeKick", game::LoadMode::Direct); }
 
 private:
     engine::Routine startAds() {
         co_await engine::wait::realSeconds(kChainDelayS);
         game::OnAdsInitializerAdded::shared().InvokeEvent();
-    }
-
-    // The hand-shake of a load with an interstitial in front: the ad controller's loading
-    // screen, 2 s, the ad, and on as soon as the screen has gone (the ad opened or was refused).
-    engine::Routine adGatedLoad(std::string scene) {
-        engine::Time::setTimeScale(1.0f);
-        game::AdsController* ads = game::AdsController::Instance();
-        if (ads && ads->AdAvailability() && ads->remoteOn(static_cast<int>(game::RemoteConfigAdsKey_Admob::Interstitial))) {
-            engine::Ref<game::AdsController> ref = ads;
-            if (ads->_LoadingScreen)
-                ads->_LoadingScreen->setActive(true);
-            co_await engine::wait::realSeconds(kAdLeadS);
-            if (ref)
-                ref->ShowInterstitial();
-            while (ref && ref->_LoadingScreen && ref->_LoadingScreen->activeSelf())
-                co_await engine::wait::frames(1);
-            // The player watches the ad before the next screen comes.
-            while (platform::FullScreenAd::anyShowing())
-                co_await engine::wait::frames(1);
-        }
-        engine::SceneManager::loadScene(scene);
     }
 };
 

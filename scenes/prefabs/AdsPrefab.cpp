@@ -13,6 +13,7 @@
 #include "game/ads/RewardedAdController.h"
 #include "game/ads/RewardedInterstitialAdController.h"
 #include "game/ads/VersionUpdater.h"
+#include "game/menus/AdGatedLoad.h"
 
 namespace scenes {
 namespace {
@@ -165,10 +166,35 @@ GameObject* buildAdsController() {
     return root;
 }
 
+// The menus' ad-gated loads ask the ad controller through this gate; a missing controller reads
+// as "no ads", so the load goes on without one.
+void plugMenusAdGate() {
+    using game::AdsController;
+    game::AdGate::adsReady = [] {
+        AdsController* a = AdsController::current();
+        return a && a->AdAvailability() && a->remoteOn(static_cast<int>(game::RemoteConfigAdsKey_Admob::Interstitial));
+    };
+    game::AdGate::showLoadingScreen = [] {
+        if (AdsController* a = AdsController::current(); a && a->_LoadingScreen)
+            a->_LoadingScreen->setActive(true);
+    };
+    game::AdGate::showInterstitial = [] {
+        if (AdsController* a = AdsController::current())
+            a->ShowInterstitial();
+    };
+    game::AdGate::loadingScreenShown = [] {
+        AdsController* a = AdsController::current();
+        return a && a->_LoadingScreen && a->_LoadingScreen->activeSelf();
+    };
+}
+
 } // namespace
 
 void registerAdsPrefab() {
-    engine::Prefabs::add("AdsController", [] { return buildAdsController(); });
+    engine::Prefabs::add("AdsController", [] {
+        plugMenusAdGate(); // a reset of the game unplugs the gate; each new controller plugs it again
+        return buildAdsController();
+    });
 }
 
 } // namespace scenes
