@@ -94,6 +94,9 @@ void InterstitialAdController::StartCooldown() {
 engine::Routine InterstitialAdController::cooldownRoutine() {
     co_await engine::wait::realSeconds(cooldownTime);
     isOnCooldown = false;
+    // A show the SDK never answered leaves no ad on the screen: the next request may reload.
+    if (!platform::FullScreenAd::anyShowing())
+        showing_ = false;
 }
 
 void InterstitialAdController::RegisterEventHandlers() {

@@ -106,6 +106,9 @@ engine::Routine RewardedAdController::cooldownRoutine() {
     isOnCooldown = true;
     co_await engine::wait::realSeconds(cooldownTime);
     isOnCooldown = false;
+    // A show the SDK never answered leaves no ad on the screen: the next request may reload.
+    if (!platform::FullScreenAd::anyShowing())
+        showing_ = false;
 }
 
 void RewardedAdController::RegisterEventHandlers() {
