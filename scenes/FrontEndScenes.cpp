@@ -2,6 +2,7 @@
 #include "scenes/Services.h"
 
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/Competition.h"
@@ -121,6 +122,8 @@ void buildSplash() {
     // the services, persistent from here on: their task runner runs the warm-up, and the splash
     // raises OnFirebaseAdded itself once the warm-up is over
     placeServices(false);
+    // the ad controller, persistent, listening for the end of the services chain
+    engine::Prefabs::instantiate("AdsController");
     auto* driver = GameObject::create("Splash");
     driver->addComponentWith<game::SplashScreen>([&](game::SplashScreen& s) {
         s._SplashScreen = splash;

@@ -1,7 +1,9 @@
 #include "game/ads/VersionUpdater.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/ads/RemoteConfigAdsData.h"
 #include "platform/Platform.h"
 
 #include <charconv>
@@ -24,10 +26,10 @@ std::optional<double> versionNumber(const std::string& s) {
 
 void VersionUpdater::IsUpdateVersionAvailable() {
     engine::Log::error("Version Update");
-    if (!remoteConfigAdsData)
-        return;
-    const auto mine = versionNumber(engine::Application::version());
-    const auto published = versionNumber(remoteConfigAdsData->UpdateVersionStatus());
+    const std::string own = appVersion.empty() ? engine::Application::version() : appVersion;
+    const RemoteConfigAdsData& data = remoteConfigAdsData ? *remoteConfigAdsData : RemoteConfigAdsData::shared();
+    const auto mine = versionNumber(own);
+    const auto published = versionNumber(data.UpdateVersionStatus());
     if (!mine || !published)
         return;
     Status(*mine < *published);
