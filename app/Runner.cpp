@@ -88,7 +88,7 @@ bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& o
     return true;
 }
 
-int runHeadless(const Options& o) {
+int runHeadless(const Options& o, RunTotals* totals) {
     registerGame();
     std::string scene;
     if (!startScene(o, scene))
@@ -137,6 +137,8 @@ int runHeadless(const Options& o) {
                                         {"realSeconds", engine::Trace::v(t.unscaledTime)},
                                         {"traceLines", engine::Trace::v(static_cast<std::int64_t>(engine::Trace::lines()))}});
     }
+    if (totals)
+        *totals = {engine::Trace::hash(), engine::Trace::lines()};
     std::fflush(stdout);
     return 0;
 }

@@ -33,9 +33,10 @@ std::vector<nlohmann::json> runDemo(const std::string& input, std::uint64_t seed
     o.trace = true;
     o.input = std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
     o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-fk-" + std::to_string(::getpid()))).string();
-    EXPECT_EQ(app::runHeadless(o), 0);
+    app::RunTotals totals;
+    EXPECT_EQ(app::runHeadless(o, &totals), 0);
     if (hash)
-        *hash = engine::Trace::hash();
+        *hash = totals.traceHash;
     engine::Trace::setSink(nullptr);
     engine::Trace::setOn(false);
     std::filesystem::remove_all(o.dataDir);
