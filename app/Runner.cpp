@@ -8,6 +8,7 @@
 #include "scenes/AllScenes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +122,7 @@ int runHeadless(const Options& o, RunTotals* totals) {
             secs = o.seconds;
         else if (scriptEnd > 0.0)
             secs = std::max(secs, scriptEnd + 10.0);
-        frames = static_cast<long long>(secs * o.fps + 0.5);
+        frames = std::llround(secs * o.fps);
     }
     long long done = 0;
     for (; done < frames && !engine::Application::quitRequested(); ++done)

@@ -837,7 +837,7 @@ void PhysicsSystem::World::deliver(const Event &e, bool toA, const glm::vec3 &ve
         // Filled in place: building each point on the stack and copying it in stalls the store queue.
         col.contacts.resize(static_cast<std::size_t>(e.pair.count));
         for (int i = 0; i < e.pair.count; ++i) {
-            const RawPoint &rp = raw[static_cast<std::size_t>(e.pair.first + i)];
+            const RawPoint &rp = raw[static_cast<std::size_t>(e.pair.first) + static_cast<std::size_t>(i)];
             ContactPoint &cp = col.contacts[static_cast<std::size_t>(i)];
             cp.point = toA ? rp.onB : rp.onA;
             cp.normal = toA ? rp.normalOnB : -rp.normalOnB;
