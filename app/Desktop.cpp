@@ -13,6 +13,8 @@
 #include "engine/render/Window.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/MeshRenderer.h"
+#include "platform/Platform.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,8 +118,14 @@ int runDesktop(const Options& o) {
     cfg.screenHeight = size.y;
     auto engine = makeEngine(cfg);
     openPrefs(o.dataDir);
+    loadPlatform(o);
+    platform::Hooks hooks;
+    hooks.openUrl = [](const std::string& url) { return engine::Window::openUrl(url); };
+    hooks.setClipboard = [](const std::string& text) { engine::Window::setClipboardText(text); };
+    platform::setHooks(std::move(hooks));
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
+    tracePlatform();
     engine->setScript(std::move(script));
     if (!shot)
         if (auto* audio = engine->system<engine::AudioSystem>())
@@ -179,6 +187,7 @@ int runDesktop(const Options& o) {
                 engine::Window::sleepSeconds(budget - spent);
         }
     }
+    engine::UISystem::traceUi("end");
     if (o.trace) {
         const auto& t = engine->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},

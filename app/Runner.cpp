@@ -5,6 +5,8 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Trace.h"
+#include "engine/ui/UISystem.h"
+#include "platform/Platform.h"
 #include "scenes/AllScenes.h"
 
 #include <algorithm>
@@ -59,6 +61,13 @@ void openPrefs(const std::string& dataDir) {
     engine::Prefs::setBackend(std::move(store));
 }
 
+void loadPlatform(const Options& o) {
+    platform::Platform::setVerbose(o.verbose);
+    platform::Platform::load(o.platformFile);
+}
+
+void tracePlatform() { platform::Platform::traceOnce(); }
+
 bool startScene(const Options& o, std::string& scene) {
     scene = o.scene.empty() ? firstScene() : o.scene;
     if (engine::SceneRegistry::has(scene))
@@ -107,14 +116,17 @@ int runHeadless(const Options& o, RunTotals* totals) {
     auto e = makeEngine(cfg);
     engine::Application::clearQuit(); // a quit of an earlier run in this process is not this run's
     openPrefs(o.dataDir);
+    loadPlatform(o);
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
+    tracePlatform();
     const double scriptEnd = script && !script->entries().empty() ? script->entries().back().time : 0.0;
     e->setScript(std::move(script));
     engine::SceneManager::loadScene(scene);
 
     const float dt = 1.0f / static_cast<float>(o.fps);
     long long frames = o.frames;
+    const bool autoLength = frames < 0 && o.seconds < 0;
     if (frames < 0) {
         // Without a length, a scripted run lasts until 10 s after its last input event.
         double secs = 10.0;
@@ -125,8 +137,21 @@ int runHeadless(const Options& o, RunTotals* totals) {
         frames = std::llround(secs * o.fps);
     }
     long long done = 0;
-    for (; done < frames && !engine::Application::quitRequested(); ++done)
+    auto held = [&]() -> long long {
+        // a run without a length lasts as long as its script's waits held the script too
+        const engine::ScriptedInput* s = e->script();
+        if (!autoLength || !s)
+            return 0;
+        return static_cast<long long>(s->heldSeconds() * o.fps + 0.5) + (s->waiting() ? 1 : 0);
+    };
+    for (; done < frames + held() && !engine::Application::quitRequested(); ++done) {
         e->frame(dt);
+        if (e->script() && e->script()->failed())
+            break;
+    }
+    // What a player sees on the last frame, for tests that read the screens from outside.
+    engine::UISystem::traceUi("end");
+    const bool scriptFailed = e->script() && e->script()->failed();
     // The scene goes before the summary: what it writes on its way out (saves in onDestroy) is
     // traced, and the summary stays the last line.
     e->scenes().destroyAll(true);
@@ -141,6 +166,10 @@ int runHeadless(const Options& o, RunTotals* totals) {
     if (totals)
         *totals = {engine::Trace::hash(), engine::Trace::lines()};
     std::fflush(stdout);
+    if (scriptFailed) {
+        std::cerr << "topbins: " << e->script()->error() << "\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -40,6 +40,11 @@ struct RunTotals {
 /// asked, the run's trace totals.
 int runHeadless(const Options& o, RunTotals* totals = nullptr);
 
+/// Reads `--platform FILE` (the sound desktop without it) and the `--verbose` switch. Call
+/// before the first scene loads; `tracePlatform` writes the "Platform" trace line once tracing is on.
+void loadPlatform(const Options& o);
+void tracePlatform();
+
 /// Opens the store in the data folder (falls back to memory with an error line).
 void openPrefs(const std::string& dataDir);
 
