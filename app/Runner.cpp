@@ -142,7 +142,7 @@ int runHeadless(const Options& o, RunTotals* totals) {
         const engine::ScriptedInput* s = e->script();
         if (!autoLength || !s)
             return 0;
-        return static_cast<long long>(s->heldSeconds() * o.fps + 0.5) + (s->waiting() ? 1 : 0);
+        return std::llround(s->heldSeconds() * o.fps) + (s->waiting() ? 1 : 0);
     };
     for (; done < frames + held() && !engine::Application::quitRequested(); ++done) {
         e->frame(dt);
