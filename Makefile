@@ -1,7 +1,7 @@
 # The two set-up commands of the README.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test setup build-release build-asan clean
+.PHONY: play test lint setup build-release build-asan clean
 
 setup:
 	bash scripts/setup
@@ -21,6 +21,10 @@ play: build-release
 # Builds the sanitizer preset and runs every test.
 test: build-asan
 	ctest --preset asan -j $(JOBS)
+
+# clang-tidy's bug-prone and performance checks over the sources (.clang-tidy).
+lint: setup
+	JOBS=$(JOBS) bash scripts/lint
 
 clean:
 	rm -rf build

@@ -170,7 +170,7 @@ int runDesktop(const Options& o) {
 
     long long frameLimit = o.frames;
     if (frameLimit < 0 && o.seconds >= 0)
-        frameLimit = static_cast<long long>(o.seconds * 60.0 + 0.5);
+        frameLimit = std::llround(o.seconds * 60.0);
     double last = engine::Window::clockSeconds();
     const double start = last;
     for (long long n = 0; frameLimit < 0 || n < frameLimit; ++n) {

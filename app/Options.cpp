@@ -60,7 +60,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--seconds" || a == "--at") {
             double d = 0;
             if (!value(v) || !num(v, d) || !std::isfinite(d) || d < 0) {
-                err = a + " takes a number of seconds, got '" + v + "'";
+                err = a;
+                err += " takes a number of seconds, got '" + v + "'";
                 return false;
             }
             (a == "--seconds" ? o.seconds : o.at) = d;

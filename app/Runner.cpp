@@ -12,6 +12,7 @@
 #include "scenes/Services.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,7 +106,7 @@ bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& o
     return true;
 }
 
-int runHeadless(const Options& o) {
+int runHeadless(const Options& o, RunTotals* totals) {
     registerGame();
     std::string scene;
     if (!startScene(o, scene))
@@ -142,7 +143,7 @@ int runHeadless(const Options& o) {
             secs = o.seconds;
         else if (scriptEnd > 0.0)
             secs = std::max(secs, scriptEnd + 10.0);
-        frames = static_cast<long long>(secs * o.fps + 0.5);
+        frames = std::llround(secs * o.fps);
     }
     long long done = 0;
     auto held = [&]() -> long long {
@@ -150,7 +151,7 @@ int runHeadless(const Options& o) {
         const engine::ScriptedInput* s = e->script();
         if (!autoLength || !s)
             return 0;
-        return static_cast<long long>(s->heldSeconds() * o.fps + 0.5) + (s->waiting() ? 1 : 0);
+        return std::llround(s->heldSeconds() * o.fps) + (s->waiting() ? 1 : 0);
     };
     for (; done < frames + held() && !engine::Application::quitRequested(); ++done) {
         e->frame(dt);
@@ -172,6 +173,8 @@ int runHeadless(const Options& o) {
                                         {"realSeconds", engine::Trace::v(t.unscaledTime)},
                                         {"traceLines", engine::Trace::v(static_cast<std::int64_t>(engine::Trace::lines()))}});
     }
+    if (totals)
+        *totals = {engine::Trace::hash(), engine::Trace::lines()};
     std::fflush(stdout);
     if (scriptFailed) {
         std::cerr << "topbins: " << e->script()->error() << "\n";

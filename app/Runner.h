@@ -2,6 +2,7 @@
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +30,15 @@ bool startScene(const Options& o, std::string& scene);
 /// the reason (file and line) and returns false.
 bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out);
 
-/// Runs headless on the simulated clock as the options say; returns the exit status.
-int runHeadless(const Options& o);
+/// What a headless run traced (its engine's counters, read before the engine goes).
+struct RunTotals {
+    std::uint64_t traceHash = 0;
+    std::uint64_t traceLines = 0;
+};
+
+/// Runs headless on the simulated clock as the options say; returns the exit status and, when
+/// asked, the run's trace totals.
+int runHeadless(const Options& o, RunTotals* totals = nullptr);
 
 /// Reads `--platform FILE` (the sound desktop without it) and the `--verbose` switch. Call
 /// before the first scene loads; `tracePlatform` writes the "Platform" trace line once tracing is on.

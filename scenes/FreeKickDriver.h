@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "game/shot/Area.h"
 
+#include <cmath>
 #include <deque>
 #include <glm/glm.hpp>
 #include <string>
@@ -30,7 +31,7 @@ public:
     void step();
     /// Steps until `pred` holds or `maxSeconds` of real time have passed; false on time-out.
     template <class P> bool stepUntil(P pred, float maxSeconds) {
-        const int n = static_cast<int>(maxSeconds * fps_ + 0.5f);
+        const int n = static_cast<int>(std::lround(maxSeconds * fps_));
         for (int i = 0; i < n; ++i) {
             if (pred())
                 return true;

@@ -23,6 +23,7 @@ using engine::Ref;
 
 std::vector<std::string> teamShields() {
     std::vector<std::string> v;
+    v.reserve(std::size(game::kTeamList));
     for (auto t : game::kTeamList)
         v.push_back(game::shieldSprite(t));
     return v;

@@ -63,6 +63,8 @@ AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop)
     setLength(lengthSeconds);
 }
 
+// Callers hand their key lists over (temporaries, moved vectors).
+// NOLINTBEGIN(performance-unnecessary-value-param)
 std::shared_ptr<AnimationClip> AnimationClip::create(std::string name, float lengthSeconds, bool loop,
                                                      std::vector<PoseKey> keys) {
     auto c = std::make_shared<AnimationClip>(std::move(name), lengthSeconds, loop);
@@ -70,6 +72,7 @@ std::shared_ptr<AnimationClip> AnimationClip::create(std::string name, float len
         c->addKey(k.time, k.pose);
     return c;
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 void AnimationClip::setLength(float seconds) {
     if (!(seconds >= kMinClipLength)) {

@@ -277,17 +277,22 @@ AnimatorStateInfo Animator::infoOf(int layer, int index, double time) const {
     return info;
 }
 
-void Animator::play(std::string_view state, int layer, float normalizedTime) {
+int Animator::stateOnLayer(std::string_view state, int layer) {
     ensureLayers();
     if (!controller_ || layer < 0 || layer >= static_cast<int>(layers_.size())) {
         warnOnce("layer for state", state);
-        return;
+        return -1;
     }
     const int idx = controller_->stateIndex(state, layer);
-    if (idx < 0) {
+    if (idx < 0)
         warnOnce("state", state);
+    return idx;
+}
+
+void Animator::play(std::string_view state, int layer, float normalizedTime) {
+    const int idx = stateOnLayer(state, layer);
+    if (idx < 0)
         return;
-    }
     LayerRuntime& L = layers_[static_cast<std::size_t>(layer)];
     L.state = idx;
     L.time = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
@@ -350,16 +355,9 @@ void Animator::crossFade(std::string_view state, float normalizedDuration, int l
 
 void Animator::crossFadeInFixedTime(std::string_view state, float seconds, int layer,
                                     float normalizedOffset) {
-    ensureLayers();
-    if (!controller_ || layer < 0 || layer >= static_cast<int>(layers_.size())) {
-        warnOnce("layer for state", state);
+    const int idx = stateOnLayer(state, layer);
+    if (idx < 0)
         return;
-    }
-    const int idx = controller_->stateIndex(state, layer);
-    if (idx < 0) {
-        warnOnce("state", state);
-        return;
-    }
     const LayerRuntime& L = layers_[static_cast<std::size_t>(layer)];
     if ((L.next < 0 && L.state == idx) || L.next == idx)
         return;

@@ -176,6 +176,8 @@ private:
     float clipLength(const AnimatorState& s) const;
     const AnimationClip* eventClip(const AnimatorState& s) const;
     void ensureLayers();
+    /// The index of `state` on `layer`, or -1 (with a warning, once) when there is none.
+    int stateOnLayer(std::string_view state, int layer);
     void advanceLayer(int li, float dt);
     /// Advances one state from its time by dt; fires the crossed events. Returns false if the
     /// handler changed this layer (the caller must stop working on stale data).

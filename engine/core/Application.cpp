@@ -1,22 +1,16 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 
 #include <vector>
 
 namespace engine {
-namespace {
-bool gQuit = false;
-bool gHeadless = true;
-int gTargetFps = 60;
-std::string gDataDir;
-} // namespace
-
 std::string Application::version() { return TOPBINS_VERSION; }
 std::string Application::identifier() { return "com.topbins.football"; }
-void Application::quit() { gQuit = true; }
-bool Application::quitRequested() { return gQuit; }
-void Application::clearQuit() { gQuit = false; }
+void Application::quit() { EngineState::current().quitRequested = true; }
+bool Application::quitRequested() { return EngineState::current().quitRequested; }
+void Application::clearQuit() { EngineState::current().quitRequested = false; }
 
 void Application::openURL(std::string_view url) {
     // Never handed to a shell: the desktop build only reports the address.
@@ -24,8 +18,8 @@ void Application::openURL(std::string_view url) {
     TB_TRACE("OpenURL", {"url", Trace::v(url)});
 }
 
-void Application::setTargetFrameRate(int fps) { gTargetFps = fps; }
-int Application::targetFrameRate() { return gTargetFps; }
+void Application::setTargetFrameRate(int fps) { EngineState::current().targetFrameRate = fps; }
+int Application::targetFrameRate() { return EngineState::current().targetFrameRate; }
 
 void Application::analyticsEvent(std::string_view name, std::initializer_list<TraceField> params) {
     if (!Trace::on())
@@ -39,9 +33,9 @@ void Application::analyticsEvent(std::string_view name, std::initializer_list<Tr
     Trace::emit("AnalyticsEvent", all.data(), all.data() + all.size());
 }
 
-bool Application::isHeadless() { return gHeadless; }
-void Application::setHeadless(bool h) { gHeadless = h; }
-const std::string& Application::dataDir() { return gDataDir; }
-void Application::setDataDir(std::string d) { gDataDir = std::move(d); }
+bool Application::isHeadless() { return EngineState::current().headless; }
+void Application::setHeadless(bool h) { EngineState::current().headless = h; }
+const std::string& Application::dataDir() { return EngineState::current().dataDir; }
+void Application::setDataDir(std::string d) { EngineState::current().dataDir = std::move(d); }
 
 } // namespace engine

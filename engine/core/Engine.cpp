@@ -11,7 +11,6 @@
 namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
-int gScreenW = 1280, gScreenH = 720;
 std::vector<std::function<void()>>& staticResets() {
     static std::vector<std::function<void()>> v;
     return v;
@@ -30,8 +29,9 @@ struct Engine::RoutineEntry {
     std::int64_t waitFixed = 0;    // physics step counter when the wait began
 };
 
-namespace {
-std::int64_t gFixedSteps = 0;
+EngineState& EngineState::current() {
+    static EngineState processDefault;
+    return gCurrent ? gCurrent->state() : processDefault;
 }
 
 Engine::Engine(Config cfg) : cfg_(cfg) {
@@ -40,7 +40,7 @@ Engine::Engine(Config cfg) : cfg_(cfg) {
     time_.fixedDeltaTime = cfg.fixedDeltaTime;
     Random::seed(cfg.seed);
     Screen::setSize(cfg.screenWidth, cfg.screenHeight);
-    Application::setHeadless(cfg.headless);
+    state_.headless = cfg.headless;
 }
 
 Engine::~Engine() {
@@ -188,7 +188,7 @@ void Engine::frame(float realDt) {
         callList(fixedList_, &Component::fixedUpdate);
         for (auto& s : systems_)
             s->fixedStep(t.fixedDeltaTime);
-        ++gFixedSteps;
+        ++state_.fixedSteps;
         runRoutines(2);
         t.inFixedStep = false;
     }
@@ -251,7 +251,7 @@ void Engine::runRoutines(int phase) {
         using K = WaitCondition::Kind;
         switch (w.kind) {
         case K::EndOfFrame: ready = phase == 1; break;
-        case K::FixedStep: ready = phase == 2 && gFixedSteps > r->waitFixed; break;
+        case K::FixedStep: ready = phase == 2 && state_.fixedSteps > r->waitFixed; break;
         case K::None: ready = phase == 0 && t.frameCount > r->waitFrame; break;
         case K::Frames: ready = phase == 0 && t.frameCount >= w.frame; break;
         case K::GameSeconds: ready = phase == 0 && t.frameCount > r->waitFrame && t.time >= w.until; break;
@@ -265,7 +265,7 @@ void Engine::runRoutines(int phase) {
         r->running = true;
         r->handle.promise().wait = WaitCondition{};
         r->waitFrame = t.frameCount;
-        r->waitFixed = gFixedSteps;
+        r->waitFixed = state_.fixedSteps;
         r->handle.resume();
         r->running = false;
         if (r->handle.promise().done || r->dead) {
@@ -321,7 +321,7 @@ RoutineHandle Routines::start(Routine r, Component* owner) {
     entry->ownerRef = owner;
     entry->hasOwner = owner != nullptr;
     entry->waitFrame = e.time().frameCount;
-    entry->waitFixed = gFixedSteps;
+    entry->waitFixed = e.state().fixedSteps;
     auto* raw = entry.get();
     e.routines().push_back(std::move(entry));
     raw->running = true;
@@ -401,14 +401,16 @@ InputState& Input::state() { return Engine::current().input(); }
 
 // ---- Screen and application ----
 
-int Screen::width() { return gScreenW; }
-int Screen::height() { return gScreenH; }
+int Screen::width() { return EngineState::current().screenWidth; }
+int Screen::height() { return EngineState::current().screenHeight; }
 ScreenOrientation Screen::orientation() {
-    return gScreenW >= gScreenH ? ScreenOrientation::Landscape : ScreenOrientation::Portrait;
+    const EngineState& s = EngineState::current();
+    return s.screenWidth >= s.screenHeight ? ScreenOrientation::Landscape : ScreenOrientation::Portrait;
 }
 void Screen::setSize(int w, int h) {
-    gScreenW = std::max(1, w);
-    gScreenH = std::max(1, h);
+    EngineState& s = EngineState::current();
+    s.screenWidth = std::max(1, w);
+    s.screenHeight = std::max(1, h);
 }
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EngineState.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -96,6 +97,8 @@ public:
     const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
 
     TimeState& time() { return time_; }
+    /// This engine's random generator, screen, step count, application switches and trace counters.
+    EngineState& state() { return state_; }
     InputState& input() { return input_; }
     SceneManager& scenes() { return scenes_; }
     void setScript(std::optional<ScriptedInput> s) { script_ = std::move(s); }
@@ -138,6 +141,7 @@ private:
     void compactLists();
 
     Config cfg_;
+    EngineState state_;
     TimeState time_;
     InputState input_;
     SceneManager scenes_;

@@ -134,7 +134,8 @@ GameObject* GameObject::instantiate(const GameObject& original, GameObject* pare
         if (c->destroyed_)
             continue;
         if (!original.cloners_[i]) {
-            Log::warning(str("instantiate: component ", typeid(*c).name(), " of '", original.name_,
+            const Component& uncopied = *c;
+            Log::warning(str("instantiate: component ", typeid(uncopied).name(), " of '", original.name_,
                              "' cannot be copied; left out"));
             continue;
         }

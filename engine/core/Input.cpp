@@ -136,8 +136,8 @@ bool InputState::mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouse_
 bool InputState::mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouse_[b].up; }
 
 #define TB_HELD(map, field)                                                                               \
-    auto it = map.find(name);                                                                             \
-    return it != map.end() && it->second.field;
+    auto it = (map).find(name);                                                                           \
+    return it != (map).end() && it->second.field;
 
 bool InputState::key(std::string_view name) const { TB_HELD(keys_, now) }
 bool InputState::keyDown(std::string_view name) const { TB_HELD(keys_, down) }

@@ -1,11 +1,12 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/EngineState.h"
+
 #include <utility>
 
 namespace engine {
 namespace {
 // splitmix64 seeding into xoshiro256**: small, fast and identical everywhere.
-std::uint64_t gState[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 1};
 
 std::uint64_t splitmix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -17,19 +18,20 @@ std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); 
 } // namespace
 
 void Random::seed(std::uint64_t s) {
-    for (auto& v : gState)
+    for (auto& v : EngineState::current().random)
         v = splitmix(s);
 }
 
 std::uint64_t Random::next() {
-    const std::uint64_t result = rotl(gState[1] * 5, 7) * 9;
-    const std::uint64_t t = gState[1] << 17;
-    gState[2] ^= gState[0];
-    gState[3] ^= gState[1];
-    gState[1] ^= gState[2];
-    gState[0] ^= gState[3];
-    gState[2] ^= t;
-    gState[3] = rotl(gState[3], 45);
+    auto& s = EngineState::current().random;
+    const std::uint64_t result = rotl(s[1] * 5, 7) * 9;
+    const std::uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = rotl(s[3], 45);
     return result;
 }
 

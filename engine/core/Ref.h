@@ -16,6 +16,8 @@ public:
     Object() : cb_(std::make_shared<ControlBlock>(ControlBlock{this})) {}
     // A copy is a new object with its own identity.
     Object(const Object&) : cb_(std::make_shared<ControlBlock>(ControlBlock{this})) {}
+    // Assignment keeps each side's identity, so assigning to itself is already harmless.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { cb_->ptr = nullptr; }
 

@@ -155,11 +155,7 @@ void SceneManager::destroyAll(bool includeSurvivors) {
             if (!go->destroyed_)
                 destroyNow(go);
     }
-    std::erase_if(pendingObjects_, [](auto& p) { return p.first->destroyed_; });
-    std::erase_if(pendingComponents_,
-                  [](Component* c) { return c->destroyed_ || c->gameObject()->destroyed_; });
-    Engine::current().purgeDestroyed();
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; });
+    dropDestroyed();
 }
 
 void SceneManager::queueDestroy(GameObject* go, double at) {
@@ -205,6 +201,10 @@ void SceneManager::flushDestroyed(double gameTime) {
             if (!go->destroyed_)
                 destroyNow(go);
     }
+    dropDestroyed();
+}
+
+void SceneManager::dropDestroyed() {
     // Entries whose target went with a destroyed object must not outlive its memory.
     std::erase_if(pendingObjects_, [](auto& p) { return p.first->destroyed_; });
     std::erase_if(pendingComponents_,

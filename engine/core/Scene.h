@@ -74,6 +74,8 @@ public:
 private:
     void destroyNow(GameObject* go);
     void destroyComponentNow(Component* c);
+    /// Drops destroyed objects and components from every list (after a destruction pass).
+    void dropDestroyed();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::pair<GameObject*, double>> pendingObjects_;

@@ -12,8 +12,6 @@ std::function<void(const std::string&)>& sink() {
     static std::function<void(const std::string&)> s;
     return s;
 }
-std::uint64_t gLines = 0;
-std::uint64_t gHash = 1469598103934665603ull;
 
 // Rounds to 6 decimals so that a line reads well and stays stable across builds.
 double tidy(double v) {
@@ -62,13 +60,16 @@ void Trace::emit(std::string_view event, const TraceField* begin, const TraceFie
     // Text from outside (a damaged save, a typed name) may not be UTF-8: such bytes are written
     // as U+FFFD rather than losing the line (or the run) to an exception.
     const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    ++gLines;
+    EngineState& state = EngineState::current();
+    ++state.traceLines;
+    std::uint64_t h = state.traceHash;
     for (unsigned char c : line) {
-        gHash ^= c;
-        gHash *= 1099511628211ull;
+        h ^= c;
+        h *= 1099511628211ull;
     }
-    gHash ^= '\n';
-    gHash *= 1099511628211ull;
+    h ^= '\n';
+    h *= 1099511628211ull;
+    state.traceHash = h;
     if (sink())
         sink()(line);
     else {
@@ -77,11 +78,12 @@ void Trace::emit(std::string_view event, const TraceField* begin, const TraceFie
     }
 }
 
-std::uint64_t Trace::lines() { return gLines; }
-std::uint64_t Trace::hash() { return gHash; }
+std::uint64_t Trace::lines() { return EngineState::current().traceLines; }
+std::uint64_t Trace::hash() { return EngineState::current().traceHash; }
 void Trace::resetCounters() {
-    gLines = 0;
-    gHash = 1469598103934665603ull;
+    EngineState& state = EngineState::current();
+    state.traceLines = 0;
+    state.traceHash = EngineState::kTraceHashStart;
 }
 
 } // namespace engine

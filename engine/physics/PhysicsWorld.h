@@ -44,6 +44,9 @@ inline PhysicsObjectInfo *infoOf(const btCollisionObject *o) {
     return o ? static_cast<PhysicsObjectInfo *>(o->getUserPointer()) : nullptr;
 }
 
+/// Surfaces closer than this count as touching (Bullet keeps manifold points a little beyond).
+inline constexpr float kContactOffset = 0.01f;
+
 struct Rigidbody::Body {
     PhysicsObjectInfo info;
     std::uint64_t key = 0;
@@ -147,7 +150,7 @@ struct PhysicsSystem::World {
     std::vector<Collider *> colliders; // registered, by key
     std::vector<Rigidbody *> dirtyBodies;
     std::vector<Collider *> dirtyColliders;
-    /// A ground plane as the near callback sees it (see PhysicsSystem.cpp).
+    /// A ground plane as the near callback sees it (see PhysicsContacts.cpp).
     struct Ground {
         const btBroadphaseProxy *proxy;
         btScalar y;  // height of the plane
@@ -193,12 +196,23 @@ private:
     void destroyProxy(Collider *c);
     void syncIn();
     void syncOut(float dt);
+    void installContactHandling();
     void clearBlockedManifolds();
     void scanContacts();
     void dispatchEvents();
     void deliver(const Event &e, bool toA, const glm::vec3 &velocityOfBMinusA);
     void purgePairs(const Collider *c);
 };
+
+/// The body a collider moves with (nullptr: static).
+inline Rigidbody *bodyOf(const Collider *c) {
+    return c->owner_ ? c->owner_ : (c->proxy_ ? c->proxy_->info.rb : nullptr);
+}
+
+/// Whether a collider is (still) in this system's world.
+inline bool registered(const Collider *c, const PhysicsSystem *sys) {
+    return c && c->system_ == sys;
+}
 
 /// Builds the Bullet shape of a collider at a world scale (nullptr for an unknown collider type).
 std::unique_ptr<btCollisionShape> makeColliderShape(const Collider &c, const glm::vec3 &scale);

@@ -25,7 +25,7 @@ bool Font::load(const std::string& path, float bakePixels) {
     bake_ = bakePixels;
     atlasW_ = 1024;
     atlasH_ = 1024;
-    atlas_.assign(static_cast<std::size_t>(atlasW_ * atlasH_), 0);
+    atlas_.assign(static_cast<std::size_t>(atlasW_) * static_cast<std::size_t>(atlasH_), 0);
     std::vector<stbtt_packedchar> packed(kCount);
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, atlas_.data(), atlasW_, atlasH_, 0, 2, nullptr)) {

@@ -179,7 +179,7 @@ void TextureCache::init() {
                                 255, 255, 255, 255, 255, 255, 255, 255};
     white_ = fromPixels(2, 2, w, false);
     constexpr int s = 64;
-    std::vector<std::uint8_t> spot(s * s * 4);
+    std::vector<std::uint8_t> spot(static_cast<std::size_t>(s) * static_cast<std::size_t>(s) * 4);
     for (int y = 0; y < s; ++y)
         for (int x = 0; x < s; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / s * 2.0f - 1.0f;
@@ -282,7 +282,7 @@ void DynamicBuffer::draw(const std::vector<DynamicVertex>& verts) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const std::size_t bytes = verts.size() * sizeof(DynamicVertex);
     // fresh storage for every upload, so the driver never waits for the last draw from it
-    capacity_ = std::max({bytes, capacity_, std::size_t{64 * 1024}});
+    capacity_ = std::max({bytes, capacity_, std::size_t{64} * 1024});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));

@@ -289,7 +289,8 @@ void buildRenderShowcaseFullPitch() {
     const char* kits[2] = {"Argentina", "France"};
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < 11; ++i) {
-            const float row = static_cast<float>(i % 4), col = static_cast<float>(i / 4);
+            const int rowIndex = i % 4, colIndex = i / 4;
+            const float row = static_cast<float>(rowIndex), col = static_cast<float>(colIndex);
             const float z = side == 0 ? -10.0f - 12.0f * col - 3.0f * row : -95.0f + 12.0f * col + 3.0f * row;
             const float x = -24.0f + 16.0f * row + (side ? 5.0f : 0.0f);
             auto* f = figure(std::string("Player") + std::to_string(side) + "_" + std::to_string(i),

@@ -489,7 +489,7 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const std::size_t bytes = instances.size() * sizeof(gpu::Instance);
     // fresh storage for every pass, so the driver never waits for the last draw from it
-    instanceCapacity = std::max({bytes, instanceCapacity, std::size_t{64 * 1024}});
+    instanceCapacity = std::max({bytes, instanceCapacity, std::size_t{64} * 1024});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 

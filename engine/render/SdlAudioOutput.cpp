@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -37,8 +38,9 @@ public:
         if (startSeconds > 0.005f && clip->length > 0.0f) {
             // start part-way: a chunk that shares the samples from that point on
             const Uint32 frameBytes = static_cast<Uint32>(bytesPerFrame_);
+            const Uint32 wholeFrames = chunk->alen / frameBytes;
             const auto offset = static_cast<Uint32>(std::clamp(startSeconds / clip->length, 0.0f, 1.0f) *
-                                                    static_cast<float>(chunk->alen / frameBytes)) *
+                                                    static_cast<float>(wholeFrames)) *
                                 frameBytes;
             if (offset >= chunk->alen)
                 return;
@@ -93,7 +95,7 @@ public:
     int bytesPerFrame_ = 4;
 
 private:
-    static int toMix(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+    static int toMix(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
     int channelOf(VoiceId id) const {
         auto it = voiceChannel_.find(id);

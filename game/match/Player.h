@@ -157,7 +157,6 @@ private:
     engine::Ref<GoalKeeperr> goalKeeperOponent;
 
     engine::Animation* anim_ = nullptr;
-    bool alertTurning_ = false;
 };
 
 } // namespace game

@@ -43,6 +43,8 @@ private:
     const char* name_;
 };
 
+// The type name is also the asset's class and constructor name: it cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TOPBINS_GAME_EVENT_ASSET(Type)                                                                       \
     class Type : public GameEventAsset {                                                                     \
     public:                                                                                                  \
@@ -50,6 +52,7 @@ private:
         /** The one asset of this type that every scene and component shares. */                             \
         static Type& shared();                                                                               \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 TOPBINS_GAME_EVENT_ASSET(OnFirebaseAdded)
 TOPBINS_GAME_EVENT_ASSET(OnFirebaseAnalyticsAdded)

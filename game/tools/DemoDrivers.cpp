@@ -33,51 +33,39 @@ void pushPointer(engine::InputEvent::Kind kind, int finger, glm::vec2 pos) {
 }
 } // namespace
 
-// ---- DemoGoalKeeper ----
+// ---- the demo drivers ----
 
-void DemoGoalKeeper::awake() {
-    _autoShoot = forceGKAtInit;
+void DemoAutoShooter::listenForTurns(bool autoShootAtStart) {
+    _autoShoot = autoShootAtStart;
     newTurnSub_ = Shoot::EventDidPrepareNewTurn.subscribe([this] { onNewTurn(); });
 }
 
-void DemoGoalKeeper::start() {
+void DemoAutoShooter::start() {
     startRoutine(afterFirstFrame());
 }
 
-void DemoGoalKeeper::onDestroy() {
+void DemoAutoShooter::onDestroy() {
     newTurnSub_.reset();
 }
 
-engine::Routine DemoGoalKeeper::afterFirstFrame() {
+engine::Routine DemoAutoShooter::afterFirstFrame() {
     co_await engine::wait::endOfFrame();
+    setUpAfterFirstFrame();
+}
+
+void DemoAutoShooter::onNewTurn() {
+    if (_autoShoot)
+        shootLater(gameObject(), shootAfter);
+}
+
+void DemoGoalKeeper::setUpAfterFirstFrame() {
     if (GKHorizontalFlyDebug *panel = GKHorizontalFlyDebug::share.get())
         panel->OnToggle_BeGoalKeeper(forceGKAtInit);
     if (SwitchCamera *sc = SwitchCamera::share.get())
         sc->setIsFront(!forceGKAtInit);
 }
 
-void DemoGoalKeeper::onNewTurn() {
-    if (_autoShoot)
-        shootLater(gameObject(), shootAfter);
-}
-
-// ---- DemoShootAI ----
-
-void DemoShootAI::awake() {
-    _autoShoot = forceShootByAI;
-    newTurnSub_ = Shoot::EventDidPrepareNewTurn.subscribe([this] { onNewTurn(); });
-}
-
-void DemoShootAI::start() {
-    startRoutine(afterFirstFrame());
-}
-
-void DemoShootAI::onDestroy() {
-    newTurnSub_.reset();
-}
-
-engine::Routine DemoShootAI::afterFirstFrame() {
-    co_await engine::wait::endOfFrame();
+void DemoShootAI::setUpAfterFirstFrame() {
     if (GoalKeeperHorizontalFly *f = GoalKeeperHorizontalFly::share.get())
         f->setIsAIControl(true);
     if (ShootAI *s = ShootAI::shareAI.get())
@@ -88,8 +76,7 @@ engine::Routine DemoShootAI::afterFirstFrame() {
 
 void DemoShootAI::onNewTurn() {
     RunAfter::removeTasks(gameObject());
-    if (_autoShoot)
-        shootLater(gameObject(), shootAfter);
+    DemoAutoShooter::onNewTurn();
 }
 
 // ---- KeyFingers ----

@@ -12,46 +12,55 @@ class TouchButton;
 
 namespace game {
 
-/// The player keeps goal against the computer's automatic shots: after every new turn the computer
-/// shoots `shootAfter` seconds later with the shooter's own side, bend and aim.
-class DemoGoalKeeper : public engine::Component {
+/// What both demo drivers share: while `_autoShoot` is on, the computer shoots `shootAfter`
+/// seconds after every new turn with the shooter's own side, bend and aim; once the scene's first
+/// frame is done the driver sets the scene up for its demo.
+class DemoAutoShooter : public engine::Component {
 public:
     float shootAfter = 1.5f;
-    /// The player keeps goal from the start (and the view is the rear one).
-    bool forceGKAtInit = true;
     bool _autoShoot = false;
 
     bool AutoShoot() const { return _autoShoot; }
     void setAutoShoot(bool v) { _autoShoot = v; }
 
-    void awake() override;
     void start() override;
     void onDestroy() override;
-    void onNewTurn();
+    virtual void onNewTurn();
+
+protected:
+    /// Called from awake: the switch's first value, and new turns heard from now on.
+    void listenForTurns(bool autoShootAtStart);
+    /// The demo's own set-up after the first frame.
+    virtual void setUpAfterFirstFrame() = 0;
 
 private:
     engine::Routine afterFirstFrame();
     engine::Subscription newTurnSub_;
 };
 
-/// The computer shoots against the computer keeper after every new turn.
-class DemoShootAI : public engine::Component {
+/// The player keeps goal against the computer's automatic shots.
+class DemoGoalKeeper : public DemoAutoShooter {
+public:
+    /// The player keeps goal from the start (and the view is the rear one).
+    bool forceGKAtInit = true;
+
+    void awake() override { listenForTurns(forceGKAtInit); }
+
+protected:
+    void setUpAfterFirstFrame() override;
+};
+
+/// The computer shoots against the computer keeper after every new turn; a new turn started by
+/// other means cancels the shot still pending.
+class DemoShootAI : public DemoAutoShooter {
 public:
     bool forceShootByAI = true;
-    float shootAfter = 1.5f;
-    bool _autoShoot = false;
 
-    bool AutoShoot() const { return _autoShoot; }
-    void setAutoShoot(bool v) { _autoShoot = v; }
+    void awake() override { listenForTurns(forceShootByAI); }
+    void onNewTurn() override;
 
-    void awake() override;
-    void start() override;
-    void onDestroy() override;
-    void onNewTurn();
-
-private:
-    engine::Routine afterFirstFrame();
-    engine::Subscription newTurnSub_;
+protected:
+    void setUpAfterFirstFrame() override;
 };
 
 /// Desktop keys that press on-screen touch buttons as a finger would: while the key is held, a

@@ -11,6 +11,7 @@
 #include "game/shot/Wall.h"
 #include "../game/shot/ShotWorld.h"
 #include "support/GoldenTrace.h"
+#include "support/HeadlessRun.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -20,28 +21,6 @@
 #include <vector>
 
 namespace {
-/// Runs the headless runner on "FreeKick" with a demo input and returns the trace as JSON.
-std::vector<nlohmann::json> runDemo(const std::string& input, std::uint64_t seed, double seconds,
-                                    std::uint64_t* hash = nullptr) {
-    std::vector<nlohmann::json> lines;
-    engine::Trace::setSink([&](const std::string& l) { lines.push_back(nlohmann::json::parse(l)); });
-    app::Options o;
-    o.headless = true;
-    o.scene = "FreeKick";
-    o.seed = seed;
-    o.seconds = seconds;
-    o.trace = true;
-    o.input = std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-fk-" + std::to_string(::getpid()))).string();
-    EXPECT_EQ(app::runHeadless(o), 0);
-    if (hash)
-        *hash = engine::Trace::hash();
-    engine::Trace::setSink(nullptr);
-    engine::Trace::setOn(false);
-    std::filesystem::remove_all(o.dataDir);
-    return lines;
-}
-
 std::vector<nlohmann::json> events(const std::vector<nlohmann::json>& lines, const std::string& name) {
     std::vector<nlohmann::json> out;
     for (auto& l : lines)
@@ -58,7 +37,7 @@ TEST(FreeKickDemo, EachDemoSwipeKicksOnceGetsOneVerdictAndTheNextTurnFollows) {
     } demos[] = {{"freekick-goal.input", true}, {"freekick-wall.input", false}};
     for (const auto& d : demos) {
         SCOPED_TRACE(d.file);
-        const auto lines = runDemo(d.file, 5, 5.0);
+        const auto lines = testsupport::runTracedScene("FreeKick", d.file, 5, 5.0);
         const auto shots = events(lines, "EventShoot");
         const auto verdicts = events(lines, "EventFinishShoot");
         const auto turns = events(lines, "EventDidPrepareNewTurn");
@@ -81,8 +60,8 @@ TEST(FreeKickDemo, EachDemoSwipeKicksOnceGetsOneVerdictAndTheNextTurnFollows) {
 
 TEST(FreeKickDeterminism, ASeededSessionRepeatsBitForBitAndMatchesTheCommittedTrace) {
     std::uint64_t a = 0, b = 0;
-    const auto lines = runDemo("freekick-goal.input", 5, 8.0, &a);
-    runDemo("freekick-goal.input", 5, 8.0, &b);
+    const auto lines = testsupport::runTracedScene("FreeKick", "freekick-goal.input", 5, 8.0, &a);
+    testsupport::runTracedScene("FreeKick", "freekick-goal.input", 5, 8.0, &b);
     EXPECT_EQ(a, b) << "trace hash " << a << " then " << b;
     EXPECT_TRUE(testsupport::matchesGoldenTrace("freekick-goal-seed5-8s", a, lines.size()));
 }

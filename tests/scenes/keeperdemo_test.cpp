@@ -15,6 +15,7 @@
 #include "game/tools/DemoDrivers.h"
 #include "scenes/KeeperDemo.h"
 #include "scenes/ShotTuning.h"
+#include "support/HeadlessRun.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,29 +25,6 @@
 #include <vector>
 
 namespace {
-std::vector<nlohmann::json> runScene(const std::string &scene, const std::string &input, std::uint64_t seed,
-                                     double seconds, std::uint64_t *hash = nullptr) {
-    std::vector<nlohmann::json> lines;
-    engine::Trace::setSink([&](const std::string &l) { lines.push_back(nlohmann::json::parse(l)); });
-    app::Options o;
-    o.headless = true;
-    o.scene = scene;
-    o.seed = seed;
-    o.seconds = seconds;
-    o.trace = true;
-    if (!input.empty())
-        o.input = std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
-    o.dataDir =
-        (std::filesystem::temp_directory_path() / ("topbins-kd-" + std::to_string(::getpid()))).string();
-    EXPECT_EQ(app::runHeadless(o), 0);
-    if (hash)
-        *hash = engine::Trace::hash();
-    engine::Trace::setSink(nullptr);
-    engine::Trace::setOn(false);
-    std::filesystem::remove_all(o.dataDir);
-    return lines;
-}
-
 /// A scene loaded in-process on a full headless engine.
 class SceneWorld {
 public:
@@ -90,7 +68,7 @@ private:
 
 TEST(KeeperDemo, ASeededMinuteOfComputerShotsEndsEveryShotInExactlyOneVerdict) {
     std::uint64_t hashA = 0, hashB = 0;
-    const auto lines = runScene(scenes::kKeeperDemoSceneName, "keeper-demo.input", 7, 60.0, &hashA);
+    const auto lines = testsupport::runTracedScene(scenes::kKeeperDemoSceneName, "keeper-demo.input", 7, 60.0, &hashA);
     int shots = 0, verdicts = 0;
     bool live = false;
     bool playerKeeps = false;
@@ -111,7 +89,7 @@ TEST(KeeperDemo, ASeededMinuteOfComputerShotsEndsEveryShotInExactlyOneVerdict) {
     EXPECT_TRUE(playerKeeps);
     EXPECT_GE(shots, 8);
     EXPECT_EQ(verdicts, live ? shots - 1 : shots);
-    runScene(scenes::kKeeperDemoSceneName, "keeper-demo.input", 7, 60.0, &hashB);
+    testsupport::runTracedScene(scenes::kKeeperDemoSceneName, "keeper-demo.input", 7, 60.0, &hashB);
     EXPECT_EQ(hashA, hashB) << "trace hash " << hashA << " then " << hashB;
 }
 
