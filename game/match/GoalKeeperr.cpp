@@ -433,19 +433,10 @@ void GoalKeeperr::lateUpdate() {
     engine::Transform* t = transform();
     if (Ball && headTransform) {
         const glm::vec3 ballPos = Ball->transform()->position();
-        if (t->inverseTransformPoint(ballPos).z > 0.0f) {
-            headTransform->setRotation(lookRotation(ballPos - headTransform->position()) * initialRotation);
-            glm::vec3 e = headTransform->localEulerAngles();
-            e.z = -90.0f;
-            headTransform->setLocalEulerAngles(e);
-        }
+        if (t->inverseTransformPoint(ballPos).z > 0.0f)
+            lookHeadAt(*headTransform, ballPos, initialRotation);
     }
-    glm::vec3 p = t->position();
-    if (p.y != altura) {
-        p.y = altura;
-        t->setPosition(p);
-    }
-    keepUpright(*t);
+    settleFigure(*t, altura);
 }
 
 void GoalKeeperr::onAnimationEvent(std::string_view name) {

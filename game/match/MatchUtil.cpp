@@ -46,6 +46,22 @@ void keepUpright(engine::Transform& t) {
     t.setRotation(glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0, 1, 0)));
 }
 
+void lookHeadAt(engine::Transform& head, const glm::vec3& point, const glm::quat& initialRotation) {
+    head.setRotation(lookRotation(point - head.position()) * initialRotation);
+    glm::vec3 e = head.localEulerAngles();
+    e.z = -90.0f;
+    head.setLocalEulerAngles(e);
+}
+
+void settleFigure(engine::Transform& t, float height) {
+    glm::vec3 p = t.position();
+    if (p.y != height) {
+        p.y = height;
+        t.setPosition(p);
+    }
+    keepUpright(t);
+}
+
 void animPlay(engine::Animation* a, std::string_view clip) {
     if (a)
         a->play(clip);

@@ -15,6 +15,11 @@ void turnY(engine::Transform& t, float degrees);
 void faceFlat(engine::Transform& t, const glm::vec3& point);
 /// Keeps only the rotation about the vertical axis.
 void keepUpright(engine::Transform& t);
+/// Turns a figure's head to look at `point`: the look rotation from the head times the head's
+/// rest rotation `initialRotation`, then rolled to -90 degrees (its local z Euler angle).
+void lookHeadAt(engine::Transform& head, const glm::vec3& point, const glm::quat& initialRotation);
+/// Puts a figure back at `height` and keeps it upright (only its turn about the vertical axis).
+void settleFigure(engine::Transform& t, float height);
 /// The rotation that looks along `dir` with world up (identity for a zero direction).
 glm::quat lookRotation(const glm::vec3& dir);
 

@@ -25,6 +25,8 @@ constexpr float kHomeRunSpeed = 3.0f;
 constexpr float kUserRunSpeed = 6.0f;
 constexpr float kCoastSpeed = 2.0f;
 constexpr float kDribbleSpeedFactor = 0.7f;
+// How far towards the ball a positioning player shifts from his home point.
+constexpr float kShiftTowardsBall = 0.5f;
 
 glm::vec3 flat(glm::vec3 v) {
     v.y = 0.0f;
@@ -194,7 +196,8 @@ void Player::stepState() {
         }
         break;
     case KICK_OFFER:
-        if ((Ball && Ball->bPassButton) || isVisiting()) {
+        // SHOOT kicks off as PASS does: the player has pressed a match button and waits for play.
+        if ((Ball && (Ball->bPassButton || Ball->bShootButton)) || isVisiting()) {
             animPlay(anim_, "pass");
             timeToBeSelectable = 2.0f;
             state = PASSING;
@@ -305,12 +308,7 @@ void Player::stepMoveAutomatic(float ballDistance) {
     timeToRemove += dt;
     const glm::vec3 pos = t->position();
     if (flatDistance(pos, initialPosition) > maxDistanceFromPosition) {
-        const glm::vec3 local = flat(t->inverseTransformPoint(initialPosition));
-        const float len = glm::length(local);
-        inputSteer = len > 0.0f ? local.x / len : 0.0f;
-        if (inputSteer == 0.0f && local.z < 0.0f)
-            inputSteer = 10.0f;
-        turnY(*t, inputSteer * 20.0f);
+        steerTowards(initialPosition);
         animPlay(anim_, "running");
         moveForward(Speed * kAutomaticRunSpeed * dt);
         return;
@@ -320,18 +318,19 @@ void Player::stepMoveAutomatic(float ballDistance) {
     const glm::vec3 ballPos = Ball->transform()->position();
     if ((ballDistance >= 0.0f ? ballDistance : flatDistance(ballPos, pos)) < 1.0f)
         return;
-    glm::vec3 dir = flat(ballPos - pos);
-    dir = glm::length(dir) > 0.0f ? glm::normalize(dir) : glm::vec3(0.0f);
-    const glm::vec3 target = initialPosition + dir * maxDistanceFromPosition;
-    const glm::vec3 local = flat(t->inverseTransformPoint(target));
-    const float len = glm::length(local);
-    inputSteer = len > 0.0f ? local.x / len : 0.0f;
-    if (inputSteer == 0.0f && local.z < 0.0f) {
-        inputSteer = 10.0f;
-        turnY(*t, 200.0f);
-    } else if (inputSteer > 0.0f) {
-        turnY(*t, inputSteer * 20.0f);
+    // The side shifts with the ball: each player moves from his home point part of the way
+    // towards it, never beyond his radius of free movement and never off the pitch.
+    const glm::vec3 toBall = flat(ballPos - initialPosition);
+    const float gap = glm::length(toBall);
+    glm::vec3 target = initialPosition;
+    if (gap > 0.0f)
+        target += toBall * (std::min(maxDistanceFromPosition, gap * kShiftTowardsBall) / gap);
+    if (coreGame) {
+        const CoreGame::MatchField& f = coreGame->field;
+        target.x = glm::clamp(target.x, -f.halfLength + 1.0f, f.halfLength - 1.0f);
+        target.z = glm::clamp(target.z, -f.halfWidth + 1.0f, f.halfWidth - 1.0f);
     }
+    steerTowards(target);
     if (flatDistance(target, pos) < 0.5f) {
         faceFlat(*t, ballPos);
         animPlay(anim_, "rest");
@@ -340,6 +339,70 @@ void Player::stepMoveAutomatic(float ballDistance) {
         animPlay(anim_, "running");
         moveForward(Speed * kAutomaticRunSpeed * dt);
     }
+}
+
+void Player::steerTowards(const glm::vec3& target) {
+    engine::Transform* t = transform();
+    const glm::vec3 local = flat(t->inverseTransformPoint(target));
+    const float len = glm::length(local);
+    inputSteer = len > 0.0f ? local.x / len : 0.0f;
+    // A point behind him gets the full turn towards its side (right when dead behind); turning
+    // by its small sideways part alone would send him off the other way.
+    if (local.z < 0.0f)
+        inputSteer = local.x < 0.0f ? -1.0f : 1.0f;
+    turnY(*t, inputSteer * 20.0f);
+}
+
+void Player::keepInPlace() {
+    if (!coreGame)
+        return;
+    engine::Transform* t = transform();
+    const CoreGame::MatchField& f = coreGame->field;
+    const float r = radiusCapsule;
+    glm::vec3 p = t->position();
+    // Other bodies: a player stands where nobody else stands (half the overlap each; a keeper
+    // is not pushed by outfield players, so the whole of it against a keeper).
+    auto separate = [&](const GameObject* other, float share) {
+        if (!other || other == gameObject())
+            return;
+        const glm::vec3 o = other->transform()->position();
+        glm::vec2 d(p.x - o.x, p.z - o.z);
+        const float minGap = 2.0f * r;
+        const float len2 = d.x * d.x + d.y * d.y;
+        if (len2 >= minGap * minGap)
+            return;
+        const float len = std::sqrt(len2);
+        d = len > 1e-4f ? d / len : glm::vec2(0.0f, o.z >= 0.0f ? -1.0f : 1.0f);
+        const float push = (minGap - len) * share;
+        p.x += d.x * push;
+        p.z += d.y * push;
+    };
+    for (const auto& r2 : players)
+        separate(r2.get(), 0.5f);
+    for (const auto& r2 : oponents)
+        separate(r2.get(), 0.5f);
+    separate(coreGame->localKeeper(), 1.0f);
+    separate(coreGame->visitingKeeper(), 1.0f);
+    // The goals: out of the frame and net of either goal by the nearest face.
+    for (float s : {-1.0f, 1.0f}) {
+        const float x0 = f.halfLength - 0.1f - r, x1 = f.halfLength + f.goalDepth + 0.15f + r;
+        const float zHalf = f.goalHalfWidth + 0.3f + r;
+        const float ax = p.x * s;
+        if (ax <= x0 || ax >= x1 || std::abs(p.z) >= zHalf)
+            continue;
+        const float toFront = ax - x0, toBack = x1 - ax, toSide = zHalf - std::abs(p.z);
+        if (toFront <= toBack && toFront <= toSide)
+            p.x = s * x0;
+        else if (toBack <= toSide)
+            p.x = s * x1;
+        else
+            p.z = p.z < 0.0f ? -zHalf : zHalf;
+    }
+    // The boards.
+    p.x = glm::clamp(p.x, -f.boardX + r, f.boardX - r);
+    p.z = glm::clamp(p.z, -f.boardZ + r, f.boardZ - r);
+    if (p != t->position())
+        t->setPosition(p);
 }
 
 void Player::stepStoleBall() {
@@ -572,21 +635,11 @@ void Player::lateUpdate() {
     }
     if (Ball && headTransform && state != STOLE_BALL) {
         const glm::vec3 ballPos = Ball->transform()->position();
-        const glm::vec3 local = t->inverseTransformPoint(ballPos);
-        if (local.z > 1.0f) {
-            const glm::vec3 head = headTransform->position();
-            headTransform->setRotation(lookRotation(ballPos + glm::vec3(0, 1, 0) - head) * initialRotation);
-            glm::vec3 e = headTransform->localEulerAngles();
-            e.z = -90.0f;
-            headTransform->setLocalEulerAngles(e);
-        }
+        if (t->inverseTransformPoint(ballPos).z > 1.0f)
+            lookHeadAt(*headTransform, ballPos + glm::vec3(0, 1, 0), initialRotation);
     }
-    glm::vec3 p = t->position();
-    if (p.y != altura) {
-        p.y = altura;
-        t->setPosition(p);
-    }
-    keepUpright(*t);
+    keepInPlace();
+    settleFigure(*t, altura);
 }
 
 void Player::onAnimationEvent(std::string_view name) {
@@ -701,6 +754,8 @@ void Player::touchBall() {
         prevState = WAITING_FOR_PASS;
         return;
     }
+    if (!ball->mayBeTakenBy(gameObject()))
+        return;
     if (transform()->inverseTransformPoint(ball->transform()->position()).y < 0.55f) {
         ball->transform()->setRotation(glm::quat(1, 0, 0, 0));
         if (ball->owner.get() != gameObject())

@@ -127,6 +127,10 @@ private:
     /// `ballDistance` below 0: measured from the ball.
     void stepMoveAutomatic(float ballDistance = -1.0f);
     void stepStoleBall();
+    /// Turns towards a point by the positioning's steering (20 degrees per frame at most).
+    void steerTowards(const glm::vec3& target);
+    /// Keeps him inside the boards, out of the goals and out of other players' bodies.
+    void keepInPlace();
     void moveForward(float distance);
     void touchBall();
     void playClip(const std::shared_ptr<engine::AudioClip>& c);
