@@ -303,11 +303,13 @@ void buildFootballMatch() {
         GameObject* keeper = visitorsGoal ? keeperVisit : keeperLocal;
         buildGoalFrame(s);
         const float x = s * P::kHalfLength;
-        // The goal's volume begins half a metre behind the line (the whole ball is over it) and
-        // ends inside the back net, so that a ball resting against the net from outside is not in it.
-        constexpr float kGoalVolumeDepth = P::kGoalDepth - 0.7f;
+        // The ball touches the goal's volume once its centre is a radius past the line (the whole
+        // ball is over it); the volume ends inside the back net, so that a ball resting against
+        // the net from outside is not in it.
+        constexpr float kGoalFront = 2.0f * P::kBallRadius;
+        constexpr float kGoalVolumeDepth = P::kGoalDepth - 0.15f - kGoalFront;
         auto* goalGo = staticBox(visitorsGoal ? "GoalVisit" : "GoalLocal",
-                                 {x + s * (0.5f + kGoalVolumeDepth * 0.5f), P::kGoalHeight * 0.5f, 0},
+                                 {x + s * (kGoalFront + kGoalVolumeDepth * 0.5f), P::kGoalHeight * 0.5f, 0},
                                  {kGoalVolumeDepth, P::kGoalHeight - 0.1f, 2 * P::kGoalHalfWidth - 0.1f}, nullptr, true);
         goalGo->transform()->setEulerAngles(glm::vec3(0, visitorsGoal ? -90.0f : 90.0f, 0));
         // The box was sized in world axes; after the turn its local x/z swap.

@@ -361,8 +361,15 @@ void Goal::onTriggerEnter(engine::Collider& other) {
         return;
     // A ball that reached the net from behind, over the bar or round the side is no goal (nor
     // is the play stopped for it: the line triggers see to a ball out of play).
+    // Nor is a ball in the hands of this goal's keeper: he has saved it.
+    if (ball && goalKeeper && ball->owner.get() == goalKeeper->gameObject() && ball->isHeld()) {
+        TB_TRACE("NoGoal", {"goal", Trace::v(gameObject()->name())}, {"held", Trace::v(true)});
+        return;
+    }
     if (ball && !cameThroughMouth(*ball)) {
-        TB_TRACE("NoGoal", {"goal", Trace::v(gameObject()->name())});
+        const glm::vec3 a = ball->previousPosition(), b = ball->transform()->position();
+        TB_TRACE("NoGoal", {"goal", Trace::v(gameObject()->name())}, {"fromX", Trace::v(a.x)}, {"fromY", Trace::v(a.y)},
+                 {"fromZ", Trace::v(a.z)}, {"x", Trace::v(b.x)}, {"y", Trace::v(b.y)}, {"z", Trace::v(b.z)});
         return;
     }
     if (ball) {
@@ -373,6 +380,7 @@ void Goal::onTriggerEnter(engine::Collider& other) {
             ball->owner = nullptr;
     }
     const bool counts = core->state != CoreGame::GOAL;
+    const glm::vec3 bp = ball ? ball->transform()->position() : glm::vec3(0.0f);
     auto playGoalSound = [this] {
         if (auto* src = getComponent<engine::AudioSource>()) {
             static constexpr const char* kClips[] = {"Sound/Screaming_goal_Sound", "Sound/crowd_roar"};
@@ -387,7 +395,8 @@ void Goal::onTriggerEnter(engine::Collider& other) {
         playGoalSound();
         engine::Prefs::addInt("Goals", 1);
         TB_TRACE("Goal", {"side", Trace::v("local")}, {"local", Trace::v(core->score_local)},
-                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())});
+                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())},
+                 {"x", Trace::v(bp.x)}, {"y", Trace::v(bp.y)}, {"z", Trace::v(bp.z)});
     }
     if (keeper && keeper->compareTag("GoalKeeper") && counts) {
         core->scoredbylocal = false;
@@ -395,7 +404,8 @@ void Goal::onTriggerEnter(engine::Collider& other) {
         core->score_visiting += 1;
         playGoalSound();
         TB_TRACE("Goal", {"side", Trace::v("visiting")}, {"local", Trace::v(core->score_local)},
-                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())});
+                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())},
+                 {"x", Trace::v(bp.x)}, {"y", Trace::v(bp.y)}, {"z", Trace::v(bp.z)});
     }
     core->timeToChangeState = 0.0f;
     core->SetState(CoreGame::PRE_GOAL);
@@ -410,12 +420,15 @@ bool Goal::cameThroughMouth(const game::Ball& ball) const {
     const glm::vec3 half = box->size() * 0.5f;
     const glm::vec3 a = t->inverseTransformPoint(ball.previousPosition()) - box->center();
     const glm::vec3 b = t->inverseTransformPoint(ball.transform()->position()) - box->center();
-    if (a.z < half.z)
-        return false; // it was already level with the net or behind it a step ago
-    glm::vec3 at = b;
-    if (b.z < half.z && a.z != b.z)
-        at = a + (b - a) * ((a.z - half.z) / (a.z - b.z));
+    // A step ago the ball was in front of the mouth, or just through it (the volume may report
+    // a ball a step after it first touched), and inside the mouth's width and height; a ball
+    // from behind the net, over the bar or round the side net was elsewhere.
     const float r = ball.radius();
+    if (a.z < half.z - 4.0f * r)
+        return false;
+    glm::vec3 at = a;
+    if (a.z > half.z && b.z < half.z)
+        at = a + (b - a) * ((a.z - half.z) / (a.z - b.z));
     return std::abs(at.x) <= half.x + r && at.y <= half.y + r;
 }
 

@@ -387,7 +387,9 @@ void GoalKeeperr::onCollisionStay(const engine::Collision& c) {
         const float y = transform()->inverseTransformPoint(Ball->transform()->position()).y;
         const GoalKeeper_State s = saveForHeight(y);
         if (s != RESTING) {
-            // A caught pass keeps its slow motion and pull: only an outfield touch ends a pass.
+            // He gathers the ball facing the pitch: held ahead of him while he faced his own net
+            // (a ball reached from behind), it would sit over his goal line.
+            faceFlat(*transform(), centro_campo);
             Ball->owner = gameObject();
             Ball->setHeld(true);
             animPlay(anim_, s == GET_BALL_DOWN ? "gk_save_down" : (s == GET_BALL ? "gk_save" : "gk_save_up"));

@@ -26,7 +26,7 @@ constexpr float kUserRunSpeed = 6.0f;
 constexpr float kCoastSpeed = 2.0f;
 constexpr float kDribbleSpeedFactor = 0.7f;
 // How far towards the ball a positioning player shifts from his home point.
-constexpr float kShiftTowardsBall = 0.5f;
+constexpr float kShiftTowardsBall = 0.35f;
 
 glm::vec3 flat(glm::vec3 v) {
     v.y = 0.0f;
@@ -262,6 +262,9 @@ void Player::stepState() {
             timeToFinishWaitForPass = periodTimeToFinishWaitForPass;
             state = MOVE_AUTOMATIC;
             playClip(Appriciate);
+        } else if (Ball && !Ball->isPassing && passIsOver()) {
+            // Nothing is coming any more: another player has the ball, or it has stopped.
+            state = MOVE_AUTOMATIC;
         }
         if (Ball) {
             const glm::vec3 local = t->inverseTransformPoint(Ball->transform()->position());
@@ -339,6 +342,14 @@ void Player::stepMoveAutomatic(float ballDistance) {
         animPlay(anim_, "running");
         moveForward(Speed * kAutomaticRunSpeed * dt);
     }
+}
+
+bool Player::passIsOver() const {
+    GameObject* o = Ball->owner.get();
+    if (o && o != gameObject() && !o->getComponent<GoalKeeperr>())
+        return true;
+    const engine::Rigidbody* rb = Ball->body();
+    return !o && rb && !rb->isKinematic() && glm::length(rb->velocity()) < 1.0f;
 }
 
 void Player::steerTowards(const glm::vec3& target) {

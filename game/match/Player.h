@@ -131,6 +131,8 @@ private:
     void steerTowards(const glm::vec3& target);
     /// Keeps him inside the boards, out of the goals and out of other players' bodies.
     void keepInPlace();
+    /// True while waiting for a ball that is no longer coming (another player has it, or it lies still).
+    bool passIsOver() const;
     void moveForward(float distance);
     void touchBall();
     void playClip(const std::shared_ptr<engine::AudioClip>& c);
