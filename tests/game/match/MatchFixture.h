@@ -87,6 +87,12 @@ protected:
             b->body()->setAngularVelocity(glm::vec3(0.0f));
         }
     }
+    /// Sends the ball into a goal through its mouth, beside the keeper: the visitors' goal for
+    /// `side` +1, the local one for -1.
+    void rollIntoGoal(float side, float z = 2.5f) {
+        placeBall({side * 31.6f, 1.0f, z});
+        ball()->body()->setVelocity({side * 8.0f, 0.0f, 0.0f});
+    }
     /// Parks every outfield player in the given state at his home point.
     void parkAll(game::Player::Player_State s) {
         for (auto* list : {&core()->playersLocal, &core()->playersVisit})
