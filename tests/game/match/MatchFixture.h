@@ -47,7 +47,7 @@ protected:
         if (prepare)
             prepare();
         engine::SceneManager::loadScene("Football_Match");
-        engine_->frame(kDt);
+        engine_->frame(firstFrame_);
         if (liftFreeze_)
             engine::Time::setTimeScale(1.0f);
     }
@@ -115,6 +115,8 @@ protected:
     bool keepStore_ = false;
     /// False keeps the scene's own first-touch freeze.
     bool liftFreeze_ = true;
+    /// The length of the scene's first frame.
+    float firstFrame_ = kDt;
 };
 
 /// Collects log lines of one level or above.

@@ -162,7 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OnTheGoalLine", {32.05f, 0.11f, 8.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::PLAYING},
         LineCase{"WhollyOverTheGoalLine", {32.3f, 0.11f, 8.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
         LineCase{"OnTheSideLine", {0.0f, 0.11f, 20.05f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::PLAYING},
-        LineCase{"WhollyOverTheSideLine", {0.0f, 0.11f, 20.3f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA}),
+        LineCase{"WhollyOverTheSideLine", {0.0f, 0.11f, 20.3f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
+        // Wherever a ball beyond a line is, it is out at once: past the boards, high in the air,
+        // behind the net, and the net's outside is no goal.
+        LineCase{"BeyondTheBoards", {0.0f, 0.11f, 26.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
+        LineCase{"HighOverTheSideLine", {5.0f, 15.0f, 21.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
+        LineCase{"HighOverTheGoalLine", {33.0f, 12.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
+        LineCase{"RestingBehindTheNet", {34.5f, 0.11f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
+        LineCase{"IntoTheBackOfTheNet", {38.0f, 1.0f, 0.5f}, {-12.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
+        LineCase{"RoundTheSideNet", {33.5f, 1.0f, 6.0f}, {0.0f, 0.0f, -12.0f}, false, CoreGame::CORNER}),
     [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MatchFlow, EndOfAPassLeavesTheBallLooseWhoeverHasIt) {
