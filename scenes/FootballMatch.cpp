@@ -48,6 +48,7 @@ public:
 GameObject* staticBox(const char* name, const glm::vec3& centre, const glm::vec3& size, const char* tag,
                       bool trigger, GameObject* parent = nullptr) {
     auto* go = GameObject::create(name, parent);
+    go->setLayer(P::kSceneryLayer);
     go->transform()->setPosition(centre);
     if (tag)
         go->setTag(tag);
@@ -183,6 +184,9 @@ void buildFootballMatch() {
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kPlayerLayer, true);
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kSensorLayer, true);
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, 0, false);
+    // Nor the scenery: a sensor lying across a goal's posts and nets would otherwise be tested
+    // against each of their boxes every step.
+    engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kSceneryLayer, true);
     buildPitch();
     const MatchClips outfieldClips = makeOutfieldClips();
     const MatchClips keeperClips = makeKeeperClips();
@@ -405,11 +409,11 @@ void buildFootballMatch() {
     shootGo->addComponent<game::Shoott>()->Ball = ball;
     uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "SHOOT", 26);
 
-    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -40}, {760, 70}, Color(0, 0, 0, 0.55f));
+    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -40}, {700, 70}, Color(0, 0, 0, 0.55f));
     auto* scoreText = uiText("Score", scorer, {0.5f, 0.5f}, {-60, 0}, {160, 60}, "0    0", 34);
     scoreText->addComponent<game::ScoreHUD>()->coreGame = core;
     for (bool localSide : {true, false}) {
-        auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f}, {localSide ? -260.0f : 270.0f, 0},
+        auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f}, {localSide ? -250.0f : 255.0f, 0},
                             {180, 60}, localSide ? core->nameLocal : core->nameVisit, 26);
         auto* hud = name->addComponent<game::TeamNameHUD>();
         hud->coreGame = core;

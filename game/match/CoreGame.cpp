@@ -336,7 +336,60 @@ std::string CoreGame::snapshotJson() const {
     return out;
 }
 
+void CoreGame::separateBodies() {
+    // Nobody stands inside anybody else: overlapping outfield players each give way by half the
+    // overlap, and by all of it to a keeper (who is not pushed by them). One pass a frame.
+    constexpr float kRadius = 0.3f;
+    constexpr float kGap = 2.0f * kRadius;
+    struct Body {
+        engine::Transform* t;
+        glm::vec2 p;
+        bool keeper;
+        bool moved;
+    };
+    std::array<Body, 32> bodies{};
+    std::size_t n = 0;
+    auto add = [&](GameObject* go, bool keeper) {
+        if (go && n < bodies.size() && go->activeInHierarchy()) {
+            const glm::vec3 p = go->transform()->position();
+            bodies[n++] = Body{go->transform(), glm::vec2(p.x, p.z), keeper, false};
+        }
+    };
+    for (auto* list : {&players, &oponents})
+        for (auto& r : *list)
+            add(r.get(), false);
+    add(goalkeeper.get(), true);
+    add(GoalKeeper_Opponent.get(), true);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            Body& u = bodies[i];
+            Body& w = bodies[j];
+            if (u.keeper && w.keeper)
+                continue;
+            glm::vec2 d = u.p - w.p;
+            const float len2 = glm::dot(d, d);
+            if (len2 >= kGap * kGap)
+                continue;
+            const float len = std::sqrt(len2);
+            d = len > 1e-4f ? d / len : glm::vec2(0.0f, u.p.y >= 0.0f ? -1.0f : 1.0f);
+            const float push = kGap - len;
+            const float shareA = u.keeper ? 0.0f : (w.keeper ? 1.0f : 0.5f);
+            u.p += d * (push * shareA);
+            w.p -= d * (push * (1.0f - shareA));
+            u.moved = u.moved || shareA > 0.0f;
+            w.moved = w.moved || shareA < 1.0f;
+        }
+    for (std::size_t i = 0; i < n; ++i)
+        if (bodies[i].moved) {
+            glm::vec3 p = bodies[i].t->position();
+            p.x = bodies[i].p.x;
+            p.z = bodies[i].p.y;
+            bodies[i].t->setPosition(p);
+        }
+}
+
 void CoreGame::lateUpdate() {
+    separateBodies();
     if (!Trace::on())
         return;
     const double t = engine::Time::time();

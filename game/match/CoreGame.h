@@ -166,6 +166,7 @@ public:
 
 private:
     void stepPlaying();
+    void separateBodies();
     void endMatch();
     engine::Routine wingame1();
     engine::Routine Failgame1();

@@ -13,6 +13,8 @@ float angleBetween(const glm::vec3& a, const glm::vec3& b);
 void turnY(engine::Transform& t, float degrees);
 /// Turns a transform to face a point about the vertical axis only (no-op when the point is on it).
 void faceFlat(engine::Transform& t, const glm::vec3& point);
+/// The rotation about the vertical axis that turns +z towards the direction (x, z) (not both 0).
+glm::quat yawTowards(float x, float z);
 /// Keeps only the rotation about the vertical axis.
 void keepUpright(engine::Transform& t);
 /// Turns a figure's head to look at `point`: the look rotation from the head times the head's

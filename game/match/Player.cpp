@@ -371,29 +371,7 @@ void Player::keepInPlace() {
     const CoreGame::MatchField& f = coreGame->field;
     const float r = radiusCapsule;
     glm::vec3 p = t->position();
-    // Other bodies: a player stands where nobody else stands (half the overlap each; a keeper
-    // is not pushed by outfield players, so the whole of it against a keeper).
-    auto separate = [&](const GameObject* other, float share) {
-        if (!other || other == gameObject())
-            return;
-        const glm::vec3 o = other->transform()->position();
-        glm::vec2 d(p.x - o.x, p.z - o.z);
-        const float minGap = 2.0f * r;
-        const float len2 = d.x * d.x + d.y * d.y;
-        if (len2 >= minGap * minGap)
-            return;
-        const float len = std::sqrt(len2);
-        d = len > 1e-4f ? d / len : glm::vec2(0.0f, o.z >= 0.0f ? -1.0f : 1.0f);
-        const float push = (minGap - len) * share;
-        p.x += d.x * push;
-        p.z += d.y * push;
-    };
-    for (const auto& r2 : players)
-        separate(r2.get(), 0.5f);
-    for (const auto& r2 : oponents)
-        separate(r2.get(), 0.5f);
-    separate(coreGame->localKeeper(), 1.0f);
-    separate(coreGame->visitingKeeper(), 1.0f);
+    // (Other bodies are kept apart by the controller, all at once, before this.)
     // The goals: out of the frame and net of either goal by the nearest face.
     for (float s : {-1.0f, 1.0f}) {
         const float x0 = f.halfLength - 0.1f - r, x1 = f.halfLength + f.goalDepth + 0.15f + r;

@@ -129,7 +129,7 @@ private:
     void stepStoleBall();
     /// Turns towards a point by the positioning's steering (20 degrees per frame at most).
     void steerTowards(const glm::vec3& target);
-    /// Keeps him inside the boards, out of the goals and out of other players' bodies.
+    /// Keeps him inside the boards and out of the goals.
     void keepInPlace();
     /// True while waiting for a ball that is no longer coming (another player has it, or it lies still).
     bool passIsOver() const;
