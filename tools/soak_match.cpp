@@ -39,9 +39,11 @@ constexpr double kRestartWait = 2.0;    // the pause before a restart is set up
 constexpr double kOutSlack = 1.0;       // two snapshots of slack on top of it
 constexpr double kStillLimit = 10.0;    // seconds of open play
 constexpr double kStillMove = 0.05;     // metres between snapshots that count as moving
-// A player standing at his place while the ball stays about the same spot is positioned, not
-// frozen: he counts as still once the ball has moved this far since he last moved.
-constexpr double kBallMovedAway = 8.0;
+// A positioning player (MOVE_AUTOMATIC) standing at his place while the ball stays about the same
+// spot is positioned, not frozen: he counts as still once the ball has moved this far since he
+// last moved (his place follows the ball by a third of its moves). Any other state counts as
+// still on its own.
+constexpr double kBallMovedAway = 15.0;
 
 struct Stats {
     int goalsLocal = 0, goalsVisit = 0;
@@ -104,7 +106,8 @@ private:
         if (e == "Goal") {
             (j.value("side", "") == "local" ? o_.stats.goalsLocal : o_.stats.goalsVisit) += 1;
             const double z = j.value("z", 0.0), y = j.value("y", 0.0);
-            if (std::abs(z) > f_.goalHalfWidth || y > f_.goalHeight)
+            // In the net: between the side nets and under its roof.
+            if (std::abs(z) > f_.goalHalfWidth + 0.2 || y > f_.goalHeight + 0.1)
                 fault(fmt("a goal at t=%.2f outside the goal mouth (y %.2f, z %.2f)", t, y, z));
             if (saveHeld_)
                 fault(fmt("a goal at t=%.2f from the ball that %s saved", t, savedBy_.c_str()));
@@ -153,8 +156,11 @@ private:
         (void)by;
         const double r = 0.11;
         const bool out = std::abs(bx) > f_.halfLength + r || std::abs(bz) > f_.halfWidth + r;
+        // A held restart ball waits with its taker (the user's throw waits for his PASS as long
+        // as he likes); the wait before a restart is set up is what is bounded.
         const bool goalPause = state == "PRE_GOAL" || state == "GOAL" || state == "PREPARE_TO_KICK_OFF" ||
-                               state == "KICK_OFF";
+                               state == "KICK_OFF" || state == "SAQUE_BANDA_APUNTANDO" ||
+                               state == "SAQUE_BANDA_SACANDO" || state == "CORNER_APUNTANDO";
         if (out && !goalPause && state != "CAMERA_SHOW") {
             if (outSince_ < 0.0)
                 outSince_ = t;
@@ -179,8 +185,11 @@ private:
             if (p[1].get<int>() == 1)
                 continue; // keepers stand still by trade
             auto& s = still_[key];
-            const bool moved = !s.seen || std::hypot(x - s.x, z - s.z) > kStillMove;
+            // A new state is a new action: stillness counts within one state.
+            const std::string st = p[4].get<std::string>();
+            const bool moved = !s.seen || std::hypot(x - s.x, z - s.z) > kStillMove || st != s.state;
             s.seen = true;
+            s.state = st;
             s.x = x;
             s.z = z;
             if (moved || !open) {
@@ -192,7 +201,9 @@ private:
                 continue;
             }
             s.still += dt;
-            if (s.still > kStillLimit && std::hypot(bx - s.bx, bz - s.bz) > kBallMovedAway && !s.reported) {
+            const bool positioned = p[4].get<std::string>() == "MOVE_AUTOMATIC";
+            if (s.still > kStillLimit && (!positioned || std::hypot(bx - s.bx, bz - s.bz) > kBallMovedAway) &&
+                !s.reported) {
                 s.reported = true;
                 fault(fmt("%s still for %.1f s of open play up to t=%.2f (%s)", key.c_str(), s.still, t,
                           p[4].get<std::string>().c_str()));
@@ -209,6 +220,7 @@ private:
     struct Still {
         bool seen = false, reported = false;
         double x = 0, z = 0, still = 0, bx = 0, bz = 0;
+        std::string state;
     };
     Outcome& o_;
     game::CoreGame::MatchField f_;

@@ -34,8 +34,6 @@ constexpr float kDribbleReach = 2.0f;
 // The user's player changes at a re-selection only for one clearly nearer the ball.
 constexpr float kSelectMargin = 2.0f;
 
-float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
-
 bool isOutfield(const GameObject* go) {
     return go && (go->compareTag("PlayerTeam1") || go->compareTag("OponentTeam"));
 }

@@ -1,5 +1,7 @@
 #include "game/match/MatchUtil.h"
 
+#include "engine/core/Time.h"
+
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
@@ -58,6 +60,21 @@ void keepUpright(engine::Transform& t) {
     const glm::quat q = yawTowards(f.x, f.z);
     if (q != t.rotation())
         t.setRotation(q);
+}
+
+std::vector<engine::Ref<engine::GameObject>> gatherTagged(std::string_view tag) {
+    std::vector<engine::Ref<engine::GameObject>> out;
+    for (engine::GameObject* go : engine::GameObject::findGameObjectsWithTag(tag))
+        out.emplace_back(go);
+    return out;
+}
+
+void turnTowards(engine::Transform& t, const glm::vec3& target, float& acceleration, float rate) {
+    const float a = angleBetween(flat(t.forward()), flat(target - t.position())) / 4.0f;
+    acceleration *= 1.0f - a / 180.0f;
+    const glm::vec3 local = t.inverseTransformPoint(target);
+    const float step = engine::Time::deltaTime() * a * rate;
+    turnY(t, local.x > 0.0f ? step : -step);
 }
 
 void lookHeadAt(engine::Transform& head, const glm::vec3& point, const glm::quat& initialRotation) {

@@ -2,11 +2,28 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Transform.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
 #include <glm/glm.hpp>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
+/// The vector with its height dropped.
+inline glm::vec3 flat(glm::vec3 v) {
+    v.y = 0.0f;
+    return v;
+}
+/// Distance between two points over the pitch (heights left out).
+inline float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(flat(a - b)); }
+/// Every object with the tag, in scene order.
+std::vector<engine::Ref<engine::GameObject>> gatherTagged(std::string_view tag);
+/// A figure's turn towards a point: a quarter of the angle to it, times `rate` degrees per second
+/// per degree, to the side the point lies on; a sharp turn slows him (`acceleration` times
+/// 1 - a/180). Outfield players turn at rate 15, keepers at 25.
+void turnTowards(engine::Transform& t, const glm::vec3& target, float& acceleration, float rate);
 /// Degrees between two directions; 0 when either is shorter than 1e-15.
 float angleBetween(const glm::vec3& a, const glm::vec3& b);
 /// Turns a transform about the world vertical axis by `degrees` (positive turns forward towards +x).

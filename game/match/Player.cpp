@@ -28,12 +28,6 @@ constexpr float kDribbleSpeedFactor = 0.7f;
 // How far towards the ball a positioning player shifts from his home point.
 constexpr float kShiftTowardsBall = 0.35f;
 
-glm::vec3 flat(glm::vec3 v) {
-    v.y = 0.0f;
-    return v;
-}
-
-float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(flat(a - b)); }
 
 // Three draws in [-limit, limit], taken x, y, z in that order (arguments of one call would be
 // drawn in whatever order the compiler picks, and a seeded match must replay the same).
@@ -60,12 +54,6 @@ void addSpin(engine::Rigidbody& rb, const glm::vec3& torque, float radius) {
     rb.setAngularVelocity(w);
 }
 
-std::vector<Ref<GameObject>> gather(std::string_view tag) {
-    std::vector<Ref<GameObject>> out;
-    for (GameObject* go : GameObject::findGameObjectsWithTag(tag))
-        out.emplace_back(go);
-    return out;
-}
 } // namespace
 
 const char* Player::stateName(Player_State s) {
@@ -128,8 +116,8 @@ void Player::start() {
     headTransform = transform()->findDeep("Bip001 Head");
     if (capsuleCollider)
         radiusCapsule = capsuleCollider->radius();
-    players = gather("PlayerTeam1");
-    oponents = gather("OponentTeam");
+    players = gatherTagged("PlayerTeam1");
+    oponents = gatherTagged("OponentTeam");
     if (isLocal() || isVisiting()) {
         initialPosition = transform()->position();
         originalPosition = initialPosition;
@@ -348,6 +336,10 @@ bool Player::passIsOver() const {
     GameObject* o = Ball->owner.get();
     if (o && o != gameObject() && !o->getComponent<GoalKeeperr>())
         return true;
+    // A keeper holding the ball (a catch) sends nothing; his throw lets go of it.
+    if (o && o->getComponent<GoalKeeperr>() && Ball->isHeld() &&
+        !(o->getComponent<GoalKeeperr>()->state == GoalKeeperr::PASS_HAND))
+        return true;
     const engine::Rigidbody* rb = Ball->body();
     return !o && rb && !rb->isKinematic() && glm::length(rb->velocity()) < 1.0f;
 }
@@ -449,15 +441,7 @@ void Player::stepStoleBall() {
     }
 }
 
-void Player::TurnControlPlayer(const glm::vec3& target) {
-    engine::Transform* t = transform();
-    const glm::vec3 to = flat(target - t->position());
-    const float a = angleBetween(flat(t->forward()), to) / 4.0f;
-    currentAcceleration *= 1.0f - a / 180.0f;
-    const glm::vec3 local = t->inverseTransformPoint(target);
-    const float step = engine::Time::deltaTime() * a * 15.0f;
-    turnY(*t, local.x > 0.0f ? step : -step);
-}
+void Player::TurnControlPlayer(const glm::vec3& target) { turnTowards(*transform(), target, currentAcceleration, 15.0f); }
 
 void Player::SelectWalkOrPlay(float acceleration) {
     if (acceleration > 0.5f)
