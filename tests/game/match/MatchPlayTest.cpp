@@ -179,6 +179,37 @@ TEST_F(MatchPlay, ABallInItsOwnKeepersHandsIsNoGoal) {
     EXPECT_EQ(core()->score_visiting, 0);
 }
 
+TEST_F(MatchPlay, AKeeperLetsHisOwnThrowGoToItsReceiver) {
+    openPlay();
+    GoalKeeperr* k = keeper(false);
+    // A team-mate a few metres in front of him, everybody else far away.
+    for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+        for (auto& p : *list) {
+            p->state = Player::CHANGE_DIRECTION;
+            p->transform()->setPosition(p->initialPosition + glm::vec3(0, 0, 200.0f));
+        }
+    core()->field.boardZ = 1000.0f;
+    Player* mate = visit(2);
+    mate->timeToBeSelectable = -1.0f;
+    mate->transform()->setPosition(k->transform()->position() + glm::vec3(-3.0f, 0.0f, 0.5f));
+    placeBall(k->transform()->position() + glm::vec3(0, 1.2f, 0));
+    ball()->owner = k->gameObject();
+    ball()->setHeld(true);
+    game::animPlay(k->animation(), "gk_throw_up");
+    k->state = GoalKeeperr::PASS_HAND;
+    ASSERT_TRUE(runUntil([&] { return !ball()->isHeld(); }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return k->state != GoalKeeperr::PASS_HAND; }, 2.0));
+    // The throw falls short, back against him.
+    placeBall(k->transform()->position() + k->transform()->forward() * 0.4f + glm::vec3(0, 0.5f, 0));
+    bool caughtAgain = false;
+    for (int i = 0; i < 30; ++i) {
+        step(1);
+        caughtAgain = caughtAgain || k->state == GoalKeeperr::GET_BALL || k->state == GoalKeeperr::GET_BALL_DOWN ||
+                      k->state == GoalKeeperr::GET_BALL_UP;
+    }
+    EXPECT_FALSE(caughtAgain) << "the keeper gathered his own throw";
+}
+
 // ---- possession ----
 
 TEST_F(MatchPlay, PossessionStaysAMomentWithItsNewOwner) {
