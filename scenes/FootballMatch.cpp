@@ -42,6 +42,10 @@ using engine::GameObject;
 using P = MatchPitch;
 
 constexpr int kMatchWinReward = 100;
+// The out-of-play volumes reach this far from the centre and this high: well past the boards
+// and above any kick.
+constexpr float kOutBeyond = 50.0f;
+constexpr float kOutHeight = 60.0f;
 
 
 /// Holds the scene's button wiring so that it ends with the scene.
@@ -55,6 +59,7 @@ public:
 GameObject* staticBox(const char* name, const glm::vec3& centre, const glm::vec3& size, const char* tag,
                       bool trigger, GameObject* parent = nullptr) {
     auto* go = GameObject::create(name, parent);
+    go->setLayer(P::kSceneryLayer);
     go->transform()->setPosition(centre);
     if (tag)
         go->setTag(tag);
@@ -223,6 +228,9 @@ void buildFootballMatch() {
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kPlayerLayer, true);
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kSensorLayer, true);
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, 0, false);
+    // Nor the scenery: a sensor lying across a goal's posts and nets would otherwise be tested
+    // against each of their boxes every step.
+    engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kSceneryLayer, true);
     buildPitch();
     GameObject* stadium = buildStadium(matchStadiumFrame(), chosenStadiumLook());
     const MatchClips outfieldClips = makeOutfieldClips();
@@ -238,6 +246,13 @@ void buildFootballMatch() {
     auto* crowd = inGame->addComponent<engine::AudioSource>();
     crowd->playOnAwake = false;
     auto* core = inGame->addComponent<game::CoreGame>();
+    core->field.halfLength = P::kHalfLength;
+    core->field.halfWidth = P::kHalfWidth;
+    core->field.boardX = P::kHalfLength + 4.0f - 0.25f;
+    core->field.boardZ = P::kHalfWidth + 4.0f - 0.25f;
+    core->field.goalHalfWidth = P::kGoalHalfWidth;
+    core->field.goalHeight = P::kGoalHeight;
+    core->field.goalDepth = P::kGoalDepth;
     core->state = game::CoreGame::CAMERA_SHOW;
     auto* myCam = inGame->addComponent<game::MyCamera>();
     myCam->coreGame = core;
@@ -293,9 +308,23 @@ void buildFootballMatch() {
     auto* shadow = visual("BallShadow", engine::PrimitiveMesh::Quad, {0.4f, 0.1f, 0}, {0.3f, 0.3f, 0.3f},
                           Color(0, 0, 0, 0.5f));
     shadow->setTag("ShadowBall");
-    auto* marker = visual("PlayerSelected", engine::PrimitiveMesh::Cylinder, {0, 0.1f, 0}, {1.0f, 0.01f, 1.0f},
-                          Color(1.0f, 1.0f, 0.2f, 0.6f));
+    // The selection marker: a flat ring just above the grass and a pointer that shows the stick's
+    // direction. The direction marker turns its object by a look rotation followed by 90 degrees
+    // about x and 180 about y (the turn of an upright sprite); the ring's frame undoes those two.
+    auto* marker = GameObject::create("PlayerSelected");
     marker->setTag("PlayerSelected");
+    const glm::quat spriteTurn = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)) *
+                                 glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    marker->transform()->setPosition(glm::vec3(0.0f, 0.05f, 0.0f));
+    marker->transform()->setRotation(spriteTurn);
+    auto* ringFrame = GameObject::create("RingFrame", marker);
+    ringFrame->transform()->setLocalRotation(glm::inverse(spriteTurn));
+    auto* ring = visual("Ring", engine::PrimitiveMesh::Cylinder, {0, 0, 0}, {1.1f, 0.02f, 1.1f},
+                        Color(1.0f, 1.0f, 0.2f, 0.75f), ringFrame);
+    ring->transform()->setLocalPosition(glm::vec3(0.0f));
+    auto* pointer = visual("Pointer", engine::PrimitiveMesh::Box, {0, 0, 0}, {0.18f, 0.03f, 0.5f},
+                           Color(1.0f, 0.9f, 0.1f, 0.9f), ringFrame);
+    pointer->transform()->setLocalPosition(glm::vec3(0.0f, 0.0f, 0.8f));
     marker->addComponent<game::RotateSelector>()->coreGame = core;
 
     core->Ball = ball;
@@ -323,13 +352,18 @@ void buildFootballMatch() {
         GameObject* keeper = visitorsGoal ? keeperVisit : keeperLocal;
         buildGoalFrame(s);
         const float x = s * P::kHalfLength;
+        // The ball touches the goal's volume once its centre is a radius past the line (the whole
+        // ball is over it); the volume ends inside the back net, so that a ball resting against
+        // the net from outside is not in it.
+        constexpr float kGoalFront = 2.0f * P::kBallRadius;
+        constexpr float kGoalVolumeDepth = P::kGoalDepth - 0.15f - kGoalFront;
         auto* goalGo = staticBox(visitorsGoal ? "GoalVisit" : "GoalLocal",
-                                 {x + s * (P::kGoalDepth * 0.5f + 0.3f), P::kGoalHeight * 0.5f, 0},
-                                 {P::kGoalDepth - 0.4f, P::kGoalHeight - 0.1f, 2 * P::kGoalHalfWidth - 0.1f}, nullptr, true);
+                                 {x + s * (kGoalFront + kGoalVolumeDepth * 0.5f), P::kGoalHeight * 0.5f, 0},
+                                 {kGoalVolumeDepth, P::kGoalHeight - 0.1f, 2 * P::kGoalHalfWidth - 0.1f}, nullptr, true);
         goalGo->transform()->setEulerAngles(glm::vec3(0, visitorsGoal ? -90.0f : 90.0f, 0));
         // The box was sized in world axes; after the turn its local x/z swap.
         goalGo->getComponent<engine::BoxCollider>()->setSize(
-            {2 * P::kGoalHalfWidth - 0.1f, P::kGoalHeight - 0.1f, P::kGoalDepth - 0.4f});
+            {2 * P::kGoalHalfWidth - 0.1f, P::kGoalHeight - 0.1f, kGoalVolumeDepth});
         goalGo->addComponent<engine::AudioSource>()->playOnAwake = false;
         auto* goal = goalGo->addComponent<game::Goal>();
         goal->goalKeeper = keeper->getComponent<game::GoalKeeperr>();
@@ -347,21 +381,26 @@ void buildFootballMatch() {
 
         const glm::vec3 up(x - s * 0.5f, P::kBallRadius, P::kHalfWidth - 0.5f);
         const glm::vec3 down(x - s * 0.5f, P::kBallRadius, -P::kHalfWidth + 0.5f);
-        // A ball is out once it is wholly over the line: the triggers begin a ball's diameter
-        // beyond it. The wings begin at the posts' outer faces, so a shot inside the posts
-        // never touches a goal line on its way into the net.
-        const float lineX = x + s * (1.5f + 2.0f * P::kBallRadius);
+        // A ball is out once it is wholly over the line: the volumes begin a ball's diameter
+        // beyond it and fill everything past it, on the ground, high in the air and beyond the
+        // boards, except the goal itself. The wings begin at the posts' outer faces, so a shot
+        // inside the posts never touches a goal line on its way into the net.
+        const float lineIn = P::kHalfLength + 2.0f * P::kBallRadius;
+        const float lineDepth = kOutBeyond - lineIn;
+        const float lineMidX = s * 0.5f * (lineIn + kOutBeyond);
         const float wingInner = P::kGoalHalfWidth + 0.12f;
-        const float wingOuter = P::kHalfWidth + 3.0f;
-        const float wingMid = 0.5f * (wingInner + wingOuter);
-        const float wing = wingOuter - wingInner;
+        const float wingMid = 0.5f * (wingInner + kOutBeyond);
+        const float wing = kOutBeyond - wingInner;
+        const float overBar = P::kGoalHeight + 0.3f;
+        const float behindNet = P::kHalfLength + P::kGoalDepth + 0.2f;
         struct Part {
             glm::vec3 centre, size;
         };
-        const std::array<Part, 3> parts = {{
-            {{lineX, 3.0f, wingMid}, {3.0f, 6.0f, wing}},
-            {{lineX, 3.0f, -wingMid}, {3.0f, 6.0f, wing}},
-            {{lineX, P::kGoalHeight + 0.3f + 3.0f, 0.0f}, {3.0f, 6.0f, 2 * wingInner}},
+        const std::array<Part, 4> parts = {{
+            {{lineMidX, kOutHeight * 0.5f, wingMid}, {lineDepth, kOutHeight, wing}},
+            {{lineMidX, kOutHeight * 0.5f, -wingMid}, {lineDepth, kOutHeight, wing}},
+            {{lineMidX, 0.5f * (overBar + kOutHeight), 0.0f}, {lineDepth, kOutHeight - overBar, 2 * wingInner}},
+            {{s * 0.5f * (behindNet + kOutBeyond), overBar * 0.5f, 0.0f}, {kOutBeyond - behindNet, overBar, 2 * wingInner}},
         }};
         for (const Part& part : parts) {
             auto* line = staticBox(visitorsGoal ? "GoalLineVisit" : "GoalLineLocal", part.centre, part.size,
@@ -381,8 +420,9 @@ void buildFootballMatch() {
         ar->coreGame = core;
     }
     for (float s : {-1.0f, 1.0f}) {
-        auto* line = staticBox("SideLine", {0, 3.0f, s * (P::kHalfWidth + 2.0f * P::kBallRadius + 1.5f)},
-                               {2 * P::kHalfLength + 6.0f, 6.0f, 3.0f}, "Banda", true);
+        const float lineIn = P::kHalfWidth + 2.0f * P::kBallRadius;
+        auto* line = staticBox("SideLine", {0, kOutHeight * 0.5f, s * 0.5f * (lineIn + kOutBeyond)},
+                               {2 * kOutBeyond, kOutHeight, kOutBeyond - lineIn}, "Banda", true);
         line->addComponent<game::Banda_Script>()->sphere = ball;
     }
 
@@ -417,9 +457,21 @@ void buildFootballMatch() {
     shootGo->addComponent<game::Shoott>()->Ball = ball;
     uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "SHOOT", engine::skin::kTextButton);
 
-    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -40}, {360, 70});
+    // Wide enough for both sides' names either side of the score and the clock.
+    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -40}, {700, 70});
     auto* scoreText = uiText("Score", scorer, {0.5f, 0.5f}, {-60, 0}, {160, 60}, "0    0", 34);
     scoreText->addComponent<game::ScoreHUD>()->coreGame = core;
+    for (bool localSide : {true, false}) {
+        auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f}, {localSide ? -250.0f : 255.0f, 0},
+                            {180, 60}, localSide ? core->nameLocal : core->nameVisit, 26);
+        auto* hud = name->addComponent<game::TeamNameHUD>();
+        hud->coreGame = core;
+        hud->local = localSide;
+    }
+    auto* prompt = uiText("PassPrompt", canvasGo, {0.5f, 0.0f}, {0, 90}, {520, 60}, "Press PASS (Z)", 34);
+    auto* promptHud = canvasGo->addComponent<game::MatchPrompt>();
+    promptHud->coreGame = core;
+    promptHud->label = prompt;
     auto* clockText = uiText("Clock", scorer, {0.5f, 0.5f}, {110, 0}, {120, 60}, "00:00", 30);
     auto* clock = clockText->addComponent<game::ScorerTimeHUD>();
     clock->coreGame = core;

@@ -27,7 +27,8 @@ void Trace::emit(std::string_view event, std::initializer_list<TraceField> field
     emit(event, fields.begin(), fields.end());
 }
 
-void Trace::emit(std::string_view event, const TraceField* begin, const TraceField* end) {
+namespace {
+nlohmann::ordered_json lineHead(std::string_view event) {
     nlohmann::ordered_json j;
     if (auto* e = Engine::tryCurrent()) {
         j["t"] = tidy(e->time().time);
@@ -35,6 +36,25 @@ void Trace::emit(std::string_view event, const TraceField* begin, const TraceFie
         j["frame"] = e->time().frameCount;
     }
     j["event"] = std::string(event);
+    return j;
+}
+
+void write(const nlohmann::ordered_json& j);
+} // namespace
+
+void Trace::emitJson(std::string_view event, std::string_view fieldsObject) {
+    nlohmann::ordered_json j = lineHead(event);
+    auto fields = nlohmann::ordered_json::parse(fieldsObject, nullptr, false);
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            j[it.key()] = it.value();
+    else
+        j["raw"] = std::string(fieldsObject);
+    write(j);
+}
+
+void Trace::emit(std::string_view event, const TraceField* begin, const TraceField* end) {
+    nlohmann::ordered_json j = lineHead(event);
     for (const TraceField* f = begin; f != end; ++f) {
         const auto& [k, v] = *f;
         switch (v.index()) {
@@ -57,6 +77,11 @@ void Trace::emit(std::string_view event, const TraceField* begin, const TraceFie
         }
         }
     }
+    write(j);
+}
+
+namespace {
+void write(const nlohmann::ordered_json& j) {
     // Text from outside (a damaged save, a typed name) may not be UTF-8: such bytes are written
     // as U+FFFD rather than losing the line (or the run) to an exception.
     const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -77,6 +102,7 @@ void Trace::emit(std::string_view event, const TraceField* begin, const TraceFie
         std::fputc('\n', stdout);
     }
 }
+} // namespace
 
 std::uint64_t Trace::lines() { return EngineState::current().traceLines; }
 std::uint64_t Trace::hash() { return EngineState::current().traceHash; }

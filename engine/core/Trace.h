@@ -29,6 +29,9 @@ public:
     static void setSink(std::function<void(const std::string&)> sink);
     static void emit(std::string_view event, std::initializer_list<TraceField> fields = {});
     static void emit(std::string_view event, const TraceField* begin, const TraceField* end);
+    /// As `emit`, with the fields given as one JSON object's text (for lists and nested values);
+    /// text that is not a JSON object is written as the field "raw".
+    static void emitJson(std::string_view event, std::string_view fieldsObject);
     /// Number of lines written, and a running hash of them (FNV-1a 64).
     static std::uint64_t lines();
     static std::uint64_t hash();

@@ -24,6 +24,15 @@ using engine::Trace;
 constexpr float kDribbleFollow = 0.2f;
 constexpr float kPassPull = 2.5f;
 constexpr float kPassTimeScale = 0.6f;
+// A pass is over once it is received, out of play, stopped, or after this long in flight.
+constexpr float kPassLongestSeconds = 2.5f;
+constexpr float kPassStoppedSpeed = 1.0f;
+// After the ball changes hands it stays with its new owner this long (no flipping in scrums).
+constexpr double kPossessionHoldSeconds = 0.4;
+// An owner farther than this from the ball has lost it (the dribble pull acts at the feet only).
+constexpr float kDribbleReach = 2.0f;
+// The user's player changes at a re-selection only for one clearly nearer the ball.
+constexpr float kSelectMargin = 2.0f;
 
 bool isOutfield(const GameObject* go) {
     return go && (go->compareTag("PlayerTeam1") || go->compareTag("OponentTeam"));
@@ -73,6 +82,26 @@ bool Ball::isHeld() const { return body_ && body_->isKinematic(); }
 Player* Ball::ownerPlayer() const {
     GameObject* o = owner.get();
     return isOutfield(o) ? o->getComponent<Player>() : nullptr;
+}
+
+bool Ball::mayBeTakenBy(const GameObject* taker) const {
+    GameObject* o = owner.get();
+    if (!o || o == taker)
+        return true;
+    return engine::Time::time() - ownerSince_ >= kPossessionHoldSeconds;
+}
+
+void Ball::endPass() {
+    isPassing = false;
+    passingDest = nullptr;
+    passSeconds_ = 0.0f;
+}
+
+void Ball::trackOwner() {
+    if (owner.get() != trackedOwner_.get()) {
+        trackedOwner_ = owner.get();
+        ownerSince_ = engine::Time::time();
+    }
 }
 
 void Ball::readControls() {
@@ -127,6 +156,16 @@ void Ball::ActivateNearestPlayer() {
     timeToSelectAgain += engine::Time::deltaTime();
     GameObject* candidate = nullptr;
     if (timeToSelectAgain > 0.5f) {
+        // Control stays with the current player unless there is a clear reason to move it: the
+        // ball is with a team-mate, or another player is clearly nearer the ball.
+        GameObject* cur = inputPlayer.get();
+        Player* cp = cur ? cur->getComponent<Player>() : nullptr;
+        GameObject* o = owner.get();
+        if (o && o->compareTag("PlayerTeam1") && !o->getComponent<Player>()->temporallyUnselectable)
+            nearest = o;
+        else if (cp && !cp->temporallyUnselectable && nearest && cur != nearest && o != nearest &&
+                 distanceInBallFrame(cur->transform()->position()) < best + kSelectMargin)
+            nearest = cur;
         inputPlayer = nearest;
         timeToSelectAgain = 0.0f;
         candidate = nearest;
@@ -136,8 +175,6 @@ void Ball::ActivateNearestPlayer() {
     lastCandidatePlayer = candidate;
     GameObject* in = inputPlayer.get();
     if (in && candidate && in->compareTag("PlayerTeam1")) {
-        if (blobPlayerSelected)
-            blobPlayerSelected->setPosition(candidate->transform()->position() + glm::vec3(0, 0.1f, 0));
         Player* p = in->getComponent<Player>();
         if (blobPlayerSelected)
             if (auto* sel = blobPlayerSelected->gameObject()->getComponent<RotateSelector>())
@@ -190,8 +227,16 @@ void Ball::SetAllPlayersBall() {
 }
 
 void Ball::fixedUpdate() {
+    prevPosition_ = transform()->position();
+    trackOwner();
     GameObject* o = owner.get();
     Player* p = isOutfield(o) ? o->getComponent<Player>() : nullptr;
+    if (p && flatDistance(o->transform()->position(), prevPosition_) > kDribbleReach) {
+        // Whatever moved him (a restart, a push out of a goal), the ball is no longer at his feet.
+        owner = nullptr;
+        p = nullptr;
+        trackOwner();
+    }
     if (p && p->state != Player::TACKLE) {
         engine::Transform* ot = o->transform();
         if (p->currentAcceleration > 0.1f) {
@@ -214,6 +259,16 @@ void Ball::fixedUpdate() {
     }
     // Normal play runs at the pace of the speed buttons (1 unless sped up).
     if (isPassing) {
+        passSeconds_ += engine::Time::fixedDeltaTime();
+        const bool inPlay = coreGame && coreGame->state == CoreGame::PLAYING;
+        const float speed = body_ ? glm::length(body_->velocity()) : 0.0f;
+        if (owner || !inPlay || passSeconds_ > kPassLongestSeconds || (passSeconds_ > 0.3f && speed < kPassStoppedSpeed)) {
+            TB_TRACE("PassOver", {"seconds", Trace::v(passSeconds_)}, {"caught", Trace::v(owner.get() != nullptr)},
+                     {"inPlay", Trace::v(inPlay)});
+            endPass();
+        }
+    }
+    if (isPassing) {
         PauseScript::setMatchTimeScale(kPassTimeScale);
         if (GameObject* dest = passingDest.get(); dest && body_)
             body_->addForce((dest->transform()->position() - transform()->position()) * kPassPull);
@@ -222,7 +277,39 @@ void Ball::fixedUpdate() {
     }
 }
 
+void Ball::placeMarker() {
+    if (!blobPlayerSelected || !coreGame)
+        return;
+    // The ring sits under the user's player in open play, and under the user's taker while a
+    // restart waits for him.
+    GameObject* who = nullptr;
+    const CoreGame* core = coreGame.get();
+    switch (core->state) {
+    case CoreGame::CAMERA_SHOW:
+        for (auto& r : core->players)
+            if (Player* p = r ? r->getComponent<Player>() : nullptr; p && p->state == Player::KICK_OFFER)
+                who = r.get();
+        break;
+    case CoreGame::SAQUE_BANDA_APUNTANDO:
+    case CoreGame::SAQUE_BANDA_SACANDO:
+    case CoreGame::CORNER_APUNTANDO:
+    case CoreGame::CORNER_SACANDO:
+    case CoreGame::CORNER_SACANDO_2:
+        if (core->restartIsLocal())
+            who = core->candidateTosaqueBanda.get();
+        break;
+    default:
+        who = inputPlayer.get();
+        break;
+    }
+    if (who && who->compareTag("PlayerTeam1")) {
+        const glm::vec3 p = who->transform()->position();
+        blobPlayerSelected->setPosition(glm::vec3(p.x, 0.05f, p.z));
+    }
+}
+
 void Ball::lateUpdate() {
+    placeMarker();
     if (shadowBall) {
         const glm::vec3 p = transform()->position();
         shadowBall->setPosition(glm::vec3(p.x, 0.1f, p.z));
@@ -270,6 +357,19 @@ void Goal::onTriggerEnter(engine::Collider& other) {
     // After the final whistle the players are frozen and nothing counts any more.
     if (core->end)
         return;
+    // A ball that reached the net from behind, over the bar or round the side is no goal (nor
+    // is the play stopped for it: the line triggers see to a ball out of play).
+    // Nor is a ball in the hands of this goal's keeper: he has saved it.
+    if (ball && goalKeeper && ball->owner.get() == goalKeeper->gameObject() && ball->isHeld()) {
+        TB_TRACE("NoGoal", {"goal", Trace::v(gameObject()->name())}, {"held", Trace::v(true)});
+        return;
+    }
+    if (ball && !cameThroughMouth(*ball)) {
+        const glm::vec3 a = ball->previousPosition(), b = ball->transform()->position();
+        TB_TRACE("NoGoal", {"goal", Trace::v(gameObject()->name())}, {"fromX", Trace::v(a.x)}, {"fromY", Trace::v(a.y)},
+                 {"fromZ", Trace::v(a.z)}, {"x", Trace::v(b.x)}, {"y", Trace::v(b.y)}, {"z", Trace::v(b.z)});
+        return;
+    }
     if (ball) {
         glm::vec3 v(0.0f);
         if (ball->body())
@@ -278,6 +378,7 @@ void Goal::onTriggerEnter(engine::Collider& other) {
             ball->owner = nullptr;
     }
     const bool counts = core->state != CoreGame::GOAL;
+    const glm::vec3 bp = ball ? ball->transform()->position() : glm::vec3(0.0f);
     auto playGoalSound = [this] {
         if (auto* src = getComponent<engine::AudioSource>()) {
             static constexpr const char* kClips[] = {"Sound/Screaming_goal_Sound", "Sound/crowd_roar"};
@@ -292,7 +393,8 @@ void Goal::onTriggerEnter(engine::Collider& other) {
         playGoalSound();
         engine::Prefs::addInt("Goals", 1);
         TB_TRACE("Goal", {"side", Trace::v("local")}, {"local", Trace::v(core->score_local)},
-                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())});
+                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())},
+                 {"x", Trace::v(bp.x)}, {"y", Trace::v(bp.y)}, {"z", Trace::v(bp.z)});
     }
     if (keeper && keeper->compareTag("GoalKeeper") && counts) {
         core->scoredbylocal = false;
@@ -300,10 +402,32 @@ void Goal::onTriggerEnter(engine::Collider& other) {
         core->score_visiting += 1;
         playGoalSound();
         TB_TRACE("Goal", {"side", Trace::v("visiting")}, {"local", Trace::v(core->score_local)},
-                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())});
+                 {"visiting", Trace::v(core->score_visiting)}, {"minute", Trace::v(core->clockMinutes())},
+                 {"x", Trace::v(bp.x)}, {"y", Trace::v(bp.y)}, {"z", Trace::v(bp.z)});
     }
     core->timeToChangeState = 0.0f;
     core->SetState(CoreGame::PRE_GOAL);
+}
+
+bool Goal::cameThroughMouth(const game::Ball& ball) const {
+    auto* box = getComponent<engine::BoxCollider>();
+    if (!box)
+        return true;
+    // In the goal volume's own frame the pitch lies towards +z; the front face is the goal mouth.
+    const engine::Transform* t = transform();
+    const glm::vec3 half = box->size() * 0.5f;
+    const glm::vec3 a = t->inverseTransformPoint(ball.previousPosition()) - box->center();
+    const glm::vec3 b = t->inverseTransformPoint(ball.transform()->position()) - box->center();
+    // A step ago the ball was in front of the mouth, or just through it (the volume may report
+    // a ball a step after it first touched), and inside the mouth's width and height; a ball
+    // from behind the net, over the bar or round the side net was elsewhere.
+    const float r = ball.radius();
+    if (a.z < half.z - 4.0f * r)
+        return false;
+    glm::vec3 at = a;
+    if (a.z > half.z && b.z < half.z)
+        at = a + (b - a) * ((a.z - half.z) / (a.z - b.z));
+    return std::abs(at.x) <= half.x + r && at.y <= half.y + r;
 }
 
 void Banda_Script::start() {
@@ -321,11 +445,28 @@ void Banda_Script::onTriggerEnter(engine::Collider& other) {
         sendPlayerHomeFromLine(go, ball);
         return;
     }
-    if (!go->compareTag("Ball"))
+    if (go->compareTag("Ball"))
+        ballOut();
+}
+
+void Banda_Script::onTriggerStay(engine::Collider& other) {
+    if (other.gameObject()->compareTag("Ball"))
+        ballOut();
+}
+
+void Banda_Script::ballOut() {
+    Ball* ball = sphere.get();
+    CoreGame* core = ball ? ball->coreGame.get() : nullptr;
+    if (!core || core->state != CoreGame::PLAYING || core->end || ball->isHeld())
         return;
     ball->owner = nullptr;
     core->timeToChangeState = 2.0f;
-    core->postionBanda = ball->transform()->position();
+    // The throw is taken where the ball crossed the line: on the line, within the pitch's length,
+    // wherever the ball has gone since (over the boards, up in the air).
+    const glm::vec3 bp = ball->transform()->position();
+    const CoreGame::MatchField& f = core->field;
+    core->postionBanda = glm::vec3(glm::clamp(bp.x, -f.halfLength + 1.0f, f.halfLength - 1.0f), bp.y,
+                                   bp.z < 0.0f ? -f.halfWidth : f.halfWidth);
     core->SetState(CoreGame::SAQUE_BANDA);
     TB_TRACE("BallOut", {"line", Trace::v("side")}, {"x", Trace::v(core->postionBanda.x)},
              {"z", Trace::v(core->postionBanda.z)});
@@ -347,7 +488,19 @@ void Corner_Script::onTriggerEnter(engine::Collider& other) {
             sendPlayerHomeFromLine(go, ball);
         return;
     }
-    if (!go->compareTag("Ball") || core->state != CoreGame::PLAYING)
+    if (go->compareTag("Ball"))
+        ballOut();
+}
+
+void Corner_Script::onTriggerStay(engine::Collider& other) {
+    if (other.gameObject()->compareTag("Ball"))
+        ballOut();
+}
+
+void Corner_Script::ballOut() {
+    Ball* ball = sphere.get();
+    CoreGame* core = ball ? ball->coreGame.get() : nullptr;
+    if (!core || core->state != CoreGame::PLAYING || core->end || ball->isHeld())
         return;
     ball->owner = nullptr;
     core->timeToChangeState = 2.0f;

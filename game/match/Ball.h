@@ -67,10 +67,26 @@ public:
     float distanceInBallFrame(const glm::vec3& p) const;
     float radius() const;
 
+    /// Where the ball was before the last physics step (a trigger it entered tells from where).
+    const glm::vec3& previousPosition() const { return prevPosition_; }
+    /// True when `taker` may take the ball now: it is loose, already his, or has stayed with its
+    /// owner for a short hold since it last changed hands.
+    bool mayBeTakenBy(const engine::GameObject* taker) const;
+    /// Ends a pass in flight (its slow motion and its pull towards the receiver).
+    void endPass();
+    /// Seconds the pass in flight has lasted.
+    float passSeconds() const { return passSeconds_; }
+
 private:
+    void trackOwner();
+    void placeMarker();
     engine::Ref<engine::GameObject> playerPressing_;
     engine::Rigidbody* body_ = nullptr;
     engine::SphereCollider* sphere_ = nullptr;
+    glm::vec3 prevPosition_{0.0f};
+    engine::Ref<engine::GameObject> trackedOwner_;
+    double ownerSince_ = -1e9;
+    float passSeconds_ = 0.0f;
 };
 
 /// A goal's trigger volume: a ball that enters it scores for the other side (unless the match is
@@ -82,6 +98,9 @@ public:
     engine::Ref<CoreGame> ingame;
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
+    /// True when the ball that entered the goal's volume came in through its mouth: from the
+    /// pitch side of the front face, between the posts and under the bar.
+    bool cameThroughMouth(const class Ball& ball) const;
 };
 
 /// A side-line trigger: the ball over it starts a throw-in; a player over it runs home.
@@ -90,6 +109,12 @@ public:
     engine::Ref<class Ball> sphere;
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
+    /// The ball anywhere in the volume beyond the line (on the ground, in the air, over the
+    /// boards) is out of play, not only when it first enters.
+    void onTriggerStay(engine::Collider& other) override;
+
+private:
+    void ballOut();
 };
 
 /// A goal-line trigger: the ball over it starts a corner or a goal kick.
@@ -103,6 +128,10 @@ public:
     engine::Ref<engine::GameObject> goalKeeper;
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerStay(engine::Collider& other) override;
+
+private:
+    void ballOut();
 };
 
 /// Sends an outfield player who runs over a line back home (shared by both line triggers).

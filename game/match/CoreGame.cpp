@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 
 namespace game {
 namespace {
@@ -35,6 +37,7 @@ constexpr float kGoalKickForwardMax = 12000.0f;
 constexpr float kGoalKickUp = 3000.0f;
 constexpr int kEndMinute = 61;
 constexpr int kFinalSoundMinute = 50;
+constexpr double kSnapshotPeriod = 0.5;
 
 Player* playerOf(const GameObject* go) { return go ? go->getComponent<Player>() : nullptr; }
 GoalKeeperr* keeperOf(const GameObject* go) { return go ? go->getComponent<GoalKeeperr>() : nullptr; }
@@ -125,6 +128,7 @@ void CoreGame::start() {
 
 void CoreGame::loadSide(const std::string& key, const std::string& defaultName, bool local) {
     const std::string name = engine::Prefs::hasKey(key) ? engine::Prefs::getString(key) : defaultName;
+    (local ? nameLocal : nameVisit) = isKnownTeam(name) ? name : defaultName;
     if (auto file = TeamFile::loadSide(name))
         applyTeamFile(*file, local, "Teams/" + name);
 }
@@ -292,6 +296,109 @@ void CoreGame::traceRestart(const char* kind) {
              {"lastTouched", Trace::v(nameOf(whoLastTouched.get()))});
 }
 
+std::string CoreGame::snapshotJson() const {
+    std::string out;
+    out.reserve(1600);
+    char buf[96];
+    out += "{\"state\":\"";
+    out += stateName(state);
+    out += "\",\"ball\":";
+    const glm::vec3 b = Ball ? Ball->transform()->position() : glm::vec3(0.0f);
+    std::snprintf(buf, sizeof buf, "[%.3f,%.3f,%.3f]", static_cast<double>(b.x), static_cast<double>(b.y),
+                  static_cast<double>(b.z));
+    out += buf;
+    out += ",\"players\":[";
+    bool first = true;
+    auto add = [&](const char* side, int number, const GameObject* go, const char* st) {
+        const glm::vec3 p = go->transform()->position();
+        std::snprintf(buf, sizeof buf, "%s[\"%s\",%d,%.3f,%.3f,\"", first ? "" : ",", side, number,
+                      static_cast<double>(p.x), static_cast<double>(p.z));
+        out += buf;
+        out += st;
+        out += "\"]";
+        first = false;
+    };
+    // Number 1 is the keeper; the outfield players follow in team-file order from 2.
+    for (int s = 0; s < 2; ++s) {
+        const char* side = s == 0 ? "L" : "V";
+        const GameObject* keeper = s == 0 ? goalkeeper.get() : GoalKeeper_Opponent.get();
+        if (const GoalKeeperr* gk = keeperOf(keeper))
+            add(side, 1, keeper, GoalKeeperr::stateName(gk->state));
+        const auto& list = s == 0 ? players : oponents;
+        int n = 2;
+        for (const auto& r : list) {
+            if (const Player* p = playerOf(r.get()))
+                add(side, n, r.get(), Player::stateName(p->state));
+            ++n;
+        }
+    }
+    out += "]}";
+    return out;
+}
+
+void CoreGame::separateBodies() {
+    // Nobody stands inside anybody else: overlapping outfield players each give way by half the
+    // overlap, and by all of it to a keeper (who is not pushed by them). One pass a frame.
+    constexpr float kRadius = 0.3f;
+    constexpr float kGap = 2.0f * kRadius;
+    struct Body {
+        engine::Transform* t;
+        glm::vec2 p;
+        bool keeper;
+        bool moved;
+    };
+    std::array<Body, 32> bodies{};
+    std::size_t n = 0;
+    auto add = [&](GameObject* go, bool keeper) {
+        if (go && n < bodies.size() && go->activeInHierarchy()) {
+            const glm::vec3 p = go->transform()->position();
+            bodies[n++] = Body{go->transform(), glm::vec2(p.x, p.z), keeper, false};
+        }
+    };
+    for (auto* list : {&players, &oponents})
+        for (auto& r : *list)
+            add(r.get(), false);
+    add(goalkeeper.get(), true);
+    add(GoalKeeper_Opponent.get(), true);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            Body& u = bodies[i];
+            Body& w = bodies[j];
+            if (u.keeper && w.keeper)
+                continue;
+            glm::vec2 d = u.p - w.p;
+            const float len2 = glm::dot(d, d);
+            if (len2 >= kGap * kGap)
+                continue;
+            const float len = std::sqrt(len2);
+            d = len > 1e-4f ? d / len : glm::vec2(0.0f, u.p.y >= 0.0f ? -1.0f : 1.0f);
+            const float push = kGap - len;
+            const float shareA = u.keeper ? 0.0f : (w.keeper ? 1.0f : 0.5f);
+            u.p += d * (push * shareA);
+            w.p -= d * (push * (1.0f - shareA));
+            u.moved = u.moved || shareA > 0.0f;
+            w.moved = w.moved || shareA < 1.0f;
+        }
+    for (std::size_t i = 0; i < n; ++i)
+        if (bodies[i].moved) {
+            glm::vec3 p = bodies[i].t->position();
+            p.x = bodies[i].p.x;
+            p.z = bodies[i].p.y;
+            bodies[i].t->setPosition(p);
+        }
+}
+
+void CoreGame::lateUpdate() {
+    separateBodies();
+    if (!Trace::on())
+        return;
+    const double t = engine::Time::time();
+    if (t + 1e-9 < nextSnapshot_)
+        return;
+    Trace::emitJson("Snapshot", snapshotJson());
+    nextSnapshot_ = (std::floor(t / kSnapshotPeriod + 1e-9) + 1.0) * kSnapshotPeriod;
+}
+
 void CoreGame::update() {
     traceStateIfChanged();
     timeToChangeState -= engine::Time::deltaTime();
@@ -368,9 +475,7 @@ void CoreGame::update() {
         stepThrowInTake();
         break;
     case SAQUE_BANDA_SACADO:
-        if (Player* p = playerOf(candidateTosaqueBanda.get()))
-            p->state = Player::MOVE_AUTOMATIC;
-        SetState(PLAYING);
+        backToPlay();
         break;
     case CORNER:
         stepCornerDecide();
@@ -385,9 +490,7 @@ void CoreGame::update() {
         stepCornerKick();
         break;
     case CORNER_SACADO:
-        if (Player* p = playerOf(candidateTosaqueBanda.get()))
-            p->state = Player::MOVE_AUTOMATIC;
-        SetState(PLAYING);
+        backToPlay();
         break;
     case SAQUE_PUERTA:
         stepGoalKickSetup();
@@ -491,6 +594,103 @@ engine::Routine CoreGame::endRoutine() {
     engine::AudioListener::setVolume(0.0f);
 }
 
+// ---- restarts ----
+//
+// A throw-in, a corner and a goal kick run the same course: a taker is chosen and placed, the
+// ball is held, the taker waits (the user's PASS, or the computer's countdown), plays his kick
+// clip, the ball leaves him at a set moment of that clip with a push over one physics step, and
+// play resumes when the clip ends. What differs between them lives in this table.
+
+namespace {
+struct RestartSpec {
+    const char* kind;        // the "Restart" trace's kind
+    const char* kickEvent;   // the trace event of the kick
+    const char* kickClip;    // the taker's clip that carries the kick
+    float releaseAt;         // normalised time of that clip at which the ball leaves him
+    float forwardMin;        // push along the taker's forward direction (a random value in
+    float forwardMax;        //   [min, max] when they differ)
+    float up;                // upward push
+    float turnPerInput;      // degrees the taker turns per unit of the stick at the set-up
+    float computerReload;    // the computer's countdown after its restart (< 0: left alone)
+};
+enum RestartKind { kThrowIn = 0, kCorner = 1, kGoalKick = 2 };
+constexpr std::array<RestartSpec, 3> kRestarts = {{
+    {"throw_in", "ThrowIn", "pass", 0.2f, kThrowInForward, kThrowInForward, kThrowInUp, 1000.0f, 2.0f},
+    {"corner", "CornerKick", "shoot", 0.3f, kCornerForward, kCornerForward, kCornerUp, 10.0f, 0.1f},
+    {"goal_kick", "GoalKick", "shoot", 0.5f, kGoalKickForwardMin, kGoalKickForwardMax, kGoalKickUp, 0.0f, -1.0f},
+}};
+} // namespace
+
+GameObject* CoreGame::chooseTaker(const std::vector<Ref<GameObject>>& side, const glm::vec3& near) const {
+    if (GameObject* t = SearchPlayerNearBall(side))
+        return t;
+    return nearestIgnoringSelectable(side, near);
+}
+
+void CoreGame::placeTaker(GameObject* taker, const glm::vec3& spot, float turnPerInput) {
+    Player* p = playerOf(taker);
+    engine::Transform* tt = taker->transform();
+    glm::vec3 pos = tt->position();
+    pos.x = spot.x;
+    pos.z = spot.z;
+    tt->setPosition(pos);
+    if (!restartLocal_) {
+        // The computer's taker faces the team-mate nearest the ball (the search skips him now).
+        p->temporallyUnselectable = true;
+        p->timeToBeSelectable = 1.0f;
+        GameObject* mate = SearchPlayerNearBall(oponents);
+        faceFlat(*tt, mate ? mate->transform()->position() : center);
+    } else {
+        faceFlat(*tt, center);
+    }
+    if (Ball)
+        turnY(*tt, Ball->fHorizontal * turnPerInput);
+}
+
+bool CoreGame::takerReady(int kind) {
+    game::Ball* ball = Ball.get();
+    if (restartLocal_)
+        return ball && ball->bPassButton;
+    timeToSaqueOponent -= engine::Time::deltaTime();
+    if (timeToSaqueOponent >= 0.9f)
+        return false;
+    timeToSaqueOponent = kRestarts[static_cast<std::size_t>(kind)].computerReload;
+    return true;
+}
+
+void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim) {
+    const RestartSpec& spec = kRestarts[static_cast<std::size_t>(kind)];
+    game::Ball* ball = Ball.get();
+    if (!ball || animNormalizedTime(anim, spec.kickClip) < spec.releaseAt || !ball->isHeld())
+        return;
+    ball->setHeld(false);
+    const float forward =
+        spec.forwardMin == spec.forwardMax ? spec.forwardMin : engine::Random::range(spec.forwardMin, spec.forwardMax);
+    const glm::vec3 f = kicker->transform()->forward() * forward + glm::vec3(0, spec.up, 0);
+    if (auto* rb = ball->body())
+        rb->addForce(f, engine::ForceMode::Force);
+    TB_TRACE(spec.kickEvent, {"taker", Trace::v(kicker->name())}, {"force", Trace::v(forward)});
+}
+
+void CoreGame::backToPlay() {
+    // Everybody the restart held still plays on: the taker and the players who waited for him.
+    for (auto* list : {&players, &oponents})
+        for (auto& r : *list)
+            if (Player* p = playerOf(r.get()))
+                if (p->state == Player::RESTING || p->state == Player::SAQUE_BANDA || p->state == Player::SAQUE_CORNER)
+                    p->state = Player::MOVE_AUTOMATIC;
+    SetState(PLAYING);
+}
+
+void CoreGame::dropBallAndPlayOn(const glm::vec3& where, const char* kind) {
+    if (game::Ball* ball = Ball.get()) {
+        ball->setHeld(false);
+        ball->transform()->setPosition(glm::vec3(where.x, ball->radius(), where.z));
+    }
+    traceRestart(kind);
+    backToPlay();
+}
+
 // ---- throw-in ----
 
 void CoreGame::stepThrowInSetup() {
@@ -501,42 +701,17 @@ void CoreGame::stepThrowInSetup() {
         ball->owner = nullptr;
     GameObject* last = whoLastTouched.get();
     restartLocal_ = !(last && last->compareTag("PlayerTeam1"));
-    const auto& side = restartLocal_ ? players : oponents;
-    GameObject* taker = SearchPlayerNearBall(side);
-    if (!taker && ball)
-        taker = nearestIgnoringSelectable(side, ball->transform()->position());
+    GameObject* taker = chooseTaker(restartLocal_ ? players : oponents, postionBanda);
     candidateTosaqueBanda = taker;
     Player* p = playerOf(taker);
     if (!p || !ball) {
         // Nobody can take it: the ball is dropped a little inside the line and play goes on.
         engine::Log::warning("Throw-in with no player to take it; play goes on from the line");
-        if (ball) {
-            ball->setHeld(false);
-            glm::vec3 pos = postionBanda;
-            pos.z *= 0.95f;
-            pos.y = ball->radius();
-            ball->transform()->setPosition(pos);
-        }
-        traceRestart("throw_in_none");
-        SetState(PLAYING);
+        dropBallAndPlayOn(glm::vec3(postionBanda.x, 0.0f, postionBanda.z * 0.95f), "throw_in_none");
         return;
     }
+    placeTaker(taker, postionBanda, kRestarts[kThrowIn].turnPerInput);
     engine::Transform* tt = taker->transform();
-    glm::vec3 pos = tt->position();
-    pos.x = postionBanda.x;
-    pos.z = postionBanda.z;
-    tt->setPosition(pos);
-    if (!restartLocal_) {
-        p->temporallyUnselectable = true;
-        p->timeToBeSelectable = 1.0f;
-        if (GameObject* mate = SearchPlayerNearBall(oponents))
-            faceFlat(*tt, mate->transform()->position());
-        else
-            faceFlat(*tt, center);
-    } else {
-        faceFlat(*tt, center);
-    }
-    turnY(*tt, ball->fHorizontal * 1000.0f);
     p->state = Player::SAQUE_BANDA;
     ball->setHeld(true);
     if (p->hand_bone)
@@ -545,7 +720,7 @@ void CoreGame::stepThrowInSetup() {
     animPlay(p->animation(), "pass");
     animSetTime(p->animation(), "pass", 0.1f);
     animSetSpeed(p->animation(), "pass", 0.0f);
-    traceRestart("throw_in");
+    traceRestart(kRestarts[kThrowIn].kind);
     SetState(SAQUE_BANDA_APUNTANDO);
 }
 
@@ -554,7 +729,7 @@ void CoreGame::stepThrowInAim() {
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
     if (!p || !ball) {
-        SetState(PLAYING);
+        backToPlay();
         return;
     }
     engine::Transform* tt = taker->transform();
@@ -567,38 +742,25 @@ void CoreGame::stepThrowInAim() {
     ball->setHeld(true);
     if (p->hand_bone)
         ball->transform()->setPosition(p->hand_bone->position());
-    if (restartLocal_) {
+    if (restartLocal_)
         target_saque_banda.z += ball->fHorizontal / 10.0f;
-        if (!ball->bPassButton)
-            return;
-    } else {
-        timeToSaqueOponent -= engine::Time::deltaTime();
-        if (timeToSaqueOponent >= 0.9f)
-            return;
-        timeToSaqueOponent = 2.0f;
+    if (!takerReady(kThrowIn))
+        return;
+    if (!restartLocal_)
         animStop(p->animation());
-        ball->setHeld(true);
-    }
     animPlay(p->animation(), "pass");
     SetState(SAQUE_BANDA_SACANDO);
 }
 
 void CoreGame::stepThrowInTake() {
-    game::Ball* ball = Ball.get();
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
-    if (!p || !ball) {
-        SetState(PLAYING);
+    if (!p || !Ball) {
+        backToPlay();
         return;
     }
     animSetSpeed(p->animation(), "pass", 1.0f);
-    if (animNormalizedTime(p->animation(), "pass") >= 0.2f && ball->isHeld()) {
-        ball->setHeld(false);
-        const glm::vec3 f = taker->transform()->forward() * kThrowInForward + glm::vec3(0, kThrowInUp, 0);
-        if (auto* rb = ball->body())
-            rb->addForce(f, engine::ForceMode::Force);
-        TB_TRACE("ThrowIn", {"taker", Trace::v(taker->name())});
-    }
+    kickWhenDue(kThrowIn, taker, p->animation());
     if (!animIsPlaying(p->animation(), "pass"))
         SetState(SAQUE_BANDA_SACADO);
 }
@@ -626,42 +788,20 @@ void CoreGame::stepCornerDecide() {
     restartLocal_ = !lastLocal;
     PutPlayersInCornerArea(defending, Player::DEFENDER);
     PutPlayersInCornerArea(attacking, Player::ATTACKER);
-    GameObject* taker = SearchPlayerNearBall(attacking);
-    if (!taker)
-        taker = nearestIgnoringSelectable(attacking, cornerSource);
+    GameObject* taker = chooseTaker(attacking, cornerSource);
     candidateTosaqueBanda = taker;
     Player* p = playerOf(taker);
     if (!p || !ball) {
         engine::Log::warning("Corner with no player to take it; play goes on from the corner spot");
-        if (ball) {
-            ball->setHeld(false);
-            ball->transform()->setPosition(glm::vec3(cornerSource.x, ball->radius(), cornerSource.z));
-        }
-        traceRestart("corner_none");
-        SetState(PLAYING);
+        dropBallAndPlayOn(cornerSource, "corner_none");
         return;
     }
-    engine::Transform* tt = taker->transform();
-    glm::vec3 pos = tt->position();
-    pos.x = cornerSource.x;
-    pos.z = cornerSource.z;
-    tt->setPosition(pos);
-    if (!restartLocal_) {
-        p->temporallyUnselectable = true;
-        p->timeToBeSelectable = 1.0f;
-        if (GameObject* mate = SearchPlayerNearBall(oponents))
-            faceFlat(*tt, mate->transform()->position());
-        else
-            faceFlat(*tt, center);
-    } else {
-        faceFlat(*tt, center);
-    }
-    turnY(*tt, ball->fHorizontal * 10.0f);
+    placeTaker(taker, cornerSource, kRestarts[kCorner].turnPerInput);
     p->state = Player::SAQUE_CORNER;
     ball->setHeld(true);
     ball->transform()->setPosition(glm::vec3(cornerSource.x, ball->radius(), cornerSource.z));
     animPlay(p->animation(), "rest");
-    traceRestart("corner");
+    traceRestart(kRestarts[kCorner].kind);
     SetState(CORNER_APUNTANDO);
 }
 
@@ -669,22 +809,16 @@ void CoreGame::stepCornerAim() {
     game::Ball* ball = Ball.get();
     Player* p = playerOf(candidateTosaqueBanda.get());
     if (!p || !ball) {
-        SetState(PLAYING);
+        backToPlay();
         return;
     }
     p->state = Player::SAQUE_CORNER;
     ball->setHeld(true);
-    if (restartLocal_) {
-        if (!ball->bPassButton)
-            return;
+    if (!takerReady(kCorner))
+        return;
+    // The user's taker steps back for his run-up; the computer's kicks at once.
+    if (restartLocal_)
         animPlay(p->animation(), "walk_back");
-    } else {
-        timeToSaqueOponent -= engine::Time::deltaTime();
-        if (timeToSaqueOponent >= 0.9f)
-            return;
-        timeToSaqueOponent = 0.1f;
-        ball->setHeld(true);
-    }
     SetState(CORNER_SACANDO);
 }
 
@@ -692,32 +826,25 @@ void CoreGame::stepCornerRunUp() {
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
     if (!p) {
-        SetState(PLAYING);
+        backToPlay();
         return;
     }
     taker->transform()->translate(-taker->transform()->forward() * engine::Time::deltaTime());
     if (animIsPlaying(p->animation(), "walk_back"))
         return;
-    animPlay(p->animation(), "shoot");
+    animPlay(p->animation(), kRestarts[kCorner].kickClip);
     SetState(CORNER_SACANDO_2);
 }
 
 void CoreGame::stepCornerKick() {
-    game::Ball* ball = Ball.get();
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
-    if (!p || !ball) {
-        SetState(PLAYING);
+    if (!p || !Ball) {
+        backToPlay();
         return;
     }
-    if (animNormalizedTime(p->animation(), "shoot") >= 0.3f && ball->isHeld()) {
-        ball->setHeld(false);
-        const glm::vec3 f = taker->transform()->forward() * kCornerForward + glm::vec3(0, kCornerUp, 0);
-        if (auto* rb = ball->body())
-            rb->addForce(f, engine::ForceMode::Force);
-        TB_TRACE("CornerKick", {"taker", Trace::v(taker->name())});
-    }
-    if (!animIsPlaying(p->animation(), "shoot"))
+    kickWhenDue(kCorner, taker, p->animation());
+    if (!animIsPlaying(p->animation(), kRestarts[kCorner].kickClip))
         SetState(CORNER_SACADO);
 }
 
@@ -728,7 +855,7 @@ void CoreGame::stepGoalKickSetup() {
     GameObject* spot = saque_porteria.get();
     if (!ball || !gk || !spot) {
         engine::Log::warning("Goal kick without a keeper or a spot; play goes on");
-        SetState(PLAYING);
+        backToPlay();
         return;
     }
     ball->owner = nullptr;
@@ -745,7 +872,7 @@ void CoreGame::stepGoalKickSetup() {
     animPlay(gk->animation(), "walk_back");
     restartLocal_ = keeper->compareTag("GoalKeeper");
     candidateTosaqueBanda = keeper;
-    traceRestart("goal_kick");
+    traceRestart(kRestarts[kGoalKick].kind);
     SetState(SAQUE_PUERTA_CARRERILLA);
 }
 
@@ -753,36 +880,28 @@ void CoreGame::stepGoalKickRunUp() {
     GameObject* keeper = goalKeeper.get();
     GoalKeeperr* gk = keeperOf(keeper);
     if (!gk) {
-        SetState(PLAYING);
+        backToPlay();
         return;
     }
     keeper->transform()->translate(-keeper->transform()->forward() * engine::Time::deltaTime());
     if (animIsPlaying(gk->animation(), "walk_back"))
         return;
-    animPlay(gk->animation(), "shoot");
+    animPlay(gk->animation(), kRestarts[kGoalKick].kickClip);
     SetState(SAQUE_PUERTA_SACANDO);
 }
 
 void CoreGame::stepGoalKickKick() {
-    game::Ball* ball = Ball.get();
     GameObject* keeper = goalKeeper.get();
     GoalKeeperr* gk = keeperOf(keeper);
-    if (!gk || !ball) {
-        SetState(PLAYING);
+    if (!gk || !Ball) {
+        backToPlay();
         return;
     }
     keeper->transform()->translate(keeper->transform()->forward() * engine::Time::deltaTime());
-    if (animNormalizedTime(gk->animation(), "shoot") >= 0.5f && ball->isHeld()) {
-        ball->setHeld(false);
-        const float forward = engine::Random::range(kGoalKickForwardMin, kGoalKickForwardMax);
-        const glm::vec3 f = keeper->transform()->forward() * forward + glm::vec3(0, kGoalKickUp, 0);
-        if (auto* rb = ball->body())
-            rb->addForce(f, engine::ForceMode::Force);
-        TB_TRACE("GoalKick", {"keeper", Trace::v(keeper->name())}, {"force", Trace::v(forward)});
-    }
-    if (!animIsPlaying(gk->animation(), "shoot")) {
+    kickWhenDue(kGoalKick, keeper, gk->animation());
+    if (!animIsPlaying(gk->animation(), kRestarts[kGoalKick].kickClip)) {
         gk->state = GoalKeeperr::GO_ORIGIN_GOALKEEPER;
-        SetState(PLAYING);
+        backToPlay();
     }
 }
 

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Animation;
+}
+
 namespace game {
 
 class Ball;
@@ -24,6 +28,20 @@ struct TeamFile;
 /// the scores and `lastTouched`; `SetState` does the same and reports the change to the trace.
 class CoreGame : public engine::Component {
 public:
+    /// The pitch's measures in metres (centred on the origin, the long axis along x; the local
+    /// side defends -x). Scene values: players are kept inside the boards and out of the goals
+    /// with them, and the ball is out of play beyond the lines.
+    struct MatchField {
+        float halfLength = 32.0f;
+        float halfWidth = 20.0f;
+        /// Inner faces of the boards around the pitch.
+        float boardX = 35.75f;
+        float boardZ = 23.75f;
+        float goalHalfWidth = 3.66f;
+        float goalHeight = 2.44f;
+        float goalDepth = 2.0f;
+    };
+
     enum InGameState : std::int32_t {
         CAMERA_SHOW = 0,
         PLAYING = 1,
@@ -64,6 +82,10 @@ public:
     eKindCompetition kindCompetition = FRIENDLY;
     LevelOfDifficulty difficulty = MEDIUM;
 
+    /// The two sides' team names as the score line shows them.
+    std::string nameLocal = "EEUU";
+    std::string nameVisit = "Germany";
+
     // ---- running match ----
     InGameState state = PLAYING;
     float timeToChangeState = 0.0f;
@@ -93,9 +115,15 @@ public:
     /// The two sides' shield images and the tournament's schedule chart (scene values).
     engine::Ref<engine::GameObject> spriteShieldLocal, spriteShieldVisit, sheduleChart;
 
+    MatchField field;
+
     void awake() override;
     void start() override;
     void update() override;
+    /// With the trace on, writes a "Snapshot" of the ball and every player each 0.5 s of game time.
+    void lateUpdate() override;
+    /// The snapshot's fields as one JSON object (state, ball, players).
+    std::string snapshotJson() const;
 
     /// Fills both sides from "Teams/<name>"; a name that is not one of the seven sides, or a file
     /// that cannot be read, leaves that side with the scene's names, roles and speeds.
@@ -138,6 +166,7 @@ public:
 
 private:
     void stepPlaying();
+    void separateBodies();
     void endMatch();
     engine::Routine wingame1();
     engine::Routine Failgame1();
@@ -147,6 +176,13 @@ private:
                         const std::string& type, float speed, bool hasSpeed);
     void loadSide(const std::string& key, const std::string& defaultName, bool local);
     void traceRestart(const char* kind);
+    engine::GameObject* chooseTaker(const std::vector<engine::Ref<engine::GameObject>>& side,
+                                    const glm::vec3& near) const;
+    void placeTaker(engine::GameObject* taker, const glm::vec3& spot, float turnPerInput);
+    bool takerReady(int kind);
+    void kickWhenDue(int kind, engine::GameObject* kicker, engine::Animation* anim);
+    void backToPlay();
+    void dropBallAndPlayOn(const glm::vec3& where, const char* kind);
     void stepThrowInSetup();
     void stepThrowInAim();
     void stepThrowInTake();
@@ -168,6 +204,7 @@ private:
     std::int32_t a = 0;
     bool playedFinalSound = false;
 
+    double nextSnapshot_ = 0.0;
     bool restartLocal_ = true;
     InGameState tracedState_ = PLAYING;
     int writtenLocal_ = -1;

@@ -27,10 +27,6 @@ constexpr float kThrowForcePerMetre = 350.0f;
 constexpr std::array<const char*, 4> kDiveClips = {"gk_clear_left_up", "gk_clear_right_up", "gk_clear_left_down",
                                                    "gk_clear_right_down"};
 
-glm::vec3 flat(glm::vec3 v) {
-    v.y = 0.0f;
-    return v;
-}
 
 const char* diveClip(GoalKeeperr::GoalKeeper_State s) {
     switch (s) {
@@ -42,12 +38,6 @@ const char* diveClip(GoalKeeperr::GoalKeeper_State s) {
     }
 }
 
-std::vector<Ref<GameObject>> gather(std::string_view tag) {
-    std::vector<Ref<GameObject>> out;
-    for (GameObject* go : GameObject::findGameObjectsWithTag(tag))
-        out.emplace_back(go);
-    return out;
-}
 
 void playOne(GameObject* go, const char* clip) {
     if (auto* src = go->getComponent<engine::AudioSource>())
@@ -112,8 +102,8 @@ void GoalKeeperr::start() {
         for (const char* c : kDiveClips)
             anim_->addEvent(c, 0.6f, "_eventHitGround");
     initialRotation = transform()->rotation() * (headTransform ? headTransform->rotation() : glm::quat(1, 0, 0, 0));
-    players = gather("PlayerTeam1");
-    oponents = gather("OponentTeam");
+    players = gatherTagged("PlayerTeam1");
+    oponents = gatherTagged("OponentTeam");
 }
 
 void GoalKeeperr::moveForward(float distance) { transform()->translate(transform()->forward() * distance); }
@@ -170,7 +160,7 @@ void GoalKeeperr::update() {
                 state = STOLE_BALL;
                 ball->setHeld(true);
             }
-            if (!ball->owner) {
+            if (!ball->owner && !ownThrowInFlight()) {
                 animPlay(anim_, "rest");
                 state = STOLE_BALL;
             }
@@ -272,6 +262,7 @@ void GoalKeeperr::update() {
             if (auto* rb = ball->body())
                 rb->addForce(f, engine::ForceMode::Force);
             thrown_ = true;
+            thrownAt_ = engine::Time::time();
         }
         if (!animIsPlaying(anim_, "gk_throw_up")) {
             ball->owner = nullptr;
@@ -321,14 +312,13 @@ void GoalKeeperr::update() {
     }
 }
 
-void GoalKeeperr::TurnControlPlayer(const glm::vec3& target) {
-    engine::Transform* t = transform();
-    const float a = angleBetween(flat(t->forward()), flat(target - t->position())) / 4.0f;
-    currentAcceleration *= 1.0f - a / 180.0f;
-    const glm::vec3 local = t->inverseTransformPoint(target);
-    const float step = engine::Time::deltaTime() * a * 25.0f;
-    turnY(*t, local.x > 0.0f ? step : -step);
+bool GoalKeeperr::ownThrowInFlight() const {
+    constexpr double kLetGoSeconds = 1.5;
+    return coreGame && coreGame->lastTouched.get() == gameObject() && !Ball->owner &&
+           engine::Time::time() - thrownAt_ < kLetGoSeconds;
 }
+
+void GoalKeeperr::TurnControlPlayer(const glm::vec3& target) { turnTowards(*transform(), target, currentAcceleration, 25.0f); }
 
 void GoalKeeperr::SelectWalkOrPlay(float acceleration) {
     animPlay(anim_, acceleration > 0.5f ? "running" : "walk");
@@ -381,13 +371,18 @@ void GoalKeeperr::onCollisionStay(const engine::Collision& c) {
     GameObject* o = Ball->owner.get();
     if (o && o != gameObject() && o->getComponent<GoalKeeperr>())
         return;
+    // His own throw on its way to a team-mate is not caught again (nor touched: it stays his).
+    if (ownThrowInFlight())
+        return;
     coreGame->lastTouched = gameObject();
     if (state == RESTING || state == GO_ORIGIN_GOALKEEPER || state == STOLE_BALL) {
         playOne(gameObject(), "Sound/goalkeeper_catch");
         const float y = transform()->inverseTransformPoint(Ball->transform()->position()).y;
         const GoalKeeper_State s = saveForHeight(y);
         if (s != RESTING) {
-            // A caught pass keeps its slow motion and pull: only an outfield touch ends a pass.
+            // He gathers the ball facing the pitch: held ahead of him while he faced his own net
+            // (a ball reached from behind), it would sit over his goal line.
+            faceFlat(*transform(), centro_campo);
             Ball->owner = gameObject();
             Ball->setHeld(true);
             animPlay(anim_, s == GET_BALL_DOWN ? "gk_save_down" : (s == GET_BALL ? "gk_save" : "gk_save_up"));
@@ -433,19 +428,10 @@ void GoalKeeperr::lateUpdate() {
     engine::Transform* t = transform();
     if (Ball && headTransform) {
         const glm::vec3 ballPos = Ball->transform()->position();
-        if (t->inverseTransformPoint(ballPos).z > 0.0f) {
-            headTransform->setRotation(lookRotation(ballPos - headTransform->position()) * initialRotation);
-            glm::vec3 e = headTransform->localEulerAngles();
-            e.z = -90.0f;
-            headTransform->setLocalEulerAngles(e);
-        }
+        if (t->inverseTransformPoint(ballPos).z > 0.0f)
+            lookHeadAt(*headTransform, ballPos, initialRotation);
     }
-    glm::vec3 p = t->position();
-    if (p.y != altura) {
-        p.y = altura;
-        t->setPosition(p);
-    }
-    keepUpright(*t);
+    settleFigure(*t, altura);
 }
 
 void GoalKeeperr::onAnimationEvent(std::string_view name) {

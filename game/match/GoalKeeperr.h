@@ -100,6 +100,10 @@ private:
     float altura = 0.0f;
     engine::Animation* anim_ = nullptr;
     bool thrown_ = false;
+    double thrownAt_ = -1e9;
+    /// True while the ball he has just thrown is still his own last touch (he lets it go to
+    /// the receiver instead of gathering it again).
+    bool ownThrowInFlight() const;
 };
 
 /// The dive sensor: a trigger in front of the keeper that predicts where a shot passes him.

@@ -10,6 +10,7 @@
 #include "game/match/Ball.h"
 #include "game/match/CoreGame.h"
 #include "game/match/MatchUtil.h"
+#include "game/match/Player.h"
 
 #include <cmath>
 #include <cstdio>
@@ -167,6 +168,40 @@ void RotateSelector::update() {
     t->lookAt(target, glm::vec3(0, 1, 0));
     t->rotate(glm::vec3(90.0f, 0.0f, 0.0f));
     t->rotate(glm::vec3(0.0f, 180.0f, 0.0f));
+}
+
+// ---- side names and the wait prompt ----
+
+void TeamNameHUD::start() {
+    if (!coreGame)
+        coreGame = engine::GameObject::findObjectOfType<CoreGame>();
+    if (auto* t = getComponent<engine::Text>(); t && coreGame)
+        t->text = local ? coreGame->nameLocal : coreGame->nameVisit;
+}
+
+bool MatchPrompt::waitingForPass(const CoreGame& core) {
+    switch (core.state) {
+    case CoreGame::CAMERA_SHOW:
+        for (const auto& r : core.players)
+            if (const Player* p = r ? r->getComponent<Player>() : nullptr; p && p->state == Player::KICK_OFFER)
+                return true;
+        return false;
+    case CoreGame::SAQUE_BANDA_APUNTANDO:
+    case CoreGame::CORNER_APUNTANDO:
+        return core.restartIsLocal() && core.timeToChangeState < 0.0f;
+    default:
+        return false;
+    }
+}
+
+void MatchPrompt::lateUpdate() {
+    if (!coreGame)
+        coreGame = engine::GameObject::findObjectOfType<CoreGame>();
+    if (!coreGame || !label)
+        return;
+    const bool on = waitingForPass(*coreGame) && !coreGame->end;
+    if (label->activeSelf() != on)
+        label->setActive(on);
 }
 
 } // namespace game

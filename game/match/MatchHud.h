@@ -116,4 +116,23 @@ public:
     void update() override;
 };
 
+/// A side's name on the score line (the chosen side's team name, read when the match starts).
+class TeamNameHUD : public engine::Component {
+public:
+    engine::Ref<CoreGame> coreGame;
+    bool local = true;
+    void start() override;
+};
+
+/// Says what a wait is for: shown while the kick-off, a throw-in or a corner waits for the
+/// user's PASS, hidden otherwise (its object's Text carries the words).
+class MatchPrompt : public engine::Component {
+public:
+    engine::Ref<CoreGame> coreGame;
+    engine::Ref<engine::GameObject> label;
+    void lateUpdate() override;
+    /// True while the match waits for the user's PASS.
+    static bool waitingForPass(const CoreGame& core);
+};
+
 } // namespace game

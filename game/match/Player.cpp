@@ -25,13 +25,9 @@ constexpr float kHomeRunSpeed = 3.0f;
 constexpr float kUserRunSpeed = 6.0f;
 constexpr float kCoastSpeed = 2.0f;
 constexpr float kDribbleSpeedFactor = 0.7f;
+// How far towards the ball a positioning player shifts from his home point.
+constexpr float kShiftTowardsBall = 0.35f;
 
-glm::vec3 flat(glm::vec3 v) {
-    v.y = 0.0f;
-    return v;
-}
-
-float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(flat(a - b)); }
 
 // Three draws in [-limit, limit], taken x, y, z in that order (arguments of one call would be
 // drawn in whatever order the compiler picks, and a seeded match must replay the same).
@@ -58,12 +54,6 @@ void addSpin(engine::Rigidbody& rb, const glm::vec3& torque, float radius) {
     rb.setAngularVelocity(w);
 }
 
-std::vector<Ref<GameObject>> gather(std::string_view tag) {
-    std::vector<Ref<GameObject>> out;
-    for (GameObject* go : GameObject::findGameObjectsWithTag(tag))
-        out.emplace_back(go);
-    return out;
-}
 } // namespace
 
 const char* Player::stateName(Player_State s) {
@@ -126,8 +116,8 @@ void Player::start() {
     headTransform = transform()->findDeep("Bip001 Head");
     if (capsuleCollider)
         radiusCapsule = capsuleCollider->radius();
-    players = gather("PlayerTeam1");
-    oponents = gather("OponentTeam");
+    players = gatherTagged("PlayerTeam1");
+    oponents = gatherTagged("OponentTeam");
     if (isLocal() || isVisiting()) {
         initialPosition = transform()->position();
         originalPosition = initialPosition;
@@ -194,7 +184,8 @@ void Player::stepState() {
         }
         break;
     case KICK_OFFER:
-        if ((Ball && Ball->bPassButton) || isVisiting()) {
+        // SHOOT kicks off as PASS does: the player has pressed a match button and waits for play.
+        if ((Ball && (Ball->bPassButton || Ball->bShootButton)) || isVisiting()) {
             animPlay(anim_, "pass");
             timeToBeSelectable = 2.0f;
             state = PASSING;
@@ -259,6 +250,9 @@ void Player::stepState() {
             timeToFinishWaitForPass = periodTimeToFinishWaitForPass;
             state = MOVE_AUTOMATIC;
             playClip(Appriciate);
+        } else if (Ball && !Ball->isPassing && passIsOver()) {
+            // Nothing is coming any more: another player has the ball, or it has stopped.
+            state = MOVE_AUTOMATIC;
         }
         if (Ball) {
             const glm::vec3 local = t->inverseTransformPoint(Ball->transform()->position());
@@ -305,12 +299,7 @@ void Player::stepMoveAutomatic(float ballDistance) {
     timeToRemove += dt;
     const glm::vec3 pos = t->position();
     if (flatDistance(pos, initialPosition) > maxDistanceFromPosition) {
-        const glm::vec3 local = flat(t->inverseTransformPoint(initialPosition));
-        const float len = glm::length(local);
-        inputSteer = len > 0.0f ? local.x / len : 0.0f;
-        if (inputSteer == 0.0f && local.z < 0.0f)
-            inputSteer = 10.0f;
-        turnY(*t, inputSteer * 20.0f);
+        steerTowards(initialPosition);
         animPlay(anim_, "running");
         moveForward(Speed * kAutomaticRunSpeed * dt);
         return;
@@ -320,18 +309,19 @@ void Player::stepMoveAutomatic(float ballDistance) {
     const glm::vec3 ballPos = Ball->transform()->position();
     if ((ballDistance >= 0.0f ? ballDistance : flatDistance(ballPos, pos)) < 1.0f)
         return;
-    glm::vec3 dir = flat(ballPos - pos);
-    dir = glm::length(dir) > 0.0f ? glm::normalize(dir) : glm::vec3(0.0f);
-    const glm::vec3 target = initialPosition + dir * maxDistanceFromPosition;
-    const glm::vec3 local = flat(t->inverseTransformPoint(target));
-    const float len = glm::length(local);
-    inputSteer = len > 0.0f ? local.x / len : 0.0f;
-    if (inputSteer == 0.0f && local.z < 0.0f) {
-        inputSteer = 10.0f;
-        turnY(*t, 200.0f);
-    } else if (inputSteer > 0.0f) {
-        turnY(*t, inputSteer * 20.0f);
+    // The side shifts with the ball: each player moves from his home point part of the way
+    // towards it, never beyond his radius of free movement and never off the pitch.
+    const glm::vec3 toBall = flat(ballPos - initialPosition);
+    const float gap = glm::length(toBall);
+    glm::vec3 target = initialPosition;
+    if (gap > 0.0f)
+        target += toBall * (std::min(maxDistanceFromPosition, gap * kShiftTowardsBall) / gap);
+    if (coreGame) {
+        const CoreGame::MatchField& f = coreGame->field;
+        target.x = glm::clamp(target.x, -f.halfLength + 1.0f, f.halfLength - 1.0f);
+        target.z = glm::clamp(target.z, -f.halfWidth + 1.0f, f.halfWidth - 1.0f);
     }
+    steerTowards(target);
     if (flatDistance(target, pos) < 0.5f) {
         faceFlat(*t, ballPos);
         animPlay(anim_, "rest");
@@ -340,6 +330,60 @@ void Player::stepMoveAutomatic(float ballDistance) {
         animPlay(anim_, "running");
         moveForward(Speed * kAutomaticRunSpeed * dt);
     }
+}
+
+bool Player::passIsOver() const {
+    GameObject* o = Ball->owner.get();
+    if (o && o != gameObject() && !o->getComponent<GoalKeeperr>())
+        return true;
+    // A keeper holding the ball (a catch) sends nothing; his throw lets go of it.
+    if (o && o->getComponent<GoalKeeperr>() && Ball->isHeld() &&
+        !(o->getComponent<GoalKeeperr>()->state == GoalKeeperr::PASS_HAND))
+        return true;
+    const engine::Rigidbody* rb = Ball->body();
+    return !o && rb && !rb->isKinematic() && glm::length(rb->velocity()) < 1.0f;
+}
+
+void Player::steerTowards(const glm::vec3& target) {
+    engine::Transform* t = transform();
+    const glm::vec3 local = flat(t->inverseTransformPoint(target));
+    const float len = glm::length(local);
+    inputSteer = len > 0.0f ? local.x / len : 0.0f;
+    // A point behind him gets the full turn towards its side (right when dead behind); turning
+    // by its small sideways part alone would send him off the other way.
+    if (local.z < 0.0f)
+        inputSteer = local.x < 0.0f ? -1.0f : 1.0f;
+    turnY(*t, inputSteer * 20.0f);
+}
+
+void Player::keepInPlace() {
+    if (!coreGame)
+        return;
+    engine::Transform* t = transform();
+    const CoreGame::MatchField& f = coreGame->field;
+    const float r = radiusCapsule;
+    glm::vec3 p = t->position();
+    // (Other bodies are kept apart by the controller, all at once, before this.)
+    // The goals: out of the frame and net of either goal by the nearest face.
+    for (float s : {-1.0f, 1.0f}) {
+        const float x0 = f.halfLength - 0.1f - r, x1 = f.halfLength + f.goalDepth + 0.15f + r;
+        const float zHalf = f.goalHalfWidth + 0.3f + r;
+        const float ax = p.x * s;
+        if (ax <= x0 || ax >= x1 || std::abs(p.z) >= zHalf)
+            continue;
+        const float toFront = ax - x0, toBack = x1 - ax, toSide = zHalf - std::abs(p.z);
+        if (toFront <= toBack && toFront <= toSide)
+            p.x = s * x0;
+        else if (toBack <= toSide)
+            p.x = s * x1;
+        else
+            p.z = p.z < 0.0f ? -zHalf : zHalf;
+    }
+    // The boards.
+    p.x = glm::clamp(p.x, -f.boardX + r, f.boardX - r);
+    p.z = glm::clamp(p.z, -f.boardZ + r, f.boardZ - r);
+    if (p != t->position())
+        t->setPosition(p);
 }
 
 void Player::stepStoleBall() {
@@ -397,15 +441,7 @@ void Player::stepStoleBall() {
     }
 }
 
-void Player::TurnControlPlayer(const glm::vec3& target) {
-    engine::Transform* t = transform();
-    const glm::vec3 to = flat(target - t->position());
-    const float a = angleBetween(flat(t->forward()), to) / 4.0f;
-    currentAcceleration *= 1.0f - a / 180.0f;
-    const glm::vec3 local = t->inverseTransformPoint(target);
-    const float step = engine::Time::deltaTime() * a * 15.0f;
-    turnY(*t, local.x > 0.0f ? step : -step);
-}
+void Player::TurnControlPlayer(const glm::vec3& target) { turnTowards(*transform(), target, currentAcceleration, 15.0f); }
 
 void Player::SelectWalkOrPlay(float acceleration) {
     if (acceleration > 0.5f)
@@ -572,21 +608,11 @@ void Player::lateUpdate() {
     }
     if (Ball && headTransform && state != STOLE_BALL) {
         const glm::vec3 ballPos = Ball->transform()->position();
-        const glm::vec3 local = t->inverseTransformPoint(ballPos);
-        if (local.z > 1.0f) {
-            const glm::vec3 head = headTransform->position();
-            headTransform->setRotation(lookRotation(ballPos + glm::vec3(0, 1, 0) - head) * initialRotation);
-            glm::vec3 e = headTransform->localEulerAngles();
-            e.z = -90.0f;
-            headTransform->setLocalEulerAngles(e);
-        }
+        if (t->inverseTransformPoint(ballPos).z > 1.0f)
+            lookHeadAt(*headTransform, ballPos + glm::vec3(0, 1, 0), initialRotation);
     }
-    glm::vec3 p = t->position();
-    if (p.y != altura) {
-        p.y = altura;
-        t->setPosition(p);
-    }
-    keepUpright(*t);
+    keepInPlace();
+    settleFigure(*t, altura);
 }
 
 void Player::onAnimationEvent(std::string_view name) {
@@ -701,6 +727,8 @@ void Player::touchBall() {
         prevState = WAITING_FOR_PASS;
         return;
     }
+    if (!ball->mayBeTakenBy(gameObject()))
+        return;
     if (transform()->inverseTransformPoint(ball->transform()->position()).y < 0.55f) {
         ball->transform()->setRotation(glm::quat(1, 0, 0, 0));
         if (ball->owner.get() != gameObject())

@@ -127,6 +127,12 @@ private:
     /// `ballDistance` below 0: measured from the ball.
     void stepMoveAutomatic(float ballDistance = -1.0f);
     void stepStoleBall();
+    /// Turns towards a point by the positioning's steering (20 degrees per frame at most).
+    void steerTowards(const glm::vec3& target);
+    /// Keeps him inside the boards and out of the goals.
+    void keepInPlace();
+    /// True while waiting for a ball that is no longer coming (another player has it, or it lies still).
+    bool passIsOver() const;
     void moveForward(float distance);
     void touchBall();
     void playClip(const std::shared_ptr<engine::AudioClip>& c);

@@ -15,6 +15,10 @@ namespace game {
 
 float PauseScript::pace_ = 1.0f;
 
+namespace {
+constexpr float kStoppedBelow = 0.001f;
+}
+
 void PauseScript::start() {
     engine::Time::setTimeScale(1.0f);
     engine::AudioListener::setVolume(1.0f);
@@ -48,7 +52,9 @@ void PauseScript::pause() {
 void PauseScript::setMatchTimeScale(float factor) {
     // A button press is handled before the physics steps of its frame, so without this a pause
     // would last only until the ball's next step.
-    if (engine::Time::timeScale() > 0.0f)
+    // The wait for the first touch (a scale of a millionth) is a stop too: at long frame times
+    // the physics steps during it, and its writers must not start the match.
+    if (engine::Time::timeScale() > kStoppedBelow)
         engine::Time::setTimeScale(factor * pace_);
 }
 

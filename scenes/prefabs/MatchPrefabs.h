@@ -41,6 +41,8 @@ struct MatchPitch {
     /// Layers: players and keepers; the keepers' dive sensors, which only the ball concerns.
     static constexpr int kPlayerLayer = 9;
     static constexpr int kSensorLayer = 8;
+    /// The pitch's fixed objects (boards, goal frames and nets) and its trigger volumes.
+    static constexpr int kSceneryLayer = 10;
 };
 
 /// An outfield player: tag "PlayerTeam1" or "OponentTeam", kinematic capsule, clips, audio source,

@@ -283,22 +283,22 @@ TEST_F(Companions, PlayerHelpersForTheScene) {
     EXPECT_LT(glm::distance(p->transform()->position(), p->initialPosition), before - 3.0f);
 
     // The obstacle probe: a wall of the pitch 1.5 ahead stops him and pushes him back.
-    p->transform()->setPosition({0.0f, 0.0f, 30.0f});
+    p->transform()->setPosition({0.0f, 0.0f, 10.0f});
     p->transform()->setEulerAngles(glm::vec3(0.0f, 0.0f, 0.0f)); // forward +z
     auto* wall = GameObject::create("Wall");
-    wall->transform()->setPosition({0.0f, 1.0f, 32.5f});
+    wall->transform()->setPosition({0.0f, 1.0f, 12.5f});
     wall->addComponent<engine::BoxCollider>()->setSize({10.0f, 4.0f, 1.0f});
     step(1);
     p->currentAcceleration = 1.0f;
     p->CheckRayCollision(3.0f);
     EXPECT_FLOAT_EQ(p->currentAcceleration, 0.0f);
-    EXPECT_LT(p->transform()->position().z, 30.0f - 0.5f);
+    EXPECT_LT(p->transform()->position().z, 10.0f - 0.5f);
     // Nothing within reach: nothing happens.
-    p->transform()->setPosition({0.0f, 0.0f, 20.0f});
+    p->transform()->setPosition({0.0f, 0.0f, 0.0f});
     p->currentAcceleration = 1.0f;
     p->CheckRayCollision(3.0f);
     EXPECT_FLOAT_EQ(p->currentAcceleration, 1.0f);
-    EXPECT_FLOAT_EQ(p->transform()->position().z, 20.0f);
+    EXPECT_FLOAT_EQ(p->transform()->position().z, 0.0f);
 }
 
 } // namespace

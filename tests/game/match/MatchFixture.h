@@ -47,7 +47,7 @@ protected:
         if (prepare)
             prepare();
         engine::SceneManager::loadScene("Football_Match");
-        engine_->frame(kDt);
+        engine_->frame(firstFrame_);
         if (liftFreeze_)
             engine::Time::setTimeScale(1.0f);
     }
@@ -87,6 +87,12 @@ protected:
             b->body()->setAngularVelocity(glm::vec3(0.0f));
         }
     }
+    /// Sends the ball into a goal through its mouth, beside the keeper: the visitors' goal for
+    /// `side` +1, the local one for -1.
+    void rollIntoGoal(float side, float z = 2.5f) {
+        placeBall({side * 31.6f, 1.0f, z});
+        ball()->body()->setVelocity({side * 8.0f, 0.0f, 0.0f});
+    }
     /// Parks every outfield player in the given state at his home point.
     void parkAll(game::Player::Player_State s) {
         for (auto* list : {&core()->playersLocal, &core()->playersVisit})
@@ -109,6 +115,8 @@ protected:
     bool keepStore_ = false;
     /// False keeps the scene's own first-touch freeze.
     bool liftFreeze_ = true;
+    /// The length of the scene's first frame.
+    float firstFrame_ = kDt;
 };
 
 /// Collects log lines of one level or above.

@@ -42,7 +42,7 @@ TEST_P(FirstTouch, MatchWaitsFrozenUntilAMatchButton) {
     for (auto& l : trace)
         traced = traced || l.find("\"event\":\"FirstTouch\"") != std::string::npos;
     EXPECT_TRUE(traced);
-    EXPECT_EQ(core()->state == CoreGame::PLAYING, c.kicksOff) << "only the pass button plays the kick-off";
+    EXPECT_EQ(core()->state == CoreGame::PLAYING, c.kicksOff) << "PASS and SHOOT play the kick-off";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FirstTouchCase{"PassButton", "0.3 click PassButton\n", true},
                       FirstTouchCase{"KeyZ", "0.3 key z down\n0.6 key z up\n", true},
                       FirstTouchCase{"Fire1", "0.3 button Fire1 down\n0.6 button Fire1 up\n", true},
-                      FirstTouchCase{"KeyX", "0.3 key x down\n0.45 key x up\n", false}),
+                      FirstTouchCase{"KeyX", "0.3 key x down\n0.45 key x up\n", true}),
     [](const ::testing::TestParamInfo<FirstTouchCase>& i) { return std::string(i.param.name); });
 
 // ---- open play from the scene's own start ----
@@ -64,9 +64,10 @@ protected:
     /// Keeps every outfield player far from the play of the test, standing still.
     void clearThePitch() {
         core()->SetState(CoreGame::PLAYING);
+        core()->field.boardZ = 1000.0f; // the players stand clear, far beyond the boards and lines
         for (auto* list : {&core()->playersLocal, &core()->playersVisit})
             for (auto& p : *list) {
-                p->initialPosition.z += 60.0f;
+                p->initialPosition.z += 200.0f;
                 p->transform()->setPosition(p->initialPosition);
                 p->state = Player::CHANGE_DIRECTION;
             }
@@ -161,11 +162,21 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OnTheGoalLine", {32.05f, 0.11f, 8.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::PLAYING},
         LineCase{"WhollyOverTheGoalLine", {32.3f, 0.11f, 8.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
         LineCase{"OnTheSideLine", {0.0f, 0.11f, 20.05f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::PLAYING},
-        LineCase{"WhollyOverTheSideLine", {0.0f, 0.11f, 20.3f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA}),
+        LineCase{"WhollyOverTheSideLine", {0.0f, 0.11f, 20.3f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
+        // Wherever a ball beyond a line is, it is out at once: past the boards, high in the air,
+        // behind the net, and the net's outside is no goal.
+        LineCase{"BeyondTheBoards", {0.0f, 0.11f, 26.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
+        LineCase{"HighOverTheSideLine", {5.0f, 15.0f, 21.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
+        LineCase{"HighOverTheGoalLine", {33.0f, 12.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
+        LineCase{"RestingBehindTheNet", {34.5f, 0.11f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
+        LineCase{"IntoTheBackOfTheNet", {38.0f, 1.0f, 0.5f}, {-12.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
+        LineCase{"RoundTheSideNet", {33.5f, 1.0f, 6.0f}, {0.0f, 0.0f, -12.0f}, false, CoreGame::CORNER}),
     [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MatchFlow, EndOfAPassLeavesTheBallLooseWhoeverHasIt) {
     clearThePitch();
+
+
     Player* passer = local(4);
     Player* holder = local(5);
     passer->state = Player::PASSING;
@@ -175,10 +186,10 @@ TEST_F(MatchFlow, EndOfAPassLeavesTheBallLooseWhoeverHasIt) {
     ball()->owner = holder->gameObject();
     ASSERT_TRUE(runUntil([&] { return passer->state != Player::PASSING; }, 1.0));
     EXPECT_EQ(passer->state, Player::MOVE_AUTOMATIC);
-    EXPECT_EQ(ball()->owner.get(), nullptr);
+    EXPECT_EQ(ball()->owner.get(), nullptr) << (ball()->owner ? ball()->owner->name() : "");
 }
 
-TEST_F(MatchFlow, CaughtPassKeepsItsSlowMotionUntilAnOutfieldTouch) {
+TEST_F(MatchFlow, CaughtPassEndsItsSlowMotionAndPull) {
     clearThePitch();
     GoalKeeperr* k = keeper(false);
     const glm::vec3 kp = k->transform()->position();
@@ -190,9 +201,47 @@ TEST_F(MatchFlow, CaughtPassKeepsItsSlowMotionUntilAnOutfieldTouch) {
     ball()->passingDest = visit(0)->gameObject();
     ASSERT_TRUE(runUntil([&] { return k->state == GoalKeeperr::GET_BALL; }, 1.0));
     step(3);
-    EXPECT_TRUE(ball()->isPassing);
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.6f);
+    EXPECT_FALSE(ball()->isPassing);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
+
+struct PassEndCase {
+    const char* name;
+    glm::vec3 velocity;
+    bool outOfPlay;
+    double endsWithin;
+    bool pulled = true; // the receiver is still there to pull the ball
+};
+
+class PassEnd : public MatchFixture, public ::testing::WithParamInterface<PassEndCase> {};
+
+// A pass nobody reaches ends all the same: stopped, out of play, or after a bounded flight.
+TEST_P(PassEnd, PassNobodyReachesStillEnds) {
+    const PassEndCase& c = GetParam();
+    core()->SetState(CoreGame::PLAYING);
+    core()->field.boardZ = 1000.0f;
+    for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+        for (auto& p : *list) {
+            p->initialPosition.z += 200.0f;
+            p->transform()->setPosition(p->initialPosition);
+            p->state = Player::CHANGE_DIRECTION;
+        }
+    placeBall({0.0f, 0.11f, 0.0f});
+    ball()->body()->setVelocity(c.velocity);
+    ball()->isPassing = true;
+    ball()->passingDest = c.pulled ? local(0)->gameObject() : nullptr;
+    if (c.outOfPlay)
+        core()->SetState(CoreGame::SAQUE_BANDA);
+    EXPECT_TRUE(runUntil([&] { return !ball()->isPassing; }, c.endsWithin));
+    step(2);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PassEnd,
+                         ::testing::Values(PassEndCase{"Stopped", {0.0f, 0.0f, 0.0f}, false, 1.0, false},
+                                           PassEndCase{"OutOfPlay", {5.0f, 0.0f, 0.0f}, true, 0.1},
+                                           PassEndCase{"LongFlight", {3.0f, 0.0f, 0.0f}, false, 3.0}),
+                         [](const ::testing::TestParamInfo<PassEndCase>& i) { return std::string(i.param.name); });
 
 // ---- pause menu ----
 

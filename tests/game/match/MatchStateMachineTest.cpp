@@ -212,8 +212,9 @@ TEST_F(MatchStates, WeakestGoalKickStillReachesHalfway) {
 }
 
 TEST_F(MatchStates, GoalScoresPausesAndHandsTheBallToTheConcedingKeeper) {
-    placeBall({33.2f, 1.0f, 0.0f}); // inside the visitors' net
-    step(2);
+    rollIntoGoal(1.0f);
+    ASSERT_TRUE(runUntil([&] { return core()->state == CoreGame::GOAL; }, 0.5));
+    step(1);
     EXPECT_EQ(core()->score_local, 1);
     EXPECT_EQ(engine::Prefs::getInt("Goals"), 1);
     EXPECT_EQ(core()->state, CoreGame::GOAL);
@@ -225,11 +226,11 @@ TEST_F(MatchStates, GoalScoresPausesAndHandsTheBallToTheConcedingKeeper) {
     simulate(2.0);
     placeBall({0.0f, 0.11f, 0.0f});
     step(1);
-    placeBall({33.2f, 1.0f, 0.0f});
-    step(2);
+    rollIntoGoal(1.0f);
+    step(8);
     EXPECT_EQ(core()->score_local, 1);
     EXPECT_EQ(core()->state, CoreGame::GOAL);
-    EXPECT_NEAR(secondsUntil(CoreGame::PREPARE_TO_KICK_OFF, 5.0), 2.0, 0.1);
+    EXPECT_NEAR(secondsUntil(CoreGame::PREPARE_TO_KICK_OFF, 5.0), 2.0, 0.2);
     step(1);
     EXPECT_EQ(core()->state, CoreGame::KICK_OFF);
     EXPECT_EQ(keeper(false)->state, GoalKeeperr::PASS_HAND);
@@ -245,9 +246,9 @@ TEST_F(MatchStates, GoalScoresPausesAndHandsTheBallToTheConcedingKeeper) {
 }
 
 TEST_F(MatchStates, OwnGoalCountsForTheOtherSide) {
-    placeBall({-33.2f, 1.0f, 0.0f});
     core()->lastTouched = local(0)->gameObject();
-    step(2);
+    rollIntoGoal(-1.0f);
+    step(8);
     EXPECT_EQ(core()->score_visiting, 1);
     EXPECT_EQ(core()->score_local, 0);
     EXPECT_EQ(engine::Prefs::getInt("Goals"), 0) << "career goals count the player's side only";

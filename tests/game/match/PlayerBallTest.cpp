@@ -30,26 +30,43 @@ TEST_F(PlayerSteps, GoOriginRunsHomeThenPositionsItself) {
     EXPECT_LT(glm::distance(p->transform()->position(), p->initialPosition), 1.5f);
 }
 
-TEST_F(PlayerSteps, TwentyFromHomeKeepsSteeringTowardsTheBallSideTarget) {
+struct ShiftCase {
+    const char* name;
+    glm::vec3 ball;    // relative to his home point
+    glm::vec3 start;   // relative to his home point
+    float yaw;         // his facing at the start
+};
+
+class Positioning : public PlayerSteps, public ::testing::WithParamInterface<ShiftCase> {};
+
+// He shifts part of the way from home towards the ball, on the pitch, from wherever he starts
+// and whichever way he faces (a target right behind him or on his left included).
+TEST_P(Positioning, ShiftsPartWayTowardsTheBallOnThePitch) {
+    const ShiftCase& c = GetParam();
     Player* p = visit(0);
     const glm::vec3 home = p->initialPosition;
-    // Ball far along -x; the player exactly 20 from home towards it, facing it: no turn back.
-    placeBall({home.x - 35.0f, 0.11f, home.z});
-    p->transform()->setPosition(home - glm::vec3(20.0f, 0, 0));
-    p->transform()->setEulerAngles(glm::vec3(0, 270, 0));
+    placeBall(home + c.ball + glm::vec3(0, 0.11f, 0));
+    p->transform()->setPosition(home + c.start);
+    p->transform()->setEulerAngles(glm::vec3(0, c.yaw, 0));
     p->state = Player::MOVE_AUTOMATIC;
-    step(1);
-    EXPECT_NEAR(p->transform()->eulerAngles().y, 270.0f, 0.5f);
+    glm::vec3 target = home + c.ball * 0.35f;
+    target.x = glm::clamp(target.x, -31.0f, 31.0f);
+    target.z = glm::clamp(target.z, -19.0f, 19.0f);
+    simulate(8.0);
     EXPECT_EQ(p->state, Player::MOVE_AUTOMATIC);
-    // One step farther: he turns back towards home.
-    p->transform()->setPosition(home - glm::vec3(21.0f, 0, 0.3f));
-    p->transform()->setEulerAngles(glm::vec3(0, 270, 0));
-    step(1);
-    const float yaw = p->transform()->eulerAngles().y;
-    EXPECT_GT(std::abs(yaw - 270.0f), 0.1f) << yaw;
-    simulate(3.0);
-    EXPECT_LT(glm::distance(p->transform()->position(), home), 20.0f) << "he came back inside his radius";
+    const glm::vec3 at = p->transform()->position();
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(target.x, target.z)), 1.0f)
+        << "at " << at.x << ", " << at.z << " for " << target.x << ", " << target.z;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, Positioning,
+    ::testing::Values(ShiftCase{"BallFarAhead", {-35.0f, 0, 0}, {0, 0, 0}, 270.0f},
+                      ShiftCase{"TargetDeadBehind", {-35.0f, 0, 0}, {-2.0f, 0, 0}, 90.0f},
+                      ShiftCase{"TargetOnHisLeft", {0, 0, -20.0f}, {0, 0, 0}, 270.0f},
+                      ShiftCase{"BeyondHisRadius", {-35.0f, 0, 0}, {-24.0f, 0, 0.3f}, 270.0f},
+                      ShiftCase{"BallOffThePitch", {0, 0, 40.0f}, {0, 0, 0}, 0.0f}),
+    [](const ::testing::TestParamInfo<ShiftCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PlayerSteps, TackleEndsIntoEachSidesNextState) {
     for (Player* p : {local(2), visit(2)}) {
@@ -65,6 +82,9 @@ TEST_F(PlayerSteps, TackleEndsIntoEachSidesNextState) {
 
 TEST_F(PlayerSteps, WaitingForPassCountdownIsNotReloadedByANewWait) {
     Player* p = local(6);
+    // A ball held high (a keeper's throw on its way): the wait runs on its countdown alone.
+    ball()->owner = nullptr;
+    ball()->setHeld(true);
     p->SetState(Player::WAITING_FOR_PASS);
     simulate(1.0);
     EXPECT_EQ(p->state, Player::WAITING_FOR_PASS);
@@ -74,6 +94,12 @@ TEST_F(PlayerSteps, WaitingForPassCountdownIsNotReloadedByANewWait) {
     simulate(9.5);
     EXPECT_EQ(p->state, Player::WAITING_FOR_PASS);
     simulate(0.7);
+    EXPECT_EQ(p->state, Player::MOVE_AUTOMATIC);
+    // Somebody else has the ball: nothing is coming, he stops waiting at once.
+    p->SetState(Player::WAITING_FOR_PASS);
+    placeBall(visit(2)->transform()->position() + visit(2)->transform()->forward() + glm::vec3(0, 0.11f, 0));
+    ball()->owner = visit(2)->gameObject();
+    step(2);
     EXPECT_EQ(p->state, Player::MOVE_AUTOMATIC);
 }
 
@@ -150,6 +176,7 @@ TEST_F(BallSelection, PassInFlightSlowsTheGameUntilAnOutfieldTouch) {
 TEST_F(BallSelection, DribbledBallStaysAtTheCarriersFeet) {
     Player* p = local(3);
     core()->SetState(CoreGame::CAMERA_SHOW);
+    placeBall(p->transform()->position() + glm::vec3(0.5f, 0.11f, 0.5f));
     ball()->owner = p->gameObject();
     p->state = Player::RESTING;
     simulate(1.0);
@@ -157,6 +184,12 @@ TEST_F(BallSelection, DribbledBallStaysAtTheCarriersFeet) {
     EXPECT_LT(glm::distance(glm::vec2(ball()->transform()->position().x, ball()->transform()->position().z),
                             glm::vec2(feet.x, feet.z)),
               0.1f);
+    // An owner far from the ball (moved away from it) has lost it: it is not pulled to him.
+    const glm::vec3 lying = ball()->transform()->position();
+    p->transform()->setPosition(p->transform()->position() + glm::vec3(0.0f, 0.0f, 6.0f));
+    step(2);
+    EXPECT_EQ(ball()->owner.get(), nullptr);
+    EXPECT_LT(glm::distance(ball()->transform()->position(), lying), 0.2f);
 }
 
 // ---- kicks at their clip events ----
