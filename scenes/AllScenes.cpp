@@ -14,6 +14,8 @@
 #include "scenes/KeeperDemo.h"
 #include "scenes/ShotTuning.h"
 #include "scenes/FootballMatch.h"
+#include "scenes/Hurdles.h"
+#include "scenes/Penalty.h"
 #include "scenes/Sandbox.h"
 
 namespace scenes {
@@ -36,6 +38,9 @@ void registerAll() {
     engine::SceneRegistry::add(kDuelSceneName, buildDuel);
     engine::SceneRegistry::add(kKeeperDemoSceneName, buildKeeperDemo);
     engine::SceneRegistry::add(kShotTuningSceneName, buildShotTuning);
+    engine::SceneRegistry::add(kHurdleSceneName, buildHurdles);
+    engine::SceneRegistry::add(kPenaltySceneName, buildPenalty);
+    engine::SceneRegistry::add(kKeeperRigSceneName, buildKeeperRig);
 }
 
 std::string firstScene() {

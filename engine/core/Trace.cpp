@@ -50,7 +50,12 @@ void Trace::emit(std::string_view event, const TraceField* begin, const TraceFie
                 j[k] = std::isnan(d) ? "NaN" : (d > 0 ? "Infinity" : "-Infinity");
             break;
         }
-        default: j[k] = std::get<std::string>(v); break;
+        case 3: j[k] = std::get<std::string>(v); break;
+        default: {
+            const TracePoint& pt = std::get<TracePoint>(v);
+            j[k] = nlohmann::json::array({tidy(pt.x), tidy(pt.y)});
+            break;
+        }
         }
     }
     // Text from outside (a damaged save, a typed name) may not be UTF-8: such bytes are written

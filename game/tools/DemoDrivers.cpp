@@ -57,6 +57,9 @@ engine::Routine DemoGoalKeeper::afterFirstFrame() {
 }
 
 void DemoGoalKeeper::onNewTurn() {
+    // A turn started by button while the last turn's shot was still pending would otherwise get
+    // two computer shots.
+    RunAfter::removeTasks(gameObject());
     if (_autoShoot)
         shootLater(gameObject(), shootAfter);
 }
