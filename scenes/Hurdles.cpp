@@ -14,6 +14,7 @@
 #include "game/shot/Shoot.h"
 #include "scenes/Duel.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/LevelMenu.h"
 #include "scenes/SceneUI.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 
@@ -232,6 +233,14 @@ void buildHurdles() {
         engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu" : "soccer hurdles");
     });
     finish->setActive(false);
+
+    // The level menu, also from inside the scene.
+    auto* levelMenu = buildLevelMenu(canvasGo);
+    engine::Ref<GameObject> levelMenuRef(levelMenu);
+    button("LevelsButton", hud, {1.0f, 1.0f}, {-110.0f, -45.0f}, {180.0f, 64.0f}, "Levels", [levelMenuRef] {
+        if (GameObject* m = levelMenuRef.get())
+            m->setActive(true);
+    });
 
     // ---- the layouts ----
     auto targetMat = [](int n) { return material(("Target" + std::to_string(n)).c_str(), {1.0f, 0.85f, 0.1f, 1.0f}); };

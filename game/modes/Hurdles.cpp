@@ -73,7 +73,8 @@ int Level_manager::layoutIndex() {
 }
 
 void Level_manager::start() {
-    if (engine::SceneManager::activeSceneName() == "MainMenu")
+    // In the main menu, and on a level menu without layouts, it only serves the level buttons.
+    if (engine::SceneManager::activeSceneName() == "MainMenu" || levels.empty())
         return;
     const int index = layoutIndex();
     for (std::size_t n = 0; n < levels.size(); ++n)

@@ -61,16 +61,18 @@ public:
     static void beginLevel(int n);
 };
 
-/// Level menu locks: hides the lock over every level from 1 up to "unlockstatus".
+/// Level menu locks: hides `locks[n]` for every n from 1 up to "unlockstatus" (the lock that opens
+/// once level n is completed); the others stay shown.
 class Lockmanager : public engine::Component {
 public:
-    /// Lock over each level button, index = level number (0 unused).
+    /// Locks by level number (0 unused).
     std::vector<engine::Ref<engine::GameObject>> locks;
     engine::Ref<engine::GameObject> lock1;
     bool add = false;
     int U1 = 0;
 
     void start() override;
+    void onEnable() override { refresh(); }
     /// Shows or hides the locks for the stored "unlockstatus".
     void refresh();
 };
