@@ -30,25 +30,25 @@ const std::vector<HurdleLevel>& hurdleLevels() {
     static const std::vector<HurdleLevel> levels = {
         {0, {0.0f, -18.0f}, 0.02f, 1, {{-2.2f, 0.7f, 1.4f, 1}, {2.2f, 0.7f, 1.4f, 1}}, {}, 0},
         {1, {0.0f, -18.0f}, 0.02f, 1, {{-2.3f, 0.8f, 1.3f, 1}, {2.3f, 0.8f, 1.3f, 1}}, {}, 0},
-        {2, {-3.0f, -19.0f}, 0.04f, 2, {{-2.4f, 1.4f, 1.1f, 1}, {2.4f, 1.4f, 1.1f, 1}}, {{0.0f, -9.0f, 1.2f, 1.8f}}, 0},
+        {2, {-3.0f, -19.0f}, 0.04f, 2, {{-2.3f, 1.2f, 1.2f, 1}, {2.3f, 1.2f, 1.2f, 1}}, {{0.0f, -9.0f, 1.2f, 1.0f}}, 0},
         {3, {3.0f, -20.0f}, 0.06f, 2, {{-2.6f, 1.6f, 1.0f, 1}, {2.6f, 0.6f, 1.0f, 1}},
-         {{-1.5f, -9.0f, 1.2f, 1.8f}, {1.5f, -9.0f, 1.2f, 1.8f}}, 0},
+         {{-1.5f, -9.0f, 1.2f, 1.1f}, {1.5f, -9.0f, 1.2f, 1.1f}}, 0},
         {4, {0.0f, -21.0f}, 0.08f, 3, {{-2.7f, 1.8f, 0.9f, 1}, {2.7f, 1.8f, 0.9f, 2}},
-         {{-1.8f, -9.0f, 1.0f, 1.9f}, {1.8f, -9.0f, 1.0f, 1.9f}}, 1},
+         {{-1.8f, -9.0f, 1.0f, 1.2f}, {1.8f, -9.0f, 1.0f, 1.2f}}, 1},
         {5, {-5.0f, -22.0f}, 0.10f, 3, {{-2.8f, 1.9f, 0.8f, 2}, {2.8f, 0.5f, 0.8f, 1}},
-         {{-2.0f, -9.0f, 1.0f, 1.9f}, {0.5f, -9.0f, 1.0f, 1.9f}, {2.5f, -11.0f, 1.0f, 1.9f}}, 1},
+         {{-2.0f, -9.0f, 1.0f, 1.2f}, {0.5f, -9.0f, 1.0f, 1.2f}, {2.5f, -11.0f, 1.0f, 1.2f}}, 1},
         {6, {5.0f, -23.0f}, 0.12f, 4, {{-2.9f, 1.9f, 0.8f, 2}, {2.9f, 1.9f, 0.8f, 2}},
-         {{-2.2f, -9.0f, 1.0f, 2.0f}, {0.0f, -10.0f, 1.0f, 2.0f}, {2.2f, -9.0f, 1.0f, 2.0f}}, 1},
+         {{-2.2f, -9.0f, 1.0f, 1.3f}, {0.0f, -10.0f, 1.0f, 1.3f}, {2.2f, -9.0f, 1.0f, 1.3f}}, 1},
         {7, {0.0f, -24.0f}, 0.15f, 4, {{-2.9f, 2.0f, 0.7f, 2}, {2.9f, 2.0f, 0.7f, 2}},
-         {{-2.5f, -9.0f, 1.0f, 2.0f}, {-0.8f, -9.0f, 1.0f, 2.0f}, {0.8f, -9.0f, 1.0f, 2.0f}, {2.5f, -9.0f, 1.0f, 2.0f}}, 2},
+         {{-2.5f, -9.0f, 1.0f, 1.3f}, {-0.8f, -9.0f, 1.0f, 1.3f}, {0.8f, -9.0f, 1.0f, 1.3f}, {2.5f, -9.0f, 1.0f, 1.3f}}, 2},
         {8, {-6.0f, -25.0f}, 0.18f, 5, {{-3.0f, 2.0f, 0.6f, 2}, {3.0f, 2.0f, 0.6f, 3}},
-         {{-2.5f, -9.0f, 1.0f, 2.1f}, {-0.8f, -9.5f, 1.0f, 2.1f}, {0.8f, -9.5f, 1.0f, 2.1f}, {2.5f, -9.0f, 1.0f, 2.1f}}, 2},
+         {{-2.5f, -9.0f, 1.0f, 1.4f}, {-0.8f, -9.5f, 1.0f, 1.4f}, {0.8f, -9.5f, 1.0f, 1.4f}, {2.5f, -9.0f, 1.0f, 1.4f}}, 2},
         {9, {6.0f, -26.0f}, 0.21f, 5, {{-3.05f, 2.05f, 0.55f, 3}, {3.05f, 2.05f, 0.55f, 2}},
-         {{-2.6f, -9.0f, 1.0f, 2.1f}, {-0.9f, -9.0f, 1.0f, 2.1f}, {0.9f, -9.0f, 1.0f, 2.1f}, {2.6f, -9.0f, 1.0f, 2.1f},
-          {0.0f, -12.0f, 1.2f, 1.9f}}, 2},
+         {{-2.6f, -9.0f, 1.0f, 1.4f}, {-0.9f, -9.0f, 1.0f, 1.4f}, {0.9f, -9.0f, 1.0f, 1.4f}, {2.6f, -9.0f, 1.0f, 1.4f},
+          {0.0f, -12.0f, 1.2f, 1.4f}}, 2},
         {10, {0.0f, -28.0f}, 0.25f, 6, {{-3.1f, 2.1f, 0.5f, 3}, {3.1f, 2.1f, 0.5f, 3}},
-         {{-2.7f, -9.0f, 1.0f, 2.2f}, {-0.9f, -9.0f, 1.0f, 2.2f}, {0.9f, -9.0f, 1.0f, 2.2f}, {2.7f, -9.0f, 1.0f, 2.2f},
-          {-1.5f, -12.0f, 1.2f, 2.0f}, {1.5f, -12.0f, 1.2f, 2.0f}}, 2},
+         {{-2.7f, -9.0f, 1.0f, 1.5f}, {-0.9f, -9.0f, 1.0f, 1.5f}, {0.9f, -9.0f, 1.0f, 1.5f}, {2.7f, -9.0f, 1.0f, 1.5f},
+          {-1.5f, -12.0f, 1.2f, 1.5f}, {1.5f, -12.0f, 1.2f, 1.5f}}, 2},
     };
     return levels;
 }
@@ -245,17 +245,23 @@ void buildHurdles() {
     // ---- the layouts ----
     auto targetMat = [](int n) { return material(("Target" + std::to_string(n)).c_str(), {1.0f, 0.85f, 0.1f, 1.0f}); };
     auto wallMat = material("Cubewall", engine::Color(0.75f, 0.3f, 0.2f, 1.0f));
+    auto arrowMat = material("Arrow", engine::Color(1.0f, 0.9f, 0.1f, 1.0f), "Unlit/Color");
     int targetCount = 0;
     for (const HurdleLevel& lv : hurdleLevels()) {
         auto* layout = GameObject::create("Level_" + std::to_string(lv.number));
         auto* spot = layout->addComponent<game::HurdleSpot>();
         spot->x = lv.spot.x;
         spot->z = lv.spot.y;
+        GameObject* firstTarget = nullptr;
         for (const HurdleTarget& t : lv.targets) {
             auto mat = targetMat(targetCount++);
             auto* go = box("Target", layout, {t.x, t.y, -0.2f}, {t.size, t.size, 0.1f}, mat);
             auto* c = go->addComponent<engine::BoxCollider>();
+            // Deeper than the board (0.8 m): a ball crosses up to 0.6 m in one physics step.
+            c->setSize({1.0f, 1.0f, 8.0f});
             c->setIsTrigger(true);
+            if (!firstTarget)
+                firstTarget = go;
             auto* target = go->addComponent<game::LevelTarget>();
             target->requiredScores = lv.required;
             target->Reward = t.points;
@@ -268,6 +274,20 @@ void buildHurdles() {
             target->normal = "Textures/target";
             target->Success = "Textures/target_hit";
             target->targetMaterial = mat;
+            // The textures carry the colours.
+            target->normalColor = target->successColor = engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+        }
+        // An arrow over the pitch a little ahead of the ball points at the layout's first target.
+        if (!lv.targets.empty()) {
+            const glm::vec3 spotPos(lv.spot.x, 0.0f, lv.spot.y);
+            const glm::vec3 ahead = spotPos + 2.5f * glm::normalize(-spotPos) + glm::vec3(0.0f, 0.5f, 0.0f);
+            auto* arrow = GameObject::create("Goal_point_Arrow", layout);
+            arrow->transform()->setLocalPosition(ahead);
+            box("ArrowShaft", arrow, {0.0f, 0.0f, 0.2f}, {0.06f, 0.06f, 0.5f}, arrowMat);
+            box("ArrowHead", arrow, {0.0f, 0.0f, 0.5f}, {0.16f, 0.06f, 0.16f}, arrowMat)
+                ->transform()
+                ->setLocalEulerAngles({0.0f, 45.0f, 0.0f});
+            arrow->addComponent<game::Goal_point_Arrow>()->target = firstTarget;
         }
         int index = 0;
         for (const HurdleWall& w : lv.walls) {
@@ -284,7 +304,7 @@ void buildHurdles() {
             xMax->transform()->setLocalPosition({2.0f, 0.0f, 0.0f});
             auto* xMin = GameObject::create("xMin", frame);
             xMin->transform()->setLocalPosition({6.0f, 0.0f, 0.0f});
-            auto* go = box("cubewall_random", frame, {4.0f, 0.95f, 0.0f}, {0.9f, 1.9f, 0.5f}, wallMat);
+            auto* go = box("cubewall_random", frame, {4.0f, 0.6f, 0.0f}, {0.9f, 1.2f, 0.5f}, wallMat);
             go->setTag("cubewall");
             go->addComponent<engine::BoxCollider>();
             auto* rnd = go->addComponent<game::Wall_random_position>();
