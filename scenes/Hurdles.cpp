@@ -6,8 +6,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/data/Material.h"
 #include "engine/render/data/MeshRenderer.h"
+#include "engine/render/data/Figure.h"
 #include "game/menus/SoundManager.h"
 #include "game/modes/Hurdles.h"
+#include "game/modes/Penalty.h"
 #include "game/modes/ShotEngineStage.h"
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/GoalKeeper.h"
@@ -15,9 +17,11 @@
 #include "scenes/Duel.h"
 #include "scenes/KeeperDemoKit.h"
 #include "scenes/LevelMenu.h"
+#include "scenes/Penalty.h"
 #include "scenes/SceneUI.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,30 @@ private:
         if (game::Shoot* s = game::Shoot::share.get())
             s->enableTouch();
     }
+};
+
+/// Puts the kicker behind and to the left of the ball whenever a turn is prepared.
+class KickerStance : public engine::Component {
+public:
+    engine::Ref<engine::Transform> ball;
+    void start() override {
+        place();
+        sub_ = game::Shoot::EventDidPrepareNewTurn.subscribe([this] { place(); });
+    }
+    void onDestroy() override { sub_.reset(); }
+
+private:
+    void place() {
+        engine::Transform* b = ball.get();
+        if (!b)
+            return;
+        const glm::vec3 p = b->position();
+        const glm::vec3 toGoal = glm::normalize(glm::vec3(-p.x, 0.0f, -p.z));
+        const glm::vec3 side(toGoal.z, 0.0f, -toGoal.x);
+        transform()->setPosition(glm::vec3(p.x, 0.0f, p.z) - 1.1f * toGoal - 0.8f * side);
+        transform()->setEulerAngles(glm::vec3(0.0f, glm::degrees(std::atan2(toGoal.x, toGoal.z)) + 25.0f, 0.0f));
+    }
+    engine::Subscription sub_;
 };
 
 engine::MaterialPtr material(const char* name, engine::Color c, const char* shader = "Standard") {
@@ -179,6 +207,26 @@ void buildHurdles() {
     kick->football = ball.ball->transform();
     kick->V = glm::vec3(0.0f);
 
+    // The player's kicker beside the ball: he strikes at the flick, which also retires the hint.
+    auto* kicker = GameObject::create("Userplayer");
+    addKickerClips(kicker);
+    if (auto* fig = kicker->getComponent<engine::Figure>()) {
+        fig->shirtColor = {0.1f, 0.3f, 0.85f, 1.0f};
+        fig->shirtNumber = 9;
+        fig->numberTexture = "Numbers/9";
+    }
+    auto* kick2 = kicker->addComponent<game::Panelty_kick>();
+    kick2->strikeOnFlick = true;
+    kick2->ball = ball.ball;
+    kick2->intersection = ball.target;
+    kick2->goalKeeper = keeper.keeper;
+    auto* run = kicker->addComponent<game::KickerRunUp>();
+    run->ball = ball.ball->transform();
+    run->clipName = "shoot";
+    run->arriveAt = 0.3f;
+    // Stands behind and to the left of the ball once the level has put the ball on its spot.
+    kicker->addComponent<KickerStance>()->ball = ball.ball->transform();
+
     GameObject::create("SoundManager")->addComponent<game::SoundManager>();
     GameObject::create("TouchOn")->addComponent<HurdleTouchOn>();
 
@@ -201,17 +249,17 @@ void buildHurdles() {
     turn->text = std::to_string(game::SimpleMatchLogic::_count + 1);
     refs.status = label("StatusText", hud, {0.5f, 1.0f}, {0.0f, -100.0f}, {600.0f, 60.0f}, "", 44);
 
-    auto* hint = label("FlickHint", hud, {0.5f, 0.0f}, {0.0f, 260.0f}, {600.0f, 50.0f},
+    auto* hint = label("FlickHint", hud, {0.5f, 0.0f}, {0.0f, 190.0f}, {600.0f, 50.0f},
                        "Swipe up across the ball", 30);
     hint->gameObject()->addComponent<game::FlickTutorial>();
 
-    auto* instructionPanel = panel("Instruction", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 300.0f},
+    auto* instructionPanel = panel("Instruction", canvasGo, {0.5f, 0.5f}, {0.0f, 60.0f}, {640.0f, 260.0f},
                                    engine::Color{0.05f, 0.1f, 0.2f, 0.9f});
-    label("InstructionText", instructionPanel, {0.5f, 1.0f}, {0.0f, -90.0f}, {600.0f, 120.0f},
+    label("InstructionText", instructionPanel, {0.5f, 1.0f}, {0.0f, -70.0f}, {600.0f, 100.0f},
           "Five shots: hit the targets past the keeper\nand the walls to reach the level's points.", 26);
     auto* ins = instructionPanel->addComponent<game::instruction>();
     engine::Ref<game::instruction> insRef(ins);
-    button("InstructionOk", instructionPanel, {0.5f, 0.0f}, {0.0f, 60.0f}, {200.0f, 70.0f}, "OK", [insRef] {
+    button("InstructionOk", instructionPanel, {0.5f, 0.0f}, {0.0f, 50.0f}, {200.0f, 64.0f}, "OK", [insRef] {
         if (game::instruction* i = insRef.get())
             i->INs();
     });
@@ -243,7 +291,10 @@ void buildHurdles() {
     });
 
     // ---- the layouts ----
-    auto targetMat = [](int n) { return material(("Target" + std::to_string(n)).c_str(), {1.0f, 0.85f, 0.1f, 1.0f}); };
+    // Unlit: the boards face away from the sun and must read from 20 m.
+    auto targetMat = [](int n) {
+        return material(("Target" + std::to_string(n)).c_str(), {1.0f, 0.85f, 0.1f, 1.0f}, "Unlit/Texture");
+    };
     auto wallMat = material("Cubewall", engine::Color(0.75f, 0.3f, 0.2f, 1.0f));
     auto arrowMat = material("Arrow", engine::Color(1.0f, 0.9f, 0.1f, 1.0f), "Unlit/Color");
     int targetCount = 0;
@@ -283,8 +334,8 @@ void buildHurdles() {
             const glm::vec3 ahead = spotPos + 2.5f * glm::normalize(-spotPos) + glm::vec3(0.0f, 0.5f, 0.0f);
             auto* arrow = GameObject::create("Goal_point_Arrow", layout);
             arrow->transform()->setLocalPosition(ahead);
-            box("ArrowShaft", arrow, {0.0f, 0.0f, 0.2f}, {0.06f, 0.06f, 0.5f}, arrowMat);
-            box("ArrowHead", arrow, {0.0f, 0.0f, 0.5f}, {0.16f, 0.06f, 0.16f}, arrowMat)
+            box("ArrowShaft", arrow, {0.0f, 0.0f, 0.3f}, {0.1f, 0.05f, 0.8f}, arrowMat);
+            box("ArrowHead", arrow, {0.0f, 0.0f, 0.75f}, {0.3f, 0.05f, 0.3f}, arrowMat)
                 ->transform()
                 ->setLocalEulerAngles({0.0f, 45.0f, 0.0f});
             arrow->addComponent<game::Goal_point_Arrow>()->target = firstTarget;

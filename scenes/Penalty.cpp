@@ -60,9 +60,6 @@ Pose strike() {
 
 }  // namespace
 
-/// The kicker's clips: "rest" (standing), "shoot" (the player's strike: back-swing and kick, the
-/// foot meets the ball at 0.15 s) and "Aikick" (three strides of run-up, back-swing and kick; the
-/// strike at 1.0 s).
 engine::Animation* addKickerClips(GameObject* kicker) {
     auto* anim = kicker->addComponent<engine::Animation>();
     auto rest = engine::AnimationClip::create("rest", 1.0f, true);
@@ -105,7 +102,7 @@ void buildPenalty() {
     // ---- the kickers ----
     auto* firstPlayers = GameObject::create("firstplayers");
     auto* user = GameObject::create("Userplayer", firstPlayers);
-    user->transform()->setPosition(spot + glm::vec3(-0.9f, 0.0f, -1.6f));
+    user->transform()->setPosition(spot + glm::vec3(-0.8f, 0.0f, -1.1f));
     user->transform()->setEulerAngles({0.0f, 25.0f, 0.0f});
     addKickerClips(user);
     if (auto* f = user->getComponent<engine::Figure>()) {
@@ -125,7 +122,7 @@ void buildPenalty() {
 
     auto* secondPlayers = GameObject::create("secondplayerss");
     auto* ai = GameObject::create("AI_shot", secondPlayers);
-    ai->transform()->setPosition(spot + glm::vec3(-2.2f, 0.0f, -4.0f));
+    ai->transform()->setPosition(spot + glm::vec3(-1.8f, 0.0f, -3.2f));
     ai->transform()->setEulerAngles({0.0f, 25.0f, 0.0f});
     addKickerClips(ai);
     if (auto* f = ai->getComponent<engine::Figure>()) {
@@ -148,7 +145,7 @@ void buildPenalty() {
 
     // ---- the computer's turn view ----
     auto* second = GameObject::create("SecondCam");
-    second->transform()->setPosition(spot + glm::vec3(-4.0f, 2.4f, -6.0f));
+    second->transform()->setPosition(spot + glm::vec3(1.5f, 3.0f, -9.0f));
     second->transform()->lookAt(glm::vec3(0.0f, 1.0f, 0.0f));
     auto* secondCamera = second->addComponent<engine::Camera>();
     secondCamera->fieldOfView = 40.0f;

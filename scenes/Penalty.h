@@ -1,6 +1,16 @@
 #pragma once
 
+namespace engine {
+class Animation;
+class GameObject;
+} // namespace engine
+
 namespace scenes {
+
+/// A kicker figure on `kicker` with its clips: "rest", "shoot" (the player's strike; event
+/// "Mykick" when the foot meets the ball) and "Aikick" (a run-up of three strides and the strike;
+/// events "Aikick" and "playAudio" at the strike, 1.0 s in).
+engine::Animation* addKickerClips(engine::GameObject* kicker);
 
 /// The penalty scene "Penalty": the duel from the penalty spot with animated kickers. The
 /// player's kicker ("Userplayer") strikes at the flick; on the computer's turns the second camera

@@ -356,8 +356,10 @@ void Goal_Script::onTriggerEnter(engine::Collider& other) {
     // The ball may carry "cubewall" by now (it scored on a target on its way).
     engine::GameObject* go = other.gameObject();
     if (go && (go->compareTag("Ball") || go->compareTag("cubewall")))
-        if (engine::Rigidbody* rb = other.attachedRigidbody(); rb && !rb->isKinematic())
+        if (engine::Rigidbody* rb = other.attachedRigidbody(); rb && !rb->isKinematic()) {
             ball_ = rb;
+            bulging_ = false;
+        }
 }
 
 void Goal_Script::onTriggerExit(engine::Collider& other) {
@@ -366,9 +368,17 @@ void Goal_Script::onTriggerExit(engine::Collider& other) {
 }
 
 void Goal_Script::fixedUpdate() {
-    if (engine::Rigidbody* rb = ball_.get())
-        if (bulge(rb->position()))
-            rb->setDrag(kBallDrag);
+    engine::Rigidbody* rb = ball_.get();
+    if (!rb)
+        return;
+    if (bulge(rb->position())) {
+        rb->setDrag(kBallDrag);
+        if (!bulging_) {
+            bulging_ = true;
+            const glm::vec3 p = rb->position();
+            TB_TRACE("NetBulge", {"x", engine::Trace::v(p.x)}, {"y", engine::Trace::v(p.y)});
+        }
+    }
 }
 
 bool Goal_Script::bulge(const glm::vec3& ballPos) {

@@ -209,6 +209,7 @@ public:
 
 private:
     engine::Ref<engine::Rigidbody> ball_;
+    bool bulging_ = false;
 };
 
 /// A flash of the net: the capsule shows when the ball enters and hides a second later.
