@@ -1,7 +1,7 @@
 # The two set-up commands of the README.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test setup build-release build-asan soak clean
+.PHONY: play test setup build-release build-asan clean
 
 setup:
 	bash scripts/setup

@@ -11,8 +11,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlAudioOutput.h"
 #include "engine/render/Window.h"
-#include "engine/render/data/Camera.h"
-#include "engine/render/data/MeshRenderer.h"
+#include "engine/renderdata/Camera.h"
+#include "engine/renderdata/MeshRenderer.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,8 +117,14 @@ int runDesktop(const Options& o) {
     cfg.screenHeight = size.y;
     auto engine = makeEngine(cfg);
     openPrefs(o.dataDir);
+    loadPlatform(o);
+    platform::Hooks hooks;
+    hooks.openUrl = [](const std::string& url) { return engine::Window::openUrl(url); };
+    hooks.setClipboard = [](const std::string& text) { engine::Window::setClipboardText(text); };
+    platform::setHooks(std::move(hooks));
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
+    tracePlatform();
     engine->setScript(std::move(script));
     if (!shot)
         if (auto* audio = engine->system<engine::AudioSystem>())

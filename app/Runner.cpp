@@ -5,6 +5,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Trace.h"
+#include "platform/Platform.h"
 #include "scenes/AllScenes.h"
 
 #include <algorithm>
@@ -58,6 +59,13 @@ void openPrefs(const std::string& dataDir) {
     engine::Prefs::setBackend(std::move(store));
 }
 
+void loadPlatform(const Options& o) {
+    platform::Platform::setVerbose(o.verbose);
+    platform::Platform::load(o.platformFile);
+}
+
+void tracePlatform() { platform::Platform::traceOnce(); }
+
 bool startScene(const Options& o, std::string& scene) {
     scene = o.scene.empty() ? firstScene() : o.scene;
     if (engine::SceneRegistry::has(scene))
@@ -106,8 +114,10 @@ int runHeadless(const Options& o) {
     auto e = makeEngine(cfg);
     engine::Application::clearQuit(); // a quit of an earlier run in this process is not this run's
     openPrefs(o.dataDir);
+    loadPlatform(o);
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
+    tracePlatform();
     const double scriptEnd = script && !script->entries().empty() ? script->entries().back().time : 0.0;
     e->setScript(std::move(script));
     engine::SceneManager::loadScene(scene);

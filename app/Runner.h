@@ -32,6 +32,11 @@ bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& o
 /// Runs headless on the simulated clock as the options say; returns the exit status.
 int runHeadless(const Options& o);
 
+/// Reads `--platform FILE` (the sound desktop without it) and the `--verbose` switch. Call
+/// before the first scene loads; `tracePlatform` writes the "Platform" trace line once tracing is on.
+void loadPlatform(const Options& o);
+void tracePlatform();
+
 /// Opens the store in the data folder (falls back to memory with an error line).
 void openPrefs(const std::string& dataDir);
 

@@ -13,7 +13,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/MeshRenderer.h"
+#include "engine/renderdata/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 #include "game/menus/SoundManager.h"
@@ -436,13 +436,6 @@ void Wall_random_position::start() {
         p.x = engine::Random::range(std::min(hi, 2.87f), std::max(hi, 2.87f));
     }
     transform()->setLocalPosition(p);
-}
-
-void randomise_position::randomPOs() {
-    glm::vec3 p = transform()->position();
-    p.x = engine::Random::range(-2.82f, 2.0f);
-    transform()->setPosition(p);
-    engine::Log::info(name());
 }
 
 // ---- tutorials ----

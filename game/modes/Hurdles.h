@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "engine/render/data/Material.h"
+#include "engine/renderdata/Material.h"
 #include "game/menus/StaticValues.h"
 
 #include <glm/glm.hpp>
@@ -229,12 +229,6 @@ public:
     engine::Ref<engine::Transform> xMax, xMin;
     int i = 0;
     void start() override;
-};
-
-/// Moves its object to a random x in front of the goal.
-class randomise_position : public engine::Component {
-public:
-    void randomPOs();
 };
 
 /// The instruction panel: hidden once its button has been pressed ("instrruction" = 1).

@@ -16,9 +16,6 @@ class Transform;
 
 namespace game {
 
-class Ball;
-class GoalKeeperr;
-
 /// A kicker of the penalty scene. On the player's kicker the flick sets off the strike ("shoot"),
 /// whose event calls `Mykick`; on the computer's kicker ("AI_shot") each enabling waits 2 or 3 s,
 /// then the run-up "Aikick" plays and its strike event calls `Aikick`, which fires the duel's AI
@@ -124,29 +121,6 @@ public:
     static engine::Ref<SinglePlayerPanelties> Instance;
     static inline bool& isFromSingleMatch = StaticValues::SinglePlayerPanelties::isFromSingleMatch;
     void start() override;
-};
-
-/// Keeper test rig of the full match: shoots the match ball at the keeper again and again.
-class ShootTest : public engine::Component {
-public:
-    engine::Ref<engine::Transform> positionTarget;
-    engine::Ref<game::Ball> Ball;
-    engine::Ref<GoalKeeperr> goalKeeper;
-    glm::vec3 offset{0.0f};
-    float scaleTime = 1.0f;
-    bool random = true;
-    engine::Ref<engine::GameObject> player;
-    /// Shots taken so far.
-    int shots() const { return shots_; }
-
-    void start() override;
-    void update() override;
-
-    static constexpr float kShotSpeed = 20.0f;
-
-private:
-    engine::Routine cycle();
-    int shots_ = 0;
 };
 
 } // namespace game

@@ -8,9 +8,8 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
 #include "game/menus/StaticValues.h"
-#include "game/modes/Hurdles.h"
-#include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/GoalKeeper.h"
+#include "game/shot/RandomisePosition.h"
 #include "game/shot/GoalKeeperHorizontalFly.h"
 #include "game/shot/Wall.h"
 
@@ -326,7 +325,7 @@ void ShootAI::reset(float x, float z) {
     if (engine::SceneManager::activeSceneName() == "6.SimpleSoundLogic")
         for (randomise_position *r : engine::GameObject::findObjectsOfType<randomise_position>())
             r->randomPOs();
-    if (SimpleMatchLogic::_count % 2 == 0 && StaticValues::Second_cam::Secondcam) {
+    if (StaticValues::SimpleMatchLogic::_count % 2 == 0 && StaticValues::Second_cam::Secondcam) {
         if (engine::GameObject *l = loading.get()) {
             l->setActive(true);
             l->transform()->setLocalScale(glm::vec3(1.0f));
