@@ -106,7 +106,6 @@ void Level_manager::beginLevel(int n) {
 
 void Level_manager::NextLevel() {
     beginLevel(levelNum + 1);
-    sendModeEvent("LevelSelected" + std::to_string(levelNum));
     engine::SceneManager::loadScene("soccer hurdles");
 }
 

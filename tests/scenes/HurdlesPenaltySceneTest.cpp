@@ -25,6 +25,7 @@
 #include "scenes/Penalty.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,7 +45,7 @@ std::vector<nlohmann::json> runScene(const std::string& scene, const std::string
     o.seconds = seconds;
     o.trace = true;
     if (!input.empty())
-        o.input = std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
+        o.input = input.front() == '/' ? input : std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
     o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-hp-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(o.dataDir);
     EXPECT_EQ(app::runHeadless(o), 0);
@@ -337,4 +338,60 @@ TEST(KeeperRecorder, TheArmBonesAreRecordedInTheScenesAndComeBackInTheReplay) {
     ASSERT_NE(fig, nullptr);
     ASSERT_NE(fig->pose(), nullptr);
     EXPECT_GT(std::abs(glm::dot((*fig->pose())[engine::HumanBone::LeftUpperArm], upper->localRotation())), 0.9999f);
+}
+
+TEST(HurdleScene, TheNextLevelButtonPastTheTenthPlaysOneRandomLayoutForTheWholeLevel) {
+    SceneWorld w(scenes::kHurdleSceneName, 4);
+    auto activeLayout = [] {
+        int found = -1;
+        for (int n = 0; n <= 10; ++n)
+            if (engine::GameObject* go = SceneWorld::find(("Level_" + std::to_string(n)).c_str()))
+                if (go->activeSelf())
+                    found = n;
+        return found;
+    };
+    game::Level_manager::levelNum = 10;
+    game::LevelTarget::PerfectShot = 4;
+    game::Level_manager::NextLevel();
+    w.frames(2);
+    EXPECT_EQ(game::Level_manager::levelNum, 11);
+    EXPECT_EQ(game::LevelTarget::PerfectShot, 0) << "a fresh level";
+    EXPECT_EQ(game::SimpleMatchLogic::_count, 0);
+    const int layout = activeLayout();
+    EXPECT_GE(layout, 1);
+    EXPECT_LE(layout, 10);
+    for (int shot = 1; shot < 5; ++shot) {
+        game::GoalDetermine::raiseFinishShoot(false, game::Area::None);
+        w.seconds(2.1);
+        w.frames(2);
+        EXPECT_EQ(game::SimpleMatchLogic::_count, shot);
+        EXPECT_EQ(activeLayout(), layout) << "shot " << shot + 1;
+    }
+}
+
+TEST(LevelMenu, LockedLevelsTakeNoTapLevelOneStartsAndTheCloseButtonHidesTheMenu) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("topbins-menu-" + std::to_string(::getpid()) + ".input")).string();
+    {
+        std::ofstream f(file);
+        f << "0.3 click LevelsButton\n"
+             "0.6 click LevelButton3\n"  // locked: the tap lands on its lock
+             "0.9 click LevelMenuClose\n"
+             "1.2 click LevelButton1\n"  // the menu is closed: nothing there to tap
+             "1.5 click LevelsButton\n"
+             "1.8 click LevelButton1\n";
+    }
+    const auto lines = runScene(scenes::kHurdleSceneName, file, 1, 3.0);
+    std::filesystem::remove(file);
+    std::vector<std::pair<double, int>> selected;
+    for (const auto& l : lines)
+        if (l.value("event", "") == "LevelSelected")
+            selected.emplace_back(l["t"].get<double>(), l["level"].get<int>());
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].second, 1);
+    EXPECT_GT(selected[0].first, 1.7);
+    int level1Starts = 0;
+    for (const auto& l : lines)
+        level1Starts += l.value("event", "") == "LevelStart" && l.value("level", -1) == 1;
+    EXPECT_EQ(level1Starts, 1);
 }
