@@ -43,6 +43,7 @@ public:
     static TraceValue v(const char* s) { return TraceValue(std::string(s)); }
     static TraceValue v(std::string s) { return TraceValue(std::move(s)); }
     static TraceValue v(std::string_view s) { return TraceValue(std::string(s)); }
+    /// A pair of numbers, written as [x, y] (a screen position, a point on the pitch).
     static TraceValue point(double x, double y) { return TraceValue(TracePoint{x, y}); }
 
 private:

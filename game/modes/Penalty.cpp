@@ -53,7 +53,7 @@ void Panelty_kick::onEnable() {
 
 engine::Routine Panelty_kick::runUpLater() {
     // Two or three whole seconds, so the player cannot time the kick.
-    const int wait = engine::Random::range(2, 4);
+    const int wait = engine::Random::range(kRunUpWaitMinSeconds, kRunUpWaitMaxSeconds + 1);
     waited_ = static_cast<double>(wait);
     TB_TRACE("AIKickerWaits", {"seconds", engine::Trace::v(wait)});
     co_await engine::wait::seconds(static_cast<double>(wait));

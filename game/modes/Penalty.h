@@ -32,6 +32,9 @@ public:
     bool strikeOnFlick = false;
     /// Seconds the flick hint waits before it is retired.
     static constexpr double kTutorialSeconds = 0.45;
+    /// Whole seconds the computer's kicker waits before its run-up, drawn from this range.
+    static constexpr int kRunUpWaitMinSeconds = 2;
+    static constexpr int kRunUpWaitMaxSeconds = 3;
 
     void onEnable() override;
     void start() override;
