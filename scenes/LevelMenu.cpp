@@ -34,7 +34,7 @@ engine::GameObject* buildLevelMenu(engine::GameObject* parent, bool visible) {
         // covers the button and takes its clicks.
         auto* lock = panel("Lock" + std::to_string(n), b, {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f},
                            engine::Color{0.1f, 0.1f, 0.1f, 0.85f});
-        label("LockLabel", lock, {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f}, "locked", 24);
+        label("LockLabel", lock, {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f}, std::to_string(n) + "\nlocked", 24);
         lock->addComponent<engine::Button>();
         locks->locks[static_cast<std::size_t>(n - 1)] = lock;
     }
