@@ -14,6 +14,7 @@
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/MeshRenderer.h"
 #include "platform/Platform.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,7 @@ int runDesktop(const Options& o) {
                 engine::Window::sleepSeconds(budget - spent);
         }
     }
+    engine::UISystem::traceUi("end");
     if (o.trace) {
         const auto& t = engine->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},

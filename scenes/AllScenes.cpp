@@ -16,6 +16,7 @@
 #include "scenes/FootballMatch.h"
 #include "scenes/Hurdles.h"
 #include "scenes/Penalty.h"
+#include "scenes/FrontEnd.h"
 #include "scenes/Sandbox.h"
 
 namespace scenes {
@@ -41,6 +42,11 @@ void registerAll() {
     engine::SceneRegistry::add(kHurdleSceneName, buildHurdles);
     engine::SceneRegistry::add(kPenaltySceneName, buildPenalty);
     engine::SceneRegistry::add(kKeeperRigSceneName, buildKeeperRig);
+    engine::SceneRegistry::add("Splash", buildSplash);
+    engine::SceneRegistry::add("MainMenu", buildMainMenu);
+    engine::SceneRegistry::add("SelectTeams", buildSelectTeams);
+    engine::SceneRegistry::add("tournament selection", buildTournamentSelection);
+    engine::SceneRegistry::add("matchstart", buildMatchStart);
 }
 
 std::string firstScene() {

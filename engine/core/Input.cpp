@@ -220,7 +220,8 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         const std::string& act = w[1];
         using K = InputEvent::Kind;
         auto needArgs = [&](std::size_t n) { return w.size() == n + 2; };
-        const bool named = act == "key" || act == "button" || act == "axis" || act == "click";
+        en.line = static_cast<int>(lineNo);
+        const bool named = act == "key" || act == "button" || act == "axis" || act == "click" || act == "wait";
         if (named && w.size() > 2 && w[2].empty())
             return fail("'" + act + "' needs a name, got \"\"");
         if (act == "down" || act == "move") {
@@ -254,6 +255,12 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
                 return fail("'click' takes one object name (quote names with blanks)");
             en.event.kind = K::PointerDown;
             en.clickTarget = w[2];
+        } else if (act == "wait") {
+            double t = kDefaultWaitSeconds;
+            if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && (!toNumber(w[3], t) || t <= 0)))
+                return fail("'wait' takes an object name and an optional timeout in seconds");
+            en.waitTarget = w[2];
+            en.waitTimeout = t;
         } else {
             return fail("unknown action '" + act + "'");
         }
@@ -261,16 +268,60 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
     }
     std::stable_sort(s.entries_.begin(), s.entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    s.file_ = std::string(fileName);
     return s;
 }
 
-void ScriptedInput::feed(double now, InputState& input, const ClickResolver& resolve) {
-    // A click is a touch that begins at its time and ends 0.1 s later.
+void ScriptedInput::feed(double realNow, InputState& input, const ClickResolver& resolve,
+                         const ReadyResolver& ready) {
+    if (failed_)
+        return;
+    // The script's own clock: real time less what the waits have held it.
+    const double now = realNow - offset_;
     constexpr double kClickSeconds = 0.1;
+    {
+        const double realSlack = 1e-9 + realNow * 1e-7;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < releases_.size(); ++i) {
+            if (releases_[i].first <= realNow + realSlack) {
+                InputEvent up;
+                up.kind = InputEvent::Kind::PointerUp;
+                up.pos = releases_[i].second;
+                input.push(up);
+            } else {
+                releases_[kept++] = releases_[i];
+            }
+        }
+        releases_.resize(kept);
+    }
+    // A click is a touch that begins at its time and ends 0.1 s later.
     // The real clock is a sum of single-precision frame times, each off by up to 2^-24 of itself:
     // without this slack an event at 1.0 s would wait for frame 26 at 25 frames a second.
     const double slack = 1e-9 + now * 1e-7;
     while (next_ < entries_.size() && entries_[next_].time <= now + slack) {
+        if (!entries_[next_].waitTarget.empty()) {
+            const Entry& w = entries_[next_];
+            if (ready && ready(w.waitTarget)) {
+                if (waiting()) // the clock restarts where the wait line stands
+                    offset_ = realNow - w.time;
+                waitStart_ = -1.0;
+                ++next_;
+                continue;
+            }
+            if (!waiting())
+                waitStart_ = realNow;
+            if (realNow - waitStart_ > w.waitTimeout) {
+                failed_ = true;
+                error_ = str(file_, ":", w.line, ": wait ", w.waitTarget, ": not shown and clickable after ",
+                             w.waitTimeout, " s");
+                Log::error("input script: " + error_ + "; the rest of the script is dropped");
+                waitStart_ = -1.0;
+                next_ = entries_.size();
+                return;
+            }
+            offset_ = realNow - w.time;
+            return;
+        }
         Entry e = entries_[next_++];
         if (!e.clickTarget.empty()) {
             std::optional<glm::vec2> p = resolve ? resolve(e.clickTarget) : std::nullopt;
@@ -282,13 +333,9 @@ void ScriptedInput::feed(double now, InputState& input, const ClickResolver& res
             }
             e.event.pos = *p;
             input.push(e.event);
-            Entry up;
-            up.time = e.time + kClickSeconds;
-            up.event.kind = InputEvent::Kind::PointerUp;
-            up.event.pos = *p;
-            auto at = std::upper_bound(entries_.begin() + static_cast<std::ptrdiff_t>(next_), entries_.end(), up,
-                                       [](const Entry& a, const Entry& b) { return a.time < b.time; });
-            entries_.insert(at, up);
+            // The release goes by the real clock: a wait line after the click must not hold the
+            // finger down (the wait may be for what the click opens).
+            releases_.push_back({e.time + offset_ + kClickSeconds, *p});
             continue;
         }
         input.push(e.event);

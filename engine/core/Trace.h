@@ -10,13 +10,16 @@
 
 namespace engine {
 
+/// A value that is already JSON text (an array or object), written into the line as it stands.
+struct TraceJson {
+    std::string json;
+};
 /// A pair of numbers in a trace line, written as a two-element array ([x, y]).
 struct TracePoint {
     double x = 0.0, y = 0.0;
 };
-
 /// A value in a trace line.
-using TraceValue = std::variant<bool, std::int64_t, double, std::string, TracePoint>;
+using TraceValue = std::variant<bool, std::int64_t, double, std::string, TraceJson, TracePoint>;
 using TraceField = std::pair<const char*, TraceValue>;
 
 /// Gameplay trace: one JSON object per line,
