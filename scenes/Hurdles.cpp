@@ -7,6 +7,7 @@
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/MeshRenderer.h"
 #include "engine/renderdata/Figure.h"
+#include "game/menus/Competition.h"
 #include "game/menus/SoundManager.h"
 #include "game/modes/Hurdles.h"
 #include "game/modes/Penalty.h"
@@ -176,7 +177,6 @@ struct HudRefs {
     GameObject* nextButtons = nullptr;
 };
 
-void nextLevel() { game::Level_manager::NextLevel(); }
 
 } // namespace
 
@@ -265,9 +265,15 @@ void buildHurdles() {
     });
 
     // Shown once the level's points are reached.
+    // The next level goes through the competition flow (a fresh level one number up).
+    auto* flow = GameObject::create("FriendlyMatch")->addComponent<game::FriendlyMatch>();
+    engine::Ref<game::FriendlyMatch> flowRef(flow);
     refs.nextButtons = canvas("NextButtons", canvasGo);
     button("NextLevelButton", refs.nextButtons, {1.0f, 0.0f}, {-150.0f, 70.0f}, {240.0f, 80.0f}, "Next level",
-           nextLevel);
+           [flowRef] {
+               if (game::FriendlyMatch* f = flowRef.get())
+                   f->NextMatch();
+           });
     refs.nextButtons->setActive(false);
 
     auto* finish = panel("FinishLevel", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 320.0f},

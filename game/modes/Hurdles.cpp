@@ -104,11 +104,6 @@ void Level_manager::beginLevel(int n) {
     engine::Time::setTimeScale(1.0f);
 }
 
-void Level_manager::NextLevel() {
-    beginLevel(levelNum + 1);
-    engine::SceneManager::loadScene("soccer hurdles");
-}
-
 void Level_manager::RetryLevel() {
     beginLevel(levelNum);
     engine::SceneManager::loadScene("soccer hurdles");

@@ -52,9 +52,6 @@ public:
     /// The layout index for the current level and shot count (draws `i` past the last level).
     static int layoutIndex();
     static void resetStatics();
-    /// The next-level button: a fresh level (points, shot count and kick cleared) one number up,
-    /// in a reloaded "soccer hurdles".
-    static void NextLevel();
     /// The same level again from its first shot with no points.
     static void RetryLevel();
     /// Starts level `n` from the level menu: a fresh level (points, shots, kick cleared).

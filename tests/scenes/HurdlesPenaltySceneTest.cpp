@@ -10,6 +10,7 @@
 #include "engine/core/Trace.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/Figure.h"
+#include "game/menus/Competition.h"
 #include "game/menus/StaticValues.h"
 #include "game/modes/Hurdles.h"
 #include "game/modes/Penalty.h"
@@ -113,8 +114,8 @@ private:
 
 } // namespace
 
-TEST(HurdleScene, TheLevelOneDemoCompletesTheLevelUnlocksItAndPaysEveryCompletingHit) {
-    const auto lines = runScene(scenes::kHurdleSceneName, "hurdles-level1.input", 1, 30.0);
+TEST(HurdleScene, TheLevelOneDemoFromTheMainMenuCompletesTheLevelUnlocksItAndPaysEveryCompletingHit) {
+    const auto lines = runScene("MainMenu", "hurdles-level1.input", 1, 30.0);
     EXPECT_EQ(lastPref(lines, "unlockstatus"), 1);
     int hits = 0, completing = 0, unlocks = 0, selected = 0, completed = 0;
     for (const auto& l : lines) {
@@ -352,7 +353,8 @@ TEST(HurdleScene, TheNextLevelButtonPastTheTenthPlaysOneRandomLayoutForTheWholeL
     };
     game::Level_manager::levelNum = 10;
     game::LevelTarget::PerfectShot = 4;
-    game::Level_manager::NextLevel();
+    // The "Next level" button's flow.
+    SceneWorld::find("FriendlyMatch")->getComponent<game::FriendlyMatch>()->NextMatch();
     w.frames(2);
     EXPECT_EQ(game::Level_manager::levelNum, 11);
     EXPECT_EQ(game::LevelTarget::PerfectShot, 0) << "a fresh level";
