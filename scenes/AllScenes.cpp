@@ -15,6 +15,8 @@
 #include "scenes/KeeperDemo.h"
 #include "scenes/ShotTuning.h"
 #include "scenes/FootballMatch.h"
+#include "scenes/Hurdles.h"
+#include "scenes/Penalty.h"
 #include "scenes/FrontEnd.h"
 #include "scenes/Sandbox.h"
 #include "scenes/prefabs/AdsPrefab.h"
@@ -39,6 +41,9 @@ void registerAll() {
     engine::SceneRegistry::add(kDuelSceneName, buildDuel);
     engine::SceneRegistry::add(kKeeperDemoSceneName, buildKeeperDemo);
     engine::SceneRegistry::add(kShotTuningSceneName, buildShotTuning);
+    engine::SceneRegistry::add(kHurdleSceneName, buildHurdles);
+    engine::SceneRegistry::add(kPenaltySceneName, buildPenalty);
+    engine::SceneRegistry::add(kKeeperRigSceneName, buildKeeperRig);
     engine::SceneRegistry::add("Splash", buildSplash);
     engine::SceneRegistry::add("MainMenu", buildMainMenu);
     engine::SceneRegistry::add("SelectTeams", buildSelectTeams);

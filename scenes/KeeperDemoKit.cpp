@@ -100,8 +100,11 @@ void equipSteeredKeeper(const KeeperRig &rig) {
 }
 
 void addShotRecorders(const KeeperRig &rig) {
-    if (rig.keeper)
-        rig.keeper->addComponent<game::GoalKeeperRecord>();
+    if (rig.keeper) {
+        auto *rec = rig.keeper->addComponent<game::GoalKeeperRecord>();
+        rec->armLeft = {rig.armBones[0], rig.armBones[1], rig.armBones[2]};
+        rec->armRight = {rig.armBones[3], rig.armBones[4], rig.armBones[5]};
+    }
     GameObject::create("ShootRecord")->addComponent<game::ShootRecord>();
 }
 

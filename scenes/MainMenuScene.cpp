@@ -338,7 +338,7 @@ void buildMainMenu() {
             fm->QuickPlay("soccer hurdles");
     });
 
-    auto* levelMenu = buildLevelMenuPanel(root, *w);
+    auto* levelMenu = buildLevelMenu(root);
     Ref<GameObject> lm(levelMenu);
     left("LevelMenuButton", "LEVELS", [lm] {
         if (lm)

@@ -475,6 +475,21 @@ def icon(kind):
     return img
 
 
+def target(hit):
+    """64 x 64 hurdle target: rings of yellow and red before a hit, of green and white after."""
+    s = 64
+    a, b = ((60, 200, 80, 255), (240, 250, 240, 255)) if hit else ((250, 210, 40, 255), (220, 40, 30, 255))
+    img = Image(s, s, a)
+    for y in range(s):
+        for x in range(s):
+            d = math.hypot(x + 0.5 - 32, y + 0.5 - 32)
+            ring = int(d / 6.0)
+            img.set(x, y, a if ring % 2 == 0 else b)
+            if x < 2 or y < 2 or x >= s - 2 or y >= s - 2:
+                img.set(x, y, (30, 30, 30, 255))
+    return img
+
+
 def stick(kind):
     """128 x 128 on-screen stick: a dark see-through base with a light rim, and a raised knob."""
     s = 128
@@ -580,6 +595,8 @@ def main():
     icon("pause").save(os.path.join(root, "Textures", "hud_pause.png"))
     icon("continue").save(os.path.join(root, "Textures", "hud_continue.png"))
     icon("circle").save(os.path.join(root, "Textures", "circle.png"))
+    target(False).save(os.path.join(root, "Textures", "target.png"))
+    target(True).save(os.path.join(root, "Textures", "target_hit.png"))
     boards().save(os.path.join(root, "Textures", "Boards.png"))
     stand().save(os.path.join(root, "Textures", "Stand.png"))
     lamps().save(os.path.join(root, "Textures", "Lamps.png"))

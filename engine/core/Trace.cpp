@@ -69,6 +69,11 @@ void Trace::emit(std::string_view event, const TraceField* begin, const TraceFie
             break;
         }
         case 3: j[k] = std::get<std::string>(v); break;
+        case 5: {
+            const TracePoint& pt = std::get<TracePoint>(v);
+            j[k] = nlohmann::ordered_json::array({tidy(pt.x), tidy(pt.y)});
+            break;
+        }
         default: {
             // Not per frame (a screen listing): parsing again keeps the line valid JSON.
             auto parsed = nlohmann::ordered_json::parse(std::get<TraceJson>(v).json, nullptr, false);

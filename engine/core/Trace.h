@@ -14,8 +14,12 @@ namespace engine {
 struct TraceJson {
     std::string json;
 };
+/// A pair of numbers in a trace line, written as a two-element array ([x, y]).
+struct TracePoint {
+    double x = 0.0, y = 0.0;
+};
 /// A value in a trace line.
-using TraceValue = std::variant<bool, std::int64_t, double, std::string, TraceJson>;
+using TraceValue = std::variant<bool, std::int64_t, double, std::string, TraceJson, TracePoint>;
 using TraceField = std::pair<const char*, TraceValue>;
 
 /// Gameplay trace: one JSON object per line,
@@ -45,6 +49,8 @@ public:
     static TraceValue v(const char* s) { return TraceValue(std::string(s)); }
     static TraceValue v(std::string s) { return TraceValue(std::move(s)); }
     static TraceValue v(std::string_view s) { return TraceValue(std::string(s)); }
+    /// A pair of numbers, written as [x, y] (a screen position, a point on the pitch).
+    static TraceValue point(double x, double y) { return TraceValue(TracePoint{x, y}); }
 
 private:
     static inline bool on_ = false;

@@ -124,7 +124,9 @@ void SimpleMatchLogic::start() {
             for (std::size_t i = 0; i < EnemyCircles.size(); ++i)
                 colourCircle(false, static_cast<int>(i), kWhite);
     }
-    if (static_cast<int>(mycircles.size()) < maxTurn || static_cast<int>(EnemyCircles.size()) < maxTurn)
+    // The hurdle variant has no circles at all; only a row that is too short is a fault.
+    const bool anyCircles = !mycircles.empty() || !EnemyCircles.empty();
+    if (anyCircles && (static_cast<int>(mycircles.size()) < maxTurn || static_cast<int>(EnemyCircles.size()) < maxTurn))
         engine::Log::warning(engine::str("SimpleMatchLogic: ", mycircles.size(), " and ", EnemyCircles.size(),
                                          " result circles for ", maxTurn, " turns; the missing ones are not shown"));
 }
@@ -286,6 +288,8 @@ void SimpleMatchLogic::colourCircle(bool player, int index, engine::Color c) {
     auto& colours = circleColours(player);
     const auto& circles = player ? mycircles : EnemyCircles;
     if (index < 0 || static_cast<std::size_t>(index) >= circles.size()) {
+        if (circles.empty())
+            return;
         engine::Log::warning(engine::str("SimpleMatchLogic: no result circle ", index, " for the ",
                                          player ? "player" : "computer"));
         return;

@@ -42,8 +42,38 @@ void Shoot::raiseShoot() {
 }
 
 void Shoot::raiseDidPrepareNewTurn() {
-    TB_TRACE("EventDidPrepareNewTurn");
+    if (engine::Trace::on()) {
+        glm::vec2 screen(-1.0f);
+        if (Shoot* s = share.get())
+            screen = s->ballScreenPosition();
+        TB_TRACE("EventDidPrepareNewTurn", {"ballScreen", Trace::point(std::round(screen.x), std::round(screen.y))});
+    }
     EventDidPrepareNewTurn.raise();
+}
+
+glm::vec2 Shoot::ballScreenPosition() const {
+    engine::Camera* cam = _mainCam.get();
+    if (!cam)
+        if (CameraManager* cm = CameraManager::share.get())
+            cam = cm->mainCamera();
+    if (!cam || !_cachedTrans)
+        return glm::vec2(-1.0f);
+    const glm::vec3 ball = _cachedTrans->position();
+    engine::Transform* camTrans = cam->transform();
+    CameraManager* cm = CameraManager::share.get();
+    if (!cm || cm->_cameraMain.get() != cam->gameObject())
+        return glm::vec2(cam->worldToScreenPoint(ball));
+    // The camera is put behind the ball right after the turn is prepared: project from there,
+    // then put it back so that nothing else sees the move.
+    const glm::vec3 oldPos = camTrans->position();
+    const glm::quat oldRot = camTrans->rotation();
+    const CameraPose p = shotCameraPose(ball, cm->cameraMainDistanceToBall, cm->cameraMainY);
+    camTrans->setPosition(p.position);
+    camTrans->setEulerAngles(p.eulerDegrees);
+    const glm::vec3 screen = cam->worldToScreenPoint(ball);
+    camTrans->setPosition(oldPos);
+    camTrans->setRotation(oldRot);
+    return glm::vec2(screen);
 }
 
 float Shoot::speedForDistance(float distance, float speedMin, float speedMax, float distanceMinZ,
@@ -139,9 +169,12 @@ void Shoot::fixedUpdate() {
 void Shoot::mouseBegin(const glm::vec3& pos) {
     _curPos = _prePos = beginPos = pos;
     mouseENd = false;
+    touchBegan_ = true;
 }
 
 void Shoot::mouseMove(const glm::vec3& pos) {
+    if (!touchBegan_)
+        return;
     const glm::vec3 d = pos - _curPos;
     if (glm::dot(d, d) < 1e-10f)
         return;
@@ -193,6 +226,7 @@ void Shoot::steer() {
 
 void Shoot::mouseEnd() {
     mouseENd = true;
+    touchBegan_ = false;
     const glm::vec2 p = engine::Input::mousePosition();
     currentPos = glm::vec3(p.x, p.y, 0.0f);
 }
@@ -225,6 +259,10 @@ engine::Routine Shoot::enableEffectLater() {
 }
 
 void Shoot::reset() {
+    if (fixedSpot_) {
+        reset(fixedX_, fixedZ_);
+        return;
+    }
     const float x = engine::Random::range(_distanceMinX, _distanceMaxX);
     const float z = engine::Random::range(_distanceMinZ, _distanceMaxZ);
     reset(-x, -z);
@@ -246,6 +284,7 @@ void Shoot::reset(float x, float z) {
     _isShoot = false;
     _isShooting = true;
     _canControlBall = true;
+    touchBegan_ = false;
 
     if (_ball) {
         _ball->setVelocity(glm::vec3(0.0f));

@@ -109,6 +109,12 @@ public:
     /// Handler of the goal judge's end-of-shot event: the turn's input ends.
     virtual void goalEvent(bool isGoal, Area area);
 
+    /// Every later `reset()` puts the ball on (x, z) instead of drawing a spot (a level's spot).
+    void setFixedSpot(float x, float z) {
+        fixedSpot_ = true;
+        fixedX_ = x;
+        fixedZ_ = z;
+    }
     void enableTouch() { _enableTouch = true; }
     void disableTouch() { _enableTouch = false; }
     void mouseBegin(const glm::vec3& pos);
@@ -117,6 +123,11 @@ public:
     void calculateFactors();
     /// Switches the trail on.
     void enableEffect();
+    /// Whether the finger now down went down during this turn (only such a touch can launch).
+    bool touchBegan() const { return touchBegan_; }
+    /// Where the ball of the prepared turn shows on the screen once the shot camera stands behind
+    /// it (pixels, y up); the camera's current place when the scene has no camera manager.
+    glm::vec2 ballScreenPosition() const;
 
     /// Forward speed for a spot at `distance` metres from the goal with these tuning values.
     static float speedForDistance(float distance, float speedMin, float speedMax, float distanceMinZ,
@@ -131,6 +142,11 @@ protected:
 
     engine::Subscription goalSub_;
     engine::RoutineHandle effectRoutine_;
+    // A touch that began before the turn was prepared (a finger held over the reset, or one that
+    // pressed the keeper buttons) must not launch the new turn's ball.
+    bool touchBegan_ = false;
+    bool fixedSpot_ = false;
+    float fixedX_ = 0.0f, fixedZ_ = 0.0f;
 };
 
 /// Predicts where the ball's straight-line path crosses the goal plane and moves the target

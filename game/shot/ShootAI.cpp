@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "game/menus/StaticValues.h"
 #include "game/shot/GoalKeeper.h"
+#include "game/shot/RandomisePosition.h"
 #include "game/shot/GoalKeeperHorizontalFly.h"
 #include "game/shot/Wall.h"
 
@@ -320,8 +321,10 @@ void ShootAI::reset() {
 }
 
 void ShootAI::reset(float x, float z) {
-    // In the hurdle scene "6.SimpleSoundLogic" the random marker moves at this point; that marker
-    // component comes with the hurdle levels.
+    // The hurdle variant "6.SimpleSoundLogic" moves its random markers for every shot.
+    if (engine::SceneManager::activeSceneName() == "6.SimpleSoundLogic")
+        for (randomise_position *r : engine::GameObject::findObjectsOfType<randomise_position>())
+            r->randomPOs();
     if (StaticValues::SimpleMatchLogic::_count % 2 == 0 && StaticValues::Second_cam::Secondcam) {
         if (engine::GameObject *l = loading.get()) {
             l->setActive(true);

@@ -54,6 +54,9 @@ engine::Routine DemoAutoShooter::afterFirstFrame() {
 }
 
 void DemoAutoShooter::onNewTurn() {
+    // A turn started by button while the last turn's shot was still pending would otherwise get
+    // two computer shots.
+    RunAfter::removeTasks(gameObject());
     if (_autoShoot)
         shootLater(gameObject(), shootAfter);
 }
@@ -72,11 +75,6 @@ void DemoShootAI::setUpAfterFirstFrame() {
         s->willBeShootByUser = false;
     if (SwitchCamera *sc = SwitchCamera::share.get())
         sc->setIsFront(true);
-}
-
-void DemoShootAI::onNewTurn() {
-    RunAfter::removeTasks(gameObject());
-    DemoAutoShooter::onNewTurn();
 }
 
 // ---- KeyFingers ----

@@ -57,7 +57,6 @@ public:
     bool forceShootByAI = true;
 
     void awake() override { listenForTurns(forceShootByAI); }
-    void onNewTurn() override;
 
 protected:
     void setUpAfterFirstFrame() override;

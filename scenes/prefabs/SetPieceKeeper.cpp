@@ -4,6 +4,7 @@
 #include "engine/renderdata/Figure.h"
 #include "engine/renderdata/Material.h"
 #include "game/shot/GoalKeeper.h"
+#include "game/shot/GoalKeeperRecord.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/FigureBody.h"
 
@@ -66,11 +67,18 @@ public:
     engine::Ref<engine::Animator> animator;
     engine::Ref<engine::Rigidbody> body;
     engine::Ref<game::GoalKeeper> keeper;
+    /// The arm bones as transforms (upper arm, lower arm, hand; left then right): they carry the
+    /// drawn pose's arm rotations, so the keeper recorder can record them, and during a replay
+    /// the figure's arms are drawn from them.
+    std::array<engine::Ref<engine::Transform>, 6> arms;
+    static constexpr std::array<HumanBone, 6> kArmBones{HumanBone::LeftUpperArm, HumanBone::LeftLowerArm,
+                                                         HumanBone::LeftHand,     HumanBone::RightUpperArm,
+                                                         HumanBone::RightLowerArm, HumanBone::RightHand};
 
     void awake() override {
         if (auto* fig = getComponent<engine::Figure>()) {
             engine::Ref<KeeperDiveBody> self(this);
-            fig->setPoseProvider([self]() -> const Pose* { return self ? &self->pose_ : nullptr; });
+            fig->setPoseProvider([self]() -> const Pose* { return self ? &self->drawnPose() : nullptr; });
         }
     }
 
@@ -111,7 +119,28 @@ private:
         const glm::vec3 localSide = inv * glm::vec3(side, 0.0f, 0.0f);
         const float sign = localSide.x < 0.0f ? 1.0f : -1.0f;
         pose_[HumanBone::Hips] = glm::angleAxis(sign * phi, glm::vec3(0, 0, 1)) * pose_[HumanBone::Hips];
+        if (!replaying())
+            for (std::size_t i = 0; i < arms.size(); ++i)
+                if (engine::Transform* bone = arms[i].get())
+                    bone->setLocalRotation(pose_[kArmBones[i]]);
     }
+
+    static bool replaying() {
+        const game::GoalKeeperRecord* rec = game::GoalKeeperRecord::share.get();
+        return rec && rec->shouldReplay;
+    }
+
+    // What the figure draws: during a replay its arms come from the bones the recorder has just
+    // put back (read when the frame is drawn, after every late update).
+    const Pose& drawnPose() {
+        if (replaying())
+            for (std::size_t i = 0; i < arms.size(); ++i)
+                if (engine::Transform* bone = arms[i].get())
+                    pose_[kArmBones[i]] = bone->localRotation();
+        return pose_;
+    }
+
+
 
     Pose pose_;
 };
@@ -133,6 +162,11 @@ engine::AnimatorControllerPtr keeperController() {
     c->addFloat("distance", 0.0f);
     c->addFloat("height", 0.0f);
     c->addBool("newJump", false);
+    // Read by the penalty kickers (the lean to the shot's side) and the hurdle levels' planes.
+    c->addBool("left", false);
+    c->addBool("Jumpup", false);
+    c->addBool("jumpmiddle", false);
+    c->addBool("jumplow", false);
     const Pose stand = crouch();
     Pose leanL = crouch(), leanR = crouch();
     leanL.rootOffset = glm::vec3(-0.15f, 0.0f, 0.0f);
@@ -190,10 +224,22 @@ KeeperRig buildKeeper(const GoalRig& goal, std::string_view countryName, GameObj
         k.backCam = backCam;
         k._matGK = gkMat;
     });
+    // The arm chains as bone objects under the keeper, at their joints on the figure.
+    const glm::vec3 jointAt[6] = {{-0.2f, 1.45f, 0.0f}, {-0.2f, 1.15f, 0.0f}, {-0.2f, 0.9f, 0.0f},
+                                  {0.2f, 1.45f, 0.0f},  {0.2f, 1.15f, 0.0f},  {0.2f, 0.9f, 0.0f}};
+    for (std::size_t i = 0; i < rig.armBones.size(); ++i) {
+        auto* bone = GameObject::create(std::string(engine::kHumanBoneNames[static_cast<std::size_t>(
+                                            KeeperDiveBody::kArmBones[i])]),
+                                        keeper);
+        bone->transform()->setLocalPosition(jointAt[i]);
+        rig.armBones[i] = bone->transform();
+    }
     keeper->addComponentWith<KeeperDiveBody>([&](KeeperDiveBody& d) {
         d.animator = animator;
         d.body = rb;
         d.keeper = gk;
+        for (std::size_t i = 0; i < d.arms.size(); ++i)
+            d.arms[i] = rig.armBones[i];
     });
     bodyGo->addComponentWith<KeeperBodyContact>([&](KeeperBodyContact& c) { c.keeper = gk; });
 

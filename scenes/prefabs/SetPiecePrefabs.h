@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <string_view>
@@ -77,6 +78,8 @@ struct KeeperRig {
     game::GoalKeeper* goalKeeper = nullptr;
     engine::GameObject* twin = nullptr;
     engine::GameObject* body = nullptr;
+    /// Arm bones: left upper arm, lower arm, hand, then the right ones.
+    std::array<engine::Transform*, 6> armBones{};
 };
 /// The free-kick keeper in the kit of `country` ("Uniform/UniformFootball_<country>"), its
 /// collision body and its invisible twin.

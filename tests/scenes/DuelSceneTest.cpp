@@ -244,3 +244,26 @@ TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
 }
 
 } // namespace
+
+TEST_F(DuelScene, AFingerHeldOnTheKeeperButtonIntoThePlayersTurnDoesNotKickTheBall) {
+    // The computer's turn: the player holds "<" with the mouse and keeps holding while the turn
+    // passes back; the moves of that old touch must not kick the new ball.
+    shotEnds(true);
+    ASSERT_TRUE(controls->keeping());
+    int kicks = 0;
+    auto sub = Shoot::EventShoot.subscribe([&] { ++kicks; });
+    engine::Input::state().push({engine::InputEvent::Kind::PointerDown, 0, {130.0f, 130.0f}, "", false});
+    step(5);
+    GoalDetermine::raiseFinishShoot(false, Area::None);
+    seconds(SimpleMatchLogic::kNextTurnDelaySeconds + 0.1);
+    ASSERT_TRUE(Shoot::share->_enableTouch) << "the player's turn";
+    for (float i = 1.0f; i <= 10.0f; i += 1.0f) {
+        engine::Input::state().push(
+            {engine::InputEvent::Kind::PointerMove, 0, {130.0f + 20.0f * i, 130.0f + 25.0f * i}, "", false});
+        step(1);
+    }
+    EXPECT_EQ(kicks, 0);
+    engine::Input::state().push({engine::InputEvent::Kind::PointerUp, 0, {330.0f, 380.0f}, "", false});
+    step(2);
+    EXPECT_EQ(kicks, 0);
+}

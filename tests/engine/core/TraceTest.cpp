@@ -32,14 +32,16 @@ TEST_F(TraceLines, EveryLineIsOneJsonObjectWithTheClocksFirst) {
     // A name read from a damaged save may hold bytes that are not UTF-8; the line must still be
     // written, and be valid JSON.
     TB_TRACE("EventShoot", {"name", Trace::v(std::string("Bra\xffzil"))},
-             {"speed", Trace::v(std::numeric_limits<float>::quiet_NaN())}, {"turn", Trace::v(2)});
+             {"speed", Trace::v(std::numeric_limits<float>::quiet_NaN())}, {"turn", Trace::v(2)},
+             {"ballScreen", Trace::point(640.0, 96.5)});
     Application::analyticsEvent("match_end", {{"goals", Trace::v(3)}});
     ASSERT_EQ(lines.size(), 2u);
     const auto j = nlohmann::ordered_json::parse(lines[0]);
     std::vector<std::string> keys;
     for (auto &[k, v] : j.items())
         keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"t", "rt", "frame", "event", "name", "speed", "turn"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"t", "rt", "frame", "event", "name", "speed", "turn", "ballScreen"}));
+    EXPECT_EQ(j["ballScreen"], nlohmann::ordered_json::parse("[640.0, 96.5]")) << "a point is a two-number array";
     EXPECT_NEAR(j["t"].get<double>(), 1.5 / 60.0, 1e-6) << "t is the scaled game clock";
     EXPECT_NEAR(j["rt"].get<double>(), 3.0 / 60.0, 1e-6);
     EXPECT_EQ(j["frame"], 3);

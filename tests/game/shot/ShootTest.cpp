@@ -253,3 +253,37 @@ TEST_F(FlickFixture, ANewTouchDuringTheFlightSteersFromTheNewPoint) {
     EXPECT_NEAR(after.x - before.x, -10.0f * shoot->factorLeftRight * shoot->factorLeftRightMultiply, 1e-4f);
     EXPECT_EQ(launches(), 1) << "a kicked ball is not kicked again";
 }
+
+TEST_F(FlickFixture, ATouchFromBeforeTheTurnCannotLaunchItsBall) {
+    // A finger that went down in the last turn (or on the keeper buttons) and is still held when
+    // the new turn is prepared: its moves must not kick the new ball.
+    const glm::vec3 start = ball + glm::vec3(0, 60, 0);
+    shoot->mouseBegin(start);
+    shoot->reset();
+    shoot->mouseMove(start + glm::vec3(0, 40, 0));
+    shoot->mouseMove(start + glm::vec3(0, 80, 0));
+    EXPECT_EQ(launches(), 0);
+    // A move with no touch begun at all does nothing either; a fresh touch launches as usual.
+    shoot->mouseEnd();
+    shoot->mouseMove(start + glm::vec3(0, 120, 0));
+    EXPECT_EQ(launches(), 0);
+    world.frames(20);
+    const glm::vec3 p = game::CameraManager::share->mainCamera()->worldToScreenPoint(shoot->_cachedTrans->position());
+    const glm::vec3 fresh = glm::vec3(p.x, p.y, 0.0f) + glm::vec3(0, 60, 0);
+    shoot->mouseBegin(fresh);
+    shoot->mouseMove(fresh + glm::vec3(0, 20, 0));
+    EXPECT_EQ(launches(), 1);
+}
+
+TEST_F(FlickFixture, TheNewTurnsBallScreenPositionIsWhereTheCameraShowsTheBall) {
+    // Prepared for a new spot, before the camera has moved: the position is the one the camera
+    // will show once it stands behind the ball.
+    shoot->reset(-9.0f, -27.0f);
+    const glm::vec2 predicted = shoot->ballScreenPosition();
+    game::CameraManager::share->reset();
+    const glm::vec3 shown = game::CameraManager::share->mainCamera()->worldToScreenPoint(shoot->_cachedTrans->position());
+    EXPECT_NEAR(predicted.x, shown.x, 0.5f);
+    EXPECT_NEAR(predicted.y, shown.y, 0.5f);
+    EXPECT_GT(predicted.y, 0.0f);
+    EXPECT_LT(predicted.y, static_cast<float>(engine::Screen::height()) / 2.0f);
+}

@@ -8,6 +8,7 @@
 #include "game/tools/ReplayTool.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace game;
 
@@ -75,11 +76,14 @@ TEST(ShootDebug, SlidersWriteTheFlickTuning) {
     EXPECT_FLOAT_EQ(s->_ballControlLimit, 5.0f);
 }
 
-TEST(DemoShootAI, ANewTurnCancelsThePendingShotAndSchedulesItsOwn) {
+template <class Demo> void newTurnCancelsThePendingShot() {
     shottest::ShootAIWorld w(6);
-    auto *demo = engine::GameObject::create("DemoShootAI")->addComponent<DemoShootAI>();
+    auto *demo = engine::GameObject::create("Demo")->addComponent<Demo>();
+    demo->setAutoShoot(true);
     w.frames(2);
-    EXPECT_FALSE(w.ai->willBeShootByUser) << "the computer shoots in this demo";
+    if constexpr (std::is_same_v<Demo, DemoShootAI>) {
+        EXPECT_FALSE(w.ai->willBeShootByUser) << "the computer shoots in this demo";
+    }
     int kicks = 0;
     auto sub = Shoot::EventShoot.subscribe([&] { ++kicks; });
     w.ai->reset(0.0f, -20.0f);
@@ -94,6 +98,10 @@ TEST(DemoShootAI, ANewTurnCancelsThePendingShotAndSchedulesItsOwn) {
     w.frames(120);
     EXPECT_EQ(kicks, 1);
 }
+
+// A turn started by button while the last turn's shot was pending gets one computer shot, not two.
+TEST(DemoShootAI, ANewTurnCancelsThePendingShotAndSchedulesItsOwn) { newTurnCancelsThePendingShot<DemoShootAI>(); }
+TEST(DemoGoalKeeper, ANewTurnCancelsThePendingShotAndSchedulesItsOwn) { newTurnCancelsThePendingShot<DemoGoalKeeper>(); }
 
 TEST(ReplayTool, WithNothingRecordedItDoesNothing) {
     shottest::ShootAIWorld w(6);
