@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderShowcase.h"
@@ -169,6 +170,7 @@ int runDesktop(const Options& o) {
         const double dt = std::clamp(now - last, 0.0, 0.25);
         last = now;
         engine->frame(static_cast<float>(dt));
+        engine::Prefs::retryPending();
         renderer->drawFrame(window->drawableSize(), now - start);
         window->drawDebugPanel(*renderer);
         window->present();
@@ -186,6 +188,7 @@ int runDesktop(const Options& o) {
                                         {"gameSeconds", engine::Trace::v(t.time)},
                                         {"realSeconds", engine::Trace::v(t.unscaledTime)}});
     }
+    (void)engine::Prefs::save();
     std::fflush(stdout);
     renderer.reset();
     return 0;

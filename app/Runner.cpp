@@ -124,11 +124,14 @@ int runHeadless(const Options& o) {
         frames = static_cast<long long>(secs * o.fps + 0.5);
     }
     long long done = 0;
-    for (; done < frames && !engine::Application::quitRequested(); ++done)
+    for (; done < frames && !engine::Application::quitRequested(); ++done) {
         e->frame(dt);
+        engine::Prefs::retryPending();
+    }
     // The scene goes before the summary: what it writes on its way out (saves in onDestroy) is
     // traced, and the summary stays the last line.
     e->scenes().destroyAll(true);
+    (void)engine::Prefs::save();
     if (o.trace) {
         const auto& t = e->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},
