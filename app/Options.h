@@ -22,6 +22,9 @@ struct Options {
     bool help = false;
 };
 
+/// Longest run the command line takes (a simulated day): anything longer is a typing slip.
+inline constexpr double kMaxRunSeconds = 86400.0;
+
 /// Parses arguments; returns false with `error` set for unknown flags or bad values.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* usage();

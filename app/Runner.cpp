@@ -62,7 +62,7 @@ bool startScene(const Options& o, std::string& scene) {
     scene = o.scene.empty() ? firstScene() : o.scene;
     if (engine::SceneRegistry::has(scene))
         return true;
-    std::cerr << "topbins: unknown scene '" << scene << "'. Scenes:";
+    std::cerr << "topbins: unknown scene '" << engine::printable(scene) << "'. Scenes:";
     for (auto& n : engine::SceneRegistry::names())
         std::cerr << " \"" << n << "\"";
     std::cerr << "\n";
@@ -72,9 +72,28 @@ bool startScene(const Options& o, std::string& scene) {
 bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out) {
     if (path.empty())
         return true;
+    namespace fs = std::filesystem;
+    const std::string shown = engine::printable(path);
+    std::error_code ec;
+    const auto st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) {
+        std::cerr << "topbins: cannot read input file " << shown << " (no such file)\n";
+        return false;
+    }
+    // a folder, a device or a pipe is no script (reading a device may never end)
+    if (!fs::is_regular_file(st)) {
+        std::cerr << "topbins: input file " << shown << " is not a regular file\n";
+        return false;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > engine::ScriptedInput::kMaxFileBytes) {
+        std::cerr << "topbins: input file " << shown << " is larger than "
+                  << (engine::ScriptedInput::kMaxFileBytes >> 20) << " MiB; no script is that long\n";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cerr << "topbins: cannot read input file " << path << "\n";
+        std::cerr << "topbins: cannot read input file " << shown << "\n";
         return false;
     }
     std::stringstream ss;

@@ -31,12 +31,81 @@ void InputState::setButton(const std::string& name, bool down) { applyKey(button
 
 void InputState::clear() {
     queue_.clear();
+    waiting_.clear();
     touches_.clear();
     keys_.clear();
     buttons_.clear();
     axes_.clear();
     for (auto& m : mouse_)
         m = Held{};
+}
+
+namespace {
+// Events of one finger, one key or one button form a channel: each channel changes phase at most
+// once a frame, and what it cannot take yet waits in order behind it.
+std::string channelOf(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+    case K::Key: return "k" + e.name;
+    case K::Button: return "b" + e.name;
+    case K::Axis: return {};
+    default: return "f" + std::to_string(e.finger);
+    }
+}
+} // namespace
+
+bool InputState::apply(InputEvent& e, bool& changed) {
+    ++work_;
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+    case K::PointerDown:
+    case K::PointerUp:
+    case K::PointerCancel: {
+        if (changed)
+            return false;
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+        if (e.kind == K::PointerDown) {
+            if (it != touches_.end())
+                return true;
+            touches_.push_back(Touch{e.finger, e.pos, glm::vec2(0.0f), TouchPhase::Began});
+            if (e.finger == 0) {
+                mousePos_ = e.pos;
+                mouse_[0].now = mouse_[0].down = true;
+            }
+        } else {
+            if (it == touches_.end())
+                return true;
+            it->phase = e.kind == K::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
+            if (e.finger == 0 && mouse_[0].now) {
+                mouse_[0].now = false;
+                mouse_[0].up = true;
+            }
+        }
+        changed = true;
+        return true;
+    }
+    case K::PointerMove: {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+        if (e.finger == 0)
+            mousePos_ = e.pos;
+        if (it != touches_.end() && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
+            it->deltaPosition += e.pos - it->position;
+            it->position = e.pos;
+            if (it->phase != TouchPhase::Began)
+                it->phase = TouchPhase::Moved;
+        }
+        return true;
+    }
+    case K::Key:
+    case K::Button:
+        if (changed)
+            return false;
+        changed = true;
+        applyKey(e.kind == K::Key ? keys_ : buttons_, e.name, e.down);
+        return true;
+    case K::Axis: axes_[e.name] = e.value; return true;
+    }
+    return true;
 }
 
 void InputState::beginFrame() {
@@ -52,83 +121,40 @@ void InputState::beginFrame() {
     endFrameStates(buttons_);
     pointerOverUI = false;
 
-    std::set<int> changedFinger;
-    std::set<std::string> changedKey, changedButton;
-    std::deque<InputEvent> later;
+    // What waited from earlier frames goes first, channel by channel; a frame's work is the
+    // events it applies plus one look at each waiting channel, however many wait.
+    work_ = 0;
+    std::set<std::string, std::less<>> changed;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        bool ch = false;
+        auto& q = it->second;
+        while (!q.empty() && apply(q.front(), ch))
+            q.pop_front();
+        if (ch)
+            changed.insert(it->first);
+        it = q.empty() ? waiting_.erase(it) : std::next(it);
+    }
     while (!queue_.empty()) {
         InputEvent e = std::move(queue_.front());
         queue_.pop_front();
-        using K = InputEvent::Kind;
-        auto findTouch = [&](int id) {
-            return std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
-        };
-        switch (e.kind) {
-        case K::PointerDown:
-        case K::PointerUp:
-        case K::PointerCancel: {
-            if (changedFinger.count(e.finger)) { // one phase change per finger per frame
-                later.push_back(std::move(e));
-                break;
-            }
-            auto it = findTouch(e.finger);
-            if (e.kind == K::PointerDown) {
-                if (it != touches_.end())
-                    break;
-                touches_.push_back(Touch{e.finger, e.pos, glm::vec2(0.0f), TouchPhase::Began});
-                if (e.finger == 0) {
-                    mousePos_ = e.pos;
-                    mouse_[0].now = mouse_[0].down = true;
-                }
-            } else {
-                if (it == touches_.end())
-                    break;
-                it->phase = e.kind == K::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
-                if (e.finger == 0 && mouse_[0].now) {
-                    mouse_[0].now = false;
-                    mouse_[0].up = true;
-                }
-            }
-            changedFinger.insert(e.finger);
-            break;
+        std::string c = channelOf(e);
+        if (c.empty()) {
+            bool unused = false;
+            apply(e, unused);
+            continue;
         }
-        case K::PointerMove: {
-            if (!later.empty() && std::any_of(later.begin(), later.end(), [&](const InputEvent& l) {
-                    return l.finger == e.finger && l.kind != K::Key && l.kind != K::Button && l.kind != K::Axis;
-                })) {
-                later.push_back(std::move(e)); // keep order behind a postponed press or release
-                break;
-            }
-            auto it = findTouch(e.finger);
-            if (e.finger == 0)
-                mousePos_ = e.pos;
-            if (it != touches_.end() && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
-                it->deltaPosition += e.pos - it->position;
-                it->position = e.pos;
-                if (it->phase != TouchPhase::Began)
-                    it->phase = TouchPhase::Moved;
-            }
-            break;
+        if (auto w = waiting_.find(c); w != waiting_.end()) {
+            w->second.push_back(std::move(e)); // keep order behind what already waits
+            continue;
         }
-        case K::Key:
-            if (changedKey.count(e.name)) {
-                later.push_back(std::move(e));
-                break;
-            }
-            changedKey.insert(e.name);
-            applyKey(keys_, e.name, e.down);
-            break;
-        case K::Button:
-            if (changedButton.count(e.name)) {
-                later.push_back(std::move(e));
-                break;
-            }
-            changedButton.insert(e.name);
-            applyKey(buttons_, e.name, e.down);
-            break;
-        case K::Axis: axes_[e.name] = e.value; break;
+        bool ch = changed.count(c) > 0;
+        if (!apply(e, ch)) {
+            waiting_[c].push_back(std::move(e));
+            continue;
         }
+        if (ch)
+            changed.insert(std::move(c));
     }
-    queue_ = std::move(later);
 }
 
 bool InputState::mouseButton(int b) const { return b >= 0 && b < 3 && mouse_[b].now; }
@@ -205,7 +231,8 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         std::vector<std::string> w;
         std::string err;
         auto fail = [&](const std::string& why) {
-            error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + why;
+            // names in a script may hold any byte; the message must not drive the terminal
+            error = printable(std::string(fileName) + ":" + std::to_string(lineNo) + ": " + why);
             return std::nullopt;
         };
         if (!tokenize(line, w, err))
@@ -215,6 +242,9 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         Entry en;
         if (!toNumber(w[0], en.time) || en.time < 0)
             return fail("expected a time in seconds, got '" + w[0] + "'");
+        if (en.time > kMaxSeconds)
+            return fail("time " + w[0] + " s is beyond a day (" + std::to_string(static_cast<int>(kMaxSeconds)) +
+                        " s), the longest run there is");
         if (w.size() < 2)
             return fail("missing action after the time");
         const std::string& act = w[1];
@@ -227,6 +257,8 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
             double x, y;
             if (!needArgs(2) || !toNumber(w[2], x) || !toNumber(w[3], y))
                 return fail("'" + act + "' takes two numbers: x y");
+            if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+                return fail("'" + act + "' point " + w[2] + " " + w[3] + " is far off any screen");
             en.event.kind = act == "down" ? K::PointerDown : K::PointerMove;
             en.event.pos = glm::vec2(static_cast<float>(x), static_cast<float>(y));
         } else if (act == "up") {
@@ -246,6 +278,8 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
             double v;
             if (!needArgs(2) || !toNumber(w[3], v))
                 return fail("'axis' takes a name and a number");
+            if (std::fabs(v) > kMaxCoordinate)
+                return fail("'axis' value " + w[3] + " is out of range");
             en.event.kind = K::Axis;
             en.event.name = w[2];
             en.event.value = static_cast<float>(v);
@@ -270,8 +304,18 @@ void ScriptedInput::feed(double now, InputState& input, const ClickResolver& res
     // The real clock is a sum of single-precision frame times, each off by up to 2^-24 of itself:
     // without this slack an event at 1.0 s would wait for frame 26 at 25 frames a second.
     const double slack = 1e-9 + now * 1e-7;
-    while (next_ < entries_.size() && entries_[next_].time <= now + slack) {
-        Entry e = entries_[next_++];
+    for (;;) {
+        const bool entryDue = next_ < entries_.size() && entries_[next_].time <= now + slack;
+        const bool upDue = !clickUps_.empty() && clickUps_.begin()->first <= now + slack;
+        if (!entryDue && !upDue)
+            break;
+        // a click's release goes after the script's own events of the same time
+        if (upDue && (!entryDue || clickUps_.begin()->first < entries_[next_].time)) {
+            input.push(clickUps_.begin()->second);
+            clickUps_.erase(clickUps_.begin());
+            continue;
+        }
+        const Entry& e = entries_[next_++];
         if (!e.clickTarget.empty()) {
             std::optional<glm::vec2> p = resolve ? resolve(e.clickTarget) : std::nullopt;
             if (!p) { // a finger would tap nothing; the script's author should hear of it
@@ -280,15 +324,13 @@ void ScriptedInput::feed(double now, InputState& input, const ClickResolver& res
                                  why, "; nothing was tapped"));
                 continue;
             }
-            e.event.pos = *p;
-            input.push(e.event);
-            Entry up;
-            up.time = e.time + kClickSeconds;
-            up.event.kind = InputEvent::Kind::PointerUp;
-            up.event.pos = *p;
-            auto at = std::upper_bound(entries_.begin() + static_cast<std::ptrdiff_t>(next_), entries_.end(), up,
-                                       [](const Entry& a, const Entry& b) { return a.time < b.time; });
-            entries_.insert(at, up);
+            InputEvent down = e.event;
+            down.pos = *p;
+            input.push(down);
+            InputEvent up;
+            up.kind = InputEvent::Kind::PointerUp;
+            up.pos = *p;
+            clickUps_.emplace(e.time + kClickSeconds, up);
             continue;
         }
         input.push(e.event);

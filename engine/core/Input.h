@@ -65,6 +65,10 @@ public:
     void setAxis(const std::string& name, float v) { axes_[name] = v; }
     void setButton(const std::string& name, bool down);
 
+    /// Events looked at by the last `beginFrame` (applied or found still waiting): a frame costs
+    /// what it applies, not what waits behind it.
+    std::size_t lastFrameWork() const { return work_; }
+
     /// Set during a frame when any UI widget took the current press (game code may look).
     bool pointerOverUI = false;
 
@@ -73,9 +77,13 @@ private:
         bool now = false, down = false, up = false;
     };
     void applyKey(std::map<std::string, Held, std::less<>>& m, const std::string& n, bool down);
+    // Applies one event unless its channel already changed this frame (`changed`); false then.
+    bool apply(InputEvent& e, bool& changed);
     static void endFrameStates(std::map<std::string, Held, std::less<>>& m);
 
     std::deque<InputEvent> queue_;
+    std::map<std::string, std::deque<InputEvent>, std::less<>> waiting_; // by finger, key or button
+    std::size_t work_ = 0;
     std::vector<Touch> touches_;
     glm::vec2 mousePos_{0.0f};
     Held mouse_[3];
@@ -113,6 +121,12 @@ public:
         InputEvent event;
         std::string clickTarget; // set for `click` entries
     };
+    /// Longest time a script may name (and the longest run there is): a simulated day.
+    static constexpr double kMaxSeconds = 86400.0;
+    /// Largest pointer coordinate or axis value a script may name.
+    static constexpr double kMaxCoordinate = 1.0e6;
+    /// Largest script file read, in bytes.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
     /// Parses a script; on failure returns nullopt and sets `error` to "file:line: reason".
     static std::optional<ScriptedInput> parse(std::string_view text, std::string_view fileName,
                                               std::string& error);
@@ -122,12 +136,13 @@ public:
 
     /// Pushes every event due at real time `now` into `input`.
     void feed(double now, InputState& input, const ClickResolver& resolve);
-    bool finished() const { return next_ >= entries_.size(); }
+    bool finished() const { return next_ >= entries_.size() && clickUps_.empty(); }
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:
     std::vector<Entry> entries_;
     std::size_t next_ = 0;
+    std::multimap<double, InputEvent> clickUps_; // releases of clicks already made, by time
 };
 
 } // namespace engine
