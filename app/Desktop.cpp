@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputRecorder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Trace.h"
@@ -60,14 +61,18 @@ void registerShowcases() {
 
 } // namespace
 
-int runDesktop(const Options& o) {
+int runDesktop(const Options& given) {
     registerGame();
     registerShowcases();
-    std::string scene;
-    if (!startScene(o, scene))
-        return 2;
+    Options o = given;
     std::optional<engine::ScriptedInput> script;
     if (!loadScript(o.input, script))
+        return 2;
+    int recordedW = 0, recordedH = 0;
+    if (script)
+        applyRecording(*script, o, recordedW, recordedH);
+    std::string scene;
+    if (!startScene(o, scene))
         return 2;
     const bool shot = !o.screenshot.empty();
 
@@ -75,6 +80,9 @@ int runDesktop(const Options& o) {
     if (o.portrait) {
         wc.width = 720;
         wc.height = 1280;
+    } else if (recordedW > 0) {
+        wc.width = recordedW; // the recording's screen, so that its pointer positions land
+        wc.height = recordedH;
     }
     // a screenshot's picture must not depend on the monitor's refresh
     wc.vsync = !shot;
@@ -119,7 +127,23 @@ int runDesktop(const Options& o) {
     openPrefs(o.dataDir);
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
+    // a recording replays at the frame times it was made with
+    const std::vector<float> recorded = script ? script->frameTimes() : std::vector<float>{};
     engine->setScript(std::move(script));
+    engine::InputRecorder recorder;
+    if (!o.record.empty() && !shot) {
+        engine::InputRecorder::Header h;
+        h.seed = o.seed;
+        h.scene = scene;
+        h.screenWidth = cfg.screenWidth;
+        h.screenHeight = cfg.screenHeight;
+        h.platform = platformName() + ", SDL video " + window->videoDriver();
+        if (!recorder.open(o.record, h, err)) {
+            std::cerr << "topbins: " << engine::printable(err) << "\n";
+            return 2;
+        }
+        engine->input().setTap([&recorder](const engine::InputEvent& e) { recorder.event(e); });
+    }
     if (!shot)
         if (auto* audio = engine->system<engine::AudioSystem>())
             if (auto out = engine::makeSdlAudioOutput())
@@ -167,8 +191,11 @@ int runDesktop(const Options& o) {
             break;
         const double now = engine::Window::clockSeconds();
         // a stall (window dragged, debugger) must not fire a burst of physics steps
-        const double dt = std::clamp(now - last, 0.0, 0.25);
+        double dt = std::clamp(now - last, 0.0, 0.25);
         last = now;
+        if (static_cast<std::size_t>(n) < recorded.size())
+            dt = recorded[static_cast<std::size_t>(n)];
+        recorder.frame(static_cast<float>(dt));
         engine->frame(static_cast<float>(dt));
         engine::Prefs::retryPending();
         renderer->drawFrame(window->drawableSize(), now - start);
@@ -188,6 +215,8 @@ int runDesktop(const Options& o) {
                                         {"gameSeconds", engine::Trace::v(t.time)},
                                         {"realSeconds", engine::Trace::v(t.unscaledTime)}});
     }
+    engine->input().setTap({});
+    recorder.close();
     (void)engine::Prefs::save();
     std::fflush(stdout);
     renderer.reset();

@@ -52,6 +52,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--screenshot") {
             if (!value(o.screenshot))
                 return false;
+        } else if (a == "--record") {
+            if (!value(o.record))
+                return false;
         } else if (a == "--seconds" || a == "--at") {
             double d = 0;
             if (!value(v) || !num(v, d) || !std::isfinite(d) || d < 0) {
@@ -79,6 +82,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 err = "--seed takes a whole number, got '" + engine::printable(v) + "'";
                 return false;
             }
+            o.seedGiven = true;
         } else {
             err = "unknown option '" + engine::printable(a) + "'";
             return false;
@@ -92,6 +96,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (o.headless && !o.screenshot.empty()) {
         err = "--screenshot needs a window; it cannot be taken with --headless";
+        return false;
+    }
+    if (o.headless && !o.record.empty()) {
+        err = "--record records a window session; a headless run's input is its --input file";
         return false;
     }
     return true;

@@ -13,11 +13,13 @@ struct Options {
     long long frames = -1;
     int fps = 60;
     std::uint64_t seed = 1;
+    bool seedGiven = false;   // --seed was on the command line (else a recording's seed is used)
     std::string input;        // scripted input file
     std::string dataDir;      // saved data folder (default: XDG data home)
     bool trace = false;
     bool portrait = false;
     std::string screenshot;   // PNG path: render, save the frame at `at` seconds, exit
+    std::string record;       // write the window session's input here (an input script)
     double at = 1.0;
     bool help = false;
 };

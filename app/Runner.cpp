@@ -8,7 +8,9 @@
 #include "scenes/AllScenes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <sys/utsname.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -107,13 +109,50 @@ bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& o
     return true;
 }
 
-int runHeadless(const Options& o) {
+void applyRecording(const engine::ScriptedInput& script, Options& o, int& width, int& height) {
+    width = height = 0;
+    if (const std::string seed = script.header("seed"); !o.seedGiven && !seed.empty()) {
+        std::uint64_t v = 0;
+        auto r = std::from_chars(seed.data(), seed.data() + seed.size(), v);
+        if (r.ec == std::errc() && r.ptr == seed.data() + seed.size())
+            o.seed = v;
+    }
+    if (const std::string scene = script.header("scene"); o.scene.empty() && !scene.empty())
+        o.scene = scene;
+    std::istringstream screen(script.header("screen"));
+    int w = 0, h = 0;
+    if (screen >> w >> h && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        width = w;
+        height = h;
+    }
+}
+
+std::string platformName() {
+    std::string out;
+    if (struct utsname u{}; ::uname(&u) == 0)
+        out = std::string(u.sysname) + " " + u.release + " " + u.machine;
+    else
+        out = "unknown system";
+    out += ", topbins " TOPBINS_VERSION;
+#if defined(__clang__)
+    out += ", clang " __clang_version__;
+#elif defined(__GNUC__)
+    out += ", gcc " __VERSION__;
+#endif
+    return engine::printable(out);
+}
+
+int runHeadless(const Options& given) {
     registerGame();
-    std::string scene;
-    if (!startScene(o, scene))
-        return 2;
+    Options o = given;
     std::optional<engine::ScriptedInput> script;
     if (!loadScript(o.input, script))
+        return 2;
+    int recordedW = 0, recordedH = 0;
+    if (script)
+        applyRecording(*script, o, recordedW, recordedH);
+    std::string scene;
+    if (!startScene(o, scene))
         return 2;
     engine::Engine::Config cfg;
     cfg.headless = true;
@@ -121,6 +160,9 @@ int runHeadless(const Options& o) {
     if (o.portrait) {
         cfg.screenWidth = 720;
         cfg.screenHeight = 1280;
+    } else if (recordedW > 0) {
+        cfg.screenWidth = recordedW; // a recording replays on the screen it was made on
+        cfg.screenHeight = recordedH;
     }
     auto e = makeEngine(cfg);
     engine::Application::clearQuit(); // a quit of an earlier run in this process is not this run's
@@ -128,11 +170,15 @@ int runHeadless(const Options& o) {
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
     const double scriptEnd = script && !script->entries().empty() ? script->entries().back().time : 0.0;
+    // a recording replays at the frame times the window ran at
+    const std::vector<float> recorded = script ? script->frameTimes() : std::vector<float>{};
     e->setScript(std::move(script));
     engine::SceneManager::loadScene(scene);
 
     const float dt = 1.0f / static_cast<float>(o.fps);
     long long frames = o.frames;
+    if (frames < 0 && o.seconds < 0 && !recorded.empty())
+        frames = static_cast<long long>(recorded.size());
     if (frames < 0) {
         // Without a length, a scripted run lasts until 10 s after its last input event.
         double secs = 10.0;
@@ -144,7 +190,7 @@ int runHeadless(const Options& o) {
     }
     long long done = 0;
     for (; done < frames && !engine::Application::quitRequested(); ++done) {
-        e->frame(dt);
+        e->frame(static_cast<std::size_t>(done) < recorded.size() ? recorded[static_cast<std::size_t>(done)] : dt);
         engine::Prefs::retryPending();
     }
     // The scene goes before the summary: what it writes on its way out (saves in onDestroy) is

@@ -29,6 +29,13 @@ bool startScene(const Options& o, std::string& scene);
 /// the reason (file and line) and returns false.
 bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out);
 
+/// What a recording's header adds to the options: its seed and scene unless the command line
+/// names them; its screen size is returned in `width`/`height` (0 when absent).
+void applyRecording(const engine::ScriptedInput& script, Options& o, int& width, int& height);
+
+/// A short description of the machine for recordings and reports.
+std::string platformName();
+
 /// Runs headless on the simulated clock as the options say; returns the exit status.
 int runHeadless(const Options& o);
 

@@ -32,6 +32,8 @@ void InputState::setButton(const std::string& name, bool down) { applyKey(button
 void InputState::clear() {
     queue_.clear();
     waiting_.clear();
+    padAxes_.clear();
+    padButtons_.clear();
     touches_.clear();
     keys_.clear();
     buttons_.clear();
@@ -48,7 +50,9 @@ std::string channelOf(const InputEvent& e) {
     switch (e.kind) {
     case K::Key: return "k" + e.name;
     case K::Button: return "b" + e.name;
-    case K::Axis: return {};
+    case K::PadButton: return "p" + e.name;
+    case K::Axis:
+    case K::PadAxis: return {};
     default: return "f" + std::to_string(e.finger);
     }
 }
@@ -104,6 +108,13 @@ bool InputState::apply(InputEvent& e, bool& changed) {
         applyKey(e.kind == K::Key ? keys_ : buttons_, e.name, e.down);
         return true;
     case K::Axis: axes_[e.name] = e.value; return true;
+    case K::PadAxis: padAxes_[e.name] = e.value; return true;
+    case K::PadButton:
+        if (changed)
+            return false;
+        changed = true;
+        padButtons_[e.name] = e.down;
+        return true;
     }
     return true;
 }
@@ -222,6 +233,7 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
     ScriptedInput s;
     if (text.starts_with("\xEF\xBB\xBF")) // the byte-order mark some editors write first
         text.remove_prefix(3);
+    bool recording = false; // seen a `frame` line: later events belong to the last frame
     std::size_t lineNo = 0, pos = 0;
     while (pos <= text.size()) {
         auto nl = text.find('\n', pos);
@@ -235,6 +247,16 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
             error = printable(std::string(fileName) + ":" + std::to_string(lineNo) + ": " + why);
             return std::nullopt;
         };
+        if (line.starts_with("#!")) {
+            std::vector<std::string> hw;
+            if (tokenize(line.substr(2), hw, err) && !hw.empty()) {
+                std::string rest;
+                for (std::size_t i = 1; i < hw.size(); ++i)
+                    rest += (i > 1 ? " " : "") + hw[i];
+                s.header_.insert_or_assign(hw[0], rest);
+            }
+            continue;
+        }
         if (!tokenize(line, w, err))
             return fail(err);
         if (w.empty())
@@ -250,7 +272,8 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         const std::string& act = w[1];
         using K = InputEvent::Kind;
         auto needArgs = [&](std::size_t n) { return w.size() == n + 2; };
-        const bool named = act == "key" || act == "button" || act == "axis" || act == "click";
+        const bool named = act == "key" || act == "button" || act == "axis" || act == "click" || act == "pad" ||
+                           act == "padbutton";
         if (named && w.size() > 2 && w[2].empty())
             return fail("'" + act + "' needs a name, got \"\"");
         if (act == "down" || act == "move") {
@@ -261,10 +284,32 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
                 return fail("'" + act + "' point " + w[2] + " " + w[3] + " is far off any screen");
             en.event.kind = act == "down" ? K::PointerDown : K::PointerMove;
             en.event.pos = glm::vec2(static_cast<float>(x), static_cast<float>(y));
-        } else if (act == "up") {
+        } else if (act == "up" || act == "cancel") {
             if (!needArgs(0))
-                return fail("'up' takes no arguments");
-            en.event.kind = K::PointerUp;
+                return fail("'" + act + "' takes no arguments");
+            en.event.kind = act == "up" ? K::PointerUp : K::PointerCancel;
+        } else if (act == "frame") {
+            double dt;
+            if (!needArgs(1) || !toNumber(w[2], dt) || dt < 0 || dt > 1.0)
+                return fail("'frame' takes the frame's length in seconds, from 0 to 1");
+            if (s.frameTimes_.size() >= static_cast<std::size_t>(kMaxSeconds) * 1000)
+                return fail("more frames than a day at 1000 frames a second");
+            s.frameTimes_.push_back(static_cast<float>(dt));
+            recording = true;
+            continue;
+        } else if (act == "pad") {
+            double v;
+            if (!needArgs(2) || !toNumber(w[3], v) || std::fabs(v) > 1.0)
+                return fail("'pad' takes a pad axis name and a value from -1 to 1");
+            en.event.kind = K::PadAxis;
+            en.event.name = w[2];
+            en.event.value = static_cast<float>(v);
+        } else if (act == "padbutton") {
+            if (!needArgs(2) || (w[3] != "down" && w[3] != "up"))
+                return fail("'padbutton' takes a pad button name and down|up");
+            en.event.kind = K::PadButton;
+            en.event.name = w[2];
+            en.event.down = w[3] == "down";
         } else if (act == "key" || act == "button") {
             if (!needArgs(2) || (w[3] != "down" && w[3] != "up"))
                 return fail("'" + act + "' takes a name and down|up");
@@ -291,6 +336,8 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         } else {
             return fail("unknown action '" + act + "'");
         }
+        if (recording)
+            en.frame = static_cast<long long>(s.frameTimes_.size());
         s.entries_.push_back(std::move(en));
     }
     std::stable_sort(s.entries_.begin(), s.entries_.end(),
@@ -298,20 +345,28 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
     return s;
 }
 
-void ScriptedInput::feed(double now, InputState& input, const ClickResolver& resolve) {
+std::string ScriptedInput::header(std::string_view key) const {
+    auto it = header_.find(key);
+    return it == header_.end() ? std::string() : it->second;
+}
+
+void ScriptedInput::feed(double now, long long frame, InputState& input, const ClickResolver& resolve) {
     // A click is a touch that begins at its time and ends 0.1 s later.
     constexpr double kClickSeconds = 0.1;
     // The real clock is a sum of single-precision frame times, each off by up to 2^-24 of itself:
     // without this slack an event at 1.0 s would wait for frame 26 at 25 frames a second.
     const double slack = 1e-9 + now * 1e-7;
     for (;;) {
-        const bool entryDue = next_ < entries_.size() && entries_[next_].time <= now + slack;
+        // a recorded event is due on its frame; a written one at its time
+        const bool entryDue = next_ < entries_.size() &&
+                              (entries_[next_].frame >= 0 && frame >= 0 ? entries_[next_].frame <= frame
+                                                                         : entries_[next_].time <= now + slack);
         const bool upDue = !clickUps_.empty() && clickUps_.begin()->first <= now + slack;
         if (!entryDue && !upDue)
             break;
         // a click's release goes after the script's own events of the same time
         if (upDue && (!entryDue || clickUps_.begin()->first < entries_[next_].time)) {
-            input.push(clickUps_.begin()->second);
+            input.pushScripted(clickUps_.begin()->second);
             clickUps_.erase(clickUps_.begin());
             continue;
         }
@@ -326,14 +381,14 @@ void ScriptedInput::feed(double now, InputState& input, const ClickResolver& res
             }
             InputEvent down = e.event;
             down.pos = *p;
-            input.push(down);
+            input.pushScripted(down);
             InputEvent up;
             up.kind = InputEvent::Kind::PointerUp;
             up.pos = *p;
             clickUps_.emplace(e.time + kClickSeconds, up);
             continue;
         }
-        input.push(e.event);
+        input.pushScripted(e.event);
     }
 }
 

@@ -22,11 +22,11 @@ struct Touch {
 
 /// A raw input event as a device or the scripted source delivers it.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Key, Button, Axis };
+    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Key, Button, Axis, PadAxis, PadButton };
     Kind kind = Kind::PointerMove;
     int finger = 0;
     glm::vec2 pos{0.0f};
-    std::string name; // key, button or axis name
+    std::string name; // key, button, axis or game-pad axis / button name
     bool down = false;
     float value = 0.0f;
 };
@@ -37,7 +37,16 @@ struct InputEvent {
 /// Finger 0 is the primary pointer and also drives mouse button 0.
 class InputState {
 public:
-    void push(InputEvent e) { queue_.push_back(std::move(e)); }
+    /// An event from a device (the recorder, when one is set, sees it).
+    void push(InputEvent e) {
+        if (tap_)
+            tap_(e);
+        queue_.push_back(std::move(e));
+    }
+    /// An event from the input script (never recorded again).
+    void pushScripted(InputEvent e) { queue_.push_back(std::move(e)); }
+    /// Sees every device event as it is pushed (the session recorder); empty to stop.
+    void setTap(std::function<void(const InputEvent&)> tap) { tap_ = std::move(tap); }
     void beginFrame();
     void clear();
 
@@ -60,6 +69,9 @@ public:
     bool buttonDown(std::string_view name) const;
     bool buttonUp(std::string_view name) const;
     float axis(std::string_view name) const;
+    /// Game-pad sticks and buttons as the pad events set them (pad names, before any binding).
+    const std::map<std::string, float, std::less<>>& padAxes() const { return padAxes_; }
+    const std::map<std::string, bool, std::less<>>& padButtons() const { return padButtons_; }
 
     /// Direct writes for the touch-controls kit and the key bindings (applied at once).
     void setAxis(const std::string& name, float v) { axes_[name] = v; }
@@ -89,6 +101,9 @@ private:
     Held mouse_[3];
     std::map<std::string, Held, std::less<>> keys_, buttons_;
     std::map<std::string, float, std::less<>> axes_;
+    std::map<std::string, float, std::less<>> padAxes_;
+    std::map<std::string, bool, std::less<>> padButtons_;
+    std::function<void(const InputEvent&)> tap_;
 };
 
 /// Static accessors of the current engine's input.
@@ -111,15 +126,20 @@ public:
 };
 
 /// A timeline of input events read from a text file (see the README's input format):
-///   <seconds> down <x> <y> | move <x> <y> | up | key <name> down|up | button <name> down|up |
-///   axis <name> <value> | click <object name>
+///   <seconds> down <x> <y> | move <x> <y> | up | cancel | key <name> down|up |
+///   button <name> down|up | axis <name> <value> | pad <name> <value> | padbutton <name> down|up |
+///   click <object name> | frame <seconds>
 /// '#' starts a comment; names with blanks are written in double quotes. Times are real seconds.
+/// A recording (`--record`) lists every frame's length in `frame` lines, each followed by the
+/// events that frame applied: such events are replayed on their frame, whatever the clock says.
+/// Header lines "#! key value" (seed, scene, screen, platform) describe the recorded session.
 class ScriptedInput {
 public:
     struct Entry {
         double time = 0.0;
         InputEvent event;
         std::string clickTarget; // set for `click` entries
+        long long frame = -1;    // in a recording: the frame (from 1) that applies it
     };
     /// Longest time a script may name (and the longest run there is): a simulated day.
     static constexpr double kMaxSeconds = 86400.0;
@@ -134,8 +154,13 @@ public:
     /// Resolves `click` targets to a screen point (the UI system installs this).
     using ClickResolver = std::function<std::optional<glm::vec2>(std::string_view)>;
 
-    /// Pushes every event due at real time `now` into `input`.
-    void feed(double now, InputState& input, const ClickResolver& resolve);
+    /// Pushes every event due at real time `now`, or on frame `frame` (counted from 1), into `input`.
+    void feed(double now, InputState& input, const ClickResolver& resolve) { feed(now, -1, input, resolve); }
+    void feed(double now, long long frame, InputState& input, const ClickResolver& resolve);
+    /// Frame lengths of a recording, in order (empty for a hand-written script).
+    const std::vector<float>& frameTimes() const { return frameTimes_; }
+    /// A header value ("seed", "scene", "screen", "platform"); empty when absent.
+    std::string header(std::string_view key) const;
     bool finished() const { return next_ >= entries_.size() && clickUps_.empty(); }
     const std::vector<Entry>& entries() const { return entries_; }
 
@@ -143,6 +168,8 @@ private:
     std::vector<Entry> entries_;
     std::size_t next_ = 0;
     std::multimap<double, InputEvent> clickUps_; // releases of clicks already made, by time
+    std::vector<float> frameTimes_;
+    std::map<std::string, std::string, std::less<>> header_;
 };
 
 } // namespace engine

@@ -22,6 +22,9 @@ TEST(ScriptedInput, MalformedLinesNameTheFileAndLine) {
         {"1e300 up\n", "demo.input:1:"},                   // would not fit a frame count
         {"0 down 1e30 5\n", "demo.input:1:"},              // off any screen (and any float)
         {"0 axis X -1e39\n", "demo.input:1:"},
+        {"0 frame 2\n", "demo.input:1:"},                  // a frame is at most a second
+        {"0 pad leftx 3\n", "demo.input:1:"},
+        {"0 padbutton a sideways\n", "demo.input:1:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -52,6 +55,29 @@ TEST(ScriptedInput, ReplaysPointerKeysAxesAndQuotedNames) {
     fx.step(3);
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_FALSE(Input::mouseButton(0));
+}
+
+// A recording's events belong to the frame line before them: they are due on that frame even when
+// the clock has not moved (a frame of 0 s) and not before it.
+TEST(ScriptedInput, RecordedEventsAreDueOnTheirFrame) {
+    std::string err;
+    auto s = ScriptedInput::parse("#! seed 9\n#! scene \"Football_Match\"\n0.5 frame 0.5\n0.5 down 1 2\n"
+                                  "0.5 frame 0\n0.5 up\n0.5 pad leftx -0.25\n0.5 padbutton a down\n",
+                                  "rec.input", err);
+    ASSERT_TRUE(s) << err;
+    EXPECT_EQ(s->header("seed"), "9");
+    EXPECT_EQ(s->header("scene"), "Football_Match");
+    EXPECT_EQ(s->frameTimes(), (std::vector<float>{0.5f, 0.0f}));
+    InputState in;
+    s->feed(0.5, 1, in, {});
+    in.beginFrame();
+    EXPECT_TRUE(in.mouseButtonDown(0));
+    EXPECT_FALSE(in.mouseButtonUp(0)) << "the release waits for frame 2, though its time has come";
+    s->feed(0.5, 2, in, {});
+    in.beginFrame();
+    EXPECT_TRUE(in.mouseButtonUp(0));
+    EXPECT_EQ(in.padAxes().at("leftx"), -0.25f);
+    EXPECT_TRUE(in.padButtons().at("a"));
 }
 
 TEST(ScriptedInput, ControlBytesInAScriptAreEscapedInItsMessages) {
