@@ -260,12 +260,15 @@ void tellNotSaving(PrefWrite why) {
                        ") cannot be written (read-only or full); changes hold for this run only"));
 }
 
-void reportBad(std::string_view key, const std::string& what) {
+void reportOnce(std::string_view key, const std::string& line) {
     Unsaved& u = unsaved();
     if (u.reported.count(key))
         return;
     u.reported.emplace(key);
-    Log::error(str("Prefs: '", printable(key), "' holds ", what));
+    Log::error(line);
+}
+void reportBad(std::string_view key, const std::string& what) {
+    reportOnce(key, str("Prefs: '", printable(key), "' holds ", what));
 }
 
 // Applies one postponed step; false when the store still refuses it.
@@ -379,7 +382,15 @@ std::string Prefs::getString(std::string_view key, std::string_view def) {
     return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(def);
 }
 void Prefs::setInt(std::string_view key, int v) { (void)update(key, replaceWith(StoredPref::of(v))); }
-void Prefs::setFloat(std::string_view key, float v) { (void)update(key, replaceWith(StoredPref::of(v))); }
+void Prefs::setFloat(std::string_view key, float v) {
+    if (!std::isfinite(v)) {
+        // no reader can use it, and the key's last good value is worth more
+        reportOnce(key, str("Prefs: refused to store the float ", v, " under '", printable(key),
+                            "'; the key keeps its value"));
+        return;
+    }
+    (void)update(key, replaceWith(StoredPref::of(v)));
+}
 void Prefs::setString(std::string_view key, std::string_view v) {
     (void)update(key, replaceWith(StoredPref::of(std::string(v))));
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
+#include <cmath>
 #include <filesystem>
 #include <sqlite3.h>
 #include <vector>
@@ -212,7 +213,14 @@ private:
         using T = StoredPref::Type;
         switch (r.type) {
         case T::Integer: sqlite3_bind_int64(st, at + 1, r.integer); break;
-        case T::Real: sqlite3_bind_double(st, at + 1, r.real); break;
+        case T::Real:
+            // SQLite stores NaN as NULL, which the value column refuses: the write would fail
+            // every time it was retried. It is kept as text, which reads back as a failed check.
+            if (std::isnan(r.real))
+                sqlite3_bind_text(st, at + 1, "NaN", 3, SQLITE_STATIC);
+            else
+                sqlite3_bind_double(st, at + 1, r.real);
+            break;
         case T::Text:
             sqlite3_bind_text(st, at + 1, r.text.data(), static_cast<int>(r.text.size()), SQLITE_TRANSIENT);
             break;

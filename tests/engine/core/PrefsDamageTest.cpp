@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -125,6 +126,29 @@ TEST(PrefsRows, GoodRowsOfEveryKindPassTheirCheck) {
     wholeFloat.type = StoredPref::Type::Integer;
     wholeFloat.integer = 3;
     EXPECT_EQ(checkStoredPref(wholeFloat, why), PrefValue(3.0f)) << "a float counter stored as 3 is 3.0";
+}
+
+// SQLite keeps NaN as NULL, which the file refuses: such a write must neither fail forever (and
+// hold back every later write) nor replace the key's good value.
+TEST(PrefsRows, ANonFiniteFloatIsRefusedAndNeverBlocksLaterWrites) {
+    const auto dir = freshDir("prefs-nan");
+    Prefs::setBackend(makeSqlitePrefs((dir / "prefs.sqlite").string()));
+    Lines log;
+    Prefs::setFloat("volume", 0.5f);
+    Prefs::setFloat("volume", std::nanf(""));
+    Prefs::setFloat("volume", -INFINITY);
+    EXPECT_EQ(Prefs::getFloat("volume"), 0.5f);
+    Prefs::setInt("Goals", 2);
+    EXPECT_FALSE(Prefs::hasUnsaved());
+    EXPECT_EQ(log.count("refused to store the float"), 1);
+    StoredPref nan = StoredPref::of(1.0f);
+    nan.real = std::nan("");
+    std::optional<StoredPref> out;
+    EXPECT_EQ(Prefs::backend().update("raw", [nan](const std::optional<StoredPref>&, std::string&) {
+        return std::optional<StoredPref>(nan);
+    }, out), PrefWrite::Done) << "even a raw NaN row is stored";
+    Prefs::setBackend(nullptr);
+    fs::remove_all(dir);
 }
 
 // A counter of another kind that still reads as a whole number is counted on, not restarted.
