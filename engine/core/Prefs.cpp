@@ -215,6 +215,7 @@ struct Pending {
     Op op = Op::Update;
     std::string key;
     PrefUpdate fn;
+    bool replace = false; // a plain write of a value: a later one of the same key supersedes it
 };
 struct Unsaved {
     std::vector<Pending> ops;
@@ -317,6 +318,23 @@ void postpone(Pending p, PrefWrite why) {
     Unsaved& u = unsaved();
     if (why == PrefWrite::Failed)
         tellNotSaving(why);
+    // A store that can never be written keeps nothing to replay: the overlay holds the run.
+    if (!current()->writable())
+        return;
+    // A key written every frame while the lock is held must not pile up: a plain write replaces
+    // the previous plain write of that key when nothing else touched the key since.
+    if (p.replace)
+        for (auto it = u.ops.rbegin(); it != u.ops.rend(); ++it) {
+            if (it->op == Pending::Op::RemoveAll)
+                break;
+            if (it->key != p.key)
+                continue;
+            if (it->replace) {
+                *it = std::move(p);
+                return;
+            }
+            break;
+        }
     u.ops.push_back(std::move(p));
 }
 
@@ -381,7 +399,12 @@ std::string Prefs::getString(std::string_view key, std::string_view def) {
     auto v = checkedRead(key);
     return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(def);
 }
-void Prefs::setInt(std::string_view key, int v) { (void)update(key, replaceWith(StoredPref::of(v))); }
+namespace {
+std::optional<StoredPref> updateImpl(std::string_view key, const PrefUpdate& fn, bool replace);
+void writeValue(std::string_view key, const PrefValue& v) { (void)updateImpl(key, replaceWith(StoredPref::of(v)), true); }
+} // namespace
+
+void Prefs::setInt(std::string_view key, int v) { writeValue(key, v); }
 void Prefs::setFloat(std::string_view key, float v) {
     if (!std::isfinite(v)) {
         // no reader can use it, and the key's last good value is worth more
@@ -389,16 +412,19 @@ void Prefs::setFloat(std::string_view key, float v) {
                             "'; the key keeps its value"));
         return;
     }
-    (void)update(key, replaceWith(StoredPref::of(v)));
+    writeValue(key, v);
 }
-void Prefs::setString(std::string_view key, std::string_view v) {
-    (void)update(key, replaceWith(StoredPref::of(std::string(v))));
-}
+void Prefs::setString(std::string_view key, std::string_view v) { writeValue(key, std::string(v)); }
 bool Prefs::hasKey(std::string_view key) { return visible(key).has_value(); }
 
 std::optional<StoredPref> Prefs::row(std::string_view key) { return visible(key); }
 
 std::optional<StoredPref> Prefs::update(std::string_view key, const PrefUpdate& fn) {
+    return updateImpl(key, fn, false);
+}
+
+namespace {
+std::optional<StoredPref> updateImpl(std::string_view key, const PrefUpdate& fn, bool replace) {
     Unsaved& u = unsaved();
     std::optional<StoredPref> result;
     std::string asideLine;
@@ -430,10 +456,11 @@ std::optional<StoredPref> Prefs::update(std::string_view key, const PrefUpdate& 
     if (!aside.empty() && cur)
         reportBad(key, describeStoredPref(*cur) + " (" + aside + "); it will be kept aside before being replaced");
     u.overlay.insert_or_assign(std::string(key), next);
-    postpone(Pending{Pending::Op::Update, std::string(key), fn}, w);
+    postpone(Pending{Pending::Op::Update, std::string(key), fn, replace}, w);
     traceSet(key, *next);
     return next;
 }
+} // namespace
 
 void Prefs::deleteKey(std::string_view key) {
     Unsaved& u = unsaved();
@@ -441,7 +468,7 @@ void Prefs::deleteKey(std::string_view key) {
     if ((u.ops.empty() || flush()) && (w = current()->remove(key)) == PrefWrite::Done)
         return;
     u.overlay.insert_or_assign(std::string(key), std::nullopt);
-    postpone(Pending{Pending::Op::Remove, std::string(key), {}}, w);
+    postpone(Pending{Pending::Op::Remove, std::string(key), {}, false}, w);
 }
 
 void Prefs::deleteAll() {
@@ -451,14 +478,14 @@ void Prefs::deleteAll() {
         return;
     u.overlay.clear();
     u.allDeleted = true;
-    postpone(Pending{Pending::Op::RemoveAll, {}, {}}, w);
+    postpone(Pending{Pending::Op::RemoveAll, {}, {}, false}, w);
 }
 
 bool Prefs::save() {
+    if (!current()->writable())
+        return !hasUnsaved();
     if (unsaved().ops.empty())
         return true;
-    if (!current()->writable())
-        return false;
     current()->setLockWait(kSaveLockWaitMs);
     const bool ok = flush();
     current()->setLockWait(kFrameLockWaitMs);
@@ -477,7 +504,12 @@ void Prefs::retryPending() {
     (void)flush();
 }
 
-bool Prefs::hasUnsaved() { return !unsaved().ops.empty(); }
+std::size_t Prefs::pendingWrites() { return unsaved().ops.size(); }
+
+bool Prefs::hasUnsaved() {
+    const Unsaved& u = unsaved();
+    return !u.ops.empty() || !u.overlay.empty() || u.allDeleted;
+}
 
 namespace {
 PrefUpdate addWhole(int delta) {

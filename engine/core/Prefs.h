@@ -115,6 +115,8 @@ public:
     static void retryPending();
     /// True while some write has not reached the store.
     static bool hasUnsaved();
+    /// Writes waiting to be replayed on the store (a key written every frame counts once).
+    static std::size_t pendingWrites();
 
     static void setBackend(std::unique_ptr<PrefsBackend> b);
     static PrefsBackend& backend();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <sqlite3.h>
 #include <vector>
 
@@ -93,10 +94,18 @@ public:
         sqlite3_reset(get_);
         sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         std::optional<StoredPref> out;
-        if (sqlite3_step(get_) == SQLITE_ROW)
+        const int rc = sqlite3_step(get_);
+        if (rc == SQLITE_ROW)
             out = readRow(get_, 0);
         sqlite3_reset(get_);
         sqlite3_clear_bindings(get_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            // Another program holds the file for a moment: what this run last read still stands
+            // (a balance must not show as 0 while the file is busy).
+            auto it = lastRead_.find(key);
+            return it == lastRead_.end() ? std::nullopt : it->second;
+        }
+        lastRead_.insert_or_assign(std::string(key), out);
         return out;
     }
 
@@ -126,8 +135,10 @@ public:
                 return rollback();
         }
         const PrefWrite w = commit();
-        if (w == PrefWrite::Done)
+        if (w == PrefWrite::Done) {
             result = next ? next : cur;
+            lastRead_.insert_or_assign(std::string(key), result);
+        }
         return w;
     }
 
@@ -136,14 +147,20 @@ public:
             return PrefWrite::Failed;
         sqlite3_reset(del_);
         sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        return stepDone(del_) ? PrefWrite::Done : lastWrite_;
+        if (!stepDone(del_))
+            return lastWrite_;
+        lastRead_.insert_or_assign(std::string(key), std::nullopt);
+        return PrefWrite::Done;
     }
 
     PrefWrite removeAll() override {
         if (readOnly_)
             return PrefWrite::Failed;
         sqlite3_reset(delAll_);
-        return stepDone(delAll_) ? PrefWrite::Done : lastWrite_;
+        if (!stepDone(delAll_))
+            return lastWrite_;
+        lastRead_.clear();
+        return PrefWrite::Done;
     }
 
     void setLockWait(int ms) override {
@@ -345,6 +362,7 @@ private:
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
+    std::map<std::string, std::optional<StoredPref>, std::less<>> lastRead_;
     std::string path_;
     std::string lastError_;
     PrefWrite lastWrite_ = PrefWrite::Failed;

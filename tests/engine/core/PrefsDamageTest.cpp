@@ -235,10 +235,13 @@ TEST(PrefsLock, AWriteLockHeldElsewhereNeverWaitsAndIsCaughtUpLater) {
     sql(other, "BEGIN IMMEDIATE");
     for (int i = 0; i < 200; ++i) {
         Prefs::addInt("TotalCOins", 1);
+        Prefs::setInt("OppoKit", i % 6); // written every frame
         Prefs::retryPending();
     }
     EXPECT_EQ(Prefs::getInt("TotalCOins"), 1200) << "the game sees what it earned";
+    EXPECT_EQ(Prefs::getInt("OppoKit"), 199 % 6);
     EXPECT_TRUE(Prefs::hasUnsaved());
+    EXPECT_LE(Prefs::pendingWrites(), 201u) << "every win waits, a value written every frame only once";
     EXPECT_EQ(log.count("progress is not being saved"), 1);
     // the other program also wins coins before it lets go
     sql(other, "UPDATE prefs SET value = value + 5 WHERE key = 'TotalCOins'");
@@ -250,6 +253,7 @@ TEST(PrefsLock, AWriteLockHeldElsewhereNeverWaitsAndIsCaughtUpLater) {
     auto reader = makeSqlitePrefs(path);
     ASSERT_TRUE(reader);
     EXPECT_EQ(std::get<int>(*reader->get("TotalCOins")), 1205) << "both programs' coins count";
+    EXPECT_EQ(std::get<int>(*reader->get("OppoKit")), 199 % 6);
     reader.reset();
     fs::remove_all(dir);
 }
