@@ -87,6 +87,21 @@ int runDesktop(const Options& given) {
     // a screenshot's picture must not depend on the monitor's refresh
     wc.vsync = !shot;
     std::string err;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!shot && !(asked && *asked)) {
+        // With no display SDL would fall back to an invisible window: play headless instead,
+        // decided before any window or GL driver is loaded (they keep memory to the end).
+        const std::string probe = engine::Window::probeVideoDriver();
+        if (probe == "offscreen" || probe == "dummy") {
+            std::cerr << "topbins: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless\n";
+            if (!o.record.empty())
+                std::cerr << "topbins: --record needs a window; this run is not recorded\n";
+            Options h = o;
+            h.headless = true;
+            h.record.clear();
+            return runHeadless(h);
+        }
+    }
     auto window = engine::Window::open(wc, err);
     if (!window) {
         std::cerr << "topbins: " << err << "\n"
@@ -97,7 +112,6 @@ int runDesktop(const Options& given) {
     if (!shot) {
         // with no display SDL falls back to an invisible window: play headless instead, unless
         // that invisible window was asked for
-        const char* asked = std::getenv("SDL_VIDEODRIVER");
         const std::string driver = window->videoDriver();
         if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
             window.reset();

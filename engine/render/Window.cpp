@@ -364,6 +364,17 @@ void Window::toggleFullscreen() {
     }
 }
 
+std::string Window::probeVideoDriver() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return "";
+    const char* d = SDL_GetCurrentVideoDriver();
+    std::string out = d ? d : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+    return out;
+}
+
 std::string Window::videoDriver() const {
     const char* d = SDL_GetCurrentVideoDriver();
     return d ? d : "";
