@@ -13,12 +13,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlAudioOutput.h"
 #include "engine/render/Window.h"
-#include "engine/render/data/Camera.h"
-#include "engine/render/data/MeshRenderer.h"
+#include "engine/renderdata/Camera.h"
+#include "engine/renderdata/MeshRenderer.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -139,8 +141,14 @@ int runDesktop(const Options& given) {
     cfg.screenHeight = size.y;
     auto engine = makeEngine(cfg);
     openPrefs(o.dataDir);
+    loadPlatform(o);
+    platform::Hooks hooks;
+    hooks.openUrl = [](const std::string& url) { return engine::Window::openUrl(url); };
+    hooks.setClipboard = [](const std::string& text) { engine::Window::setClipboardText(text); };
+    platform::setHooks(std::move(hooks));
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
+    tracePlatform();
     // a recording replays at the frame times it was made with
     const std::vector<float> recorded = script ? script->frameTimes() : std::vector<float>{};
     engine->setScript(std::move(script));
@@ -152,6 +160,10 @@ int runDesktop(const Options& given) {
         h.screenWidth = cfg.screenWidth;
         h.screenHeight = cfg.screenHeight;
         h.platform = platformName() + ", SDL video " + window->videoDriver();
+        if (!o.platformFile.empty()) {
+            std::error_code ec;
+            h.platformFile = std::filesystem::absolute(o.platformFile, ec).string();
+        }
         if (!recorder.open(o.record, h, err)) {
             std::cerr << "topbins: " << engine::printable(err) << "\n";
             return 2;

@@ -16,7 +16,8 @@ template <class T> bool num(const std::string& s, T& v) {
 
 const char* usage() {
     return "usage: topbins [--headless] [--scene NAME] [--seconds S | --frames N] [--fps F] [--seed N]\n"
-           "               [--input FILE] [--data DIR] [--trace] [--portrait]\n"
+           "               [--input FILE] [--data DIR] [--trace] [--verbose] [--portrait]\n"
+           "               [--platform FILE.json]\n"
            "               [--screenshot FILE.png --at SECONDS]\n";
 }
 
@@ -36,6 +37,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         else if (a == "--trace")
             o.trace = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--portrait")
             o.portrait = true;
         else if (a == "--help" || a == "-h")
@@ -48,6 +51,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
         } else if (a == "--data") {
             if (!value(o.dataDir))
+                return false;
+        } else if (a == "--platform") {
+            if (!value(o.platformFile))
                 return false;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot))

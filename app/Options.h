@@ -17,6 +17,8 @@ struct Options {
     std::string input;        // scripted input file
     std::string dataDir;      // saved data folder (default: XDG data home)
     bool trace = false;
+    bool verbose = false;     // log output on whatever the game's logs manager says
+    std::string platformFile; // --platform FILE: the device, network and services the run believes it has
     bool portrait = false;
     std::string screenshot;   // PNG path: render, save the frame at `at` seconds, exit
     std::string record;       // write the window session's input here (an input script)

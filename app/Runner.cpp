@@ -5,6 +5,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Trace.h"
+#include "platform/Platform.h"
 #include "scenes/AllScenes.h"
 
 #include <algorithm>
@@ -59,6 +60,13 @@ void openPrefs(const std::string& dataDir) {
     }
     engine::Prefs::setBackend(std::move(store));
 }
+
+void loadPlatform(const Options& o) {
+    platform::Platform::setVerbose(o.verbose);
+    platform::Platform::load(o.platformFile);
+}
+
+void tracePlatform() { platform::Platform::traceOnce(); }
 
 bool startScene(const Options& o, std::string& scene) {
     scene = o.scene.empty() ? firstScene() : o.scene;
@@ -119,6 +127,8 @@ void applyRecording(const engine::ScriptedInput& script, Options& o, int& width,
     }
     if (const std::string scene = script.header("scene"); o.scene.empty() && !scene.empty())
         o.scene = scene;
+    if (const std::string file = script.header("platform-file"); o.platformFile.empty() && !file.empty())
+        o.platformFile = file;
     std::istringstream screen(script.header("screen"));
     int w = 0, h = 0;
     if (screen >> w >> h && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
@@ -133,7 +143,7 @@ std::string platformName() {
         out = std::string(u.sysname) + " " + u.release + " " + u.machine;
     else
         out = "unknown system";
-    out += ", topbins " TOPBINS_VERSION;
+    out += ", topbins " + engine::Application::version();
 #if defined(__clang__)
     out += ", clang " __clang_version__;
 #elif defined(__GNUC__)
@@ -167,8 +177,10 @@ int runHeadless(const Options& given) {
     auto e = makeEngine(cfg);
     engine::Application::clearQuit(); // a quit of an earlier run in this process is not this run's
     openPrefs(o.dataDir);
+    loadPlatform(o);
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
+    tracePlatform();
     const double scriptEnd = script && !script->entries().empty() ? script->entries().back().time : 0.0;
     // a recording replays at the frame times the window ran at
     const std::vector<float> recorded = script ? script->frameTimes() : std::vector<float>{};

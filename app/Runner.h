@@ -29,8 +29,8 @@ bool startScene(const Options& o, std::string& scene);
 /// the reason (file and line) and returns false.
 bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out);
 
-/// What a recording's header adds to the options: its seed and scene unless the command line
-/// names them; its screen size is returned in `width`/`height` (0 when absent).
+/// What a recording's header adds to the options: its seed, scene and platform file unless the
+/// command line names them; its screen size is returned in `width`/`height` (0 when absent).
 void applyRecording(const engine::ScriptedInput& script, Options& o, int& width, int& height);
 
 /// A short description of the machine for recordings and reports.
@@ -38,6 +38,11 @@ std::string platformName();
 
 /// Runs headless on the simulated clock as the options say; returns the exit status.
 int runHeadless(const Options& o);
+
+/// Reads `--platform FILE` (the sound desktop without it) and the `--verbose` switch. Call
+/// before the first scene loads; `tracePlatform` writes the "Platform" trace line once tracing is on.
+void loadPlatform(const Options& o);
+void tracePlatform();
 
 /// Opens the store in the data folder (falls back to memory with an error line).
 void openPrefs(const std::string& dataDir);

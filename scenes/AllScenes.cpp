@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/TouchControls.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/RenderWorld.h"
+#include "engine/renderdata/RenderWorld.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UISystem.h"
 #include "scenes/Duel.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/Camera.h"
+#include "engine/renderdata/Camera.h"
 #include "game/shot/CameraManager.h"
 #include "game/shot/GoalDetermine.h"
 #include "game/shot/GoalKeeper.h"

@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/TouchButton.h"
-#include "engine/render/data/Camera.h"
+#include "engine/renderdata/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/SoundManager.h"

@@ -1,9 +1,9 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace engine {
 
@@ -48,11 +48,11 @@ int AnimatorController::addLayer(std::string name, float weight) {
 }
 
 AnimatorLayer& AnimatorController::layer(int i) {
-    assert(i >= 0 && i < layerCount() && "animator layer index out of range");
+    TB_ASSERT(i >= 0 && i < layerCount(), "animator layer index out of range");
     return layers_[static_cast<std::size_t>(i)];
 }
 const AnimatorLayer& AnimatorController::layer(int i) const {
-    assert(i >= 0 && i < layerCount() && "animator layer index out of range");
+    TB_ASSERT(i >= 0 && i < layerCount(), "animator layer index out of range");
     return layers_[static_cast<std::size_t>(i)];
 }
 

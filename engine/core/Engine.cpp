@@ -1,11 +1,11 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace engine {
@@ -54,7 +54,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::current() {
-    assert(gCurrent && "no engine: create an engine::Engine first");
+    TB_ASSERT(gCurrent, "no engine: create an engine::Engine first");
     return *gCurrent;
 }
 Engine* Engine::tryCurrent() { return gCurrent; }
@@ -311,6 +311,7 @@ detail::WaitAwaiter until(std::function<bool()> pred) {
 RoutineHandle Routines::start(Routine r, Component* owner) {
     Engine& e = Engine::current();
     auto h = r.release();
+    TB_ASSERT(h, "a routine can be started once: this one is empty or was started already");
     if (!h)
         return {};
     auto entry = std::make_unique<Engine::RoutineEntry>();

@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -26,6 +27,7 @@ void awakeComponent(Component* c) {
 
 AwakeBatch::AwakeBatch() { ++gBatchDepth; }
 AwakeBatch::~AwakeBatch() {
+    TB_ASSERT(gBatchDepth > 0, "awake batches close in the order they opened");
     if (--gBatchDepth > 0)
         return;
     // This batch's list is taken out first: an awake that opens a batch of its own (a prefab

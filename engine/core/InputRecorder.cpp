@@ -54,6 +54,8 @@ bool InputRecorder::open(const std::string& path, const Header& h, std::string& 
          << "#! scene " << scene << "\n"
          << "#! screen " << h.screenWidth << " " << h.screenHeight << "\n"
          << "#! platform " << h.platform << "\n";
+    if (std::string file; !h.platformFile.empty() && word(h.platformFile, file))
+        out_ << "#! platform-file " << file << "\n";
     out_.flush();
     clock_ = 0.0;
     pending_.clear();

@@ -17,7 +17,8 @@ public:
         std::uint64_t seed = 1;
         std::string scene;
         int screenWidth = 0, screenHeight = 0;
-        std::string platform;
+        std::string platform;     ///< the machine, for the bug report
+        std::string platformFile; ///< the platform file the session ran with (empty: none)
     };
     /// Opens `path` for writing and writes the header; false with `error` set when it cannot.
     bool open(const std::string& path, const Header& header, std::string& error);

@@ -1,5 +1,6 @@
 #include "engine/core/Scene.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -46,6 +47,7 @@ GameObject* Prefabs::instantiate(std::string_view name, const glm::vec3& pos, co
     }
     AwakeBatch batch;
     GameObject* go = it->second();
+    TB_ASSERT(go, "a prefab builder returns the object it built");
     if (!go)
         return nullptr;
     go->transform()->setPosition(pos);

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
@@ -139,6 +140,7 @@ void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 }
 
 void Transform::setParent(Transform* p, bool keepWorld) {
+    TB_ASSERT(p != this && !(p && p->isChildOf(this)), "a transform cannot become its own ancestor");
     if (p == parent_ || p == this || (p && p->isChildOf(this)))
         return;
     const glm::vec3 wp = position();

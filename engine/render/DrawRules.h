@@ -1,6 +1,6 @@
 #pragma once
 // Small colour and routing rules of the 3D pass, kept free of OpenGL so that they can be tested.
-#include "engine/render/data/Figure.h"
+#include "engine/renderdata/Figure.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/anim/AnimationClip.h"
-#include "engine/render/data/Figure.h"
+#include "engine/renderdata/Figure.h"
 
 #include <glm/glm.hpp>
 

@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/render/data/RenderData.h"
+#include "engine/renderdata/RenderData.h"
 #include "engine/ui/UI.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Gpu.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/data/RenderData.h"
+#include "engine/renderdata/RenderData.h"
 
 #include <array>
 #include <vector>

@@ -406,6 +406,10 @@ bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) const {
     return true;
 }
 
+bool Window::openUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+
+void Window::setClipboardText(const std::string& text) { (void)SDL_SetClipboardText(text.c_str()); }
+
 double Window::clockSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());

@@ -69,6 +69,10 @@ public:
     /// Seconds of a monotonic clock (frame pacing only; game logic never reads it).
     static double clockSeconds();
     static void sleepSeconds(double s);
+    /// Hands an address to the system's browser through SDL (no shell); false when it refused.
+    static bool openUrl(const std::string& url);
+    /// Puts text on the system clipboard.
+    static void setClipboardText(const std::string& text);
 
     struct Impl;
 

@@ -12,7 +12,7 @@
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
-#include "game/menus/MatchHud.h"
+#include "game/match/MatchHud.h"
 #include "game/menus/PauseScript.h"
 
 namespace game {

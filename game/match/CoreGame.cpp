@@ -8,13 +8,13 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/MeshRenderer.h"
+#include "engine/renderdata/MeshRenderer.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
 #include "game/match/TeamFile.h"
-#include "game/menus/MatchHud.h"
+#include "game/match/MatchHud.h"
 #include "game/menus/StaticValues.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/ParticleSystem.h"
+#include "engine/renderdata/ParticleSystem.h"
 #include "game/match/Ball.h"
 #include "game/match/CoreGame.h"
 #include "game/match/MatchUtil.h"

@@ -4,7 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/Material.h"
+#include "engine/renderdata/Material.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchUtil.h"

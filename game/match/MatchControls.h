@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/scenery/Scenery.h"
 
 #include <glm/glm.hpp>
 
@@ -41,7 +42,7 @@ private:
 
 /// The match camera on the controller's object: follows the ball or its owner with smoothing,
 /// only in open play (and before a kick-off with a ball); holds still in every other state.
-class MyCamera : public engine::Component {
+class MyCamera : public FollowCamera {
 public:
     engine::Ref<class Ball> Ball;
     glm::vec3 targetOffsetPos{-14.0f, 11.0f, 0.0f};

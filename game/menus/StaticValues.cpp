@@ -15,6 +15,7 @@ float StaticValues::My_ballkick::factor = 0.0f;
 bool StaticValues::Second_cam::Secondcam = false;
 int StaticValues::StadiumManager::StadiumNum = 0;
 bool StaticValues::SinglePlayerPanelties::isFromSingleMatch = false;
+int StaticValues::SimpleMatchLogic::_count = 0;
 
 void StaticValues::resetAll() {
     SelectTeamManager::myIndex = 1;
@@ -28,6 +29,7 @@ void StaticValues::resetAll() {
     Second_cam::Secondcam = false;
     StadiumManager::StadiumNum = 0;
     SinglePlayerPanelties::isFromSingleMatch = false;
+    SimpleMatchLogic::_count = 0;
 }
 
 namespace {

@@ -10,7 +10,7 @@ namespace game {
 /// member, e.g. `static inline int& myIndex = StaticValues::SelectTeamManager::myIndex;`.
 ///
 /// Values owned by classes of this folder and of the duel live in those classes:
-/// `SimpleMatchLogic::MyGoal`, `AiGoal`, `_count` (game/modes/SimpleMatchLogic.h) and
+/// `SimpleMatchLogic::MyGoal`, `AiGoal` (game/modes/SimpleMatchLogic.h) and
 /// `GameUtils::isGameStarted` with its unused companions (game/menus/GameUtils.h). Each of those
 /// registers its own reset with `engine::Engine::registerStaticReset`;
 /// `engine::Engine::resetStatics()` puts everything back.
@@ -54,6 +54,11 @@ struct StaticValues {
     struct SinglePlayerPanelties {
         /// The penalty scene was entered from a full match.
         static bool isFromSingleMatch;
+    };
+    struct SimpleMatchLogic {
+        /// Shots of the current duel finished: even = the next shot is the player's, odd = the
+        /// computer's. Kept here because the AI shooter reads it too.
+        static int _count;
     };
 
     /// Puts every value above back to its initial value (also registered with

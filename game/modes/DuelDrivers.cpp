@@ -4,7 +4,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Trace.h"
 #include "engine/input/TouchButton.h"
-#include "engine/render/data/Camera.h"
+#include "engine/renderdata/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/RunAfter.h"

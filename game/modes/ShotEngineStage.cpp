@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
-#include "engine/render/data/Camera.h"
+#include "engine/renderdata/Camera.h"
 #include "game/scenery/Scenery.h"
 #include "game/shot/CameraManager.h"
 #include "game/shot/GoalDetermine.h"

@@ -19,7 +19,6 @@ namespace game {
 
 int SimpleMatchLogic::MyGoal = 0;
 int SimpleMatchLogic::AiGoal = 0;
-int SimpleMatchLogic::_count = 0;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "game/menus/StaticValues.h"
 #include "game/modes/DuelStage.h"
 #include "game/shot/Area.h"
 
@@ -59,7 +60,7 @@ public:
     /// Computer's goals.
     static int AiGoal;
     /// Shots finished: even = the next shot is the player's, odd = the computer's.
-    static int _count;
+    static inline int& _count = StaticValues::SimpleMatchLogic::_count;
 
     /// Seconds from the end of a shot to the next turn.
     static constexpr float kNextTurnDelaySeconds = 2.0f;

@@ -9,12 +9,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/Camera.h"
-#include "engine/render/data/MeshRenderer.h"
-#include "engine/render/data/Trails.h"
+#include "engine/renderdata/Camera.h"
+#include "engine/renderdata/MeshRenderer.h"
+#include "engine/renderdata/Trails.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Widgets.h"
-#include "game/match/MatchControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,11 +196,11 @@ void MoveCamera::update() {
 
 // The debug orbit hands the view back to (or takes it from) the match camera on its object.
 void MoveCamera::enableFollow() {
-    if (auto* c = getComponent<MyCamera>())
+    if (auto* c = getComponent<FollowCamera>())
         c->setEnabled(true);
 }
 void MoveCamera::DisableFollow() {
-    if (auto* c = getComponent<MyCamera>())
+    if (auto* c = getComponent<FollowCamera>())
         c->setEnabled(false);
 }
 

@@ -3,8 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
-#include "engine/render/data/Material.h"
-#include "engine/render/data/RenderSettings.h"
+#include "engine/renderdata/Material.h"
+#include "engine/renderdata/RenderSettings.h"
 #include "engine/tween/Tween.h"
 
 #include <glm/glm.hpp>
@@ -121,6 +121,10 @@ public:
     void lateUpdate() override;
 };
 
+/// The role of a camera driver that follows play (the match camera derives from it), so that
+/// the debug orbit can hand the view back to it without knowing the match.
+class FollowCamera : public engine::Component {};
+
 /// Mouse orbit, pan and zoom of a debug camera.
 class MoveCamera : public engine::Component {
 public:
@@ -128,7 +132,7 @@ public:
     glm::vec3 mouseOrigin{0.0f};
     bool isPanning = false, isRotating = false, isZooming = false;
     void update() override;
-    /// Switch the match camera (`MyCamera`) on this object on or off.
+    /// Switch the match camera (the `FollowCamera` on this object) on or off.
     void enableFollow();
     void DisableFollow();
 };

@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/MeshRenderer.h"
+#include "engine/renderdata/MeshRenderer.h"
 #include "game/menus/SoundManager.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/Shoot.h"

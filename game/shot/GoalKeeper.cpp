@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/Figure.h"
-#include "engine/render/data/Material.h"
+#include "engine/renderdata/Figure.h"
+#include "engine/renderdata/Material.h"
 #include "game/shot/GoalDetermine.h"
 #include "game/shot/Shoot.h"
 

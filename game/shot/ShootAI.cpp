@@ -8,7 +8,6 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
 #include "game/menus/StaticValues.h"
-#include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/GoalKeeperHorizontalFly.h"
 #include "game/shot/Wall.h"
@@ -323,7 +322,7 @@ void ShootAI::reset() {
 void ShootAI::reset(float x, float z) {
     // In the hurdle scene "6.SimpleSoundLogic" the random marker moves at this point; that marker
     // component comes with the hurdle levels.
-    if (SimpleMatchLogic::_count % 2 == 0 && StaticValues::Second_cam::Secondcam) {
+    if (StaticValues::SimpleMatchLogic::_count % 2 == 0 && StaticValues::Second_cam::Secondcam) {
         if (engine::GameObject *l = loading.get()) {
             l->setActive(true);
             l->transform()->setLocalScale(glm::vec3(1.0f));

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/render/data/Figure.h"
+#include "engine/renderdata/Figure.h"
 #include "game/shot/Shoot.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/Material.h"
-#include "engine/render/data/MeshRenderer.h"
+#include "engine/renderdata/Material.h"
+#include "engine/renderdata/MeshRenderer.h"
 #include "game/shot/GoalDetermine.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 

@@ -1,8 +1,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/Figure.h"
-#include "engine/render/data/Material.h"
+#include "engine/renderdata/Figure.h"
+#include "engine/renderdata/Material.h"
 #include "game/shot/GoalKeeper.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 

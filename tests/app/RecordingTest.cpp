@@ -37,11 +37,14 @@ TEST(Recording, AWindowSessionReplaysHeadlessToTheSameTrace) {
         cfg.seed = 5;
         auto e = app::makeEngine(cfg);
         app::openPrefs((dir / "a").string());
+        app::Options live;
+        app::loadPlatform(live);
         engine::Trace::setOn(true);
         engine::Trace::resetCounters();
+        app::tracePlatform();
         engine::InputRecorder rec;
         std::string err;
-        ASSERT_TRUE(rec.open(file, {5, "FreeKick", cfg.screenWidth, cfg.screenHeight, app::platformName()}, err))
+        ASSERT_TRUE(rec.open(file, {5, "FreeKick", cfg.screenWidth, cfg.screenHeight, app::platformName(), ""}, err))
             << err;
         e->input().setTap([&rec](const engine::InputEvent& ev) { rec.event(ev); });
         engine::SceneManager::loadScene("FreeKick");

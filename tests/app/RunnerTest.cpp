@@ -71,7 +71,9 @@ TEST(Runner, TraceReportsTheSceneLoadAndASummary) {
     engine::Trace::setSink(nullptr);
     engine::Trace::setOn(false);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines.front().find("\"event\":\"SceneLoaded\",\"name\":\"Sandbox\""), std::string::npos) << lines.front();
+    // The platform the run believes it has comes first, then the scene.
+    EXPECT_NE(lines.front().find("\"event\":\"Platform\""), std::string::npos) << lines.front();
+    EXPECT_NE(lines[1].find("\"event\":\"SceneLoaded\",\"name\":\"Sandbox\""), std::string::npos) << lines[1];
     EXPECT_NE(lines.back().find("\"event\":\"Summary\""), std::string::npos);
     std::filesystem::remove_all(o.dataDir);
 }

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/Resources.h"
-#include "engine/render/data/Material.h"
+#include "engine/renderdata/Material.h"
 #include "game/menus/SoundManager.h"
 #include "game/shot/Country.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/input/TouchButton.h"
-#include "engine/render/data/Camera.h"
+#include "engine/renderdata/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 #include "game/menus/StaticValues.h"

@@ -10,6 +10,7 @@
 #include "game/shot/Shoot.h"
 #include "game/shot/Wall.h"
 #include "../game/shot/ShotWorld.h"
+#include "support/GoldenTrace.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -78,11 +79,12 @@ TEST(FreeKickDemo, EachDemoSwipeKicksOnceGetsOneVerdictAndTheNextTurnFollows) {
     }
 }
 
-TEST(FreeKickDemo, ASeededSessionRepeatsBitForBit) {
+TEST(FreeKickDeterminism, ASeededSessionRepeatsBitForBitAndMatchesTheCommittedTrace) {
     std::uint64_t a = 0, b = 0;
-    runDemo("freekick-goal.input", 5, 8.0, &a);
+    const auto lines = runDemo("freekick-goal.input", 5, 8.0, &a);
     runDemo("freekick-goal.input", 5, 8.0, &b);
     EXPECT_EQ(a, b) << "trace hash " << a << " then " << b;
+    EXPECT_TRUE(testsupport::matchesGoldenTrace("freekick-goal-seed5-8s", a, lines.size()));
 }
 
 TEST(FreeKickScene, ASecondEndWhileAResetIsPendingIsCancelledByTheFirstReset) {

@@ -5,6 +5,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "support/GoldenTrace.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ TEST(MatchDeterminism, SeededStretchGivesTheSameTrace) {
     EXPECT_EQ(a.hash, b.hash) << "trace hashes differ: " << a.hash << " vs " << b.hash;
     std::printf("match trace hash (seed 11, 15 s): %llu over %llu lines\n",
                 static_cast<unsigned long long>(a.hash), static_cast<unsigned long long>(a.lines));
+    EXPECT_TRUE(testsupport::matchesGoldenTrace("match-seed11-15s", a.hash, a.lines));
     const RunResult c = runMatch(12, 15.0);
     EXPECT_NE(a.hash, c.hash) << "another seed plays another match";
 }

@@ -2,8 +2,8 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
-#include "engine/render/data/Material.h"
-#include "engine/render/data/MeshRenderer.h"
+#include "engine/renderdata/Material.h"
+#include "engine/renderdata/MeshRenderer.h"
 #include "game/match/MatchCompanions.h"
 #include "game/scenery/Scenery.h"
 

@@ -13,7 +13,7 @@
 #include "game/match/CoreGame.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/Player.h"
-#include "game/menus/MatchHud.h"
+#include "game/match/MatchHud.h"
 
 #include <gtest/gtest.h>
 #include <memory>

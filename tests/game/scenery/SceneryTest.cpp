@@ -1,6 +1,6 @@
 #include "../shot/ShotWorld.h"
 #include "engine/core/Time.h"
-#include "engine/render/data/Camera.h"
+#include "engine/renderdata/Camera.h"
 #include "engine/core/Application.h"
 #include "engine/ui/GUI.h"
 #include "game/match/MatchControls.h"

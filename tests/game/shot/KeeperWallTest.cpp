@@ -2,7 +2,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/Figure.h"
+#include "engine/renderdata/Figure.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/Wall.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"

@@ -3,9 +3,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/render/data/Trails.h"
+#include "engine/renderdata/Trails.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/data/Camera.h"
+#include "engine/renderdata/Camera.h"
 #include "game/shot/CameraManager.h"
 #include "game/shot/Shoot.h"
 

@@ -1,1 +1,0 @@
-// Game components live in the sub-folders.

@@ -1,1 +1,0 @@
-// The platform stand-ins live in this folder.
