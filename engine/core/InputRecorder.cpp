@@ -49,7 +49,7 @@ bool InputRecorder::open(const std::string& path, const Header& h, std::string& 
     if (!word(h.scene, scene))
         scene = "\"\"";
     out_ << "# topbins input recording: replay it with  topbins --input FILE  (add --headless for no window)\n"
-         << "# the seed, scene and screen below are used unless the command line names them\n"
+         << "# the seed, scene, screen and platform file below are used unless the command line names them\n"
          << "#! seed " << h.seed << "\n"
          << "#! scene " << scene << "\n"
          << "#! screen " << h.screenWidth << " " << h.screenHeight << "\n"
