@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -234,7 +235,8 @@ Unsaved& unsaved() {
 // Short enough never to hold a frame: a copy that is busy committing is passed over and the
 // write is retried on a later frame.
 constexpr int kFrameLockWaitMs = 0;
-constexpr int kSaveLockWaitMs = 2000;
+constexpr int kSaveLockWaitMs = 5000;
+constexpr int kSaveStepWaitMs = 100;
 // About two seconds of frames before a lock held by someone else counts as "not saving".
 constexpr int kLockedTriesBeforeTelling = 15;
 
@@ -486,8 +488,13 @@ bool Prefs::save() {
         return !hasUnsaved();
     if (unsaved().ops.empty())
         return true;
-    current()->setLockWait(kSaveLockWaitMs);
-    const bool ok = flush();
+    // Other copies busy writing take the lock in turns with this one: try in short waits until
+    // everything is written or the lock has stayed taken for the whole time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSaveLockWaitMs);
+    current()->setLockWait(kSaveStepWaitMs);
+    bool ok = flush();
+    while (!ok && std::chrono::steady_clock::now() < until && current()->writable())
+        ok = flush();
     current()->setLockWait(kFrameLockWaitMs);
     if (!ok)
         Log::error(str("Prefs: ", unsaved().ops.size(), " change(s) could not be saved to ", current()->where()));

@@ -98,7 +98,7 @@ public:
     static bool hasKey(std::string_view key);
     static void deleteKey(std::string_view key);
     static void deleteAll();
-    /// Writes what is still waiting for the store, waiting for a lock up to about two seconds
+    /// Writes what is still waiting for the store, waiting for a lock up to about five seconds
     /// (the game calls it when it ends). True when nothing is left unsaved.
     static bool save();
     /// Read-modify-write of an int in one step: returns the new value. A stored whole number of

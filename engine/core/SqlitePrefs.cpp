@@ -37,14 +37,15 @@ public:
 
     // Opens and checks the file for writing; false when it cannot be used that way (the caller
     // then moves a damaged file aside or opens it for reading only).
-    bool open(const std::string& path) {
+    bool open(const std::string& path, int lockWaitMs = kOpenLockWaitMs) {
         path_ = path;
+        readOnly_ = false;
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             fail("open");
             return false;
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kOpenLockWaitMs);
+        sqlite3_busy_timeout(db_, lockWaitMs);
         if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL"))
             return false;
         if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)") ||
@@ -57,7 +58,7 @@ public:
 
     // Opens the file for reading only (a read-only folder, or a file another program keeps
     // locked): what was saved still shows, and no write is tried.
-    bool openReadOnly(const std::string& path) {
+    bool openReadOnly(const std::string& path, int lockWaitMs = kOpenLockWaitMs) {
         path_ = path;
         readOnly_ = true;
         for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
@@ -68,7 +69,7 @@ public:
                 continue;
             }
             sqlite3_extended_result_codes(db_, 1);
-            sqlite3_busy_timeout(db_, kOpenLockWaitMs);
+            sqlite3_busy_timeout(db_, lockWaitMs);
             if (prepare(get_, "SELECT kind, value FROM prefs WHERE key = ?1")) {
                 // a first read proves the file can be read at all
                 sqlite3_bind_text(get_, 1, "", 0, SQLITE_STATIC);
@@ -87,6 +88,8 @@ public:
     /// True when the failure says the file itself is damaged (not locked, unreadable or missing
     /// rights): only then is it moved aside.
     bool corrupt() const { return corrupt_; }
+    /// True when the failure was another program's lock.
+    bool lockedOut() const { return locked_; }
 
     std::optional<StoredPref> row(std::string_view key) override {
         if (!get_)
@@ -110,8 +113,8 @@ public:
     }
 
     PrefWrite update(std::string_view key, const PrefUpdate& fn, std::optional<StoredPref>& result) override {
-        if (readOnly_)
-            return PrefWrite::Failed;
+        if (readOnly_ && !upgrade())
+            return reopenable_ ? PrefWrite::Locked : PrefWrite::Failed;
         // IMMEDIATE takes the write lock before the read, so no other copy's step can fall
         // between this read and this write.
         if (const PrefWrite w = begin(); w != PrefWrite::Done)
@@ -143,8 +146,8 @@ public:
     }
 
     PrefWrite remove(std::string_view key) override {
-        if (readOnly_)
-            return PrefWrite::Failed;
+        if (readOnly_ && !upgrade())
+            return reopenable_ ? PrefWrite::Locked : PrefWrite::Failed;
         sqlite3_reset(del_);
         sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (!stepDone(del_))
@@ -154,8 +157,8 @@ public:
     }
 
     PrefWrite removeAll() override {
-        if (readOnly_)
-            return PrefWrite::Failed;
+        if (readOnly_ && !upgrade())
+            return reopenable_ ? PrefWrite::Locked : PrefWrite::Failed;
         sqlite3_reset(delAll_);
         if (!stepDone(delAll_))
             return lastWrite_;
@@ -164,10 +167,14 @@ public:
     }
 
     void setLockWait(int ms) override {
+        lockWait_ = ms;
         if (db_)
             sqlite3_busy_timeout(db_, ms);
     }
-    bool writable() const override { return !readOnly_; }
+    // A file that was only locked when the game started takes writes once the lock is gone.
+    bool writable() const override { return !readOnly_ || reopenable_; }
+    /// Opened for reading because another program held the lock: writing is tried again later.
+    void setReopenable(bool on) { reopenable_ = on; }
     std::string where() const override { return path_; }
 
     void close() {
@@ -183,6 +190,32 @@ public:
     }
 
 private:
+    // Tries to open the file for writing again (now and then while frames run, at once when a
+    // save may wait); back to reading on failure.
+    bool upgrade() {
+        if (!reopenable_)
+            return false;
+        if (lockWait_ == 0 && ++upgradeTries_ % 16 != 1)
+            return false;
+        const std::string path = path_;
+        auto keep = std::move(lastRead_);
+        close();
+        if (open(path, lockWait_)) {
+            lastRead_ = std::move(keep);
+            reopenable_ = false;
+            Log::info(str("Prefs: ", path, " can be written again"));
+            return true;
+        }
+        const bool damaged = corrupt_;
+        close();
+        corrupt_ = false;
+        if (!openReadOnly(path, lockWait_))
+            reopenable_ = false; // gone altogether: nothing more to try
+        reopenable_ = reopenable_ && !damaged;
+        lastRead_ = std::move(keep);
+        return false;
+    }
+
     static StoredPref readRow(sqlite3_stmt* st, int col) {
         StoredPref r;
         if (sqlite3_column_type(st, col) == SQLITE_TEXT) {
@@ -351,6 +384,7 @@ private:
         lastError_ = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "no database");
         const int code = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
         corrupt_ = corrupt_ || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
     }
 
     sqlite3* db_ = nullptr;
@@ -367,7 +401,11 @@ private:
     std::string lastError_;
     PrefWrite lastWrite_ = PrefWrite::Failed;
     bool corrupt_ = false;
+    bool locked_ = false;
     bool readOnly_ = false;
+    bool reopenable_ = false;
+    int lockWait_ = kOpenLockWaitMs;
+    unsigned upgradeTries_ = 0;
     bool reportedWrite_ = false;
 };
 
@@ -411,7 +449,10 @@ std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path) {
         if (fs::is_regular_file(path, ec)) {
             auto reader = std::make_unique<SqlitePrefs>();
             if (reader->openReadOnly(path)) {
-                Log::warning(str("Prefs: ", path, " is opened for reading only"));
+                // a lock passes; missing rights do not (a read-only folder stays read-only)
+                reader->setReopenable(store->lockedOut());
+                Log::warning(str("Prefs: ", path, " is opened for reading only",
+                                 store->lockedOut() ? " until another program lets go of it" : ""));
                 return reader;
             }
         }

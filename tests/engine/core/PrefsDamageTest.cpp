@@ -258,8 +258,9 @@ TEST(PrefsLock, AWriteLockHeldElsewhereNeverWaitsAndIsCaughtUpLater) {
     fs::remove_all(dir);
 }
 
-// A program that keeps the file locked for itself: the saved values are still read.
-TEST(PrefsLock, AFileLockedAtStartIsStillRead) {
+// A program that keeps the file locked for itself when the game starts: the saved values are
+// still read, and what the game earns meanwhile is written once the program lets go.
+TEST(PrefsLock, AFileLockedAtStartIsStillReadAndWrittenOnceFree) {
     const auto dir = freshDir("prefs-exclusive");
     const std::string path = (dir / "prefs.sqlite").string();
     {
@@ -276,17 +277,26 @@ TEST(PrefsLock, AFileLockedAtStartIsStillRead) {
     Lines log;
     auto store = makeSqlitePrefs(path);
     ASSERT_TRUE(store) << "a locked file is not a reason to play on empty data";
-    EXPECT_FALSE(store->writable());
     Prefs::setBackend(std::move(store));
     EXPECT_EQ(Prefs::getInt("TotalCOins"), 1050);
-    Prefs::setInt("TotalCOins", 1100);
-    Prefs::setInt("Goals", 1);
+    for (int frame = 0; frame < 200; ++frame) {
+        if (frame == 10)
+            Prefs::addInt("TotalCOins", 50);
+        Prefs::setInt("Goals", 1);
+        Prefs::retryPending();
+    }
     EXPECT_EQ(Prefs::getInt("TotalCOins"), 1100);
     EXPECT_EQ(log.count("progress is not being saved"), 1);
-    Prefs::setBackend(nullptr);
     sql(other, "ROLLBACK");
     sqlite3_close(other);
+    EXPECT_TRUE(Prefs::save());
+    Prefs::setBackend(nullptr);
     EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+    auto reader = makeSqlitePrefs(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(std::get<int>(*reader->get("TotalCOins")), 1100) << "the win made while locked out counts";
+    EXPECT_EQ(std::get<int>(*reader->get("Goals")), 1);
+    reader.reset();
     fs::remove_all(dir);
 }
 

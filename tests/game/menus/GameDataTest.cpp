@@ -268,7 +268,7 @@ TEST(SavedDataSqlite, CopiesWinningAtOnceOnOneFolderLoseNoCoin) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            engine::Log::setSink([](engine::LogLevel, std::string_view) {});
+            if (!std::getenv("COPIES_VERBOSE")) engine::Log::setSink([](engine::LogLevel, std::string_view) {});
             auto store = engine::makeSqlitePrefs(path);
             if (!store)
                 ::_exit(3);
