@@ -16,6 +16,7 @@
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/MeshRenderer.h"
 #include "platform/Platform.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,6 +235,7 @@ int runDesktop(const Options& given) {
                 engine::Window::sleepSeconds(budget - spent);
         }
     }
+    engine::UISystem::traceUi("end");
     if (o.trace) {
         const auto& t = engine->time();
         engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},

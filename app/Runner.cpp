@@ -5,6 +5,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Trace.h"
+#include "engine/ui/UISystem.h"
 #include "platform/Platform.h"
 #include "scenes/AllScenes.h"
 
@@ -189,8 +190,9 @@ int runHeadless(const Options& given) {
 
     const float dt = 1.0f / static_cast<float>(o.fps);
     long long frames = o.frames;
+    const bool autoLength = frames < 0 && o.seconds < 0 && recorded.empty();
     if (frames < 0 && o.seconds < 0 && !recorded.empty())
-        frames = static_cast<long long>(recorded.size());
+        frames = static_cast<long long>(recorded.size()); // a recording lasts as long as it was made
     if (frames < 0) {
         // Without a length, a scripted run lasts until 10 s after its last input event.
         double secs = 10.0;
@@ -201,10 +203,22 @@ int runHeadless(const Options& given) {
         frames = static_cast<long long>(secs * o.fps + 0.5);
     }
     long long done = 0;
-    for (; done < frames && !engine::Application::quitRequested(); ++done) {
+    auto held = [&]() -> long long {
+        // a run without a length lasts as long as its script's waits held the script too
+        const engine::ScriptedInput* s = e->script();
+        if (!autoLength || !s)
+            return 0;
+        return static_cast<long long>(s->heldSeconds() * o.fps + 0.5) + (s->waiting() ? 1 : 0);
+    };
+    for (; done < frames + held() && !engine::Application::quitRequested(); ++done) {
         e->frame(static_cast<std::size_t>(done) < recorded.size() ? recorded[static_cast<std::size_t>(done)] : dt);
         engine::Prefs::retryPending();
+        if (e->script() && e->script()->failed())
+            break;
     }
+    // What a player sees on the last frame, for tests that read the screens from outside.
+    engine::UISystem::traceUi("end");
+    const bool scriptFailed = e->script() && e->script()->failed();
     // The scene goes before the summary: what it writes on its way out (saves in onDestroy) is
     // traced, and the summary stays the last line.
     e->scenes().destroyAll(true);
@@ -218,6 +232,10 @@ int runHeadless(const Options& given) {
                                         {"traceLines", engine::Trace::v(static_cast<std::int64_t>(engine::Trace::lines()))}});
     }
     std::fflush(stdout);
+    if (scriptFailed) {
+        std::cerr << "topbins: " << e->script()->error() << "\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "scenes/KeeperDemo.h"
 #include "scenes/ShotTuning.h"
 #include "scenes/FootballMatch.h"
+#include "scenes/FrontEnd.h"
 #include "scenes/Sandbox.h"
 
 namespace scenes {
@@ -36,6 +37,11 @@ void registerAll() {
     engine::SceneRegistry::add(kDuelSceneName, buildDuel);
     engine::SceneRegistry::add(kKeeperDemoSceneName, buildKeeperDemo);
     engine::SceneRegistry::add(kShotTuningSceneName, buildShotTuning);
+    engine::SceneRegistry::add("Splash", buildSplash);
+    engine::SceneRegistry::add("MainMenu", buildMainMenu);
+    engine::SceneRegistry::add("SelectTeams", buildSelectTeams);
+    engine::SceneRegistry::add("tournament selection", buildTournamentSelection);
+    engine::SceneRegistry::add("matchstart", buildMatchStart);
 }
 
 std::string firstScene() {

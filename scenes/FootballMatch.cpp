@@ -17,6 +17,12 @@
 #include "game/match/Player.h"
 #include "game/match/MatchHud.h"
 #include "game/menus/PauseScript.h"
+#include "game/menus/Shop.h"
+#include "game/menus/Competition.h"
+#include "game/menus/AdGatedLoad.h"
+#include "engine/core/Time.h"
+#include "game/menus/SelectTeamManager.h"
+#include "game/menus/StaticValues.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 
 #include "game/modes/GiveReward.h"
@@ -102,6 +108,15 @@ engine::Button* uiButton(const char* name, GameObject* parent, glm::vec2 anchor,
     return b;
 }
 
+/// The tournament's next-match button shows only while there is a next match to play.
+class TournamentNextGuard : public engine::Component {
+public:
+    void onEnable() override {
+        if (game::StaticValues::SelectTeamManager::myIndex > 3)
+            gameObject()->setActive(false);
+    }
+};
+
 struct Side {
     std::vector<engine::Ref<game::Player>> players;
     std::vector<engine::Ref<GameObject>> objects;
@@ -130,7 +145,7 @@ void buildPitch() {
     ground->addComponent<engine::PlaneCollider>()->setFriction(0.6f);
     auto* grass = visual("Grass", engine::PrimitiveMesh::Plane, {0, 0, 0},
                          {(P::kHalfLength + 8.0f) / 5.0f, 1.0f, (P::kHalfWidth + 8.0f) / 5.0f},
-                         Color(0.18f, 0.52f, 0.2f, 1.0f), ground);
+                         game::stadiumGrass(game::StadiumManager::StadiumNum), ground);
     (void)grass;
     const Color white(0.95f, 0.95f, 0.95f, 1.0f);
     for (float s : {-1.0f, 1.0f}) {
@@ -430,14 +445,63 @@ void buildFootballMatch() {
         if (ps)
             ps->loadScene("Football_Match");
     });
-    auto* next = uiButton("NextButton", buttons, {0.5f, 0.5f}, {130, 0}, {220, 64}, "NEXT", *wiring, [ps] {
-        if (ps)
-            ps->loadScene("tournament selection");
+    // The menus' scene loader (no button manager here: its first frame would start the clock
+    // that the match holds until the first touch): team selection again, or the tournament's
+    // screen while one is played.
+    auto* flow = GameObject::create("MatchFlow", canvasGo);
+    auto* friendly = flow->addComponent<game::FriendlyMatch>();
+    engine::Ref<game::FriendlyMatch> fmRef(friendly);
+    auto* next = uiButton("NextButton", buttons, {0.5f, 0.5f}, {130, 0}, {220, 64}, "NEXT", *wiring, [fmRef] {
+        if (!fmRef)
+            return;
+        game::StaticValues::SelectTeamManager::myIndex = 2;
+        engine::Time::setTimeScale(1.0f);
+        const char* scene = game::StaticValues::Tournament_Manager::Tournament ? "tournament selection" : "SelectTeams";
+        game::startAdGatedLoad(*fmRef, {}, scene, game::LoadMode::Direct);
     });
     uiButton("MenuButton", complete, {0.5f, 0.5f}, {0, -175}, {220, 50}, "MAIN MENU", *wiring, [ps] {
         if (ps)
             ps->loadScene("MainMenu");
     });
+    if (game::StaticValues::Tournament_Manager::Tournament) {
+        // The tournament's stage: the opponent's shield and the stage's title; a won match leads
+        // on to the next opponent, and the last one to the champion's screen.
+        auto* stage = uiPanel("StagePanel", canvasGo, {1.0f, 1.0f}, {-120, -60}, {200, 100}, Color(0, 0, 0, 0.5f));
+        auto* stageName = uiText("Matchname", stage, {0.5f, 0.5f}, {0, -30}, {200, 30}, "", 20);
+        auto* shieldGo = GameObject::create("StageShield", stage);
+        uiRect(shieldGo, {0.5f, 0.5f}, {0, 12}, {50, 62});
+        auto* shieldImg = shieldGo->addComponent<engine::Image>();
+        shieldImg->preserveAspect = true;
+        auto* group = uiText("Group_Shields", stage, {0.5f, 0.0f}, {0, -14}, {200, 24}, "GROUP STAGE", 16);
+        auto* semi = uiText("SemiFinal_Shields", stage, {0.5f, 0.0f}, {0, -38}, {200, 24}, "SEMI FINAL", 16);
+        auto* fin = uiText("Final_Shields", stage, {0.5f, 0.0f}, {0, -62}, {200, 24}, "FINAL", 16);
+        for (GameObject* g : {group, semi, fin})
+            g->setActive(false);
+        // created after the match controller, which has read the sides by then
+        auto* sel = shieldGo->addComponentWith<game::SelectTeamManager>([&](game::SelectTeamManager& m) {
+            m.localOrVisiting_PlayerSetting = "Visit";
+            for (auto t : game::kTeamList)
+                m.shields.push_back(game::shieldSprite(t));
+            m.escudo = shieldImg;
+            m.Matchname = stageName->getComponent<engine::Text>();
+            m.Group_Shields = group;
+            m.Group_Shields1 = group;
+            m.SemiFinal_Shields = semi;
+            m.Final_Shields = fin;
+        });
+        engine::Ref<game::SelectTeamManager> selRef(sel);
+        auto* nextMatch = uiButton("NextMatchButton", youWin, {0.5f, 0.5f}, {0, -220}, {300, 64}, "NEXT MATCH", *wiring,
+                                   [selRef, fmRef] {
+                                       if (selRef)
+                                           selRef->MyDown();
+                                       if (fmRef)
+                                           fmRef->QuickPlay("matchstart");
+                                   });
+        nextMatch->gameObject()->addComponent<TournamentNextGuard>();
+        congrats->addComponent<game::TournamentCounter>();
+        auto* champion = uiText("ChampionTitle", congrats, {0.5f, 0.5f}, {0, 40}, {500, 40}, "CHAMPION", 28);
+        (void)champion;
+    }
     auto* winAudio = GameObject::create("WinAudio", canvasGo);
     auto* winSrc = winAudio->addComponent<engine::AudioSource>();
     winSrc->clip = engine::AudioClip::load("Sound/crowd_roar");

@@ -283,6 +283,15 @@ TEAMS = {
     "Germany": ("hstripes", [BLACK, RED, GOLD]),
     "Italy": ("vstripes", [GREEN, WHITE, RED]),
 }
+# the menu's dummy flags beside the player's side (shields 7 to 12 of the menus' lists)
+DUMMY_TEAMS = {
+    "Spain": ("hstripes", [RED, YELLOW, RED]),
+    "Portugal": ("vstripes", [GREEN, hexc("b0142a"), hexc("b0142a")]),
+    "Japan": ("diamond", [WHITE, RED]),
+    "Mexico": ("vstripes", [GREEN, WHITE, RED]),
+    "Chile": ("hstripes", [WHITE, RED]),
+    "Uruguay": ("hstripes", [WHITE, SKY, WHITE, SKY, WHITE]),
+}
 SH_W, SH_H = 128, 160
 
 
@@ -301,7 +310,7 @@ def shield_inside(x, y):
 
 
 def shield(name):
-    kind, cols = TEAMS[name]
+    kind, cols = TEAMS[name] if name in TEAMS else DUMMY_TEAMS[name]
     img = Image(SH_W, SH_H, (0, 0, 0, 0))
     for y in range(SH_H):
         for x in range(SH_W):
@@ -357,8 +366,19 @@ def icosahedron():
     return out
 
 
-def ball():
-    """Equirectangular map of a ball: white panels, twelve black pentagons."""
+# the shop's balls: (panels, pentagons, seams); "Ball" is the one every scene starts with
+BALLS = {
+    "Ball": ((246, 246, 246, 255), (24, 24, 28, 255), (120, 120, 128, 255)),
+    "Ball_Street": ((236, 226, 200, 255), (170, 40, 36, 255), (90, 70, 60, 255)),
+    "Ball_Fire": ((250, 140, 30, 255), (200, 24, 20, 255), (250, 220, 60, 255)),
+    "Ball_Ice": ((225, 240, 252, 255), (40, 110, 210, 255), (150, 200, 240, 255)),
+    "Ball_Gold": ((236, 190, 60, 255), (120, 80, 20, 255), (250, 230, 150, 255)),
+    "Ball_Night": ((30, 30, 40, 255), (60, 240, 120, 255), (200, 60, 220, 255)),
+}
+
+
+def ball(panel=(246, 246, 246, 255), pentagon=(24, 24, 28, 255), seam=(120, 120, 128, 255)):
+    """Equirectangular map of a ball: panels, twelve pentagons, seams between them."""
     w, h = 256, 128
     verts = icosahedron()
 
@@ -399,11 +419,11 @@ def ball():
                 el = math.sqrt(ex * ex + ey * ey)
                 inside = min(inside, (ex * (s - ay) - ey * (u - ax)) / el)
             if inside > 0.0:
-                c = (24, 24, 28, 255)
+                c = pentagon
             elif inside > -0.025:
-                c = (120, 120, 128, 255)  # seam around each pentagon
+                c = seam  # seam around each pentagon
             else:
-                c = (246, 246, 246, 255)
+                c = panel
             img.set(x, y, c)
     return img
 
@@ -477,7 +497,12 @@ def main():
         # the team-selection figure's suit
         kits["USA" if name == "EEUU" else name].save(os.path.join(root, "Textures", "player_" + name + "_texture.png"))
     grass().save(os.path.join(root, "Textures", "Grass.png"))
-    ball().save(os.path.join(root, "Textures", "Ball.png"))
+    for name, cols in BALLS.items():
+        ball(*cols).save(os.path.join(root, "Textures", name + ".png"))
+    for name in DUMMY_TEAMS:
+        shield(name).save(os.path.join(root, "Shields", name + ".png"))
+    # the menu figure also wears Spain's kit
+    kits["Spain"].save(os.path.join(root, "Textures", "player_Spain_texture.png"))
     net().save(os.path.join(root, "Textures", "Net.png"))
     crowd().save(os.path.join(root, "Textures", "Crowd.png"))
     icon("pause").save(os.path.join(root, "Textures", "hud_pause.png"))

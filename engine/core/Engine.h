@@ -101,6 +101,9 @@ public:
     void setScript(std::optional<ScriptedInput> s) { script_ = std::move(s); }
     void setClickResolver(ScriptedInput::ClickResolver r) { clickResolver_ = std::move(r); }
     const ScriptedInput::ClickResolver& clickResolver() const { return clickResolver_; }
+    void setReadyResolver(ScriptedInput::ReadyResolver r) { readyResolver_ = std::move(r); }
+    /// The scripted input being replayed, or nullptr.
+    const ScriptedInput* script() const { return script_ ? &*script_ : nullptr; }
 
     /// Application pause/resume (focus loss on the desktop) delivered to every component.
     void setPaused(bool paused);
@@ -140,6 +143,7 @@ private:
     SceneManager scenes_;
     std::optional<ScriptedInput> script_;
     ScriptedInput::ClickResolver clickResolver_;
+    ScriptedInput::ReadyResolver readyResolver_;
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<std::pair<std::type_index, System*>> byType_;
 

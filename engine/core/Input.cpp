@@ -272,8 +272,9 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         const std::string& act = w[1];
         using K = InputEvent::Kind;
         auto needArgs = [&](std::size_t n) { return w.size() == n + 2; };
-        const bool named = act == "key" || act == "button" || act == "axis" || act == "click" || act == "pad" ||
-                           act == "padbutton";
+        en.line = static_cast<int>(lineNo);
+        const bool named = act == "key" || act == "button" || act == "axis" || act == "click" || act == "wait" ||
+                           act == "pad" || act == "padbutton";
         if (named && w.size() > 2 && w[2].empty())
             return fail("'" + act + "' needs a name, got \"\"");
         if (act == "down" || act == "move") {
@@ -333,6 +334,12 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
                 return fail("'click' takes one object name (quote names with blanks)");
             en.event.kind = K::PointerDown;
             en.clickTarget = w[2];
+        } else if (act == "wait") {
+            double t = kDefaultWaitSeconds;
+            if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && (!toNumber(w[3], t) || t <= 0)))
+                return fail("'wait' takes an object name and an optional timeout in seconds");
+            en.waitTarget = w[2];
+            en.waitTimeout = t;
         } else {
             return fail("unknown action '" + act + "'");
         }
@@ -342,6 +349,7 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
     }
     std::stable_sort(s.entries_.begin(), s.entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    s.file_ = std::string(fileName);
     return s;
 }
 
@@ -350,27 +358,59 @@ std::string ScriptedInput::header(std::string_view key) const {
     return it == header_.end() ? std::string() : it->second;
 }
 
-void ScriptedInput::feed(double now, long long frame, InputState& input, const ClickResolver& resolve) {
-    // A click is a touch that begins at its time and ends 0.1 s later.
+void ScriptedInput::feed(double realNow, long long frame, InputState& input, const ClickResolver& resolve,
+                         const ReadyResolver& ready) {
+    if (failed_)
+        return;
+    // The script's own clock: real time less what the waits have held it.
+    const double now = realNow - offset_;
     constexpr double kClickSeconds = 0.1;
+    {
+        const double realSlack = 1e-9 + realNow * 1e-7;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < releases_.size(); ++i) {
+            if (releases_[i].first <= realNow + realSlack) {
+                InputEvent up;
+                up.kind = InputEvent::Kind::PointerUp;
+                up.pos = releases_[i].second;
+                input.pushScripted(up);
+            } else {
+                releases_[kept++] = releases_[i];
+            }
+        }
+        releases_.resize(kept);
+    }
+    // A click is a touch that begins at its time and ends 0.1 s later.
     // The real clock is a sum of single-precision frame times, each off by up to 2^-24 of itself:
     // without this slack an event at 1.0 s would wait for frame 26 at 25 frames a second.
     const double slack = 1e-9 + now * 1e-7;
-    for (;;) {
-        // a recorded event is due on its frame; a written one at its time
-        const bool entryDue = next_ < entries_.size() &&
-                              (entries_[next_].frame >= 0 && frame >= 0 ? entries_[next_].frame <= frame
-                                                                         : entries_[next_].time <= now + slack);
-        const bool upDue = !clickUps_.empty() && clickUps_.begin()->first <= now + slack;
-        if (!entryDue && !upDue)
-            break;
-        // a click's release goes after the script's own events of the same time
-        if (upDue && (!entryDue || clickUps_.begin()->first < entries_[next_].time)) {
-            input.pushScripted(clickUps_.begin()->second);
-            clickUps_.erase(clickUps_.begin());
-            continue;
+    // a recorded event is due on its frame; a written one at its time
+    auto due = [&](const Entry& e) { return e.frame >= 0 && frame >= 0 ? e.frame <= frame : e.time <= now + slack; };
+    while (next_ < entries_.size() && due(entries_[next_])) {
+        if (!entries_[next_].waitTarget.empty()) {
+            const Entry& w = entries_[next_];
+            if (ready && ready(w.waitTarget)) {
+                if (waiting()) // the clock restarts where the wait line stands
+                    offset_ = realNow - w.time;
+                waitStart_ = -1.0;
+                ++next_;
+                continue;
+            }
+            if (!waiting())
+                waitStart_ = realNow;
+            if (realNow - waitStart_ > w.waitTimeout) {
+                failed_ = true;
+                error_ = str(file_, ":", w.line, ": wait ", w.waitTarget, ": not shown and clickable after ",
+                             w.waitTimeout, " s");
+                Log::error("input script: " + printable(error_) + "; the rest of the script is dropped");
+                waitStart_ = -1.0;
+                next_ = entries_.size();
+                return;
+            }
+            offset_ = realNow - w.time;
+            return;
         }
-        const Entry& e = entries_[next_++];
+        Entry e = entries_[next_++];
         if (!e.clickTarget.empty()) {
             std::optional<glm::vec2> p = resolve ? resolve(e.clickTarget) : std::nullopt;
             if (!p) { // a finger would tap nothing; the script's author should hear of it
@@ -379,13 +419,11 @@ void ScriptedInput::feed(double now, long long frame, InputState& input, const C
                                  why, "; nothing was tapped"));
                 continue;
             }
-            InputEvent down = e.event;
-            down.pos = *p;
-            input.pushScripted(down);
-            InputEvent up;
-            up.kind = InputEvent::Kind::PointerUp;
-            up.pos = *p;
-            clickUps_.emplace(e.time + kClickSeconds, up);
+            e.event.pos = *p;
+            input.pushScripted(e.event);
+            // The release goes by the real clock: a wait line after the click must not hold the
+            // finger down (the wait may be for what the click opens).
+            releases_.push_back({e.time + offset_ + kClickSeconds, *p});
             continue;
         }
         input.pushScripted(e.event);

@@ -128,17 +128,24 @@ public:
 /// A timeline of input events read from a text file (see the README's input format):
 ///   <seconds> down <x> <y> | move <x> <y> | up | cancel | key <name> down|up |
 ///   button <name> down|up | axis <name> <value> | pad <name> <value> | padbutton <name> down|up |
-///   click <object name> | frame <seconds>
-/// '#' starts a comment; names with blanks are written in double quotes. Times are real seconds.
+///   click <object name> | wait <object name> [timeout seconds] | frame <seconds>
+/// '#' starts a comment; names with blanks are written in double quotes. Times are real seconds
+/// of the script's clock, which stops while a `wait` line waits: from a wait on, every later line
+/// runs that much later on the real clock.
 /// A recording (`--record`) lists every frame's length in `frame` lines, each followed by the
 /// events that frame applied: such events are replayed on their frame, whatever the clock says.
 /// Header lines "#! key value" (seed, scene, screen, platform) describe the recorded session.
 class ScriptedInput {
 public:
+    /// How long a `wait` line waits when it names no timeout (real seconds).
+    static constexpr double kDefaultWaitSeconds = 30.0;
     struct Entry {
         double time = 0.0;
         InputEvent event;
         std::string clickTarget; // set for `click` entries
+        std::string waitTarget;  // set for `wait` entries
+        double waitTimeout = kDefaultWaitSeconds;
+        int line = 0;            // line of the script file (0 for entries made while feeding)
         long long frame = -1;    // in a recording: the frame (from 1) that applies it
     };
     /// Longest time a script may name (and the longest run there is): a simulated day.
@@ -153,21 +160,43 @@ public:
 
     /// Resolves `click` targets to a screen point (the UI system installs this).
     using ClickResolver = std::function<std::optional<glm::vec2>(std::string_view)>;
+    /// Tells whether the object of that name is shown and a tap on it would reach it (the UI
+    /// system installs this); `wait` lines poll it once a frame, quietly.
+    using ReadyResolver = std::function<bool(std::string_view)>;
 
-    /// Pushes every event due at real time `now`, or on frame `frame` (counted from 1), into `input`.
-    void feed(double now, InputState& input, const ClickResolver& resolve) { feed(now, -1, input, resolve); }
-    void feed(double now, long long frame, InputState& input, const ClickResolver& resolve);
+    /// Pushes every event due at real time `now` into `input`. A `wait` line that is due holds the
+    /// script's clock until `ready(name)` is true; when its timeout passes first, the script stops
+    /// with an error naming the file and line (`failed()`, `error()`).
+    void feed(double now, InputState& input, const ClickResolver& resolve, const ReadyResolver& ready = {}) {
+        feed(now, -1, input, resolve, ready);
+    }
+    /// The same on frame `frame` (counted from 1): a recording's events are due on their frame.
+    void feed(double now, long long frame, InputState& input, const ClickResolver& resolve,
+              const ReadyResolver& ready = {});
     /// Frame lengths of a recording, in order (empty for a hand-written script).
     const std::vector<float>& frameTimes() const { return frameTimes_; }
     /// A header value ("seed", "scene", "screen", "platform"); empty when absent.
     std::string header(std::string_view key) const;
-    bool finished() const { return next_ >= entries_.size() && clickUps_.empty(); }
+    bool finished() const { return next_ >= entries_.size() && releases_.empty(); }
     const std::vector<Entry>& entries() const { return entries_; }
+    /// A wait line timed out; the rest of the script was dropped.
+    bool failed() const { return failed_; }
+    const std::string& error() const { return error_; }
+    /// A wait line is holding the script's clock now.
+    bool waiting() const { return waitStart_ >= 0.0; }
+    /// Real seconds the script's clock has been held so far (by waits).
+    double heldSeconds() const { return offset_; }
 
 private:
     std::vector<Entry> entries_;
     std::size_t next_ = 0;
-    std::multimap<double, InputEvent> clickUps_; // releases of clicks already made, by time
+    std::string file_;
+    /// Finger releases of clicks, due at a real-clock time.
+    std::vector<std::pair<double, glm::vec2>> releases_;
+    double offset_ = 0.0;
+    double waitStart_ = -1.0;
+    bool failed_ = false;
+    std::string error_;
     std::vector<float> frameTimes_;
     std::map<std::string, std::string, std::less<>> header_;
 };

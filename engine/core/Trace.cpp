@@ -50,7 +50,13 @@ void Trace::emit(std::string_view event, const TraceField* begin, const TraceFie
                 j[k] = std::isnan(d) ? "NaN" : (d > 0 ? "Infinity" : "-Infinity");
             break;
         }
-        default: j[k] = std::get<std::string>(v); break;
+        case 3: j[k] = std::get<std::string>(v); break;
+        default: {
+            // Not per frame (a screen listing): parsing again keeps the line valid JSON.
+            auto parsed = nlohmann::ordered_json::parse(std::get<TraceJson>(v).json, nullptr, false);
+            j[k] = parsed.is_discarded() ? nlohmann::ordered_json(std::get<TraceJson>(v).json) : parsed;
+            break;
+        }
         }
     }
     // Text from outside (a damaged save, a typed name) may not be UTF-8: such bytes are written

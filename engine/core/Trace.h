@@ -10,8 +10,12 @@
 
 namespace engine {
 
+/// A value that is already JSON text (an array or object), written into the line as it stands.
+struct TraceJson {
+    std::string json;
+};
 /// A value in a trace line.
-using TraceValue = std::variant<bool, std::int64_t, double, std::string>;
+using TraceValue = std::variant<bool, std::int64_t, double, std::string, TraceJson>;
 using TraceField = std::pair<const char*, TraceValue>;
 
 /// Gameplay trace: one JSON object per line,

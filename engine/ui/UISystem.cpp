@@ -1,14 +1,19 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -99,6 +104,7 @@ struct UISystem::Impl {
 namespace {
 void installResolver(Engine &e) {
     e.setClickResolver([](std::string_view name) { return UISystem::resolveClick(name); });
+    e.setReadyResolver([](std::string_view name) { return UISystem::isClickable(name); });
 }
 } // namespace
 
@@ -142,8 +148,78 @@ std::optional<glm::vec2> UISystem::resolveClick(std::string_view name) {
     return std::nullopt;
 }
 
+bool UISystem::isClickable(std::string_view name) {
+    GameObject *target = nullptr;
+    glm::vec2 at{0.0f};
+    Impl scratch;
+    scratch.walk([&](GameObject &go, const UIFrame &f, const Canvas &, bool hasRect) {
+        if (hasRect && go.name() == name) {
+            target = &go; // the last match is the one drawn on top
+            at = f.screenRect().center();
+        }
+    });
+    if (!target)
+        return false;
+    GameObject *hit = nullptr;
+    scratch.walk([&](GameObject &go, const UIFrame &f, const Canvas &, bool hasRect) {
+        if (hasRect && f.screenRect().contains(at) && Impl::isHitTarget(go))
+            hit = &go;
+    });
+    if (!hit)
+        return false;
+    bool inside = false;
+    for (Transform *t = hit->transform(); t && !inside; t = t->parent())
+        inside = t->gameObject() == target;
+    if (!inside) // something else (an overlay, a panel) covers it
+        return false;
+    Selectable *s = Impl::selectableFor(hit);
+    return !s || s->isInteractable();
+}
+
+void UISystem::traceUi(std::string_view reason) {
+    if (!Trace::on())
+        return;
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    Impl scratch;
+    scratch.walk([&](GameObject &go, const UIFrame &f, const Canvas &, bool hasRect) {
+        if (!hasRect)
+            return;
+        auto *text = go.getComponent<Text>();
+        auto *button = go.getComponent<Button>();
+        const bool shownText = text && text->enabled() && !text->text.empty();
+        const bool shownButton = button && button->enabled();
+        if (!shownText && !shownButton)
+            return;
+        // A button's label is listed with its button.
+        if (!shownButton)
+            if (Transform *p = go.transform()->parent(); p && p->gameObject()->getComponent<Button>())
+                return;
+        std::string label = shownText ? text->text : std::string();
+        if (!shownText) // a button shows the text of its label child
+            if (auto *t = go.getComponentInChildren<Text>())
+                label = t->text;
+        const Rect r = f.screenRect();
+        auto round1 = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+        nlohmann::ordered_json item;
+        item["name"] = go.name();
+        item["kind"] = shownButton ? "button" : "text";
+        item["text"] = label;
+        if (shownButton)
+            item["interactable"] = button->isInteractable();
+        item["rect"] = nlohmann::ordered_json::array({round1(r.x), round1(r.y), round1(r.width), round1(r.height)});
+        items.push_back(std::move(item));
+    });
+    const std::string json = items.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    Trace::emit("Ui", {{"reason", Trace::v(reason)},
+                       {"scene", Trace::v(SceneManager::activeSceneName())},
+                       {"count", Trace::v(static_cast<std::int64_t>(items.size()))},
+                       {"items", TraceValue(TraceJson{json})}});
+}
+
 void UISystem::input() {
     GUI::beginFrame();
+    if (Trace::on() && Input::keyDown("f9"))
+        traceUi("key");
     Impl &m = *impl_;
     Engine &engine = Engine::current();
     if (!engine.clickResolver()) // added while another engine was current

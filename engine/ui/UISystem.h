@@ -69,6 +69,16 @@ public:
     /// Hidden objects, disabled graphics and widgets outside any canvas are left out.
     const std::vector<UIDrawItem> &drawList();
 
+    /// Whether the active UI object `name` is shown and a tap at its centre would reach it (the
+    /// topmost hit there is the object or one of its children, and the widget that would take the
+    /// press, if any, is interactable). Quiet: scripted `wait` lines poll it every frame.
+    static bool isClickable(std::string_view name);
+    /// Writes a "Ui" trace event listing every shown text label and button of the scene, with its
+    /// object name, text and screen rectangle (x, y from the lower-left corner, w, h in pixels),
+    /// in draw order. `reason` says why ("end" for a run's last frame, "key" for F9). Does nothing
+    /// while the trace is off. F9 asks for one on any frame.
+    static void traceUi(std::string_view reason);
+
     /// The topmost hit at a screen point (see routing), or nullptr.
     GameObject *hitTest(glm::vec2 screenPos);
     /// The screen point a scripted `click name` taps, or nullopt (no active UI object of that name).

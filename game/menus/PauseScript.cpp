@@ -1,5 +1,7 @@
 #include "game/menus/PauseScript.h"
 
+#include "game/menus/AdGatedLoad.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -75,10 +77,8 @@ void PauseScript::loadScene(const std::string& s) {
         return;
     }
     engine::Time::setTimeScale(1.0f);
-    // The loading overlay shows until the new scene replaces this one.
-    if (loadingads)
-        loadingads->setActive(true);
-    engine::SceneManager::loadScene(s);
+    // The menus' ad-gated load; the loading overlay shows until the new scene replaces this one.
+    startAdGatedLoad(*this, loadingads, s, LoadMode::Background);
 }
 
 } // namespace game

@@ -36,8 +36,8 @@ public:
     /// (the pause menu, the pause toggle, the end of the match) also starts it again.
     static void setMatchTimeScale(float factor);
     static constexpr float kMaxPace = 8.0f;
-    /// Global time scale 1, then loads scene `s` (directly, with `loadingads` shown meanwhile);
-    /// a name with no scene in this build is logged and changes nothing.
+    /// Global time scale 1, then the menus' ad-gated load of scene `s` with `loadingads` as its
+    /// overlay; a name with no scene in this build is logged and changes nothing.
     void loadScene(const std::string& s);
 
 private:

@@ -94,15 +94,10 @@ void SoundManager::onDestroy() {
 }
 
 void SoundManager::onApplicationPause(bool paused) {
-    if (paused) {
-        _backUpStateSFX = isSFXOn;
-        _backUpStateBG = isBGMusicOn;
-        setIsSFXOn(false);
-        setIsBGMusicOn(false);
-    } else {
-        setIsSFXOn(_backUpStateSFX);
-        setIsBGMusicOn(_backUpStateBG);
-    }
+    if (paused)
+        turnOffSoundTemporary();
+    else
+        recoverSoundState();
 }
 
 void SoundManager::setIsSFXOn(bool on) {
@@ -195,13 +190,19 @@ void SoundManager::onClick_Button() {
 }
 
 void SoundManager::turnOffSoundTemporary() {
-    _backUpStateSFX = isSFXOn;
-    _backUpStateBG = isBGMusicOn;
+    // A second mute (or pause) before the restore must not save the muted "off" over the
+    // player's switches: the first mute's copy is the one that comes back.
+    if (!mutedTemporarily_) {
+        _backUpStateSFX = isSFXOn;
+        _backUpStateBG = isBGMusicOn;
+        mutedTemporarily_ = true;
+    }
     setIsSFXOn(false);
     setIsBGMusicOn(false);
 }
 
 void SoundManager::recoverSoundState() {
+    mutedTemporarily_ = false;
     setIsSFXOn(_backUpStateSFX);
     setIsBGMusicOn(_backUpStateBG);
 }

@@ -76,7 +76,8 @@ public:
     engine::GameObject* playSoundBackGround(SOUND_NAME type);
     /// Plays `Button` as an effect on the scene's manager (bound to buttons); nothing without one.
     static void onClick_Button();
-    /// Mutes both groups, remembering their switches.
+    /// Mutes both groups, remembering their switches (a second mute before the restore keeps the
+    /// first copy, so the player's switches are never lost).
     void turnOffSoundTemporary();
     /// Restores the remembered switches (effects first, then music).
     void recoverSoundState();
@@ -98,6 +99,8 @@ private:
     bool isBGMusicOn = true;
     bool _backUpStateSFX = true;
     bool _backUpStateBG = true;
+    /// The backups hold the switches of a temporary mute or pause not yet restored.
+    bool mutedTemporarily_ = false;
 };
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include "game/modes/SimpleMatchLogic.h"
 
+#include "game/menus/Competition.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -34,6 +36,7 @@ std::vector<engine::Color>& circleColours(bool player) { return player ? gMyCirc
 
 [[maybe_unused]] const bool kRegistered = [] {
     engine::Engine::registerStaticReset(&SimpleMatchLogic::resetStatics);
+    FriendlyMatch::resetDuelCounters = &SimpleMatchLogic::ResetValues;
     return true;
 }();
 

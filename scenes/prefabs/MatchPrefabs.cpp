@@ -8,6 +8,7 @@
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/MeshRenderer.h"
 #include "engine/renderdata/ParticleSystem.h"
+#include "game/menus/Shop.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/Player.h"
@@ -228,7 +229,8 @@ engine::GameObject* makeMatchBall(const glm::vec3& pos) {
     look->transform()->setLocalScale(glm::vec3(MatchPitch::kBallRadius * 2.0f));
     auto* mr = look->addComponent<engine::MeshRenderer>();
     mr->mesh = engine::PrimitiveMesh::Sphere;
-    mr->setSharedMaterial(engine::Material::create("Standard", engine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+    // the ball put in use in the shop
+    mr->setSharedMaterial(game::gameBallMaterial());
     return go;
 }
 

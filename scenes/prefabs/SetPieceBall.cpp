@@ -5,6 +5,7 @@
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/MeshRenderer.h"
 #include "engine/renderdata/Trails.h"
+#include "game/menus/Shop.h"
 #include "game/shot/CameraManager.h"
 #include "game/shot/Shoot.h"
 #include "game/shot/Wall.h"
@@ -44,10 +45,8 @@ BallRig buildBall(const GoalRig& goal, float ballControlLimit,
     view->transform()->setLocalScale(glm::vec3(2.0f * kBallRadius));
     auto* r = view->addComponent<MeshRenderer>();
     r->mesh = PrimitiveMesh::Sphere;
-    auto ballMat = engine::Material::create("Standard", engine::Color(1.0f));
-    ballMat->name = "Ball";
-    ballMat->mainTexture = "Textures/Ball";
-    r->setSharedMaterial(ballMat);
+    // the ball put in use in the shop, shared by every mode
+    r->setSharedMaterial(game::gameBallMaterial());
     auto* trail = ball->addComponent<engine::TrailRenderer>();
     trail->time = 0.0f;
     trail->startWidth = 0.16f;

@@ -1,3 +1,4 @@
+#include "game/menus/Shop.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/renderdata/Material.h"
@@ -34,7 +35,8 @@ void buildSetPiecePitch() {
     auto* pitch = GameObject::create("Pitch");
     pitch->setTag("Ground");
     pitch->addComponent<engine::PlaneCollider>()->setFriction(0.8f);
-    auto grass = flatMaterial("Grass", engine::Color(0.22f, 0.55f, 0.2f, 1.0f));
+    // the stadium chosen in the shop colours the ground
+    auto grass = flatMaterial("Grass", game::stadiumGrass(game::StadiumManager::StadiumNum));
     grass->mainTexture = "Textures/Grass";
     grass->textureScale = glm::vec2(12.0f, 18.0f);
     auto* grassView = GameObject::create("Grass", pitch);

@@ -6,6 +6,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/ui/UISystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,7 @@ TEST(Recording, AWindowSessionReplaysHeadlessToTheSameTrace) {
             rec.frame(dt);
             e->frame(dt);
         }
+        engine::UISystem::traceUi("end"); // as both front ends close a run
         e->scenes().destroyAll(true);
         e->input().setTap({});
         rec.close();

@@ -230,3 +230,65 @@ TEST(ScriptedInput, EventsLandOnTheFrameThatReachesTheirTime) {
         EXPECT_EQ(upAt, 2 * fps);
     }
 }
+
+TEST(ScriptedInput, AWaitLineHoldsTheScriptClockUntilItsObjectIsReady) {
+    CoreFixture fx;
+    std::string err;
+    auto s = ScriptedInput::parse("0.1 wait Panel 5\n0.2 key space down\n", "t", err);
+    ASSERT_TRUE(s) << err;
+    fx.engine().setScript(std::move(s));
+    bool ready = false;
+    fx.engine().setReadyResolver([&](std::string_view n) { return n == "Panel" && ready; });
+    int pressed = -1;
+    for (int f = 1; f <= 120; ++f) {
+        if (f == 60)
+            ready = true; // the panel shows at 1 s
+        fx.step();
+        if (Input::keyDown("space"))
+            pressed = f;
+    }
+    // 0.1 s after the wait was met on frame 60, not at 0.2 s of the real clock
+    EXPECT_EQ(pressed, 66);
+    EXPECT_FALSE(fx.engine().script()->failed());
+    EXPECT_NEAR(fx.engine().script()->heldSeconds(), 1.0 - 0.1, 1.0 / 60.0 + 1e-6);
+}
+
+TEST(ScriptedInput, AWaitThatTimesOutIsAnErrorWithItsLineAndDropsTheRest) {
+    CoreFixture fx;
+    std::string err;
+    auto s = ScriptedInput::parse("# first\n0.1 wait Missing 0.5\n0.2 key space down\n", "demo.input", err);
+    ASSERT_TRUE(s) << err;
+    fx.engine().setScript(std::move(s));
+    fx.engine().setReadyResolver([](std::string_view) { return false; });
+    bool pressed = false;
+    for (int f = 0; f < 120; ++f) {
+        fx.step();
+        pressed = pressed || Input::keyDown("space");
+    }
+    ASSERT_TRUE(fx.engine().script()->failed());
+    EXPECT_EQ(fx.engine().script()->error().rfind("demo.input:2: wait Missing", 0), 0u) << fx.engine().script()->error();
+    EXPECT_FALSE(pressed);
+    for (const char* bad : {"0 wait\n", "0 wait A 0\n", "0 wait A -1\n", "0 wait A soon\n", "0 wait A 1 2\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ScriptedInput::parse(bad, "t", err).has_value());
+    }
+}
+
+TEST(ScriptedInput, AClickReleasesOnTimeEvenWhenTheNextLineWaitsForWhatItOpens) {
+    CoreFixture fx;
+    std::string err;
+    auto s = ScriptedInput::parse("0.5 click Open\n0.6 wait Opened 5\n", "t", err);
+    ASSERT_TRUE(s) << err;
+    fx.engine().setScript(std::move(s));
+    fx.engine().setClickResolver([](std::string_view) -> std::optional<glm::vec2> { return glm::vec2(10, 10); });
+    bool opened = false;
+    fx.engine().setReadyResolver([&](std::string_view) { return opened; });
+    for (int f = 1; f <= 90; ++f) {
+        fx.step();
+        if (Input::mouseButtonUp(0))
+            opened = true; // what the click opens shows on its release
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(fx.engine().script()->finished());
+    EXPECT_FALSE(fx.engine().script()->failed());
+}

@@ -300,9 +300,9 @@ TEST_F(MatchFlow, LeavingForASceneThisBuildLacksLogsAndStaysPaused) {
     const int loads = engine::SceneManager::loadCount();
     {
         LogCapture log(engine::LogLevel::Error);
-        ps->loadScene("tournament selection");
+        ps->loadScene("no such scene");
         step(3);
-        EXPECT_TRUE(log.contains("tournament selection"));
+        EXPECT_TRUE(log.contains("no such scene"));
     }
     EXPECT_EQ(engine::SceneManager::loadCount(), loads);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Football_Match");
@@ -310,8 +310,11 @@ TEST_F(MatchFlow, LeavingForASceneThisBuildLacksLogsAndStaysPaused) {
     EXPECT_TRUE(ps->paused);
     EXPECT_TRUE(engine::GameObject::find("PauseMenu"));
     ps->loadScene("Football_Match");
+    // the menus' load: 0.5 s of real time behind the overlay, even with the game stopped
     step(2);
-    EXPECT_EQ(engine::SceneManager::loadCount(), loads + 1) << "a scene of this build loads";
+    EXPECT_EQ(engine::SceneManager::loadCount(), loads);
+    EXPECT_TRUE(runUntil([&] { return engine::SceneManager::loadCount() == loads + 1; }, 1.0))
+        << "a scene of this build loads";
 }
 
 } // namespace

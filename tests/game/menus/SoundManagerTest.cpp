@@ -253,12 +253,36 @@ TEST_F(Sound, TemporaryMuteAndApplicationPauseRestoreTheSwitchesExactly) {
     EXPECT_TRUE(src(effect)->mute());
 }
 
+TEST_F(Sound, ASecondMuteOrPauseBeforeTheRestoreKeepsThePlayersSwitches) {
+    sm->playSoundBackGround(SOUND_NAME::BG_Crowd);
+    sm->setIsSFXOn(false); // effects off, music on: what the player chose
+    // mute, mute again, restore
+    sm->turnOffSoundTemporary();
+    sm->turnOffSoundTemporary();
+    sm->recoverSoundState();
+    EXPECT_FALSE(sm->IsSFXOn());
+    EXPECT_TRUE(sm->IsBGMusicOn()) << "the second mute saved 'off' over the music switch";
+    // two pauses in a row (focus lost twice), one resume
+    fx.engine().setPaused(true);
+    fx.engine().setPaused(true);
+    fx.engine().setPaused(false);
+    EXPECT_FALSE(sm->IsSFXOn());
+    EXPECT_TRUE(sm->IsBGMusicOn());
+    // a pause during a temporary mute comes back to the player's switches too
+    sm->turnOffSoundTemporary();
+    fx.engine().setPaused(true);
+    fx.engine().setPaused(false);
+    EXPECT_TRUE(sm->IsBGMusicOn());
+    EXPECT_FALSE(sm->IsSFXOn());
+}
+
 TEST_F(Sound, ANewSceneHasItsOwnManagerWithBothGroupsOn) {
     sm->setIsSFXOn(false);
     sm->playSoundSFX(SOUND_NAME::Shoot);
-    SoundManager* first = sm;
+    engine::Ref<SoundManager> first(sm);
     load("SoundScene");
-    EXPECT_NE(sm, first);
+    // (the new manager may reuse the old one's memory: the old one is gone, not merely moved)
+    EXPECT_FALSE(first) << "the old scene's manager is not carried over";
     EXPECT_TRUE(sm->IsSFXOn());
     EXPECT_TRUE(sm->soundSFX.empty());
     EXPECT_EQ(sm->currentThemeSound, SOUND_NAME::None);

@@ -1,0 +1,468 @@
+#include "scenes/FrontEnd.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Prefs.h"
+#include "engine/renderdata/Material.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
+#include "game/menus/Competition.h"
+#include "game/menus/GameData.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/SelectTeamManager.h"
+#include "game/menus/Shop.h"
+#include "game/scenery/Scenery.h"
+#include "game/menus/SoundManager.h"
+#include "scenes/LevelMenu.h"
+#include "scenes/MenuKit.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace scenes {
+namespace {
+using namespace menu;
+using engine::GameObject;
+using engine::Ref;
+
+struct BallItem {
+    const char* key;
+    const char* label;
+    int price;
+    const char* texture;
+};
+// The shop's balls: the object name is the store key (1 = owned). The first costs what one won
+// duel pays; the classic ball every run starts with is free.
+constexpr std::array<BallItem, 6> kBalls{{{"Ball_Street", "STREET", 50, "Textures/Ball_Street"},
+                                          {"Ball_Fire", "FIRE", 300, "Textures/Ball_Fire"},
+                                          {"Ball_Ice", "ICE", 600, "Textures/Ball_Ice"},
+                                          {"Ball_Gold", "GOLD", 1000, "Textures/Ball_Gold"},
+                                          {"Ball_Night", "NIGHT", 2000, "Textures/Ball_Night"},
+                                          {"Ball_Classic", "CLASSIC", 0, "Textures/Ball"}}};
+
+struct StadiumItem {
+    const char* key;
+    const char* label;
+    int price;
+};
+// Stadium 0 is the ground every player has; the others are bought.
+constexpr std::array<StadiumItem, 3> kStadiums{{{"Stadium_Day", "DAY STADIUM", 0},
+                                                {"Stadium_Evening", "EVENING STADIUM", 800},
+                                                {"Stadium_Night", "NIGHT STADIUM", 1500}}};
+
+void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
+    auto* coins = text("ShopCoins", shopPanel, {1.0f, 1.0f}, {-150, -40}, {260, 50}, "0", 30, kGold);
+    text("ShopCoinsLabel", shopPanel, {1.0f, 1.0f}, {-150, -80}, {260, 30}, "COINS", 18);
+    text("ShopTitle", shopPanel, {0.5f, 1.0f}, {0, -40}, {400, 60}, "SHOP", 40, kGold);
+    auto* ballPage = GameObject::create("BallShop", shopPanel);
+    ballPage->addComponent<engine::UIRect>()->stretchToParent();
+    auto* stadiumPage = GameObject::create("StadiumShop", shopPanel);
+    stadiumPage->addComponent<engine::UIRect>()->stretchToParent();
+    stadiumPage->setActive(false);
+
+    // Not enough coins.
+    auto* coinsPanel = panel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300}, engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
+    text("CoinsPanelText", coinsPanel, {0.5f, 0.5f}, {0, 70}, {520, 60}, "NOT ENOUGH COINS", 34, kGold);
+    auto* balance = text("CoinsPanelBalance", coinsPanel, {0.5f, 0.5f}, {0, 10}, {520, 50}, "0", 28);
+    text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, -35}, {540, 40}, "Win duels and matches to earn coins", 20);
+    Ref<GameObject> cp(coinsPanel), bp(ballPage);
+    button("CoinsPanelOk", coinsPanel, {0.5f, 0.0f}, {0, 25}, {200, 56}, "OK", w, [cp, bp] {
+        if (cp)
+            cp->setActive(false);
+        if (bp)
+            bp->setActive(true);
+    });
+    coinsPanel->setActive(false);
+
+    Ref<GameObject> sp(stadiumPage);
+    button("BallsTab", shopPanel, {0.5f, 1.0f}, {-130, -110}, {220, 50}, "BALLS", w, [bp, sp] {
+        if (bp)
+            bp->setActive(true);
+        if (sp)
+            sp->setActive(false);
+    }, kButtonAlt);
+    button("StadiumsTab", shopPanel, {0.5f, 1.0f}, {130, -110}, {220, 50}, "STADIUMS", w, [bp, sp] {
+        if (bp)
+            bp->setActive(false);
+        if (sp)
+            sp->setActive(true);
+    }, kButtonAlt);
+
+    std::vector<Ref<GameObject>> displays;
+    std::vector<game::Ball_selection*> selections;
+    // the use buttons show which ball is in play
+    auto inUse = std::make_shared<std::vector<std::pair<Ref<game::Shop>, Ref<engine::Image>>>>();
+    auto markInUse = [inUse] {
+        for (auto& [shop, img] : *inUse)
+            if (shop && img)
+                img->color = shop->ActualMaterial && shop->ActualMaterial->mainTexture == shop->NewTexture
+                                 ? engine::Color(0.2f, 0.7f, 0.3f, 1.0f)
+                                 : kButtonAlt;
+    };
+    for (std::size_t i = 0; i < kBalls.size(); ++i) {
+        const BallItem& b = kBalls[i];
+        const glm::vec2 pos{-500.0f + static_cast<float>(i) * 200.0f, -45.0f};
+        auto* item = GameObject::create(b.key, ballPage);
+        rect(item, {0.5f, 0.5f}, pos, {180, 380});
+        item->addComponent<engine::Image>()->color = engine::Color(1, 1, 1, 0.06f);
+        auto* look = rawImage("BallLook", item, {0.5f, 1.0f}, {0, -15}, {120, 120}, b.texture);
+        look->gameObject()->addComponentWith<game::ObjectRotation>([](game::ObjectRotation& r) { r.v = {0.0f, 0.0f, 2.0f}; })
+            ->setEnabled(false);
+        displays.emplace_back(look->gameObject());
+        text("BallName", item, {0.5f, 1.0f}, {0, -142}, {170, 36}, b.label, 22);
+        text("BallPrice", item, {0.5f, 1.0f}, {0, -178}, {170, 32}, b.price ? std::to_string(b.price) + " COINS" : "FREE",
+             18, kGold);
+        auto* shop = item->addComponentWith<game::Shop>([&](game::Shop& s) {
+            s.Price = b.price;
+            s.NewTexture = b.texture;
+            s.ActualMaterial = game::gameBallMaterial();
+            s.TotalCoins = coins->getComponent<engine::Text>();
+            s.CoinsPanel = coinsPanel;
+            s.mMCoinsPanel = balance->getComponent<engine::Text>();
+            s.ballShop = ballPage;
+            s.stadiumShop = stadiumPage;
+        });
+        Ref<game::Shop> sh(shop);
+        const std::string buyName = std::string("Buy_") + b.key;
+        auto* buy = button(buyName.c_str(), item, {0.5f, 0.0f}, {0, 75}, {150, 48}, "BUY", w, [sh] {
+            if (sh)
+                sh->Buy();
+        });
+        const std::string useName = std::string("Use_") + b.key;
+        auto* use = button(useName.c_str(), item, {0.5f, 0.0f}, {0, 20}, {150, 44}, "USE", w, [sh, markInUse, free = b.price == 0] {
+            // an item not bought yet is not put in use
+            if (sh && (free || game::GameData::isFlagSet(sh->gameObject()->name())))
+                sh->UseBall();
+            else if (sh)
+                sh->Buy();
+            markInUse();
+        }, kButtonAlt);
+        inUse->emplace_back(Ref<game::Shop>(shop), Ref<engine::Image>(use->gameObject()->getComponent<engine::Image>()));
+        auto* sel = use->gameObject()->addComponent<game::Ball_selection>();
+        sel->my = look->gameObject();
+        selections.push_back(sel);
+        shop->MyBuyBtn = buy->gameObject();
+        shop->MySelectBtn = use->gameObject();
+        shop->MyUSeButton = use->gameObject();
+        if (b.price == 0) // nothing to buy
+            buy->gameObject()->setActive(false);
+    }
+    for (auto* s : selections)
+        s->all = displays;
+
+    // Stadiums: the browser steps through them; each has its item, bought once and then chosen.
+    auto* manager = stadiumPage->addComponent<game::StadiumManager>();
+    Ref<game::StadiumManager> mgr(manager);
+    for (std::size_t i = 0; i < kStadiums.size(); ++i) {
+        const StadiumItem& st = kStadiums[i];
+        auto* item = GameObject::create(st.key, stadiumPage);
+        rect(item, {0.5f, 0.5f}, {0, -20}, {520, 330});
+        auto* ground = panel("StadiumLook", item, {0.5f, 1.0f}, {0, -100}, {460, 150}, game::stadiumGrass(static_cast<int>(i)));
+        panel("StadiumLine", ground, {0.5f, 0.5f}, {0, 0}, {4, 150}, engine::Color(1, 1, 1, 0.8f));
+        text("StadiumName", item, {0.5f, 1.0f}, {0, -200}, {460, 40}, st.label, 26);
+        text("StadiumPrice", item, {0.5f, 1.0f}, {0, -235}, {460, 30},
+             st.price ? std::to_string(st.price) + " COINS" : "FREE", 20, kGold);
+        auto* shop = item->addComponentWith<game::Shop>([&](game::Shop& s) {
+            s.Price = st.price;
+            s.TotalCoins = coins->getComponent<engine::Text>();
+            s.CoinsPanel = coinsPanel;
+            s.mMCoinsPanel = balance->getComponent<engine::Text>();
+            s.ballShop = ballPage;
+            s.stadiumShop = stadiumPage;
+        });
+        Ref<game::Shop> sh(shop);
+        const std::string buyName = std::string("Buy_") + st.key;
+        auto* buy = button(buyName.c_str(), item, {0.5f, 0.0f}, {-90, 40}, {160, 50}, "BUY", w, [sh] {
+            if (sh)
+                sh->Buy();
+        });
+        const std::string useName = std::string("Use_") + st.key;
+        const bool free = st.price == 0;
+        auto* use = button(useName.c_str(), item, {0.5f, 0.0f}, {90, 40}, {160, 50}, "SELECT", w, [sh, mgr, free] {
+            if (!sh || !mgr)
+                return;
+            if (free || game::GameData::isFlagSet(sh->gameObject()->name()))
+                mgr->ActiveStadium();
+            else
+                sh->Buy();
+        }, kButtonAlt);
+        shop->MyBuyBtn = buy->gameObject();
+        shop->MyUSeButton = use->gameObject();
+        if (free)
+            buy->gameObject()->setActive(false);
+        item->setActive(false);
+        manager->Stadiums.emplace_back(item);
+    }
+    auto* view = text("StadiumNumber", stadiumPage, {0.5f, 0.0f}, {0, 30}, {200, 40}, "0", 24);
+    manager->ViewText = view->getComponent<engine::Text>();
+    button("StadiumPrev", stadiumPage, {0.5f, 0.5f}, {-330, 0}, {70, 90}, "<", w, [mgr] {
+        if (mgr) {
+            mgr->previousStadium();
+            mgr->ActiveStadium();
+        }
+    }, kButtonAlt, 40);
+    button("StadiumNext", stadiumPage, {0.5f, 0.5f}, {330, 0}, {70, 90}, ">", w, [mgr] {
+        if (mgr) {
+            mgr->nextStadium();
+            mgr->ActiveStadium();
+        }
+    }, kButtonAlt, 40);
+}
+
+void buildStats(GameObject* statsPanel, Wiring& w) {
+    text("StatsTitle", statsPanel, {0.5f, 1.0f}, {0, -40}, {400, 60}, "STATISTICS", 40, kGold);
+    auto* stats = statsPanel->addComponent<game::StatsManager>();
+    auto row = [&](const char* name, const char* label, float y) {
+        text((std::string(name) + "Label").c_str(), statsPanel, {0.5f, 1.0f}, {-170, y}, {300, 40}, label, 24);
+        return text(name, statsPanel, {0.5f, 1.0f}, {170, y}, {300, 40}, "0", 24, kGold)->getComponent<engine::Text>();
+    };
+    text("NameLabel", statsPanel, {0.5f, 1.0f}, {-170, -110}, {300, 40}, "NAME", 24);
+    auto* field = panel("NameField", statsPanel, {0.5f, 1.0f}, {170, -110}, {300, 44}, engine::Color(1, 1, 1, 0.15f));
+    auto* fieldText = text("NameFieldText", field, {0.5f, 0.5f}, {0, 0}, {290, 40}, "", 24);
+    auto* placeholder = text("NameFieldHint", field, {0.5f, 0.5f}, {0, 0}, {290, 40}, "Type your name", 20,
+                             engine::Color(1, 1, 1, 0.4f));
+    auto* in = field->addComponent<engine::InputField>();
+    in->characterLimit = 16;
+    in->textComponent = fieldText->getComponent<engine::Text>();
+    in->placeholder = placeholder->getComponent<engine::Text>();
+    stats->NameReciver = in;
+    stats->Name = row("PlayerName", "PLAYER", -165);
+    stats->totalCOins = row("StatsCoins", "COINS", -215);
+    stats->totalMatches = row("TotalMatches", "MATCHES PLAYED", -265);
+    stats->matchesWon = row("MatchesWon", "MATCHES WON", -305);
+    stats->Matcheslost = row("MatchesLost", "MATCHES LOST", -345);
+    stats->WinPercentage = row("WinPercentage", "WIN RATE", -385);
+    stats->TotalTournaments = row("TotalTournaments", "TOURNAMENTS PLAYED", -435);
+    stats->TournamentsWon = row("TournamentsWon", "TOURNAMENTS WON", -475);
+    stats->tournamentLost = row("TournamentsLost", "TOURNAMENTS LOST", -515);
+    stats->WinPercentageTournament = row("WinPercentageTournament", "TOURNAMENT WIN RATE", -555);
+    stats->u = true;
+    Ref<game::StatsManager> sm(stats);
+    w.bag.add(in->onEndEdit.subscribe([sm](const std::string&) {
+        if (sm)
+            sm->Setname();
+    }));
+}
+
+} // namespace
+
+void buildMainMenu() {
+    Wiring* w = nullptr;
+    auto* root = canvas("MenuCanvas", w);
+    cover("Backdrop", root, kBackdrop);
+    text("Title", root, {0.5f, 1.0f}, {0, -60}, {800, 90}, "TOP BINS", 72, kGold);
+
+    auto* sound = GameObject::create("SoundManager");
+    auto* sm = sound->addComponent<game::SoundManager>();
+    Ref<game::SoundManager> smRef(sm);
+
+    auto* managers = GameObject::create("MenuManagers", root);
+    auto* bm = managers->addComponent<game::buttonmanager1>();
+    managers->addComponent<game::mainmenuscript>();
+    auto* friendly = managers->addComponent<game::FriendlyMatch>();
+    auto* tm = managers->addComponent<game::Tournament_Manager>();
+    bm->setlink("https://play.google.com/store/search?q=football&c=apps");
+    Ref<game::buttonmanager1> bmRef(bm);
+    Ref<game::FriendlyMatch> fm(friendly);
+    Ref<game::Tournament_Manager> tmRef(tm);
+
+    // The main panel, shown once the age question is answered.
+    auto* mainPanel = GameObject::create("MainPanel", root);
+    mainPanel->addComponent<engine::UIRect>()->stretchToParent();
+    auto* coins = text("TotalCoins", mainPanel, {1.0f, 1.0f}, {-140, -50}, {240, 50}, "0", 32, kGold);
+    text("CoinsLabel", mainPanel, {1.0f, 1.0f}, {-140, -90}, {240, 30}, "COINS", 18);
+    tm->TotalCoins = coins->getComponent<engine::Text>();
+
+    // My side's flag and a dummy flag beside it.
+    auto* myFlag = image("MyTeamFlag", mainPanel, {0.0f, 1.0f}, {90, -70}, {70, 88}, "");
+    myFlag->color.a = 0.0f; // shown once a side has been chosen
+    myFlag->gameObject()->addComponentWith<game::ShowMyTeam>([](game::ShowMyTeam& s) {
+        s.shields.clear();
+        for (auto t : game::kTeamList)
+            s.shields.push_back(game::shieldSprite(t));
+    });
+    auto* dummy = image("DummyFlag", mainPanel, {0.0f, 1.0f}, {170, -70}, {70, 88}, "");
+    dummy->gameObject()->addComponentWith<game::Dummylocal_manager>([](game::Dummylocal_manager& d) {
+        for (auto t : game::kTeamList)
+            d.shields.push_back(game::shieldSprite(t));
+        for (const char* t : {"Spain", "Portugal", "Japan", "Mexico", "Chile", "Uruguay"})
+            d.shields.push_back(std::string("Shields/") + t);
+    });
+
+    // The menu figure in changing kits.
+    auto* figure = GameObject::create("MenuPlayer", mainPanel);
+    rect(figure, {1.0f, 0.5f}, {-170, -20}, {160, 160});
+    auto* back = rawImage("MenuPlayerBack", figure, {0.5f, 0.5f}, {0, 8}, {150, 150}, "Textures/player_EEUU_texture");
+    auto* front = rawImage("MenuPlayerFront", figure, {0.5f, 0.5f}, {0, 0}, {150, 150}, "Textures/player_Argentina_texture");
+    // the shirt part of the kit sheet
+    back->uvRect = front->uvRect = engine::Rect{0.0f, 0.375f, 1.0f, 0.625f};
+    figure->addComponentWith<game::MenuPlayerFadeControl>([&](game::MenuPlayerFadeControl& m) {
+        m.backGuy = back->gameObject();
+        m.matTraje = front;
+        m.matTrajeBack = back;
+    });
+
+    const glm::vec2 big{330, 62};
+    float y = 150;
+    auto left = [&](const char* name, const char* label, std::function<void()> fn) {
+        button(name, mainPanel, {0.5f, 0.5f}, {-190, y}, big, label, *w, std::move(fn));
+        y -= 74;
+    };
+    left("FriendlyButton", "FRIENDLY", [tmRef, fm] {
+        if (tmRef)
+            tmRef->simpleGame();
+        if (fm)
+            fm->OnClick();
+    });
+    left("TournamentButton", "TOURNAMENT", [tmRef, bmRef] {
+        if (tmRef)
+            tmRef->tournament();
+        if (bmRef)
+            bmRef->loadscene("SelectTeams");
+    });
+    left("QuickPlayButton", "QUICK MATCH", [tmRef, fm] {
+        if (tmRef)
+            tmRef->simpleGame();
+        engine::Prefs::setString(game::keys::KindCompetition, "Friendly");
+        if (fm)
+            fm->QuickPlay("Football_Match");
+    });
+    left("DuelButton", "DUEL", [fm] {
+        if (fm) {
+            game::FriendlyMatch::ResetValues();
+            fm->QuickPlay("7.SimpleMatchLogic");
+        }
+    });
+    left("HurdlesButton", "SOCCER HURDLES", [fm] {
+        if (fm)
+            fm->QuickPlay("soccer hurdles");
+    });
+
+    auto* levelMenu = buildLevelMenuPanel(root, *w);
+    Ref<GameObject> lm(levelMenu);
+    left("LevelMenuButton", "LEVELS", [lm] {
+        if (lm)
+            lm->setActive(true);
+    });
+
+    // Right column.
+    auto* shopPanel = panel("ShopPanel", root, {0.5f, 0.5f}, {0, 0}, {1240, 640}, kPanel);
+    auto* statsPanel = panel("StatsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 640}, kPanel);
+    y = 150;
+    const glm::vec2 small{250, 56};
+    auto right = [&](const char* name, const char* label, std::function<void()> fn) {
+        auto* b = button(name, mainPanel, {0.5f, 0.5f}, {150, y}, small, label, *w, std::move(fn), kButtonAlt, 22);
+        y -= 66;
+        return b;
+    };
+    Ref<GameObject> shopRef(shopPanel), statsRef(statsPanel);
+    right("ShopButton", "SHOP", [shopRef] {
+        if (shopRef)
+            shopRef->setActive(true);
+    });
+    right("StatsButton", "STATISTICS", [statsRef] {
+        if (statsRef)
+            statsRef->setActive(true);
+    });
+    auto* soundBtn = right("SoundButton", "SOUND: ON", {});
+    Ref<engine::Text> soundLabel(soundBtn->gameObject()->getComponentInChildren<engine::Text>());
+    w->bag.add(soundBtn->onClick.subscribe([smRef, soundLabel] {
+        if (!smRef)
+            return;
+        smRef->setIsSFXOn(!smRef->IsSFXOn());
+        if (soundLabel)
+            soundLabel->text = smRef->IsSFXOn() ? "SOUND: ON" : "SOUND: OFF";
+        game::SoundManager::onClick_Button();
+    }));
+    auto* musicBtn = right("MusicButton", "MUSIC: ON", {});
+    Ref<engine::Text> musicLabel(musicBtn->gameObject()->getComponentInChildren<engine::Text>());
+    w->bag.add(musicBtn->onClick.subscribe([smRef, musicLabel] {
+        if (!smRef)
+            return;
+        smRef->setIsBGMusicOn(!smRef->IsBGMusicOn());
+        if (musicLabel)
+            musicLabel->text = smRef->IsBGMusicOn() ? "MUSIC: ON" : "MUSIC: OFF";
+    }));
+    auto* shareMsg = text("ShareMessage", root, {0.5f, 0.0f}, {0, 110}, {1000, 40}, "", 22, kGold);
+    shareMsg->setActive(false);
+    auto* shareBtn = right("ShareButton", "SHARE", {});
+    auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>([&](game::SocialMedia_Sharing& s) {
+        s.AppstoreLink = "https://play.google.com/store/apps/details?id=" + engine::Application::identifier();
+        s.Message = shareMsg->getComponent<engine::Text>();
+    });
+    Ref<game::SocialMedia_Sharing> shareRef(share);
+    w->bag.add(shareBtn->onClick.subscribe([shareRef] {
+        if (shareRef)
+            shareRef->ShareOnAllAppsInstalled();
+    }));
+    right("MoreGamesButton", "MORE GAMES", [bmRef] {
+        if (bmRef)
+            bmRef->OpnenMore();
+    });
+
+    auto* quitPanel = panel("QuitPanel", root, {0.5f, 0.5f}, {0, 0}, {520, 260}, kPanel);
+    text("QuitQuestion", quitPanel, {0.5f, 0.5f}, {0, 60}, {480, 60}, "QUIT THE GAME?", 34, kGold);
+    Ref<GameObject> qp(quitPanel);
+    button("QuitYes", quitPanel, {0.5f, 0.5f}, {-110, -50}, {180, 60}, "YES", *w, [bmRef] {
+        if (bmRef)
+            bmRef->quit();
+    });
+    button("QuitNo", quitPanel, {0.5f, 0.5f}, {110, -50}, {180, 60}, "NO", *w, [qp] {
+        if (qp)
+            qp->setActive(false);
+    }, kButtonAlt);
+    quitPanel->setActive(false);
+    right("QuitButton", "QUIT", [qp] {
+        if (qp)
+            qp->setActive(true);
+    });
+
+    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 50}, {1100, 40}, "", 24);
+    tip->addComponent<game::TipsTeller>();
+
+    // Shop and statistics, each with its close button.
+    buildShop(root, *w, shopPanel);
+    button("ShopClose", shopPanel, {1.0f, 0.0f}, {-110, 45}, {180, 54}, "CLOSE", *w, [shopRef] {
+        if (shopRef)
+            shopRef->setActive(false);
+    });
+    shopPanel->setActive(false);
+    buildStats(statsPanel, *w);
+    button("StatsClose", statsPanel, {1.0f, 1.0f}, {-90, -30}, {150, 50}, "CLOSE", *w, [statsRef] {
+        if (statsRef)
+            statsRef->setActive(false);
+    });
+    statsPanel->setActive(false);
+
+    // The age question, asked until it is answered once.
+    auto* age = cover("AgePanel", root, engine::Color(0.02f, 0.05f, 0.04f, 0.97f));
+    text("AgeQuestion", age, {0.5f, 0.5f}, {0, 80}, {900, 70}, "ARE YOU 13 YEARS OR OLDER?", 40, kGold);
+    text("AgeNote", age, {0.5f, 0.5f}, {0, 20}, {900, 40}, "Tournaments and adverts are for players of 13 and over", 22);
+    button("AgeYes", age, {0.5f, 0.5f}, {0, -70}, {300, 70}, "YES, I AM", *w, [tmRef] {
+        if (tmRef)
+            tmRef->COnnfirm_Age();
+    });
+
+    auto* loading = loadingOverlay(root);
+    bm->LoadingScreen = loading;
+    friendly->loading = loading;
+    tm->loading = loading;
+    tm->mainmenu = mainPanel;
+    tm->Confirmation_Panel = age;
+    mainPanel->setActive(false);
+
+    auto* backKey = managers->addComponent<game::MenuBackKey>();
+    backKey->panels = {Ref<GameObject>(levelMenu), shopRef, statsRef};
+    backKey->panels.emplace_back(root->findChild("CoinsPanel"));
+    backKey->quitPanel = quitPanel;
+
+    auto* music = GameObject::create("MenuMusic");
+    music->addComponentWith<MenuThemeStarter>([](MenuThemeStarter&) {});
+}
+
+void MenuThemeStarter::start() {
+    if (auto* sm = game::SoundManager::share.get())
+        sm->playSoundBackGround(game::SOUND_NAME::BG_Menu);
+}
+
+} // namespace scenes

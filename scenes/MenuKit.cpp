@@ -1,0 +1,90 @@
+#include "scenes/MenuKit.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
+
+namespace scenes::menu {
+using engine::GameObject;
+
+GameObject* canvas(const char* name, Wiring*& wiring, int sortOrder) {
+    auto* go = GameObject::create(name);
+    go->addComponent<engine::Canvas>()->sortOrder = sortOrder;
+    wiring = go->addComponent<Wiring>();
+    return go;
+}
+
+engine::UIRect* rect(GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+    auto* r = go->addComponent<engine::UIRect>();
+    r->place(anchor, pos, size);
+    return r;
+}
+
+GameObject* text(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                 const std::string& s, int fontSize, engine::Color c) {
+    auto* go = GameObject::create(name, parent);
+    rect(go, anchor, pos, size);
+    auto* t = go->addComponent<engine::Text>();
+    t->text = s;
+    t->fontSize = fontSize;
+    t->color = c;
+    t->alignment = engine::TextAlignment::MiddleCenter;
+    t->raycastTarget = false;
+    return go;
+}
+
+GameObject* panel(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                  engine::Color c) {
+    auto* go = GameObject::create(name, parent);
+    rect(go, anchor, pos, size);
+    go->addComponent<engine::Image>()->color = c;
+    return go;
+}
+
+GameObject* cover(const char* name, GameObject* parent, engine::Color c) {
+    auto* go = GameObject::create(name, parent);
+    go->addComponent<engine::UIRect>()->stretchToParent();
+    go->addComponent<engine::Image>()->color = c;
+    return go;
+}
+
+engine::Button* button(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       const std::string& label, Wiring& wiring, std::function<void()> onClick, engine::Color c,
+                       int fontSize) {
+    auto* go = panel(name, parent, anchor, pos, size, c);
+    auto* b = go->addComponent<engine::Button>();
+    b->targetGraphic = go->getComponent<engine::Image>();
+    text("Label", go, {0.5f, 0.5f}, {0, 0}, size, label, fontSize);
+    if (onClick)
+        wiring.bag.add(b->onClick.subscribe(std::move(onClick)));
+    return b;
+}
+
+engine::Image* image(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                     const std::string& sprite) {
+    auto* go = GameObject::create(name, parent);
+    rect(go, anchor, pos, size);
+    auto* img = go->addComponent<engine::Image>();
+    img->sprite = sprite;
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
+engine::RawImage* rawImage(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                           const std::string& texture) {
+    auto* go = GameObject::create(name, parent);
+    rect(go, anchor, pos, size);
+    auto* img = go->addComponent<engine::RawImage>();
+    img->texture = texture;
+    img->raycastTarget = false;
+    return img;
+}
+
+GameObject* loadingOverlay(GameObject* canvasRoot, const char* name) {
+    auto* go = cover(name, canvasRoot, engine::Color(0.0f, 0.0f, 0.0f, 0.85f));
+    text("LoadingText", go, {0.5f, 0.5f}, {0, 0}, {600, 80}, "Loading...", 40, kGold);
+    go->setActive(false);
+    return go;
+}
+
+} // namespace scenes::menu
