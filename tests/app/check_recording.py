@@ -27,6 +27,8 @@ def main():
     rec = os.path.join(work, "session.input")
     window = trace([xvfb, "-a", "-s", "-screen 0 1280x720x24", topbins, "--scene", "FreeKick", "--seed", "4",
                     "--frames", "150", "--record", rec, "--trace", "--data", os.path.join(work, "a")])
+    if not os.path.exists(rec):
+        sys.exit("the window session wrote no recording (did it find no display and play headless?)")
     with open(rec) as f:
         text = f.read()
     for want in ("#! seed 4", "#! scene FreeKick", "#! screen ", "#! platform ", " frame "):
