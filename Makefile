@@ -1,7 +1,7 @@
 # The two set-up commands of the README.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test lint setup build-release build-asan clean
+.PHONY: play test lint setup build-release build-asan fuzz build-fuzz soak clean
 
 setup:
 	bash scripts/setup
@@ -25,6 +25,38 @@ test: build-asan
 # clang-tidy's bug-prone and performance checks over the sources (.clang-tidy).
 lint: setup
 	JOBS=$(JOBS) bash scripts/lint
+
+# libFuzzer targets (clang, ASan, UBSan), each run for FUZZ_SECONDS on its seed corpus in
+# fuzz/corpus/NAME; what a run finds is kept in build/fuzz/corpus/NAME, a crash in build/fuzz/.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
+
+build-fuzz: setup
+	cmake --preset fuzz --compile-no-warning-as-error
+	cmake --build --preset fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+fuzz: build-fuzz
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	    mkdir -p build/fuzz/corpus/$$t; \
+	    echo "fuzz_$$t: $(FUZZ_SECONDS) s"; \
+	    build/fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	        -max_len=65536 -print_final_stats=0 -artifact_prefix=build/fuzz/fuzz_$$t- \
+	        build/fuzz/corpus/$$t fuzz/corpus/$$t 2>build/fuzz/fuzz_$$t.log \
+	        || { tail -40 build/fuzz/fuzz_$$t.log; exit 1; }; \
+	    tail -1 build/fuzz/fuzz_$$t.log; \
+	done
+
+# Long soak runs on the release build: SOAK_SHOTS seeded free kicks and SOAK_MATCHES seeded full
+# matches (each checks its own invariants and exits non-zero on the first fault).
+SOAK_SHOTS ?= 20000
+SOAK_MATCHES ?= 200
+SOAK_SEED ?= 1
+
+soak: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target soak_freekick soak_match
+	build/release/tools/soak_freekick --shots $(SOAK_SHOTS) --seed $(SOAK_SEED)
+	build/release/tools/soak_match --matches $(SOAK_MATCHES) --seed $(SOAK_SEED)
 
 clean:
 	rm -rf build

@@ -4,7 +4,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputRecorder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderShowcase.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -62,14 +65,18 @@ void registerShowcases() {
 
 } // namespace
 
-int runDesktop(const Options& o) {
+int runDesktop(const Options& given) {
     registerGame();
     registerShowcases();
-    std::string scene;
-    if (!startScene(o, scene))
-        return 2;
+    Options o = given;
     std::optional<engine::ScriptedInput> script;
     if (!loadScript(o.input, script))
+        return 2;
+    int recordedW = 0, recordedH = 0;
+    if (script)
+        applyRecording(*script, o, recordedW, recordedH);
+    std::string scene;
+    if (!startScene(o, scene))
         return 2;
     const bool shot = !o.screenshot.empty();
 
@@ -78,10 +85,28 @@ int runDesktop(const Options& o) {
     if (o.portrait) {
         wc.width = 720;
         wc.height = 1280;
+    } else if (recordedW > 0) {
+        wc.width = recordedW; // the recording's screen, so that its pointer positions land
+        wc.height = recordedH;
     }
     // a screenshot's picture must not depend on the monitor's refresh
     wc.vsync = !shot;
     std::string err;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!shot && !(asked && *asked)) {
+        // With no display SDL would fall back to an invisible window: play headless instead,
+        // decided before any window or GL driver is loaded (they keep memory to the end).
+        const std::string probe = engine::Window::probeVideoDriver();
+        if (probe == "offscreen" || probe == "dummy") {
+            std::cerr << "topbins: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless\n";
+            if (!o.record.empty())
+                std::cerr << "topbins: --record needs a window; this run is not recorded\n";
+            Options h = o;
+            h.headless = true;
+            h.record.clear();
+            return runHeadless(h);
+        }
+    }
     auto window = engine::Window::open(wc, err);
     if (!window) {
         std::cerr << "topbins: " << err << "\n"
@@ -92,7 +117,6 @@ int runDesktop(const Options& o) {
     if (!shot) {
         // with no display SDL falls back to an invisible window: play headless instead, unless
         // that invisible window was asked for
-        const char* asked = std::getenv("SDL_VIDEODRIVER");
         const std::string driver = window->videoDriver();
         if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
             window.reset();
@@ -129,7 +153,27 @@ int runDesktop(const Options& o) {
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
     tracePlatform();
+    // a recording replays at the frame times it was made with
+    const std::vector<float> recorded = script ? script->frameTimes() : std::vector<float>{};
     engine->setScript(std::move(script));
+    engine::InputRecorder recorder;
+    if (!o.record.empty() && !shot) {
+        engine::InputRecorder::Header h;
+        h.seed = o.seed;
+        h.scene = scene;
+        h.screenWidth = cfg.screenWidth;
+        h.screenHeight = cfg.screenHeight;
+        h.platform = platformName() + ", SDL video " + window->videoDriver();
+        if (!o.platformFile.empty()) {
+            std::error_code ec;
+            h.platformFile = std::filesystem::absolute(o.platformFile, ec).string();
+        }
+        if (!recorder.open(o.record, h, err)) {
+            std::cerr << "topbins: " << engine::printable(err) << "\n";
+            return 2;
+        }
+        engine->input().setTap([&recorder](const engine::InputEvent& e) { recorder.event(e); });
+    }
     if (!shot)
         if (auto* audio = engine->system<engine::AudioSystem>())
             if (auto out = engine::makeSdlAudioOutput())
@@ -178,9 +222,13 @@ int runDesktop(const Options& o) {
             break;
         const double now = engine::Window::clockSeconds();
         // a stall (window dragged, debugger) must not fire a burst of physics steps
-        const double dt = std::clamp(now - last, 0.0, 0.25);
+        double dt = std::clamp(now - last, 0.0, 0.25);
         last = now;
+        if (static_cast<std::size_t>(n) < recorded.size())
+            dt = recorded[static_cast<std::size_t>(n)];
+        recorder.frame(static_cast<float>(dt));
         engine->frame(static_cast<float>(dt));
+        engine::Prefs::retryPending();
         renderer->drawFrame(window->drawableSize(), now - start);
         window->drawDebugPanel(*renderer);
         window->present();
@@ -200,6 +248,9 @@ int runDesktop(const Options& o) {
                                         {"gameSeconds", engine::Trace::v(t.time)},
                                         {"realSeconds", engine::Trace::v(t.unscaledTime)}});
     }
+    engine->input().setTap({});
+    recorder.close();
+    (void)engine::Prefs::save();
     std::fflush(stdout);
     renderer.reset();
     return 0;

@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -57,33 +60,55 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--screenshot") {
             if (!value(o.screenshot))
                 return false;
+        } else if (a == "--record") {
+            if (!value(o.record))
+                return false;
         } else if (a == "--seconds" || a == "--at") {
             double d = 0;
             if (!value(v) || !num(v, d) || !std::isfinite(d) || d < 0) {
-                err = a;
-                err += " takes a number of seconds, got '" + v + "'";
+                err = a + " takes a number of seconds, got '" + engine::printable(v) + "'";
+                return false;
+            }
+            if (d > kMaxRunSeconds) {
+                err = a + " " + v + " is longer than a day (" + std::to_string(static_cast<long long>(kMaxRunSeconds)) +
+                      " s), the longest run there is";
                 return false;
             }
             (a == "--seconds" ? o.seconds : o.at) = d;
         } else if (a == "--frames") {
             if (!value(v) || !num(v, o.frames) || o.frames < 0) {
-                err = "--frames takes a whole number, got '" + v + "'";
+                err = "--frames takes a whole number, got '" + engine::printable(v) + "'";
                 return false;
             }
         } else if (a == "--fps") {
             if (!value(v) || !num(v, o.fps) || o.fps <= 0 || o.fps > 1000) {
-                err = "--fps takes a frame rate from 1 to 1000, got '" + v + "'";
+                err = "--fps takes a frame rate from 1 to 1000, got '" + engine::printable(v) + "'";
                 return false;
             }
         } else if (a == "--seed") {
             if (!value(v) || !num(v, o.seed)) {
-                err = "--seed takes a whole number, got '" + v + "'";
+                err = "--seed takes a whole number, got '" + engine::printable(v) + "'";
                 return false;
             }
+            o.seedGiven = true;
         } else {
-            err = "unknown option '" + a + "'";
+            err = "unknown option '" + engine::printable(a) + "'";
             return false;
         }
+    }
+    // a day of frames at the rate asked for
+    if (o.frames > static_cast<long long>(kMaxRunSeconds) * o.fps) {
+        err = "--frames " + std::to_string(o.frames) + " at " + std::to_string(o.fps) +
+              " fps is longer than a day, the longest run there is";
+        return false;
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        err = "--screenshot needs a window; it cannot be taken with --headless";
+        return false;
+    }
+    if (o.headless && !o.record.empty()) {
+        err = "--record records a window session; a headless run's input is its --input file";
+        return false;
     }
     return true;
 }

@@ -13,6 +13,7 @@ struct Options {
     long long frames = -1;
     int fps = 60;
     std::uint64_t seed = 1;
+    bool seedGiven = false;   // --seed was on the command line (else a recording's seed is used)
     std::string input;        // scripted input file
     std::string dataDir;      // saved data folder (default: XDG data home)
     bool trace = false;
@@ -21,9 +22,13 @@ struct Options {
     bool portrait = false;
     bool gles = false;        // an OpenGL ES 3.0 context (as on a phone)
     std::string screenshot;   // PNG path: render, save the frame at `at` seconds, exit
+    std::string record;       // write the window session's input here (an input script)
     double at = 1.0;
     bool help = false;
 };
+
+/// Longest run the command line takes (a simulated day): anything longer is a typing slip.
+inline constexpr double kMaxRunSeconds = 86400.0;
 
 /// Parses arguments; returns false with `error` set for unknown flags or bad values.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdlib>
+#include <sys/utsname.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -80,7 +82,7 @@ bool startScene(const Options& o, std::string& scene) {
     scene = o.scene.empty() ? firstScene() : o.scene;
     if (engine::SceneRegistry::has(scene))
         return true;
-    std::cerr << "topbins: unknown scene '" << scene << "'. Scenes:";
+    std::cerr << "topbins: unknown scene '" << engine::printable(scene) << "'. Scenes:";
     for (auto& n : engine::SceneRegistry::names())
         std::cerr << " \"" << n << "\"";
     std::cerr << "\n";
@@ -90,9 +92,28 @@ bool startScene(const Options& o, std::string& scene) {
 bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out) {
     if (path.empty())
         return true;
+    namespace fs = std::filesystem;
+    const std::string shown = engine::printable(path);
+    std::error_code ec;
+    const auto st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) {
+        std::cerr << "topbins: cannot read input file " << shown << " (no such file)\n";
+        return false;
+    }
+    // a folder, a device or a pipe is no script (reading a device may never end)
+    if (!fs::is_regular_file(st)) {
+        std::cerr << "topbins: input file " << shown << " is not a regular file\n";
+        return false;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > engine::ScriptedInput::kMaxFileBytes) {
+        std::cerr << "topbins: input file " << shown << " is larger than "
+                  << (engine::ScriptedInput::kMaxFileBytes >> 20) << " MiB; no script is that long\n";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cerr << "topbins: cannot read input file " << path << "\n";
+        std::cerr << "topbins: cannot read input file " << shown << "\n";
         return false;
     }
     std::stringstream ss;
@@ -106,13 +127,52 @@ bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& o
     return true;
 }
 
-int runHeadless(const Options& o, RunTotals* totals) {
+void applyRecording(const engine::ScriptedInput& script, Options& o, int& width, int& height) {
+    width = height = 0;
+    if (const std::string seed = script.header("seed"); !o.seedGiven && !seed.empty()) {
+        std::uint64_t v = 0;
+        auto r = std::from_chars(seed.data(), seed.data() + seed.size(), v);
+        if (r.ec == std::errc() && r.ptr == seed.data() + seed.size())
+            o.seed = v;
+    }
+    if (const std::string scene = script.header("scene"); o.scene.empty() && !scene.empty())
+        o.scene = scene;
+    if (const std::string file = script.header("platform-file"); o.platformFile.empty() && !file.empty())
+        o.platformFile = file;
+    std::istringstream screen(script.header("screen"));
+    int w = 0, h = 0;
+    if (screen >> w >> h && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        width = w;
+        height = h;
+    }
+}
+
+std::string platformName() {
+    std::string out;
+    if (struct utsname u{}; ::uname(&u) == 0)
+        out = std::string(u.sysname) + " " + u.release + " " + u.machine;
+    else
+        out = "unknown system";
+    out += ", topbins " + engine::Application::version();
+#if defined(__clang__)
+    out += ", clang " __clang_version__;
+#elif defined(__GNUC__)
+    out += ", gcc " __VERSION__;
+#endif
+    return engine::printable(out);
+}
+
+int runHeadless(const Options& given, RunTotals* totals) {
     registerGame();
-    std::string scene;
-    if (!startScene(o, scene))
-        return 2;
+    Options o = given;
     std::optional<engine::ScriptedInput> script;
     if (!loadScript(o.input, script))
+        return 2;
+    int recordedW = 0, recordedH = 0;
+    if (script)
+        applyRecording(*script, o, recordedW, recordedH);
+    std::string scene;
+    if (!startScene(o, scene))
         return 2;
     engine::Engine::Config cfg;
     cfg.headless = true;
@@ -120,6 +180,9 @@ int runHeadless(const Options& o, RunTotals* totals) {
     if (o.portrait) {
         cfg.screenWidth = 720;
         cfg.screenHeight = 1280;
+    } else if (recordedW > 0) {
+        cfg.screenWidth = recordedW; // a recording replays on the screen it was made on
+        cfg.screenHeight = recordedH;
     }
     auto e = makeEngine(cfg);
     e->addSystem(std::make_unique<scenes::ServicesBoot>());
@@ -130,12 +193,16 @@ int runHeadless(const Options& o, RunTotals* totals) {
     engine::Trace::resetCounters();
     tracePlatform();
     const double scriptEnd = script && !script->entries().empty() ? script->entries().back().time : 0.0;
+    // a recording replays at the frame times the window ran at
+    const std::vector<float> recorded = script ? script->frameTimes() : std::vector<float>{};
     e->setScript(std::move(script));
     engine::SceneManager::loadScene(scene);
 
     const float dt = 1.0f / static_cast<float>(o.fps);
     long long frames = o.frames;
-    const bool autoLength = frames < 0 && o.seconds < 0;
+    const bool autoLength = frames < 0 && o.seconds < 0 && recorded.empty();
+    if (frames < 0 && o.seconds < 0 && !recorded.empty())
+        frames = static_cast<long long>(recorded.size()); // a recording lasts as long as it was made
     if (frames < 0) {
         // Without a length, a scripted run lasts until 10 s after its last input event.
         double secs = 10.0;
@@ -154,7 +221,8 @@ int runHeadless(const Options& o, RunTotals* totals) {
         return std::llround(s->heldSeconds() * o.fps) + (s->waiting() ? 1 : 0);
     };
     for (; done < frames + held() && !engine::Application::quitRequested(); ++done) {
-        e->frame(dt);
+        e->frame(static_cast<std::size_t>(done) < recorded.size() ? recorded[static_cast<std::size_t>(done)] : dt);
+        engine::Prefs::retryPending();
         if (e->script() && e->script()->failed())
             break;
     }
@@ -164,6 +232,7 @@ int runHeadless(const Options& o, RunTotals* totals) {
     // The scene goes before the summary: what it writes on its way out (saves in onDestroy) is
     // traced, and the summary stays the last line.
     e->scenes().destroyAll(true);
+    (void)engine::Prefs::save();
     stopServices();
     if (o.trace) {
         const auto& t = e->time();

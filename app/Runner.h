@@ -30,6 +30,13 @@ bool startScene(const Options& o, std::string& scene);
 /// the reason (file and line) and returns false.
 bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& out);
 
+/// What a recording's header adds to the options: its seed, scene and platform file unless the
+/// command line names them; its screen size is returned in `width`/`height` (0 when absent).
+void applyRecording(const engine::ScriptedInput& script, Options& o, int& width, int& height);
+
+/// A short description of the machine for recordings and reports.
+std::string platformName();
+
 /// What a headless run traced (its engine's counters, read before the engine goes).
 struct RunTotals {
     std::uint64_t traceHash = 0;

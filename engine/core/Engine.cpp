@@ -156,7 +156,7 @@ void Engine::frame(float realDt) {
 
     // 1. input
     if (script_)
-        script_->feed(t.unscaledTime, input_, clickResolver_, readyResolver_);
+        script_->feed(t.unscaledTime, t.frameCount, input_, clickResolver_, readyResolver_);
     input_.beginFrame();
     for (auto& s : systems_)
         s->input();

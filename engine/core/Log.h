@@ -29,6 +29,11 @@ public:
     static void setMinLevel(LogLevel level);
 };
 
+/// `text` made safe to print: control bytes, C1 controls and bytes that are not UTF-8 are
+/// written as \xNN escapes, so that a name from a file cannot move the cursor or recolour a
+/// terminal.
+std::string printable(std::string_view text);
+
 /// Builds a message from streamable parts: `Log::warning(str("level ", n, " out of range"))`.
 template <class... Parts> std::string str(const Parts&... parts) {
     std::ostringstream os;

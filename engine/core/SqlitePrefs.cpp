@@ -2,108 +2,183 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <sqlite3.h>
+#include <vector>
 
 namespace engine {
 namespace {
+
+// At start-up a copy that is committing may hold the lock for a moment; waiting here holds no
+// frame, since no frame has run yet.
+constexpr int kOpenLockWaitMs = 500;
+
+// A path as an SQLite URI (file names may hold '?', '#' or '%').
+std::string uriOf(const std::string& path, const char* query) {
+    std::string out = "file:";
+    static const char* kHex = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "?" + query;
+}
 
 class SqlitePrefs final : public PrefsBackend {
 public:
     ~SqlitePrefs() override { close(); }
 
-    // Opens and checks the file; false when it cannot be used (the caller moves it aside).
-    bool open(const std::string& path) {
+    // Opens and checks the file for writing; false when it cannot be used that way (the caller
+    // then moves a damaged file aside or opens it for reading only).
+    bool open(const std::string& path, int lockWaitMs = kOpenLockWaitMs) {
+        path_ = path;
+        readOnly_ = false;
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             fail("open");
             return false;
         }
-        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, lockWaitMs);
         if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL"))
             return false;
-        if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)"))
+        if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)") ||
+            !exec("CREATE TABLE IF NOT EXISTS prefs_aside(key TEXT, kind, value, reason TEXT)"))
             return false;
-        // A quick structural check: a damaged file fails here rather than mid-game.
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
-            fail("check");
+        if (!checkAndRepair())
             return false;
+        return prepareAll();
+    }
+
+    // Opens the file for reading only (a read-only folder, or a file another program keeps
+    // locked): what was saved still shows, and no write is tried.
+    bool openReadOnly(const std::string& path, int lockWaitMs = kOpenLockWaitMs) {
+        path_ = path;
+        readOnly_ = true;
+        for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+            close();
+            const std::string uri = uriOf(path, query);
+            if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+                fail("open for reading");
+                continue;
+            }
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, lockWaitMs);
+            if (prepare(get_, "SELECT kind, value FROM prefs WHERE key = ?1")) {
+                // a first read proves the file can be read at all
+                sqlite3_bind_text(get_, 1, "", 0, SQLITE_STATIC);
+                const int rc = sqlite3_step(get_);
+                sqlite3_reset(get_);
+                if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+                    return true;
+                fail("read");
+            }
         }
-        bool ok = sqlite3_step(st) == SQLITE_ROW &&
-                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-        sqlite3_finalize(st);
-        if (!ok) {
-            lastError_ = "integrity check failed";
-            corrupt_ = true;
-            return false;
-        }
-        return prepare(get_, "SELECT kind, value FROM prefs WHERE key = ?1") &&
-               prepare(set_, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                             "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value") &&
-               prepare(del_, "DELETE FROM prefs WHERE key = ?1") && prepare(delAll_, "DELETE FROM prefs");
+        close();
+        return false;
     }
 
     const std::string& lastError() const { return lastError_; }
     /// True when the failure says the file itself is damaged (not locked, unreadable or missing
     /// rights): only then is it moved aside.
     bool corrupt() const { return corrupt_; }
+    /// True when the failure was another program's lock.
+    bool lockedOut() const { return locked_; }
 
-    std::optional<PrefValue> get(std::string_view key) override {
+    std::optional<StoredPref> row(std::string_view key) override {
+        if (!get_)
+            return std::nullopt;
         sqlite3_reset(get_);
         sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        std::optional<PrefValue> out;
-        if (sqlite3_step(get_) == SQLITE_ROW) {
-            const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(get_, 0));
-            if (kind == "int")
-                out = static_cast<int>(sqlite3_column_int64(get_, 1));
-            else if (kind == "float")
-                out = static_cast<float>(sqlite3_column_double(get_, 1));
-            else if (kind == "string") {
-                // By length: a string may hold any byte, NUL included.
-                const auto* t = sqlite3_column_text(get_, 1);
-                const int n = sqlite3_column_bytes(get_, 1);
-                const auto* text = reinterpret_cast<const char*>(t);
-                out = t ? std::string(text, static_cast<std::size_t>(n)) : std::string();
-            }
-        }
+        std::optional<StoredPref> out;
+        const int rc = sqlite3_step(get_);
+        if (rc == SQLITE_ROW)
+            out = readRow(get_, 0);
         sqlite3_reset(get_);
+        sqlite3_clear_bindings(get_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            // Another program holds the file for a moment: what this run last read still stands
+            // (a balance must not show as 0 while the file is busy).
+            auto it = lastRead_.find(key);
+            return it == lastRead_.end() ? std::nullopt : it->second;
+        }
+        lastRead_.insert_or_assign(std::string(key), out);
         return out;
     }
 
-    bool set(std::string_view key, const PrefValue& v) override {
-        sqlite3_reset(set_);
-        sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        switch (v.index()) {
-        case 0:
-            sqlite3_bind_text(set_, 2, "int", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(set_, 3, std::get<int>(v));
-            break;
-        case 1:
-            sqlite3_bind_text(set_, 2, "float", -1, SQLITE_STATIC);
-            sqlite3_bind_double(set_, 3, static_cast<double>(std::get<float>(v)));
-            break;
-        default: {
-            const auto& s = std::get<std::string>(v);
-            sqlite3_bind_text(set_, 2, "string", -1, SQLITE_STATIC);
-            sqlite3_bind_text(set_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    PrefWrite update(std::string_view key, const PrefUpdate& fn, std::optional<StoredPref>& result) override {
+        if (readOnly_ && !upgrade())
+            return reopenable_ ? PrefWrite::Locked : PrefWrite::Failed;
+        // IMMEDIATE takes the write lock before the read, so no other copy's step can fall
+        // between this read and this write.
+        if (const PrefWrite w = begin(); w != PrefWrite::Done)
+            return w;
+        const auto cur = row(key);
+        std::string aside;
+        auto next = fn(cur, aside);
+        if (!aside.empty() && cur) {
+            sqlite3_reset(aside_);
+            sqlite3_bind_text(aside_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            bindRow(aside_, 2, *cur);
+            sqlite3_bind_text(aside_, 4, aside.data(), static_cast<int>(aside.size()), SQLITE_TRANSIENT);
+            if (!stepDone(aside_))
+                return rollback();
         }
+        if (next) {
+            sqlite3_reset(set_);
+            sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            bindRow(set_, 2, *next);
+            if (!stepDone(set_))
+                return rollback();
         }
-        return stepDone(set_);
+        const PrefWrite w = commit();
+        if (w == PrefWrite::Done) {
+            result = next ? next : cur;
+            lastRead_.insert_or_assign(std::string(key), result);
+        }
+        return w;
     }
 
-    bool remove(std::string_view key) override {
+    PrefWrite remove(std::string_view key) override {
+        if (readOnly_ && !upgrade())
+            return reopenable_ ? PrefWrite::Locked : PrefWrite::Failed;
         sqlite3_reset(del_);
         sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        return stepDone(del_);
+        if (!stepDone(del_))
+            return lastWrite_;
+        lastRead_.insert_or_assign(std::string(key), std::nullopt);
+        return PrefWrite::Done;
     }
 
-    bool removeAll() override {
+    PrefWrite removeAll() override {
+        if (readOnly_ && !upgrade())
+            return reopenable_ ? PrefWrite::Locked : PrefWrite::Failed;
         sqlite3_reset(delAll_);
-        return stepDone(delAll_);
+        if (!stepDone(delAll_))
+            return lastWrite_;
+        lastRead_.clear();
+        return PrefWrite::Done;
     }
+
+    void setLockWait(int ms) override {
+        lockWait_ = ms;
+        if (db_)
+            sqlite3_busy_timeout(db_, ms);
+    }
+    // A file that was only locked when the game started takes writes once the lock is gone.
+    bool writable() const override { return !readOnly_ || reopenable_; }
+    /// Opened for reading because another program held the lock: writing is tried again later.
+    void setReopenable(bool on) { reopenable_ = on; }
+    std::string where() const override { return path_; }
 
     void close() {
-        for (auto** s : {&get_, &set_, &del_, &delAll_})
+        for (auto** s : {&get_, &set_, &del_, &delAll_, &aside_, &begin_, &commit_, &rollback_})
             if (*s) {
                 sqlite3_finalize(*s);
                 *s = nullptr;
@@ -115,15 +190,181 @@ public:
     }
 
 private:
+    // Tries to open the file for writing again (now and then while frames run, at once when a
+    // save may wait); back to reading on failure.
+    bool upgrade() {
+        if (!reopenable_)
+            return false;
+        if (lockWait_ == 0 && ++upgradeTries_ % 16 != 1)
+            return false;
+        const std::string path = path_;
+        auto keep = std::move(lastRead_);
+        close();
+        if (open(path, lockWait_)) {
+            lastRead_ = std::move(keep);
+            reopenable_ = false;
+            Log::info(str("Prefs: ", path, " can be written again"));
+            return true;
+        }
+        const bool damaged = corrupt_;
+        close();
+        corrupt_ = false;
+        if (!openReadOnly(path, lockWait_))
+            reopenable_ = false; // gone altogether: nothing more to try
+        reopenable_ = reopenable_ && !damaged;
+        lastRead_ = std::move(keep);
+        return false;
+    }
+
+    static StoredPref readRow(sqlite3_stmt* st, int col) {
+        StoredPref r;
+        if (sqlite3_column_type(st, col) == SQLITE_TEXT) {
+            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            r.kind = k ? std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(st, col))) : std::string();
+        }
+        using T = StoredPref::Type;
+        switch (sqlite3_column_type(st, col + 1)) {
+        case SQLITE_INTEGER:
+            r.type = T::Integer;
+            r.integer = sqlite3_column_int64(st, col + 1);
+            break;
+        case SQLITE_FLOAT:
+            r.type = T::Real;
+            r.real = sqlite3_column_double(st, col + 1);
+            break;
+        case SQLITE_TEXT: {
+            r.type = T::Text;
+            // By length: a string may hold any byte, NUL included.
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col + 1));
+            const int n = sqlite3_column_bytes(st, col + 1);
+            if (t)
+                r.text.assign(t, static_cast<std::size_t>(n));
+            break;
+        }
+        case SQLITE_BLOB: {
+            r.type = T::Blob;
+            const auto* b = static_cast<const char*>(sqlite3_column_blob(st, col + 1));
+            const int n = sqlite3_column_bytes(st, col + 1);
+            if (b)
+                r.text.assign(b, static_cast<std::size_t>(n));
+            break;
+        }
+        default: r.type = T::Null; break;
+        }
+        return r;
+    }
+
+    // Binds kind and value of a row at parameters `at` and `at + 1`.
+    static void bindRow(sqlite3_stmt* st, int at, const StoredPref& r) {
+        if (r.kind)
+            sqlite3_bind_text(st, at, r.kind->data(), static_cast<int>(r.kind->size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(st, at, "", 0, SQLITE_STATIC); // the column takes no NULL
+        using T = StoredPref::Type;
+        switch (r.type) {
+        case T::Integer: sqlite3_bind_int64(st, at + 1, r.integer); break;
+        case T::Real:
+            // SQLite stores NaN as NULL, which the value column refuses: the write would fail
+            // every time it was retried. It is kept as text, which reads back as a failed check.
+            if (std::isnan(r.real))
+                sqlite3_bind_text(st, at + 1, "NaN", 3, SQLITE_STATIC);
+            else
+                sqlite3_bind_double(st, at + 1, r.real);
+            break;
+        case T::Text:
+            sqlite3_bind_text(st, at + 1, r.text.data(), static_cast<int>(r.text.size()), SQLITE_TRANSIENT);
+            break;
+        case T::Blob:
+            sqlite3_bind_blob(st, at + 1, r.text.data(), static_cast<int>(r.text.size()), SQLITE_TRANSIENT);
+            break;
+        case T::Null: sqlite3_bind_text(st, at + 1, "", 0, SQLITE_STATIC); break;
+        }
+    }
+
+    // The full check reads every index against its table: a lookup through a damaged index
+    // finds nothing (coins read as 0 while the table holds them), which the quick check misses.
+    // Index damage alone is rebuilt; anything else counts as a damaged file.
+    bool checkAndRepair() {
+        std::vector<std::string> problems;
+        if (!integrity(problems))
+            return false;
+        if (problems.empty())
+            return true;
+        bool indexOnly = true;
+        for (const auto& p : problems)
+            indexOnly = indexOnly && p.find("index") != std::string::npos;
+        if (indexOnly && exec("REINDEX")) {
+            std::vector<std::string> after;
+            if (integrity(after) && after.empty()) {
+                Log::warning(str("Prefs: the index of the saved data in ", path_, " was damaged (",
+                                 printable(problems.front()), "); it was rebuilt and no value was lost"));
+                return true;
+            }
+        }
+        lastError_ = "integrity check failed: " + problems.front();
+        corrupt_ = true;
+        return false;
+    }
+
+    bool integrity(std::vector<std::string>& problems) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check(20)", -1, &st, nullptr) != SQLITE_OK) {
+            fail("check");
+            return false;
+        }
+        int rc = 0;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const std::string line = t ? t : "";
+            if (line != "ok")
+                problems.push_back(line);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            fail("check");
+            return false;
+        }
+        return true;
+    }
+
+    bool prepareAll() {
+        return prepare(get_, "SELECT kind, value FROM prefs WHERE key = ?1") &&
+               prepare(set_, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                             "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value") &&
+               prepare(aside_, "INSERT INTO prefs_aside(key, kind, value, reason) VALUES(?1, ?2, ?3, ?4)") &&
+               prepare(del_, "DELETE FROM prefs WHERE key = ?1") && prepare(delAll_, "DELETE FROM prefs") &&
+               prepare(begin_, "BEGIN IMMEDIATE") && prepare(commit_, "COMMIT") && prepare(rollback_, "ROLLBACK");
+    }
+
+    PrefWrite begin() { return stepDone(begin_) ? PrefWrite::Done : lastWrite_; }
+    PrefWrite commit() {
+        if (stepDone(commit_))
+            return PrefWrite::Done;
+        return rollback();
+    }
+    PrefWrite rollback() {
+        const PrefWrite w = lastWrite_;
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_reset(rollback_);
+            (void)sqlite3_step(rollback_);
+            sqlite3_reset(rollback_);
+        }
+        return w;
+    }
+
     bool stepDone(sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (rc != SQLITE_DONE) {
-            fail("write");
-            return false;
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+            return true;
+        const int code = rc & 0xff;
+        lastWrite_ = code == SQLITE_BUSY || code == SQLITE_LOCKED ? PrefWrite::Locked : PrefWrite::Failed;
+        if (lastWrite_ == PrefWrite::Failed && !reportedWrite_) {
+            reportedWrite_ = true; // said once; the preference layer says what it means for play
+            Log::error(str("Prefs: a write to ", path_, " failed (", sqlite3_errmsg(db_), ")"));
         }
-        return true;
+        return false;
     }
     bool exec(const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -143,6 +384,7 @@ private:
         lastError_ = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "no database");
         const int code = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
         corrupt_ = corrupt_ || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
     }
 
     sqlite3* db_ = nullptr;
@@ -150,8 +392,21 @@ private:
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
     sqlite3_stmt* delAll_ = nullptr;
+    sqlite3_stmt* aside_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    std::map<std::string, std::optional<StoredPref>, std::less<>> lastRead_;
+    std::string path_;
     std::string lastError_;
+    PrefWrite lastWrite_ = PrefWrite::Failed;
     bool corrupt_ = false;
+    bool locked_ = false;
+    bool readOnly_ = false;
+    bool reopenable_ = false;
+    int lockWait_ = kOpenLockWaitMs;
+    unsigned upgradeTries_ = 0;
+    bool reportedWrite_ = false;
 };
 
 // Moves a damaged store out of the way, keeping it for inspection: never overwritten, never lost.
@@ -187,10 +442,20 @@ std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path) {
         return store;
     const std::string why = store->lastError();
     store->close();
-    Log::error(str("Prefs: cannot use ", path, " (", why, ")"));
+    Log::error(str("Prefs: cannot write to ", path, " (", why, ")"));
     if (!store->corrupt()) {
-        // Locked by another running copy of the game, read-only or not permitted: the file may be
-        // fine, so it is left exactly where it is.
+        // Locked by another program, read-only or not permitted: the file may be fine, so it is
+        // left exactly where it is and read as far as it can be.
+        if (fs::is_regular_file(path, ec)) {
+            auto reader = std::make_unique<SqlitePrefs>();
+            if (reader->openReadOnly(path)) {
+                // a lock passes; missing rights do not (a read-only folder stays read-only)
+                reader->setReopenable(store->lockedOut());
+                Log::warning(str("Prefs: ", path, " is opened for reading only",
+                                 store->lockedOut() ? " until another program lets go of it" : ""));
+                return reader;
+            }
+        }
         return nullptr;
     }
     if (!fs::exists(path, ec) || !moveAside(path))

@@ -57,6 +57,10 @@ float KeyBindings::axisValue(const std::string &axis) const {
     for (const auto &[pad, value] : padAxisValues_)
         if (mapped(padAxes, pad) == axis && std::fabs(value) >= padDeadZone)
             v += value;
+    // pad events that came through the input queue (the window's pad, or a recording of it)
+    for (const auto &[pad, value] : in.padAxes())
+        if (mapped(padAxes, pad) == axis && std::fabs(value) >= padDeadZone)
+            v += value;
     return std::clamp(v, -1.0f, 1.0f);
 }
 
@@ -68,6 +72,9 @@ bool KeyBindings::buttonHeld(const std::string &button) const {
     for (const auto &[pad, down] : padButtonValues_)
         if (down && mapped(padButtons, pad) == button)
             return true;
+    for (const auto &[pad, down] : in.padButtons())
+        if (down && mapped(padButtons, pad) == button)
+            return true;
     return false;
 }
 
@@ -77,6 +84,8 @@ std::vector<std::string> KeyBindings::axisNames() const {
         s.insert(k.axis);
     for (const auto &[pad, v] : padAxisValues_)
         s.insert(mapped(padAxes, pad));
+    for (const auto &[pad, v] : Input::state().padAxes())
+        s.insert(mapped(padAxes, pad));
     return {s.begin(), s.end()};
 }
 
@@ -85,6 +94,8 @@ std::vector<std::string> KeyBindings::buttonNames() const {
     for (const auto &[k, b] : keyButtons)
         s.insert(b);
     for (const auto &[pad, v] : padButtonValues_)
+        s.insert(mapped(padButtons, pad));
+    for (const auto &[pad, v] : Input::state().padButtons())
         s.insert(mapped(padButtons, pad));
     return {s.begin(), s.end()};
 }

@@ -255,18 +255,37 @@ bool Window::pumpEvents(Engine& engine, bool userInput) {
                 impl_->pads.erase(it);
                 if (auto* kb = padBindings())
                     kb->clearPad();
+                // the pad's last values are let go through the queue, so a recording sees it too
+                for (const auto& [name, v] : engine.input().padAxes()) {
+                    InputEvent e;
+                    e.kind = InputEvent::Kind::PadAxis;
+                    e.name = name;
+                    engine.input().push(e);
+                }
+                for (const auto& [name, down] : engine.input().padButtons()) {
+                    InputEvent e;
+                    e.kind = InputEvent::Kind::PadButton;
+                    e.name = name;
+                    engine.input().push(e);
+                }
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (auto* kb = padBindings(); kb && userInput) {
+            if (userInput) {
                 const auto axis = static_cast<SDL_GameControllerAxis>(ev.caxis.axis);
                 const char* name = SDL_GameControllerGetStringForAxis(axis);
                 float v = static_cast<float>(ev.caxis.value) / 32767.0f;
                 // SDL's sticks read y downwards; the game's axes have y up.
                 if (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY)
                     v = -v;
-                if (name)
-                    kb->padAxis(name, std::clamp(v, -1.0f, 1.0f));
+                // through the input queue (the key bindings read it there), so it can be recorded
+                if (name) {
+                    InputEvent e;
+                    e.kind = InputEvent::Kind::PadAxis;
+                    e.name = name;
+                    e.value = std::clamp(v, -1.0f, 1.0f);
+                    engine.input().push(e);
+                }
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
@@ -274,9 +293,13 @@ bool Window::pumpEvents(Engine& engine, bool userInput) {
             if (userInput) {
                 const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
                 const auto button = static_cast<SDL_GameControllerButton>(ev.cbutton.button);
-                if (auto* kb = padBindings())
-                    if (const char* name = SDL_GameControllerGetStringForButton(button))
-                        kb->padButton(name, down);
+                if (const char* name = SDL_GameControllerGetStringForButton(button)) {
+                    InputEvent e;
+                    e.kind = InputEvent::Kind::PadButton;
+                    e.name = name;
+                    e.down = down;
+                    engine.input().push(e);
+                }
                 // The pad's back button is the phone's back key.
                 if (button == SDL_CONTROLLER_BUTTON_BACK) {
                     InputEvent e;
@@ -350,6 +373,17 @@ void Window::toggleFullscreen() {
         Log::warning(std::string("Window: full screen switch failed: ") + SDL_GetError());
         impl_->fullscreen = !impl_->fullscreen;
     }
+}
+
+std::string Window::probeVideoDriver() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return "";
+    const char* d = SDL_GetCurrentVideoDriver();
+    std::string out = d ? d : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+    return out;
 }
 
 std::string Window::videoDriver() const {

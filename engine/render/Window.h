@@ -61,6 +61,9 @@ public:
     void setDebugPanelShown(bool on) { debugPanel_ = on; }
     /// SDL's video driver in use ("x11", "wayland", "offscreen", ...).
     std::string videoDriver() const;
+    /// The video driver SDL would choose here ("x11", "wayland", "offscreen", ...), found without
+    /// opening a window or loading a GL driver; empty when SDL's video cannot start at all.
+    static std::string probeVideoDriver();
     /// The GL driver's renderer name (e.g. "llvmpipe ..."), for logs and benchmarks.
     std::string rendererName() const;
 

@@ -3,7 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -42,6 +45,24 @@ XmlNode copyTree(const pugi::xml_node &src, std::string &problem) {
     }
     out.setText(trimmed(text));
     return out;
+}
+
+// Depth of the deepest element under `root`, found without recursion (a file decides how deep
+// it nests; the stack must not); stops counting once past `limit`.
+int depthOf(const pugi::xml_node &root, int limit) {
+    int deepest = 0;
+    std::vector<std::pair<pugi::xml_node, int>> todo{{root, 1}};
+    while (!todo.empty()) {
+        auto [n, d] = todo.back();
+        todo.pop_back();
+        deepest = std::max(deepest, d);
+        if (deepest > limit)
+            break;
+        for (const auto &c : n.children())
+            if (c.type() == pugi::node_element)
+                todo.emplace_back(c, d + 1);
+    }
+    return deepest;
 }
 
 } // namespace
@@ -110,6 +131,12 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view text, std::string
     if (elements > 1) {
         if (error)
             *error = "more than one root element";
+        return std::nullopt;
+    }
+    // The copy below and the tree it builds go as deep as the file nests.
+    if (depthOf(root, kMaxDepth) > kMaxDepth) {
+        if (error)
+            *error = str("elements nested deeper than ", kMaxDepth, " levels");
         return std::nullopt;
     }
     std::string problem;

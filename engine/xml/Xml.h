@@ -51,9 +51,13 @@ private:
 /// text after parsing.
 class XmlDocument {
 public:
+    /// Deepest nesting of elements a document may have (team files need three levels); deeper
+    /// documents are refused as malformed.
+    static constexpr int kMaxDepth = 64;
+
     /// Parses a whole document. On malformed text returns nullopt and, when `error` is given,
     /// writes a message with the byte offset of the fault. A document without a root element is
-    /// malformed.
+    /// malformed, and so is one nested deeper than `kMaxDepth`.
     [[nodiscard]] static std::optional<XmlDocument> parse(std::string_view text,
                                                           std::string *error = nullptr);
     /// Parses a resource ("Teams/Brazil"); nullopt with the reason in `error` when it is missing

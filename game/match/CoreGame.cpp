@@ -142,7 +142,9 @@ void CoreGame::applyTeamFile(const TeamFile& file, bool local, std::string_view 
                                          " outfield places; the last ", entries - slots - 1, " are left out"));
     for (int k = 1; k < entries && k <= slots; ++k) {
         const TeamFileEntry& e = file.players[static_cast<std::size_t>(k)];
-        applyTeamEntry(side, k, e.name, e.type, e.speed, e.hasSpeed);
+        const Player* p = side[static_cast<std::size_t>(k - 1)].get();
+        const std::string name = e.hasName || !p ? e.name : p->Name;
+        applyTeamEntry(side, k, name, e.type, e.speed, e.hasSpeed);
     }
 }
 

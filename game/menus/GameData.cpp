@@ -8,47 +8,47 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace game {
 namespace {
 
-constexpr std::int64_t kMaxBalance = std::numeric_limits<int>::max();
+// Far above anything play can earn, far below where sums could overflow.
+constexpr std::int64_t kMaxBalance = std::int64_t{1} << 60;
 
-// The balance as stored. A value of another kind (written by an older build or by hand) is
-// converted rather than dropped, so a coin that was saved is never lost.
-int readBalance() {
-    auto v = engine::Prefs::backend().get(keys::TotalCOins);
-    if (!v)
-        return 0;
-    if (const int* i = std::get_if<int>(&*v))
-        return *i;
-    if (const float* f = std::get_if<float>(&*v)) {
-        if (!std::isfinite(*f)) {
-            engine::Log::error("GameData: the coin balance holds a broken number; counting it as 0");
-            return 0;
-        }
-        engine::Log::warning("GameData: the coin balance was stored as a float; it is kept as a whole number");
-        return static_cast<int>(std::clamp(static_cast<double>(*f), 0.0, static_cast<double>(kMaxBalance)));
-    }
-    const std::string& s = std::get<std::string>(*v);
-    int parsed = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), parsed);
-    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) {
-        engine::Log::warning("GameData: the coin balance was stored as text; it is kept as a number");
-        return parsed;
-    }
-    engine::Log::error(engine::str("GameData: the coin balance holds '", s, "', which is not a number; counting it as 0"));
-    return 0;
+void traceCoins(std::string_view why, std::int64_t delta, std::int64_t balance) {
+    TB_TRACE("Coins", {"reason", engine::Trace::v(why)}, {"delta", engine::Trace::v(delta)},
+             {"balance", engine::Trace::v(balance)});
 }
 
-void writeBalance(std::int64_t balance, std::string_view why, std::int64_t delta) {
-    const int stored = static_cast<int>(balance);
-    engine::Prefs::setInt(keys::TotalCOins, stored);
-    TB_TRACE("Coins", {"reason", engine::Trace::v(why)}, {"delta", engine::Trace::v(delta)},
-             {"balance", engine::Trace::v(stored)});
+int shown(std::int64_t balance) {
+    return static_cast<int>(std::clamp<std::int64_t>(balance, 0, std::numeric_limits<int>::max()));
+}
+
+// One step on the balance: `change` gets the readable balance (0 for an unreadable one, whose
+// row is then kept aside) and returns the new one, or nullopt to leave it.
+template <class F> engine::PrefUpdate balanceStep(F change) {
+    return [change](const std::optional<engine::StoredPref>& cur, std::string& aside) {
+        auto before = GameData::readBalance(cur);
+        if (!before)
+            aside = "not a readable coin balance";
+        std::optional<std::int64_t> after = change(before.value_or(0));
+        if (!after)
+            return std::optional<engine::StoredPref>();
+        return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(*after));
+    };
 }
 
 } // namespace
+
+std::optional<std::int64_t> GameData::readBalance(const std::optional<engine::StoredPref>& row) {
+    if (!row)
+        return 0;
+    auto v = engine::storedWholeNumber(*row);
+    if (!v || *v < 0)
+        return std::nullopt;
+    return std::min(*v, kMaxBalance);
+}
 
 const SavedKey* findSavedKey(std::string_view name) {
     for (const auto& k : kSavedKeys)
@@ -57,36 +57,65 @@ const SavedKey* findSavedKey(std::string_view name) {
     return nullptr;
 }
 
-int GameData::coins() { return readBalance(); }
+std::int64_t GameData::balance() {
+    const auto row = engine::Prefs::row(keys::TotalCOins);
+    if (auto v = readBalance(row))
+        return *v;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        engine::Log::error(engine::str("GameData: the coin balance holds ", engine::describeStoredPref(*row),
+                                       ", which is not a number of coins; it counts as 0 and is kept aside "
+                                       "before the next change"));
+    }
+    return 0;
+}
+
+int GameData::coins() { return shown(balance()); }
 
 int GameData::addCoins(int amount) {
-    const int before = readBalance();
     if (amount < 0) {
         engine::Log::error(engine::str("GameData: refused to add ", amount, " coins; spending goes through spendCoins"));
-        return before;
+        return coins();
     }
-    std::int64_t after = static_cast<std::int64_t>(before) + amount;
-    if (after > kMaxBalance) {
-        engine::Log::warning("GameData: the coin balance is full; it stays at the largest amount");
-        after = kMaxBalance;
-    }
-    writeBalance(after, "add", amount);
-    return static_cast<int>(after);
+    auto row = engine::Prefs::update(keys::TotalCOins, balanceStep([amount](std::int64_t before) {
+        return std::optional<std::int64_t>(std::min(before + amount, kMaxBalance));
+    }));
+    const std::int64_t after = readBalance(row).value_or(0);
+    traceCoins("add", amount, after);
+    return shown(after);
 }
 
 bool GameData::spendCoins(int price) {
-    const int before = readBalance();
     if (price < 0) {
         engine::Log::error(engine::str("GameData: refused a purchase with the negative price ", price));
         return false;
     }
-    if (price > before) {
-        engine::Log::warning(engine::str("GameData: a price of ", price, " coins is more than the balance of ", before,
+    // The check and the subtraction are one step: two copies cannot both spend the same coins.
+    // A step held back by a lock is replayed later, so what it saw is shared, not a local.
+    struct Seen {
+        bool paid = false;
+        std::int64_t balance = 0;
+    };
+    auto out = std::make_shared<Seen>();
+    (void)engine::Prefs::update(keys::TotalCOins, [out, price](const std::optional<engine::StoredPref>& cur,
+                                                               std::string&) {
+        auto before = readBalance(cur);
+        out->balance = before.value_or(0);
+        out->paid = before && price <= *before;
+        if (!out->paid)
+            return std::optional<engine::StoredPref>();
+        return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(*before - price));
+    });
+    const bool paid = out->paid;
+    const std::int64_t seen = out->balance;
+    if (!paid) {
+        engine::Log::warning(engine::str("GameData: a price of ", price, " coins is more than the balance of ", seen,
                                          "; nothing was bought"));
-        TB_TRACE("CoinsRefused", {"price", engine::Trace::v(price)}, {"balance", engine::Trace::v(before)});
+        TB_TRACE("CoinsRefused", {"price", engine::Trace::v(price)}, {"balance", engine::Trace::v(seen)});
         return false;
     }
-    writeBalance(static_cast<std::int64_t>(before) - price, "spend", -price);
+    traceCoins("spend", -static_cast<std::int64_t>(price), seen - price);
     return true;
 }
 
@@ -95,16 +124,21 @@ void GameData::setCoins(int balance) {
         engine::Log::error(engine::str("GameData: refused to set a negative coin balance (", balance, ")"));
         return;
     }
-    writeBalance(balance, "set", static_cast<std::int64_t>(balance) - readBalance());
+    auto before = std::make_shared<std::int64_t>(0);
+    (void)engine::Prefs::update(keys::TotalCOins,
+                                [before, balance](const std::optional<engine::StoredPref>& cur, std::string& aside) {
+                                    auto b = readBalance(cur);
+                                    if (!b)
+                                        aside = "not a readable coin balance";
+                                    *before = b.value_or(0);
+                                    return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(balance));
+                                });
+    traceCoins("set", balance - *before, balance);
 }
 
 bool GameData::isFlagSet(std::string_view key) { return engine::Prefs::getInt(key) == 1; }
 
-float GameData::incrementFloatCounter(std::string_view key) {
-    const float v = engine::Prefs::getFloat(key) + 1.0f;
-    engine::Prefs::setFloat(key, v);
-    return v;
-}
+float GameData::incrementFloatCounter(std::string_view key) { return engine::Prefs::addFloat(key, 1.0f); }
 
 int GameData::timeMatch() {
     return engine::Prefs::hasKey(keys::TimeMatch) ? engine::Prefs::getInt(keys::TimeMatch, 5) : 5;

@@ -2,6 +2,8 @@
 #include "engine/core/Prefs.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,19 +99,28 @@ public:
     /// Coins paid for a won duel and for a reached hurdle-level target.
     static constexpr int kCoinsPerWin = 50;
 
-    /// The coin balance ("TotalCOins", 0 when absent).
+    /// The coin balance ("TotalCOins", 0 when absent), held at the largest int for callers that
+    /// show it in an int; `balance` gives the whole amount.
     static int coins();
-    /// Adds earned coins in one read-modify-write step and returns the new balance. A negative
-    /// amount is refused with a log line (spending goes through `spendCoins`); a sum beyond the
-    /// largest int is held at the largest int, with a warning.
+    /// The whole coin balance. A stored balance is kept whatever kind it was written with as long
+    /// as it reads as a whole number (a balance beyond the int range stays as it is); one that
+    /// does not (text that is no number, a fraction, a negative amount) counts as 0 and is kept
+    /// aside, with a log line, before the next change replaces it.
+    static std::int64_t balance();
+    /// Adds earned coins in one step that no other copy of the game can split, and returns the
+    /// new balance (held at the largest int, like `coins`). A negative amount is refused with a
+    /// log line (spending goes through `spendCoins`).
     static int addCoins(int amount);
-    /// Takes `price` coins in one read-modify-write step when the balance covers it. Returns
-    /// false, logs and keeps the balance unchanged for a negative price or a price above the
-    /// balance, so play never makes the balance negative.
+    /// Takes `price` coins in one step when the balance covers it. Returns false, logs and keeps
+    /// the balance unchanged for a negative price or a price above the balance, so play never
+    /// makes the balance negative.
     [[nodiscard]] static bool spendCoins(int price);
     /// Sets the balance outright (the coin-grant component of the menu). Negative values are
     /// refused with a log line.
     static void setCoins(int balance);
+    /// What `balance` makes of a stored row: the amount, or nullopt when it is not a readable
+    /// balance (absent reads 0).
+    static std::optional<std::int64_t> readBalance(const std::optional<engine::StoredPref>& row);
 
     /// A flag key (item owned, tutorial seen, instructions seen) counts as set only when its int
     /// is exactly 1.

@@ -13,7 +13,10 @@
 
 TEST(Options, UnknownFlagsAndBadValuesAreErrors) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--seconds", "abc"}, {"--fps", "0"}, {"--frames", "-3"}, {"--scene"}}) {
+             {"--bogus"}, {"--seconds", "abc"}, {"--fps", "0"}, {"--frames", "-3"}, {"--scene"},
+             {"--seconds", "1e30"}, {"--seconds", "86401"}, {"--at", "1e300"}, {"--frames", "99999999999"},
+             {"--fps", "10", "--frames", "864001"}, {"--headless", "--screenshot", "shot.png"},
+             {"--screenshot", "shot.png", "--headless"}}) {
         SCOPED_TRACE(args[0]);
         app::Options o;
         std::string err;
@@ -40,6 +43,19 @@ TEST(Runner, UnknownSceneAndBadInputFileExitWithStatusTwo) {
     o.input = f.string();
     EXPECT_EQ(app::runHeadless(o), 2);
     fs::remove(f);
+
+    // no folder, device or endless file is read as a script
+    const fs::path dir = fs::temp_directory_path() / ("topbins-dir-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path huge = dir / "huge.input";
+    std::ofstream(huge).put('\n');
+    fs::resize_file(huge, engine::ScriptedInput::kMaxFileBytes + 1); // sparse: costs no disk
+    for (const std::string& path : {dir.string(), std::string("/dev/zero"), huge.string()}) {
+        SCOPED_TRACE(path);
+        o.input = path;
+        EXPECT_EQ(app::runHeadless(o), 2);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Runner, TraceReportsTheSceneLoadAndASummary) {

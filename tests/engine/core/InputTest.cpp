@@ -2,6 +2,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -17,6 +18,13 @@ TEST(ScriptedInput, MalformedLinesNameTheFileAndLine) {
         {"0 move 1\n", "demo.input:1:"},
         {"0 key space sideways\n", "demo.input:1:"},
         {"0 axis \"Joystick Move X\n", "demo.input:1:"},
+        {"0 up\n86400.5 up\n", "demo.input:2:"},          // beyond a day
+        {"1e300 up\n", "demo.input:1:"},                   // would not fit a frame count
+        {"0 down 1e30 5\n", "demo.input:1:"},              // off any screen (and any float)
+        {"0 axis X -1e39\n", "demo.input:1:"},
+        {"0 frame 2\n", "demo.input:1:"},                  // a frame is at most a second
+        {"0 pad leftx 3\n", "demo.input:1:"},
+        {"0 padbutton a sideways\n", "demo.input:1:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -47,6 +55,65 @@ TEST(ScriptedInput, ReplaysPointerKeysAxesAndQuotedNames) {
     fx.step(3);
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_FALSE(Input::mouseButton(0));
+}
+
+// A recording's events belong to the frame line before them: they are due on that frame even when
+// the clock has not moved (a frame of 0 s) and not before it.
+TEST(ScriptedInput, RecordedEventsAreDueOnTheirFrame) {
+    std::string err;
+    auto s = ScriptedInput::parse("#! seed 9\n#! scene \"Football_Match\"\n0.5 frame 0.5\n0.5 down 1 2\n"
+                                  "0.5 frame 0\n0.5 up\n0.5 pad leftx -0.25\n0.5 padbutton a down\n",
+                                  "rec.input", err);
+    ASSERT_TRUE(s) << err;
+    EXPECT_EQ(s->header("seed"), "9");
+    EXPECT_EQ(s->header("scene"), "Football_Match");
+    EXPECT_EQ(s->frameTimes(), (std::vector<float>{0.5f, 0.0f}));
+    InputState in;
+    s->feed(0.5, 1, in, {});
+    in.beginFrame();
+    EXPECT_TRUE(in.mouseButtonDown(0));
+    EXPECT_FALSE(in.mouseButtonUp(0)) << "the release waits for frame 2, though its time has come";
+    s->feed(0.5, 2, in, {});
+    in.beginFrame();
+    EXPECT_TRUE(in.mouseButtonUp(0));
+    EXPECT_EQ(in.padAxes().at("leftx"), -0.25f);
+    EXPECT_TRUE(in.padButtons().at("a"));
+}
+
+TEST(ScriptedInput, ControlBytesInAScriptAreEscapedInItsMessages) {
+    std::string err;
+    EXPECT_FALSE(ScriptedInput::parse("0 \x1b[2Jwipe\n", "a\x07.input", err));
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x07'), std::string::npos) << err;
+    EXPECT_NE(err.find("\\x1b[2Jwipe"), std::string::npos) << err;
+    EXPECT_EQ(printable("caf\xc3\xa9 \xc2\x9b \xff"), "caf\xc3\xa9 \\xc2\\x9b \\xff")
+        << "UTF-8 stays, C1 controls and stray bytes are escaped";
+}
+
+// Thousands of presses of one key at one instant: each frame takes the next one, and looks at
+// no more than that, not at everything still waiting.
+TEST(InputState, ManyEventsAtOneInstantCostOnlyWhatEachFrameApplies) {
+    InputState in;
+    constexpr int kPresses = 20000;
+    for (int i = 0; i < kPresses; ++i) {
+        in.push({InputEvent::Kind::Key, 0, {}, "space", true, 0});
+        in.push({InputEvent::Kind::Key, 0, {}, "space", false, 0});
+    }
+    in.push({InputEvent::Kind::Key, 0, {}, "z", true, 0});
+    in.beginFrame();
+    EXPECT_TRUE(in.keyDown("space"));
+    EXPECT_TRUE(in.keyDown("z")) << "another key is not held up behind them";
+    int downs = 1, ups = 0;
+    std::size_t most = 0;
+    for (int f = 1; f < 2 * kPresses; ++f) {
+        in.beginFrame();
+        most = std::max(most, in.lastFrameWork());
+        downs += in.keyDown("space") ? 1 : 0;
+        ups += in.keyUp("space") ? 1 : 0;
+    }
+    EXPECT_EQ(downs, kPresses);
+    EXPECT_EQ(ups, kPresses);
+    EXPECT_LE(most, 2u);
 }
 
 TEST(InputState, PressAndReleaseInOneFrameAreSeenOnTwoFrames) {

@@ -36,12 +36,14 @@ TEST(Prefs, AbsentKeysReadAsDefaultsAndKindsDoNotMix) {
 // A store whose writes fail (a full disk, a file gone read-only).
 class FailingWrites final : public PrefsBackend {
 public:
-    std::optional<PrefValue> get(std::string_view key) override {
-        return key == "TotalCOins" ? std::optional<PrefValue>(PrefValue(10)) : std::nullopt;
+    std::optional<StoredPref> row(std::string_view key) override {
+        return key == "TotalCOins" ? std::optional<StoredPref>(StoredPref::of(10)) : std::nullopt;
     }
-    bool set(std::string_view, const PrefValue&) override { return false; }
-    bool remove(std::string_view) override { return false; }
-    bool removeAll() override { return false; }
+    PrefWrite update(std::string_view, const PrefUpdate&, std::optional<StoredPref>&) override {
+        return PrefWrite::Failed;
+    }
+    PrefWrite remove(std::string_view) override { return PrefWrite::Failed; }
+    PrefWrite removeAll() override { return PrefWrite::Failed; }
 };
 
 TEST(Prefs, AFailedWriteIsReportedAndTheValueHoldsForThisRun) {
@@ -60,8 +62,8 @@ TEST(Prefs, AFailedWriteIsReportedAndTheValueHoldsForThisRun) {
     Prefs::deleteKey("Local");
     EXPECT_FALSE(Prefs::hasKey("Local"));
     Log::setSink(nullptr);
-    ASSERT_GE(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("TotalCOins"), std::string::npos) << errors[0];
+    ASSERT_EQ(errors.size(), 1u) << "one message, however many writes fail";
+    EXPECT_NE(errors[0].find("progress is not being saved"), std::string::npos) << errors[0];
     Prefs::setBackend(makeMemoryPrefs());
     EXPECT_EQ(Prefs::getInt("TotalCOins"), 0) << "a new store starts without the unsaved values";
 }

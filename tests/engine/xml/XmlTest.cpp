@@ -80,6 +80,26 @@ TEST(XmlParse, BrokenDocumentsReportAnErrorAndNoTree) {
     EXPECT_FALSE(XmlDocument::parse("<a>", nullptr)); // no error sink is fine too
 }
 
+// A file decides how deep it nests: the reader refuses deep files instead of running out of
+// stack (30,000 levels used to crash it).
+TEST(XmlParse, NestingIsLimitedWithAClearError) {
+    auto nested = [](int levels) {
+        std::string s;
+        for (int i = 0; i < levels; ++i)
+            s += "<a>";
+        for (int i = 0; i < levels; ++i)
+            s += "</a>";
+        return s;
+    };
+    EXPECT_TRUE(XmlDocument::parse(nested(XmlDocument::kMaxDepth)));
+    for (int levels : {XmlDocument::kMaxDepth + 1, 30000, 200000}) {
+        SCOPED_TRACE(levels);
+        std::string err;
+        EXPECT_FALSE(XmlDocument::parse(nested(levels), &err));
+        EXPECT_NE(err.find("nested deeper"), std::string::npos) << err;
+    }
+}
+
 TEST(XmlLoad, ReadsResourcesAndReportsMissingOnes) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("topbins-xml-" + std::to_string(::getpid()));

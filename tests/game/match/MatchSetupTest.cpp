@@ -126,6 +126,47 @@ TEST_F(MatchSetup, BrokenTeamFileIsRefused) {
     EXPECT_TRUE(log.contains("not readable XML"));
 }
 
+// Values the game cannot play get a warning and the scene's value; the rest of the file still
+// counts.
+TEST_F(MatchSetup, UnplayableTeamFileValuesWarnAndKeepTheScenesValues) {
+    struct Case {
+        const char* what;
+        std::string players; // the "players" list after the skipped first entry
+        const char* warning; // nullptr: the file is refused as a whole
+        bool nameTaken;      // slot 0 shows "A"
+        bool speedTaken;     // slot 0 runs at 1.1
+    };
+    const std::string skip = R"(<player name="Skipped" speed="1" type="Striker"/>)";
+    const Case cases[] = {
+        {"fast beyond play", skip + R"(<player name="A" speed="250" type="Striker"/>)", "speed", true, false},
+        {"crawling", skip + R"(<player name="A" speed="0.01" type="Striker"/>)", "speed", true, false},
+        {"negative", skip + R"(<player name="A" speed="-1.1" type="Striker"/>)", "speed", true, false},
+        {"not utf-8", skip + "<player name=\"A\xff\xfe\" speed=\"1.1\" type=\"Striker\"/>", "not UTF-8", false, true},
+        {"other tags are not players",
+         skip + R"(<coach name="X" speed="1.5"/><player name="A" speed="1.1" type="Striker"/>)", "not a player", true,
+         true},
+        {"no players", "", "no players", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(7);
+        const std::string sceneName = visit(0)->Name;
+        const float sceneSpeed = visit(0)->Speed;
+        const std::string text = "<team><colors/><players>" + (c.players.empty() ? std::string() : c.players) +
+                                 "</players></team>";
+        LogCapture log;
+        auto f = game::TeamFile::parse(text, "mutant");
+        ASSERT_TRUE(f);
+        core()->applyTeamFile(*f, false, "mutant");
+        EXPECT_TRUE(log.contains(c.warning));
+        EXPECT_EQ(visit(0)->Name, c.nameTaken ? "A" : sceneName);
+        EXPECT_FLOAT_EQ(visit(0)->Speed, c.speedTaken ? 1.1f : sceneSpeed);
+    }
+    LogCapture log;
+    EXPECT_FALSE(game::TeamFile::parse("<squad><players><player name=\"A\"/></players></squad>", "wrong root"));
+    EXPECT_TRUE(log.contains("instead of <team>"));
+}
+
 TEST_F(MatchSetup, LocalPlayersAreAllAttackersFromTheFirstFrame) {
     step(1);
     for (auto& p : core()->playersLocal)

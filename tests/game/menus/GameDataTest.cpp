@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace game;
@@ -144,8 +146,8 @@ TEST_P(CoinRules, BalanceChangesOnlyByAllowedStepsAndNeverGoesNegative) {
         accepted = r != c.start;
     }
     EXPECT_EQ(accepted, c.accepted);
-    EXPECT_EQ(Prefs::getInt(keys::TotalCOins), c.balance);
-    EXPECT_EQ(!log.lines.empty(), !c.accepted || c.balance == INT_MAX) << "a refusal is logged";
+    EXPECT_EQ(GameData::coins(), c.balance);
+    EXPECT_EQ(!log.lines.empty(), !c.accepted) << "a refusal is logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CoinCase{"spend on an empty purse refused", 0, true, 1, false, 0},
                       CoinCase{"negative price refused", 10, true, -5, false, 10},
                       CoinCase{"negative add refused", 10, false, -5, false, 10},
-                      CoinCase{"full purse held at the top", INT_MAX - 10, false, 50, true, INT_MAX}),
+                      CoinCase{"a purse beyond an int shows the largest int", INT_MAX - 10, false, 50, true, INT_MAX}),
     [](const ::testing::TestParamInfo<CoinCase>& param) {
         std::string n = param.param.what;
         for (char& ch : n)
@@ -166,15 +168,134 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST_F(SavedData, BalanceStoredWithAnotherKindIsConvertedNotLost) {
+// What a stored balance is read as, whatever wrote it: a whole number is kept (widened beyond an
+// int if it must be); anything else counts as 0 and is kept aside before the next win replaces it.
+struct StoredBalance {
+    const char* what;
+    std::function<void()> store;
+    std::int64_t reads;     // balance() before the win
+    bool keptAside;         // the win replaces a row that is kept aside
+};
+
+class StoredBalances : public SavedData, public ::testing::WithParamInterface<StoredBalance> {};
+
+TEST_P(StoredBalances, AReadableBalanceIsKeptAndAnUnreadableOneIsSetAside) {
+    const StoredBalance& c = GetParam();
+    c.store();
     LogCapture log;
-    Prefs::setFloat(keys::TotalCOins, 120.0f);
-    EXPECT_EQ(GameData::addCoins(50), 170);
-    EXPECT_EQ(Prefs::getInt(keys::TotalCOins), 170);
-    Prefs::setString(keys::TotalCOins, "300");
-    EXPECT_TRUE(GameData::spendCoins(100));
-    EXPECT_EQ(Prefs::getInt(keys::TotalCOins), 200);
-    EXPECT_FALSE(log.lines.empty());
+    EXPECT_EQ(GameData::balance(), c.reads);
+    GameData::addCoins(50);
+    EXPECT_EQ(GameData::balance(), c.reads + 50) << "the win counts on what was saved";
+    EXPECT_EQ(!log.lines.empty(), c.keptAside) << "an unreadable balance is reported";
+    if (c.keptAside) {
+        bool named = false;
+        for (const auto& l : log.lines)
+            named = named || l.find("kept aside") != std::string::npos;
+        EXPECT_TRUE(named);
+    }
+}
+
+engine::StoredPref rawRow(const char* kind, engine::StoredPref::Type type, std::int64_t i, double d, std::string t) {
+    engine::StoredPref r;
+    if (kind)
+        r.kind = kind;
+    r.type = type;
+    r.integer = i;
+    r.real = d;
+    r.text = std::move(t);
+    return r;
+}
+std::function<void()> storeRow(engine::StoredPref r) {
+    return [r] {
+        (void)Prefs::update(keys::TotalCOins, [r](const std::optional<engine::StoredPref>&, std::string&) {
+            return std::optional<engine::StoredPref>(r);
+        });
+    };
+}
+using Ty = engine::StoredPref::Type;
+
+INSTANTIATE_TEST_SUITE_P(
+    Coins, StoredBalances,
+    ::testing::Values(
+        StoredBalance{"int", [] { Prefs::setInt(keys::TotalCOins, 1000); }, 1000, false},
+        StoredBalance{"beyond_int", storeRow(rawRow("int", Ty::Integer, 3000000000LL, 0, "")), 3000000000LL, false},
+        StoredBalance{"as_float", [] { Prefs::setFloat(keys::TotalCOins, 120.0f); }, 120, false},
+        StoredBalance{"as_text", [] { Prefs::setString(keys::TotalCOins, "300"); }, 300, false},
+        StoredBalance{"no_kind", storeRow(rawRow(nullptr, Ty::Integer, 1050, 0, "")), 1050, false},
+        StoredBalance{"negative", [] { Prefs::setInt(keys::TotalCOins, -20); }, 0, true},
+        StoredBalance{"fraction", [] { Prefs::setFloat(keys::TotalCOins, 12.5f); }, 0, true},
+        StoredBalance{"words", [] { Prefs::setString(keys::TotalCOins, "lots"); }, 0, true},
+        StoredBalance{"null", storeRow(rawRow("int", Ty::Null, 0, 0, "")), 0, true}),
+    [](const ::testing::TestParamInfo<StoredBalance>& p) { return std::string(p.param.what); });
+
+TEST(SavedDataSqlite, AnUnreadableBalanceIsKeptInTheFileWhenAWinReplacesIt) {
+    const fs::path dir = fs::temp_directory_path() / ("topbins-aside-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "prefs.sqlite").string();
+    Prefs::setBackend(engine::makeSqlitePrefs(path));
+    Prefs::setString(keys::TotalCOins, "1,050");
+    {
+        LogCapture quiet;
+        EXPECT_EQ(GameData::addCoins(50), 50);
+    }
+    Prefs::setBackend(nullptr);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs_aside WHERE key = 'TotalCOins'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "1,050");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    fs::remove_all(dir);
+}
+
+// Several copies of the game on one data folder, each winning at the same time: every win counts.
+TEST(SavedDataSqlite, CopiesWinningAtOnceOnOneFolderLoseNoCoin) {
+    const fs::path dir = fs::temp_directory_path() / ("topbins-copies-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        auto store = engine::makeSqlitePrefs(path); // created before the copies race to create it
+        ASSERT_TRUE(store);
+    }
+    constexpr int kCopies = 4, kWins = 60;
+    std::vector<pid_t> kids;
+    for (int c = 0; c < kCopies; ++c) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (!std::getenv("COPIES_VERBOSE")) engine::Log::setSink([](engine::LogLevel, std::string_view) {});
+            auto store = engine::makeSqlitePrefs(path);
+            if (!store)
+                ::_exit(3);
+            Prefs::setBackend(std::move(store));
+            for (int i = 0; i < kWins; ++i) {
+                GameData::addCoins(GameData::kCoinsPerWin);
+                GameData::incrementFloatCounter(keys::Matchwon);
+                Prefs::addInt(keys::Goals, 1);
+                Prefs::retryPending();
+            }
+            const bool saved = Prefs::save();
+            Prefs::setBackend(nullptr);
+            ::_exit(saved ? 0 : 4);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "copy exit " << status;
+    }
+    Prefs::setBackend(engine::makeSqlitePrefs(path));
+    EXPECT_EQ(GameData::balance(), kCopies * kWins * GameData::kCoinsPerWin);
+    EXPECT_EQ(Prefs::getFloat(keys::Matchwon), static_cast<float>(kCopies * kWins));
+    EXPECT_EQ(Prefs::getInt(keys::Goals), kCopies * kWins);
+    Prefs::setBackend(nullptr);
+    fs::remove_all(dir);
 }
 
 TEST(SavedDataSqlite, CoinStepsAreCommittedOneByOne) {

@@ -1,0 +1,325 @@
+// Stores written by something else: rows of any kind and type, damaged indexes, locks held by
+// another program, read-only files.
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path freshDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("topbins-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+struct Lines {
+    std::vector<std::string> all;
+    Lines() {
+        Log::setSink([this](LogLevel l, std::string_view m) {
+            if (l != LogLevel::Info)
+                all.emplace_back(m);
+        });
+    }
+    ~Lines() { Log::setSink(nullptr); }
+    int count(std::string_view part) const {
+        int n = 0;
+        for (const auto& l : all)
+            n += l.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+};
+
+void sql(sqlite3* db, const std::string& s) {
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, s.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << " in " << s;
+}
+
+// A store made by hand with the table an older build used (no NOT NULL on kind).
+void writeRawStore(const std::string& path, const std::string& rows) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sql(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value)");
+    sql(db, rows);
+    sqlite3_close(db);
+}
+
+long long asideRows(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    long long n = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs_aside WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+struct RowCase {
+    const char* what;
+    const char* insert; // kind, value
+    enum { Int, Float, String } read;
+};
+
+class StoredRows : public ::testing::TestWithParam<RowCase> {};
+
+// Every row that does not match its kind reads as the default with one log line, and the next
+// write keeps it aside instead of silently replacing it.
+TEST_P(StoredRows, ABadRowReadsAsTheDefaultAndIsKeptAsideWhenReplaced) {
+    const RowCase c = GetParam();
+    const auto dir = freshDir("prefs-rows");
+    const std::string path = (dir / "prefs.sqlite").string();
+    writeRawStore(path, std::string("INSERT INTO prefs VALUES('k', ") + c.insert + ")");
+    Lines log;
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    Prefs::setBackend(std::move(store));
+    for (int i = 0; i < 3; ++i) {
+        switch (c.read) {
+        case RowCase::Int: EXPECT_EQ(Prefs::getInt("k", 7), 7); break;
+        case RowCase::Float: EXPECT_EQ(Prefs::getFloat("k", 7.0f), 7.0f); break;
+        case RowCase::String: EXPECT_EQ(Prefs::getString("k", "seven"), "seven"); break;
+        }
+    }
+    EXPECT_EQ(log.count("'k' holds"), 1) << "said once, not at every read";
+    Prefs::setInt("k", 1);
+    EXPECT_EQ(Prefs::getInt("k"), 1);
+    Prefs::setBackend(nullptr);
+    EXPECT_EQ(asideRows(path, "k"), 1) << "the replaced row is kept";
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1")) << "a bad row is not a damaged file";
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, StoredRows,
+    ::testing::Values(RowCase{"null_kind", "NULL, 5", RowCase::Int}, RowCase{"null_kind_string", "NULL, 'x'", RowCase::String},
+                      RowCase{"kind_not_text", "5, 5", RowCase::Int}, RowCase{"unknown_kind", "'double', 5", RowCase::Int},
+                      RowCase{"int_as_text", "'int', 'five'", RowCase::Int},
+                      RowCase{"int_beyond_range", "'int', 3000000000", RowCase::Int},
+                      RowCase{"int_as_real", "'int', 2.5", RowCase::Int}, RowCase{"int_null", "'int', NULL", RowCase::Int},
+                      RowCase{"float_beyond_range", "'float', 1e300", RowCase::Float},
+                      RowCase{"float_as_text", "'float', 'x'", RowCase::Float},
+                      RowCase{"string_as_number", "'string', 12", RowCase::String}),
+    [](const ::testing::TestParamInfo<RowCase>& p) { return std::string(p.param.what); });
+
+TEST(PrefsRows, GoodRowsOfEveryKindPassTheirCheck) {
+    std::string why;
+    EXPECT_EQ(checkStoredPref(StoredPref::of(-5), why), PrefValue(-5));
+    EXPECT_EQ(checkStoredPref(StoredPref::of(0.25f), why), PrefValue(0.25f));
+    EXPECT_EQ(checkStoredPref(StoredPref::of(std::string("a\0b", 3)), why), PrefValue(std::string("a\0b", 3)));
+    StoredPref wholeFloat;
+    wholeFloat.kind = "float";
+    wholeFloat.type = StoredPref::Type::Integer;
+    wholeFloat.integer = 3;
+    EXPECT_EQ(checkStoredPref(wholeFloat, why), PrefValue(3.0f)) << "a float counter stored as 3 is 3.0";
+}
+
+// SQLite keeps NaN as NULL, which the file refuses: such a write must neither fail forever (and
+// hold back every later write) nor replace the key's good value.
+TEST(PrefsRows, ANonFiniteFloatIsRefusedAndNeverBlocksLaterWrites) {
+    const auto dir = freshDir("prefs-nan");
+    Prefs::setBackend(makeSqlitePrefs((dir / "prefs.sqlite").string()));
+    Lines log;
+    Prefs::setFloat("volume", 0.5f);
+    Prefs::setFloat("volume", std::nanf(""));
+    Prefs::setFloat("volume", -INFINITY);
+    EXPECT_EQ(Prefs::getFloat("volume"), 0.5f);
+    Prefs::setInt("Goals", 2);
+    EXPECT_FALSE(Prefs::hasUnsaved());
+    EXPECT_EQ(log.count("refused to store the float"), 1);
+    StoredPref nan = StoredPref::of(1.0f);
+    nan.real = std::nan("");
+    std::optional<StoredPref> out;
+    EXPECT_EQ(Prefs::backend().update("raw", [nan](const std::optional<StoredPref>&, std::string&) {
+        return std::optional<StoredPref>(nan);
+    }, out), PrefWrite::Done) << "even a raw NaN row is stored";
+    Prefs::setBackend(nullptr);
+    fs::remove_all(dir);
+}
+
+// A counter of another kind that still reads as a whole number is counted on, not restarted.
+TEST(PrefsRows, CountersKeepAWholeNumberStoredUnderAnotherKind) {
+    Prefs::setBackend(makeMemoryPrefs());
+    Prefs::setString("Goals", "41");
+    EXPECT_EQ(Prefs::addInt("Goals", 1), 42);
+    Prefs::setInt("MatchPLayed", 3);
+    EXPECT_EQ(Prefs::addFloat("MatchPLayed", 1.0f), 4.0f);
+    EXPECT_EQ(Prefs::getFloat("MatchPLayed"), 4.0f) << "and it is a float again";
+    Prefs::setInt("Goals", INT_MAX);
+    EXPECT_EQ(Prefs::addInt("Goals", 1), INT_MAX) << "held at the top, not wrapped";
+    Prefs::setBackend(nullptr);
+}
+
+// The lookup goes through the key's index: an index that lost the key reads the balance as 0
+// although the table holds it. The open check must see that and rebuild the index.
+TEST(PrefsDamage, AnIndexThatLostAKeyIsRebuiltAndTheValueReadsAgain) {
+    const auto dir = freshDir("prefs-index");
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        auto store = makeSqlitePrefs(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->set("TotalCOins", PrefValue(123456)));
+    }
+    // Find the index's page and change the key's bytes in it only.
+    int root = 0, pageSize = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index' AND tbl_name='prefs'", -1, &st,
+                           nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        root = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        pageSize = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0) << "everything is in the main file";
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::string page(static_cast<std::size_t>(pageSize), '\0');
+        const auto at = static_cast<std::streamoff>(root - 1) * pageSize;
+        f.seekg(at);
+        f.read(page.data(), pageSize);
+        const auto k = page.find("TotalCOins");
+        ASSERT_NE(k, std::string::npos);
+        page[k + 9] = 'z';
+        f.seekp(at);
+        f.write(page.data(), pageSize);
+    }
+    Lines log;
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    auto v = store->get("TotalCOins");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(std::get<int>(*v), 123456);
+    EXPECT_EQ(log.count("rebuilt"), 1);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1")) << "a rebuilt index needs no fresh store";
+    store.reset();
+    fs::remove_all(dir);
+}
+
+// Another program holds the write lock: no write waits for it, the game reads its own writes,
+// says once that progress is not being saved, and writes everything once the lock is gone.
+TEST(PrefsLock, AWriteLockHeldElsewhereNeverWaitsAndIsCaughtUpLater) {
+    const auto dir = freshDir("prefs-lock");
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        auto store = makeSqlitePrefs(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->set("TotalCOins", PrefValue(1000)));
+    }
+    Lines log;
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    Prefs::setBackend(std::move(store));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sql(other, "BEGIN IMMEDIATE");
+    for (int i = 0; i < 200; ++i) {
+        Prefs::addInt("TotalCOins", 1);
+        Prefs::setInt("OppoKit", i % 6); // written every frame
+        Prefs::retryPending();
+    }
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 1200) << "the game sees what it earned";
+    EXPECT_EQ(Prefs::getInt("OppoKit"), 199 % 6);
+    EXPECT_TRUE(Prefs::hasUnsaved());
+    EXPECT_LE(Prefs::pendingWrites(), 201u) << "every win waits, a value written every frame only once";
+    EXPECT_EQ(log.count("progress is not being saved"), 1);
+    // the other program also wins coins before it lets go
+    sql(other, "UPDATE prefs SET value = value + 5 WHERE key = 'TotalCOins'");
+    sql(other, "COMMIT");
+    sqlite3_close(other);
+    EXPECT_TRUE(Prefs::save());
+    EXPECT_FALSE(Prefs::hasUnsaved());
+    Prefs::setBackend(nullptr);
+    auto reader = makeSqlitePrefs(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(std::get<int>(*reader->get("TotalCOins")), 1205) << "both programs' coins count";
+    EXPECT_EQ(std::get<int>(*reader->get("OppoKit")), 199 % 6);
+    reader.reset();
+    fs::remove_all(dir);
+}
+
+// A program that keeps the file locked for itself when the game starts: the saved values are
+// still read, and what the game earns meanwhile is written once the program lets go.
+TEST(PrefsLock, AFileLockedAtStartIsStillReadAndWrittenOnceFree) {
+    const auto dir = freshDir("prefs-exclusive");
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        auto store = makeSqlitePrefs(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->set("TotalCOins", PrefValue(1050)));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sql(other, "PRAGMA journal_mode=DELETE");
+    sql(other, "PRAGMA locking_mode=EXCLUSIVE");
+    sql(other, "BEGIN EXCLUSIVE");
+    sql(other, "UPDATE prefs SET value = value WHERE key = 'TotalCOins'");
+    Lines log;
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store) << "a locked file is not a reason to play on empty data";
+    Prefs::setBackend(std::move(store));
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 1050);
+    for (int frame = 0; frame < 200; ++frame) {
+        if (frame == 10)
+            Prefs::addInt("TotalCOins", 50);
+        Prefs::setInt("Goals", 1);
+        Prefs::retryPending();
+    }
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 1100);
+    EXPECT_EQ(log.count("progress is not being saved"), 1);
+    sql(other, "ROLLBACK");
+    sqlite3_close(other);
+    EXPECT_TRUE(Prefs::save());
+    Prefs::setBackend(nullptr);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+    auto reader = makeSqlitePrefs(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(std::get<int>(*reader->get("TotalCOins")), 1100) << "the win made while locked out counts";
+    EXPECT_EQ(std::get<int>(*reader->get("Goals")), 1);
+    reader.reset();
+    fs::remove_all(dir);
+}
+
+TEST(PrefsReadOnly, AReadOnlyFolderIsStillRead) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file modes do not bind the super-user";
+    const auto dir = freshDir("prefs-ro");
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        auto store = makeSqlitePrefs(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->set("TotalCOins", PrefValue(1050)));
+    }
+    fs::permissions(path, fs::perms::owner_read);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    Lines log;
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    Prefs::setBackend(std::move(store));
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 1050);
+    Prefs::setBackend(nullptr);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+}
+
+} // namespace
