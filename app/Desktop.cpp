@@ -15,6 +15,7 @@
 #include "engine/render/Window.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/MeshRenderer.h"
+#include "platform/Backend.h"
 #include "platform/Platform.h"
 #include "scenes/Services.h"
 #include "engine/ui/UISystem.h"
@@ -173,6 +174,8 @@ int runDesktop(const Options& given) {
             return 2;
         }
         engine->input().setTap([&recorder](const engine::InputEvent& e) { recorder.event(e); });
+        std::error_code ec;
+        platform::CrashReports::setRecording(std::filesystem::absolute(o.record, ec).string());
     }
     if (!shot)
         if (auto* audio = engine->system<engine::AudioSystem>())

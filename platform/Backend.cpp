@@ -312,6 +312,7 @@ engine::Routine dependencyCheck(std::function<void(DependencyStatus)> done, doub
 char gCrashDir[1024] = {};
 char gVersion[64] = {};
 char gScene[256] = {};
+char gRecording[1024] = {};
 std::atomic<bool> gCrashWritten{false};
 bool gCrashInstalled = false;
 std::terminate_handler gPreviousTerminate = nullptr;
@@ -413,6 +414,10 @@ void writeReport(const char* kind, const char* what) {
     put(fd, gVersion);
     put(fd, "\nscene: ");
     put(fd, gScene);
+    if (gRecording[0] != '\0') {
+        put(fd, "\nrecording: ");
+        put(fd, gRecording);
+    }
     put(fd, "\npid: ");
     putNumber(fd, ::getpid());
     put(fd, "\nbacktrace:\n");
@@ -644,6 +649,10 @@ bool CrashReports::installed() {
 
 void CrashReports::setScene(std::string_view scene) {
     copyTo(gScene, sizeof(gScene), scene);
+}
+
+void CrashReports::setRecording(std::string_view path) {
+    copyTo(gRecording, sizeof(gRecording), path);
 }
 
 int CrashReports::waiting() {

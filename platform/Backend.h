@@ -61,6 +61,9 @@ public:
     static bool installed();
     /// The scene named in a report (kept current by the game on every scene load).
     static void setScene(std::string_view scene);
+    /// The input recording being made of this session (`--record`), named in a report so that the
+    /// crash can be replayed; empty when none is being made.
+    static void setRecording(std::string_view path);
     /// Reports waiting in crashes/.
     static int waiting();
     /// Writes a report as the handlers do (tests; the process goes on).

@@ -307,6 +307,11 @@ void RemoteConfig::fetchAsync(double cacheAgeS, std::function<void(bool)> done) 
     engine::Routines::start(fetchRoutine(std::move(done), Platform::remoteConfig().latencyMs / 1000.0));
 }
 
+json RemoteConfig::checkValues(const std::string& text, const std::string& origin) {
+    Fetched f = validate(text, origin, true);
+    return f.ok ? std::move(f.values) : json();
+}
+
 const FetchInfo& RemoteConfig::info() {
     return st().info;
 }

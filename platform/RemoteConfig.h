@@ -49,6 +49,11 @@ public:
     [[nodiscard]] static engine::Subscription
     onConfigUpdate(std::function<void(const ConfigUpdate&)> handler);
 
+    /// Checks a source's text as a fetch does: the server's values overlaid with the text's values
+    /// of the right kind (one warning names the others), or null when the text is not a JSON
+    /// object (with its warning). Changes nothing in the running configuration.
+    static nlohmann::json checkValues(const std::string& text, const std::string& origin);
+
     /// Stops the watcher and any fetch in flight (exit, full reset).
     static void shutdown();
 };

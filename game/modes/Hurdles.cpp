@@ -17,6 +17,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 #include "game/menus/SoundManager.h"
+#include "game/services/PushAnalytics.h"
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/CameraManager.h"
 #include "game/shot/GoalKeeper.h"
@@ -53,8 +54,7 @@ void playSfx(SOUND_NAME s) {
 } // namespace
 
 void sendModeEvent(const std::string& name) {
-    // The backend handler's SendEvents joins here once the game has one.
-    engine::Application::analyticsEvent(name);
+    sendAnalyticsEvent(name); // the engine's analytics and the backend
 }
 
 // ---- Level_manager ----

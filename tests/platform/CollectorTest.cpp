@@ -262,6 +262,7 @@ TEST_P(CrashReport, IsWrittenBeforeTheProcessDiesAndSentAtTheNextStart) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         platform::CrashReports::setScene("Football_Match");
+        platform::CrashReports::setRecording("/tmp/session.input");
         platform::CrashReports::install();
         c.crash();
         ::_exit(0);
@@ -279,6 +280,7 @@ TEST_P(CrashReport, IsWrittenBeforeTheProcessDiesAndSentAtTheNextStart) {
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
     EXPECT_NE(text.find("version: " + engine::Application::version()), std::string::npos) << text;
     EXPECT_NE(text.find("scene: Football_Match"), std::string::npos) << text;
+    EXPECT_NE(text.find("recording: /tmp/session.input"), std::string::npos) << text;
     EXPECT_NE(text.find("backtrace:\n"), std::string::npos) << text;
 
     // Next start without a collector: kept, and said so.
