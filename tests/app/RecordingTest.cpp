@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/ui/UISystem.h"
+#include "scenes/Services.h"
 
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,7 @@ TEST(Recording, AWindowSessionReplaysHeadlessToTheSameTrace) {
         cfg.headless = true;
         cfg.seed = 5;
         auto e = app::makeEngine(cfg);
+        e->addSystem(std::make_unique<scenes::ServicesBoot>()); // as the window does
         app::openPrefs((dir / "a").string());
         app::Options live;
         app::loadPlatform(live);
@@ -73,6 +75,7 @@ TEST(Recording, AWindowSessionReplaysHeadlessToTheSameTrace) {
         }
         engine::UISystem::traceUi("end"); // as both front ends close a run
         e->scenes().destroyAll(true);
+        app::stopServices();
         e->input().setTap({});
         rec.close();
         engine::Prefs::setBackend(nullptr);

@@ -124,7 +124,8 @@ TEST(HurdleScene, TheLevelOneDemoFromTheMainMenuCompletesTheLevelUnlocksItAndPay
             ++hits;
             completing += l["complete"].get<bool>();
             unlocks += l["unlocked"].get<bool>();
-        } else if (ev == "AnalyticsEvent") {
+        } else if (ev == "AnalyticsEvent" && l.value("destination", "") == "backend") {
+            // each event also goes to the engine's analytics: count the backend's copy
             selected += l.value("name", "") == "LevelSelected1";
             completed += l.value("name", "") == "LevelCompleted1";
         } else if (ev == "EventDidPrepareNewTurn") {
