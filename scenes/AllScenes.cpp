@@ -9,6 +9,7 @@
 #include "engine/renderdata/RenderWorld.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UISystem.h"
+#include "scenes/AdsDemo.h"
 #include "scenes/Duel.h"
 #include "scenes/FreeKick.h"
 #include "scenes/KeeperDemo.h"
@@ -16,6 +17,7 @@
 #include "scenes/FootballMatch.h"
 #include "scenes/FrontEnd.h"
 #include "scenes/Sandbox.h"
+#include "scenes/prefabs/AdsPrefab.h"
 
 namespace scenes {
 
@@ -42,6 +44,8 @@ void registerAll() {
     engine::SceneRegistry::add("SelectTeams", buildSelectTeams);
     engine::SceneRegistry::add("tournament selection", buildTournamentSelection);
     engine::SceneRegistry::add("matchstart", buildMatchStart);
+    engine::SceneRegistry::add(kAdsDemoSceneName, buildAdsDemo);
+    registerAdsPrefab();
 }
 
 std::string firstScene() {

@@ -1,0 +1,179 @@
+#include "game/ads/RewardedAdController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+void RewardedAdController::LoadAd() {
+    if (isAdLoading)
+        return;
+    if (_rewardedAd)
+        DestroyAd();
+    isAdLoading = true;
+    if (AdsController* ads = AdsController::current(); ads && ads->lowRam) {
+        _adUnitId = _adUnitIdStatic;
+        engine::Log::info("LowRam Device ID " + _adUnitId);
+    }
+    engine::Log::info("Loading rewarded ad...");
+    engine::Ref<RewardedAdController> self = this;
+    platform::FullScreenAd::load(platform::AdFormat::Rewarded, _adUnitId, platform::AdRequest{},
+                                 [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
+                                     if (self)
+                                         self->onLoaded(std::move(ad), e);
+                                 });
+}
+
+void RewardedAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* error) {
+    isAdLoading = false;
+    if (error) {
+        engine::Log::error("Rewarded ad failed to load: " + error->text());
+        RetryLoadAd();
+        return;
+    }
+    if (!ad) {
+        engine::Log::error("Unexpected error: Rewarded ad is null.");
+        RetryLoadAd();
+        return;
+    }
+    engine::Log::info("Rewarded ad loaded successfully.");
+    _rewardedAd = std::move(ad);
+    isAdReady = true;
+    currentRetryCount = 0;
+    stopRoutine(retryCoroutine);
+    RegisterEventHandlers();
+}
+
+void RewardedAdController::RetryLoadAd() {
+    if (currentRetryCount >= maxRetryCount) {
+        engine::Log::error("Max retry attempts reached. Please try again later.");
+        return;
+    }
+    ++currentRetryCount;
+    const float delay =
+        std::min(std::pow(2.0f, static_cast<float>(currentRetryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    engine::Log::info(
+        engine::str("Retrying rewarded ad load in ", delay, " seconds... Attempt: ", currentRetryCount));
+    stopRoutine(retryCoroutine);
+    retryCoroutine = startRoutine(retryRoutine(delay));
+}
+
+engine::Routine RewardedAdController::retryRoutine(float delay) {
+    co_await engine::wait::seconds(delay);
+    LoadAd();
+}
+
+bool RewardedAdController::IsAdLoaded() {
+    if (_rewardedAd && _rewardedAd->canShow())
+        return true;
+    if (!isAdLoading)
+        LoadAd();
+    return false;
+}
+
+void RewardedAdController::ShowAd() {
+    if (isAdReady && _rewardedAd && _rewardedAd->canShow() && !isOnCooldown) {
+        engine::Log::info("Showing rewarded ad.");
+        // The list the button set is this ad's, paid at most once.
+        pendingReward_ = std::move(OnUserEarnedRewardEvent);
+        OnUserEarnedRewardEvent = nullptr;
+        showing_ = true;
+        _rewardedAd->show([this](platform::AdReward r) { onReward(r); });
+        stopRoutine(cooldown_);
+        cooldown_ = startRoutine(cooldownRoutine());
+        return;
+    }
+    engine::Log::warning("Rewarded ad not ready or on cooldown. Reloading...");
+    OnUserEarnedRewardEvent = nullptr;
+    if (!isAdLoading && !showing_)
+        LoadAd();
+    if (AdsController* ads = AdsController::current())
+        AdsController::hideScreen(ads->_RewardedLoading);
+}
+
+void RewardedAdController::onReward(const platform::AdReward& reward) {
+    RewardEvent pay = std::move(pendingReward_);
+    pendingReward_ = nullptr;
+    if (pay)
+        pay();
+    engine::Log::info(engine::str("Rewarded ad granted a reward: ", reward.amount, " ", reward.type));
+}
+
+engine::Routine RewardedAdController::cooldownRoutine() {
+    isOnCooldown = true;
+    co_await engine::wait::realSeconds(cooldownTime);
+    isOnCooldown = false;
+}
+
+void RewardedAdController::RegisterEventHandlers() {
+    adEvents_.clear();
+    auto& ad = *_rewardedAd;
+    _onAdPaid = [](platform::AdValue v) {
+        engine::Log::info(engine::str("Rewarded ad paid ", v.valueMicros, " ", v.currencyCode));
+    };
+    _onAdClicked = [] { engine::Log::info("Rewarded ad clicked."); };
+    adEvents_ += ad.onPaid.subscribe([this](platform::AdValue v) {
+        if (_onAdPaid)
+            _onAdPaid(v);
+    });
+    adEvents_ += ad.onClicked.subscribe([this] {
+        if (_onAdClicked)
+            _onAdClicked();
+    });
+    adEvents_ += ad.onImpression.subscribe([] { engine::Log::info("Rewarded ad impression recorded."); });
+    adEvents_ += ad.onOpened.subscribe([] {
+        if (AdsController* ads = AdsController::current())
+            AdsController::hideScreen(ads->_RewardedLoading);
+        engine::Log::info("Rewarded ad opened.");
+    });
+    adEvents_ += ad.onClosed.subscribe([this] {
+        engine::Log::info("Rewarded ad closed. Reloading...");
+        if (AdsController* ads = AdsController::current())
+            AdsController::hideScreen(ads->_RewardedLoading);
+        pendingReward_ = nullptr; // closed before its end: nothing is paid
+        showing_ = false;
+        isAdReady = false;
+        LoadAd();
+    });
+    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+        if (AdsController* ads = AdsController::current())
+            AdsController::hideScreen(ads->_RewardedLoading);
+        engine::Log::error("Rewarded ad failed to open: " + e.text());
+        pendingReward_ = nullptr;
+        showing_ = false;
+        isAdReady = false;
+        RetryLoadAd();
+    });
+}
+
+void RewardedAdController::DestroyAd() {
+    if (_rewardedAd) {
+        engine::Log::info("Destroying rewarded ad.");
+        adEvents_.clear();
+        _onAdPaid = nullptr;
+        _onAdClicked = nullptr;
+        _rewardedAd->destroy();
+        _rewardedAd.reset();
+    }
+    pendingReward_ = nullptr;
+    showing_ = false;
+    isAdReady = false;
+    stopRoutine(retryCoroutine);
+}
+
+void RewardedAdController::LogResponseInfo() {
+    if (_rewardedAd)
+        engine::Log::info(_rewardedAd->responseInfo());
+}
+
+void RewardedAdController::onDestroy() {
+    adEvents_.clear();
+    if (_rewardedAd)
+        _rewardedAd->destroy();
+    _rewardedAd.reset();
+}
+
+} // namespace game

@@ -1,0 +1,161 @@
+#include "game/ads/RewardedInterstitialAdController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+namespace {
+void hideRewardedLoading() {
+    if (AdsController* ads = AdsController::current())
+        AdsController::hideScreen(ads->_RewardedLoading);
+}
+} // namespace
+
+void RewardedInterstitialAdController::LoadAd() {
+    if (isAdLoading || isAdReady)
+        return;
+    if (_rewardedInterstitialAd)
+        DestroyAd();
+    isAdLoading = true;
+    engine::Log::info("Loading rewarded interstitial ad...");
+    engine::Ref<RewardedInterstitialAdController> self = this;
+    platform::FullScreenAd::load(platform::AdFormat::RewardedInterstitial, _adUnitId, platform::AdRequest{},
+                                 [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
+                                     if (self)
+                                         self->onLoaded(std::move(ad), e);
+                                 });
+}
+
+void RewardedInterstitialAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
+                                                const platform::AdError* error) {
+    isAdLoading = false;
+    if (error || !ad) {
+        engine::Log::error("Rewarded interstitial ad failed to load: " + (error ? error->text() : std::string()));
+        RetryLoadAd();
+        return;
+    }
+    engine::Log::info("Rewarded interstitial ad loaded successfully.");
+    _rewardedInterstitialAd = std::move(ad);
+    isAdReady = true;
+    currentRetryCount = 0;
+    stopRoutine(retryCoroutine);
+    RegisterEventHandlers();
+}
+
+void RewardedInterstitialAdController::RetryLoadAd() {
+    if (currentRetryCount > 4) {
+        engine::Log::error("Max retry attempts reached.");
+        return;
+    }
+    ++currentRetryCount;
+    const float delay =
+        std::min(std::pow(2.0f, static_cast<float>(currentRetryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    engine::Log::info(
+        engine::str("Retrying in ", delay, " seconds (Attempt ", currentRetryCount, "/", maxRetryCount, ")"));
+    stopRoutine(retryCoroutine);
+    retryCoroutine = startRoutine(retryRoutine(delay));
+}
+
+engine::Routine RewardedInterstitialAdController::retryRoutine(float delay) {
+    co_await engine::wait::realSeconds(delay);
+    LoadAd();
+}
+
+bool RewardedInterstitialAdController::IsAdLoaded() {
+    if (_rewardedInterstitialAd && _rewardedInterstitialAd->canShow())
+        return true;
+    if (!isAdLoading)
+        LoadAd();
+    return false;
+}
+
+void RewardedInterstitialAdController::ShowAd() {
+    if (_rewardedInterstitialAd && _rewardedInterstitialAd->canShow() && !isOnCooldown) {
+        engine::Log::info("Showing rewarded interstitial ad.");
+        isOnCooldown = true;
+        pendingReward_ = std::move(OnUserEarnedRewardEvent);
+        OnUserEarnedRewardEvent = nullptr;
+        _rewardedInterstitialAd->show([this](platform::AdReward r) {
+            engine::Log::info(engine::str("Rewarded interstitial ad rewarded: ", r.amount, " ", r.type));
+            RewardEvent pay = std::move(pendingReward_);
+            pendingReward_ = nullptr;
+            if (pay)
+                pay();
+        });
+        stopRoutine(cooldown_);
+        cooldown_ = startRoutine(cooldownRoutine());
+        return;
+    }
+    engine::Log::warning("Rewarded interstitial ad not ready or on cooldown. Reloading...");
+    OnUserEarnedRewardEvent = nullptr;
+    if (!isAdLoading)
+        LoadAd();
+    hideRewardedLoading();
+}
+
+void RewardedInterstitialAdController::StartCooldown() {
+    isOnCooldown = true;
+    stopRoutine(cooldown_);
+    cooldown_ = startRoutine(cooldownRoutine());
+}
+
+engine::Routine RewardedInterstitialAdController::cooldownRoutine() {
+    isOnCooldown = true;
+    co_await engine::wait::realSeconds(cooldownTime);
+    isOnCooldown = false;
+}
+
+void RewardedInterstitialAdController::RegisterEventHandlers() {
+    // Each ad object is new, so the handlers of an earlier ad never hear this one.
+    auto& ad = *_rewardedInterstitialAd;
+    adEvents_ += ad.onPaid.subscribe([](platform::AdValue v) {
+        engine::Log::info(engine::str("Rewarded interstitial ad paid ", v.valueMicros, " ", v.currencyCode));
+    });
+    adEvents_ += ad.onImpression.subscribe([] { engine::Log::info("Rewarded interstitial ad impression recorded."); });
+    adEvents_ += ad.onClicked.subscribe([] { engine::Log::info("Rewarded interstitial ad clicked."); });
+    adEvents_ += ad.onOpened.subscribe([] {
+        hideRewardedLoading();
+        engine::Log::info("Rewarded interstitial ad opened.");
+    });
+    adEvents_ += ad.onClosed.subscribe([this] {
+        engine::Log::info("Rewarded interstitial ad closed. Reloading...");
+        hideRewardedLoading();
+        pendingReward_ = nullptr;
+        isAdReady = false;
+        LoadAd();
+    });
+    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+        hideRewardedLoading();
+        engine::Log::error("Rewarded interstitial ad failed to open: " + e.text());
+        pendingReward_ = nullptr;
+        isAdReady = false;
+        RetryLoadAd();
+    });
+}
+
+void RewardedInterstitialAdController::DestroyAd() {
+    if (_rewardedInterstitialAd) {
+        engine::Log::info("Destroying rewarded interstitial ad.");
+        _rewardedInterstitialAd->destroy();
+        _rewardedInterstitialAd.reset();
+    }
+    isAdReady = false;
+    stopRoutine(retryCoroutine);
+}
+
+void RewardedInterstitialAdController::LogResponseInfo() {
+    if (_rewardedInterstitialAd)
+        engine::Log::info(_rewardedInterstitialAd->responseInfo());
+}
+
+void RewardedInterstitialAdController::onDestroy() {
+    adEvents_.clear();
+    if (_rewardedInterstitialAd)
+        _rewardedInterstitialAd->destroy();
+    _rewardedInterstitialAd.reset();
+}
+
+} // namespace game

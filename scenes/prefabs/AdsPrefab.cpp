@@ -1,0 +1,174 @@
+#include "scenes/prefabs/AdsPrefab.h"
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
+#include "game/ads/AdsController.h"
+#include "game/ads/AppOpenAdController.h"
+#include "game/ads/ConsentController.h"
+#include "game/ads/InterstitialAdController.h"
+#include "game/ads/RemoteConfigAdsData.h"
+#include "game/ads/RewardedAdController.h"
+#include "game/ads/RewardedInterstitialAdController.h"
+#include "game/ads/VersionUpdater.h"
+
+namespace scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+// This game's ad units (the stand-in's unit form), with the lighter units for low-RAM phones.
+constexpr const char* kAppOpenUnit = "tb-house-pub-3940571286401157/2718093465";
+constexpr const char* kAppOpenLowRamUnit = "tb-house-pub-3940571286401157/2718093466";
+constexpr const char* kInterstitialUnit = "tb-house-pub-3940571286401157/5820417393";
+constexpr const char* kInterstitialLowRamUnit = "tb-house-pub-3940571286401157/5820417394";
+constexpr const char* kRewardedUnit = "tb-house-pub-3940571286401157/8164029357";
+constexpr const char* kRewardedLowRamUnit = "tb-house-pub-3940571286401157/8164029358";
+constexpr const char* kRewardedInterstitialUnit = "tb-house-pub-3940571286401157/1093746285";
+
+// Keeps the overlay buttons' subscriptions for as long as the ad controller lives.
+class AdsPanelWiring : public engine::Component {
+public:
+    engine::SubscriptionBag bag;
+};
+
+GameObject* panel(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, Color c) {
+    auto* go = GameObject::create(name, parent);
+    go->addComponent<engine::UIRect>()->place(anchor, pos, size);
+    go->addComponent<engine::Image>()->color = c;
+    return go;
+}
+
+GameObject* fullScreen(const char* name, GameObject* parent, Color c) {
+    auto* go = GameObject::create(name, parent);
+    go->addComponent<engine::UIRect>()->stretchToParent();
+    go->addComponent<engine::Image>()->color = c;
+    return go;
+}
+
+engine::Text* text(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                   const std::string& s, int fontSize) {
+    auto* go = GameObject::create(name, parent);
+    go->addComponent<engine::UIRect>()->place(anchor, pos, size);
+    auto* t = go->addComponent<engine::Text>();
+    t->text = s;
+    t->fontSize = fontSize;
+    t->alignment = engine::TextAlignment::MiddleCenter;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Button* button(const char* name, GameObject* parent, glm::vec2 pos, const std::string& label,
+                       AdsPanelWiring& wiring, std::function<void()> onClick) {
+    auto* go = panel(name, parent, {0.5f, 0.0f}, pos, {240.0f, 60.0f}, Color(0.15f, 0.45f, 0.85f, 1.0f));
+    auto* b = go->addComponent<engine::Button>();
+    b->targetGraphic = go->getComponent<engine::Image>();
+    text("Label", go, {0.5f, 0.5f}, {0.0f, 0.0f}, {240.0f, 60.0f}, label, 22);
+    wiring.bag.add(b->onClick.subscribe(std::move(onClick)));
+    return b;
+}
+
+GameObject* loadingScreen(const char* name, GameObject* canvas) {
+    auto* go = fullScreen(name, canvas, Color(0.0f, 0.0f, 0.0f, 0.75f));
+    text("Label", go, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 60.0f}, "Loading Ad...", 34);
+    go->setActive(false);
+    return go;
+}
+
+GameObject* buildAdsController() {
+    auto* root = GameObject::create("AdsController");
+    auto* wiring = root->addComponent<AdsPanelWiring>();
+    auto* ads = root->addComponent<game::AdsController>();
+    ads->AdsInitAddedEvents = &game::OnAdsInitializerAdded::shared();
+    ads->remoteConfigAdsData = &game::RemoteConfigAdsData::shared();
+    // Phones whose model names carry these words showed ads badly in testing; they get none.
+    ads->StopShowingAdsOnThisDevices = true;
+    ads->ExculdeDevicesList = {"GO", "Lite4"};
+
+    ads->consentController = GameObject::create("ConsentController", root)->addComponent<game::ConsentController>();
+    auto* open = GameObject::create("AppOpenAdController", root)->addComponent<game::AppOpenAdController>();
+    open->_adUnitId = kAppOpenUnit;
+    open->_adUnitIdStatic = kAppOpenLowRamUnit;
+    ads->openAdController = open;
+    auto* inter = GameObject::create("InterstitialAdController", root)->addComponent<game::InterstitialAdController>();
+    inter->_adUnitId = kInterstitialUnit;
+    inter->_adUnitIdStatic = kInterstitialLowRamUnit;
+    ads->interstitial = inter;
+    auto* rewarded = GameObject::create("RewardedAdController", root)->addComponent<game::RewardedAdController>();
+    rewarded->_adUnitId = kRewardedUnit;
+    rewarded->_adUnitIdStatic = kRewardedLowRamUnit;
+    ads->rewardedAd = rewarded;
+    GameObject::create("RewardedInterstitialAdController", root)
+        ->addComponent<game::RewardedInterstitialAdController>()
+        ->setAdUnitId(kRewardedInterstitialUnit);
+
+    auto* canvasGo = GameObject::create("AdsCanvas", root);
+    auto* canvas = canvasGo->addComponent<engine::Canvas>();
+    canvas->referenceResolution = {1280.0f, 720.0f};
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->sortOrder = 900; // over the game, under the SDK's own ad and consent screens
+
+    ads->_OpenAppLoadingScreen = loadingScreen("_OpenAppLoadingScreen", canvasGo);
+    ads->_LoadingScreen = loadingScreen("_LoadingScreen", canvasGo);
+    ads->_RewardedLoading = loadingScreen("_RewardedLoading", canvasGo);
+
+    engine::Ref<game::AdsController> adsRef = ads;
+    auto* warning = fullScreen("_InternetWarningPannel", canvasGo, Color(0.05f, 0.05f, 0.1f, 0.92f));
+    text("Title", warning, {0.5f, 0.5f}, {0.0f, 90.0f}, {900.0f, 60.0f}, "No Internet Connection", 40)->bold = true;
+    text("Body", warning, {0.5f, 0.5f}, {0.0f, 20.0f}, {900.0f, 60.0f},
+         "Connect to the internet and try again.", 26);
+    button("TryAgain", warning, {0.0f, 220.0f}, "Try Again", *wiring, [adsRef] {
+        if (adsRef)
+            adsRef->TryAgain();
+    });
+    warning->setActive(false);
+    ads->_InternetWarningPannel = warning;
+
+    auto* note = panel("_noAdsAvailablePannel", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {700.0f, 300.0f},
+                       Color(0.1f, 0.12f, 0.2f, 0.96f));
+    ads->_notificationText = text("_notificationText", note, {0.5f, 0.5f}, {0.0f, 50.0f}, {640.0f, 120.0f}, "", 28);
+    engine::Ref<GameObject> noteRef = note;
+    button("NotificationOk", note, {0.0f, 60.0f}, "OK", *wiring, [noteRef] {
+        if (noteRef)
+            noteRef->setActive(false);
+    });
+    note->setActive(false);
+    ads->_noAdsAvailablePannel = note;
+
+    auto* updateRoot = GameObject::create("VersionUpdater", root);
+    auto* updater = updateRoot->addComponent<game::VersionUpdater>();
+    updater->remoteConfigAdsData = &game::RemoteConfigAdsData::shared();
+    auto* prompt = panel("UpdateVersionPannel", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {700.0f, 300.0f},
+                         Color(0.1f, 0.2f, 0.12f, 0.96f));
+    text("Body", prompt, {0.5f, 0.5f}, {0.0f, 60.0f}, {640.0f, 100.0f}, "A new version of Top Bins is out!", 30);
+    engine::Ref<game::VersionUpdater> updaterRef = updater;
+    button("UpdateNow", prompt, {-130.0f, 60.0f}, "Update", *wiring, [updaterRef] {
+        if (updaterRef)
+            updaterRef->VersionUpdateLink();
+    });
+    button("UpdateLater", prompt, {130.0f, 60.0f}, "Later", *wiring, [updaterRef] {
+        if (updaterRef)
+            updaterRef->Status(false);
+    });
+    prompt->setActive(false);
+    updater->_Pannel = prompt;
+    ads->_UpdateVersionPannel = updater;
+
+    auto* toastBack = panel("Toast", canvasGo, {0.5f, 0.0f}, {0.0f, 90.0f}, {560.0f, 56.0f},
+                            Color(0.15f, 0.15f, 0.15f, 0.9f));
+    ads->toastLabel = text("ToastText", toastBack, {0.5f, 0.5f}, {0.0f, 0.0f}, {540.0f, 56.0f}, "", 24);
+    ads->toastPanel = toastBack;
+    toastBack->setActive(false);
+    return root;
+}
+
+} // namespace
+
+void registerAdsPrefab() {
+    engine::Prefabs::add("AdsController", [] { return buildAdsController(); });
+}
+
+} // namespace scenes
