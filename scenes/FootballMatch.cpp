@@ -361,6 +361,10 @@ void buildFootballMatch() {
     auto* canvasGo = GameObject::create("MatchCanvas");
     canvasGo->addComponent<engine::Canvas>();
     auto* wiring = canvasGo->addComponent<MatchButtonWiring>();
+    // The banner along the bottom between the stick and the pass button.
+    canvasGo->addComponentWith<game::BannerPlacement>(
+        [](game::BannerPlacement& b) { b.position = platform::AdPosition::Bottom; });
+    canvasGo->addComponent<game::AdRequestRemaining>();
     // The pause script's first frame sets time to 1 and the pass button's freezes the match until
     // the first touch; first frames run in creation order, so the pause script comes first.
     auto* pauseScriptGo = GameObject::create("PauseScript", canvasGo);

@@ -145,10 +145,13 @@ void BannerControllerBase::BannerBG(bool status) {
 }
 
 void BannerControllerBase::recomputeBackground() {
+    recomputeBackground(_bannerView ? _bannerView->widthInPixels() : 0.0f,
+                        _bannerView ? _bannerView->heightInPixels() : 0.0f);
+}
+
+void BannerControllerBase::recomputeBackground(float pw, float px) {
     using P = platform::AdPosition;
     const float dpi = platform::Display::dpi(); // never 0: the display falls back to a sane density
-    const float px = _bannerView ? _bannerView->heightInPixels() : 0.0f;
-    const float pw = _bannerView ? _bannerView->widthInPixels() : 0.0f;
     height = px / dpi * kBandDpi;
     width = pw / dpi * kBandDpi;
     const float W = static_cast<float>(engine::Screen::width());

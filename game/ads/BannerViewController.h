@@ -50,6 +50,8 @@ public:
     void BannerBG(bool status);
     /// Recomputes `height`, `width` and `bannerRect` from the view's size and the screen.
     void recomputeBackground();
+    /// The same for a banner of the given size in screen pixels.
+    void recomputeBackground(float pixelWidth, float pixelHeight);
 
     void update() override;
     void onDestroy() override;

@@ -45,9 +45,9 @@ platform::AdSize NativeOverlayAdController::renderSize() const {
     const float dpi = platform::Display::reportedDpi();
     // A density the phone reports as 0 (or nonsense) renders at one unit per pixel.
     const float scale = (std::isfinite(dpi) && dpi > 0.0f) ? platform::Display::dpi() / 240.0f : 1.0f;
-    const double w = std::floor(static_cast<double>(widthMargin) * engine::Screen::width() * scale);
-    const double h = std::floor(static_cast<double>(heightMargin) * engine::Screen::height() * scale);
-    auto fit = [](double v) { return std::isfinite(v) && v > 0.0 ? static_cast<int>(std::min(v, 1.0e6)) : 0; };
+    const float w = std::floor(widthMargin * static_cast<float>(engine::Screen::width()) * scale);
+    const float h = std::floor(heightMargin * static_cast<float>(engine::Screen::height()) * scale);
+    auto fit = [](float v) { return std::isfinite(v) && v > 0.0f ? static_cast<int>(std::min(v, 1.0e6f)) : 0; };
     return {fit(w), fit(h)};
 }
 

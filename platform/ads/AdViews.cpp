@@ -347,8 +347,12 @@ void BannerView::refresh() {
         impression_ = true;
         AdSdk::post(0.0, [weak] {
             auto self = weak.lock();
-            if (!self || !self->onScreen())
+            if (!self)
                 return;
+            if (!self->onScreen()) {
+                self->impression_ = false; // hidden before it was seen: the next show counts
+                return;
+            }
             AdSdk::trace(self->traceName(), "impression", self->unit_);
             self->onImpression.raise();
             self->onPaid.raise(AdValue{kBannerValueMicros, "USD"});
@@ -485,8 +489,12 @@ void NativeOverlayAd::refresh() {
         std::weak_ptr<NativeOverlayAd> weak = weak_from_this();
         AdSdk::post(0.0, [weak] {
             auto self = weak.lock();
-            if (!self || !self->onScreen())
+            if (!self)
                 return;
+            if (!self->onScreen()) {
+                self->impression_ = false;
+                return;
+            }
             AdSdk::trace("nativeOverlay", "impression", self->unit_);
             self->onImpression.raise();
             self->onPaid.raise(AdValue{kNativeValueMicros, "USD"});
