@@ -73,6 +73,7 @@ int runDesktop(const Options& o) {
     const bool shot = !o.screenshot.empty();
 
     engine::WindowConfig wc;
+    wc.gles = o.gles;
     if (o.portrait) {
         wc.width = 720;
         wc.height = 1280;

@@ -13,7 +13,7 @@ template <class T> bool num(const std::string& s, T& v) {
 
 const char* usage() {
     return "usage: topbins [--headless] [--scene NAME] [--seconds S | --frames N] [--fps F] [--seed N]\n"
-           "               [--input FILE] [--data DIR] [--trace] [--verbose] [--portrait]\n"
+           "               [--input FILE] [--data DIR] [--trace] [--verbose] [--portrait] [--gles]\n"
            "               [--platform FILE.json]\n"
            "               [--screenshot FILE.png --at SECONDS]\n";
 }
@@ -38,6 +38,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.verbose = true;
         else if (a == "--portrait")
             o.portrait = true;
+        else if (a == "--gles")
+            o.gles = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--scene") {

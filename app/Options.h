@@ -19,6 +19,7 @@ struct Options {
     bool verbose = false;     // log output on whatever the game's logs manager says
     std::string platformFile; // --platform FILE: the device, network and services the run believes it has
     bool portrait = false;
+    bool gles = false;        // an OpenGL ES 3.0 context (as on a phone)
     std::string screenshot;   // PNG path: render, save the frame at `at` seconds, exit
     double at = 1.0;
     bool help = false;

@@ -11,6 +11,7 @@
 #ifdef TOPBINS_HAS_DESKTOP
 #include "app/Runner.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderShowcase.h"
 #include "engine/render/Renderer.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,8 @@ Desk* gDesk = nullptr;
 
 constexpr int kWarmupFrames = 30;
 
-void renderScene(benchmark::State& state, const char* preferred, const char* fallback) {
+void renderScene(benchmark::State& state, const char* preferred, const char* fallback, const char* input = nullptr,
+                 int warmupFrames = kWarmupFrames) {
     app::registerGame();
     if (!engine::SceneRegistry::has("RenderShowcase"))
         engine::SceneRegistry::add("RenderShowcase", engine::buildRenderShowcase);
@@ -42,10 +45,15 @@ void renderScene(benchmark::State& state, const char* preferred, const char* fal
     cfg.headless = false;
     auto e = app::makeEngine(cfg);
     engine::Prefs::setBackend(engine::makeMemoryPrefs());
+    if (input) {
+        std::optional<engine::ScriptedInput> script;
+        if (auto path = engine::Resources::resolve(input); path && app::loadScript(*path, script))
+            e->setScript(std::move(script));
+    }
     engine::SceneManager::loadScene(scene);
     const float dt = 1.0f / 60.0f;
     const glm::ivec2 size = gDesk->window->drawableSize();
-    for (int i = 0; i < kWarmupFrames; ++i) {
+    for (int i = 0; i < warmupFrames; ++i) {
         (void)gDesk->window->pumpEvents(*e, false);
         e->frame(dt);
         gDesk->renderer->drawFrame(size, 0.0);
@@ -76,6 +84,7 @@ void renderScene(benchmark::State& state, const char* preferred, const char* fal
     state.counters["draw_ms"] = median(drawMs);
     state.counters["draws"] = gDesk->renderer->stats().drawCalls;
     state.counters["figures"] = gDesk->renderer->stats().figures;
+    state.counters["cameras"] = gDesk->renderer->stats().cameras;
     state.SetLabel(scene + " at " + std::to_string(size.x) + "x" + std::to_string(size.y) + ", " +
                    gDesk->window->rendererName());
 }
@@ -86,8 +95,18 @@ void BM_RenderFreeKick(benchmark::State& state) {
 void BM_RenderFullPitch22(benchmark::State& state) {
     renderScene(state, "Football_Match", "RenderShowcaseFullPitch");
 }
+// the match in play: the demo input starts it and passes and shoots; measured from 4 s in
+void BM_RenderMatchPlay(benchmark::State& state) {
+    renderScene(state, "Football_Match", "RenderShowcaseFullPitch", "demo/match.input", 240);
+}
+// the duel's keeping view: behind the goal, looking out through the net at the shooter
+void BM_RenderKeeperView(benchmark::State& state) {
+    renderScene(state, "KeeperDemo", "RenderShowcase", nullptr, 90);
+}
 BENCHMARK(BM_RenderFreeKick)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFullPitch22)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderMatchPlay)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderKeeperView)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 
 } // namespace
 #endif

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/TouchButton.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIKit.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/AdPlacements.h"
 #include "game/menus/SoundManager.h"
@@ -11,7 +12,9 @@
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/Wall.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/ShotFeedback.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
+#include "scenes/prefabs/Stadium.h"
 
 #include <functional>
 #include <string>
@@ -39,21 +42,12 @@ private:
 };
 
 engine::UIRect* widget(GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-    auto* r = go->addComponent<engine::UIRect>();
-    r->place(anchor, pos, size);
-    return r;
+    return engine::uikit::rect(go, {anchor, pos, size});
 }
 
 engine::Text* label(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                     const std::string& text, int fontSize, engine::TextAlignment align = engine::TextAlignment::MiddleCenter) {
-    auto* go = GameObject::create(name, parent);
-    widget(go, anchor, pos, size);
-    auto* t = go->addComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->raycastTarget = false;
-    return t;
+    return engine::uikit::text(name, parent, {anchor, pos, size}, text, fontSize, align);
 }
 
 // One row of result circles in the top-left corner.
@@ -72,12 +66,9 @@ std::vector<engine::Ref<GameObject>> circleRow(const std::string& prefix, GameOb
 
 GameObject* keeperButton(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                          const std::string& arrow) {
-    auto* go = GameObject::create(name, parent);
-    widget(go, anchor, pos, {180.0f, 180.0f});
-    auto* img = go->addComponent<engine::Image>();
-    img->color = engine::Color{1.0f, 1.0f, 1.0f, 0.35f};
+    auto* go = engine::uikit::roundButton(name, parent, {anchor, pos, {150.0f, 150.0f}}, arrow,
+                                          engine::Color(0.13f, 0.36f, 0.72f, 0.9f), 72);
     go->addComponent<engine::TouchButton>()->buttonName = name;
-    label(name + "Arrow", go, {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 180.0f}, arrow, 96);
     return go;
 }
 
@@ -85,6 +76,7 @@ GameObject* keeperButton(const std::string& name, GameObject* parent, glm::vec2 
 
 void buildDuel() {
     buildSetPiecePitch();
+    buildStadium(setPieceStadiumFrame(), chosenStadiumLook());
     const GoalRig goal = buildGoal();
     const BallRig ball = buildBall(goal, kDuelBallControlLimit, attachShootAI);
     const CameraRig cams = buildShotCameras(ball.ball->transform());
@@ -101,6 +93,10 @@ void buildDuel() {
 
     auto* hud = GameObject::create("DuelHud", canvasGo);
     hud->addComponent<engine::UIRect>()->stretchToParent();
+    // the score rows sit on one opaque board across the top
+    engine::uikit::panel("DuelHudBoard", hud, {{0.5f, 1.0f}, {0.0f, -10.0f}, {1250.0f, 112.0f}})
+        ->getComponent<engine::Image>()
+        ->raycastTarget = false;
     label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28, engine::TextAlignment::MiddleLeft);
     label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28, engine::TextAlignment::MiddleLeft);
     engine::Text* goalsMe = label("CountGoalMe", hud, {0.0f, 1.0f}, {380.0f, -40.0f}, {60.0f, 40.0f}, "0", 32);
@@ -112,10 +108,13 @@ void buildDuel() {
     auto myCircles = circleRow("MyCircle", hud, -40.0f, 5);
     auto enemyCircles = circleRow("EnemyCircle", hud, -90.0f, 5);
 
+    buildShotFeedback(canvasGo, false);
+
     auto* keeperButtons = GameObject::create("KeeperButtons", canvasGo);
     keeperButtons->addComponent<engine::UIRect>()->stretchToParent();
-    auto* left = keeperButton("GKLeft", keeperButtons, {0.0f, 0.0f}, {130.0f, 130.0f}, "<");
-    auto* right = keeperButton("GKRight", keeperButtons, {1.0f, 0.0f}, {-130.0f, 130.0f}, ">");
+    // in the lower corners, clear of the goal mouth the keeper's view looks into
+    auto* left = keeperButton("GKLeft", keeperButtons, {0.0f, 0.0f}, {95.0f, 95.0f}, "<");
+    auto* right = keeperButton("GKRight", keeperButtons, {1.0f, 0.0f}, {-95.0f, 95.0f}, ">");
     keeperButtons->setActive(false);
 
     auto* panel = GameObject::create("PanelResult", canvasGo);

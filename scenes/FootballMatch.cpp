@@ -3,12 +3,14 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/TouchKit.h"
 #include "engine/physics/Physics.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIKit.h"
 #include "engine/ui/Widgets.h"
 #include "game/match/Ball.h"
 #include "game/match/CoreGame.h"
@@ -25,6 +27,9 @@
 #include "game/menus/SelectTeamManager.h"
 #include "game/menus/StaticValues.h"
 #include "scenes/prefabs/MatchPrefabs.h"
+#include "scenes/prefabs/SetPiecePrefabs.h"
+#include "scenes/prefabs/CrowdCheer.h"
+#include "scenes/prefabs/Stadium.h"
 
 #include "game/modes/GiveReward.h"
 
@@ -71,43 +76,61 @@ GameObject* visual(const char* name, engine::PrimitiveMesh mesh, const glm::vec3
     return go;
 }
 
-engine::UIRect* uiRect(GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-    auto* r = go->addComponent<engine::UIRect>();
-    r->place(anchor, pos, size);
-    return r;
-}
+namespace uikit = engine::uikit;
 
 GameObject* uiText(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                    const std::string& text, int fontSize) {
-    auto* go = GameObject::create(name, parent);
-    uiRect(go, anchor, pos, size);
-    auto* t = go->addComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = engine::TextAlignment::MiddleCenter;
-    t->raycastTarget = false;
-    return go;
+    return uikit::text(name, parent, {anchor, pos, size}, text, fontSize)->gameObject();
 }
 
-GameObject* uiPanel(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, Color c) {
-    auto* go = GameObject::create(name, parent);
-    uiRect(go, anchor, pos, size);
-    auto* img = go->addComponent<engine::Image>();
-    img->color = c;
-    return go;
+GameObject* uiPanel(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                    Color c = engine::skin::kPanel, const std::string& title = {}) {
+    return uikit::panel(name, parent, {anchor, pos, size}, c, title);
 }
 
 engine::Button* uiButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                         const std::string& label, MatchButtonWiring& wiring, std::function<void()> onClick) {
-    auto* go = uiPanel(name, parent, anchor, pos, size, Color(0.15f, 0.2f, 0.3f, 0.9f));
-    auto* b = go->addComponent<engine::Button>();
-    b->targetGraphic = go->getComponent<engine::Image>();
-    uiText("Label", go, {0.5f, 0.5f}, {0, 0}, size, label, 22);
+                         const std::string& label, MatchButtonWiring& wiring, std::function<void()> onClick,
+                         Color c = engine::skin::kButton) {
+    auto* b = uikit::button(name, parent, {anchor, pos, size}, label, c);
     // A button whose handler is wired later gets none here (an empty one would throw on a click).
     if (onClick)
         wiring.bag.add(b->onClick.subscribe(std::move(onClick)));
     return b;
 }
+
+/// The goal celebration: when the match enters its goal state the crowd jumps, the confetti
+/// flies and a "GOAL!" banner names the side that scored. Watches the match; changes nothing.
+class MatchCelebration : public engine::Component {
+public:
+    engine::Ref<game::CoreGame> core;
+    engine::Ref<CrowdCheer> crowd;
+    engine::Ref<GameObject> banner;
+    engine::Ref<engine::Text> who;
+    void update() override {
+        const game::CoreGame* c = core.get();
+        const bool goal = c && c->state == game::CoreGame::GOAL;
+        if (goal && !inGoal_) {
+            if (CrowdCheer* cc = crowd.get())
+                cc->cheer(4.0f);
+            if (engine::Text* t = who.get())
+                t->text = c->scoredbylocal ? "YOUR SIDE SCORES" : "THE VISITORS SCORE";
+            if (GameObject* b = banner.get())
+                b->setActive(true);
+            left_ = 2.5f;
+        }
+        inGoal_ = goal;
+        if (left_ > 0.0f) {
+            left_ -= engine::Time::unscaledDeltaTime();
+            if (left_ <= 0.0f)
+                if (GameObject* b = banner.get())
+                    b->setActive(false);
+        }
+    }
+
+private:
+    bool inGoal_ = false;
+    float left_ = 0.0f;
+};
 
 /// The tournament's next-match button shows only while there is a next match to play.
 class TournamentNextGuard : public engine::Component {
@@ -146,7 +169,7 @@ void buildPitch() {
     ground->addComponent<engine::PlaneCollider>()->setFriction(0.6f);
     auto* grass = visual("Grass", engine::PrimitiveMesh::Plane, {0, 0, 0},
                          {(P::kHalfLength + 8.0f) / 5.0f, 1.0f, (P::kHalfWidth + 8.0f) / 5.0f},
-                         game::stadiumGrass(game::StadiumManager::StadiumNum), ground);
+                         Color(0.18f, 0.52f, 0.2f, 1.0f), ground); // the stadium's look lights it
     (void)grass;
     const Color white(0.95f, 0.95f, 0.95f, 1.0f);
     for (float s : {-1.0f, 1.0f}) {
@@ -176,6 +199,8 @@ GameObject* buildGoalFrame(float s) {
                {0.12f, P::kGoalHeight, 0.12f}, white, root);
         staticBox("NetSide", {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.2f)},
                   {P::kGoalDepth, P::kGoalHeight, 0.1f}, "Scenary", false, root);
+        buildNetSheet(root, {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.2f)},
+                      {P::kGoalDepth, P::kGoalHeight, 0.1f});
     }
     staticBox("Crossbar", {x, P::kGoalHeight + 0.06f, 0}, {0.12f, 0.12f, 2 * P::kGoalHalfWidth + 0.24f}, "Scenary", false,
               root);
@@ -183,8 +208,12 @@ GameObject* buildGoalFrame(float s) {
            {0.12f, 0.12f, 2 * P::kGoalHalfWidth + 0.24f}, white, root);
     staticBox("NetBack", {x + s * (P::kGoalDepth + 0.05f), P::kGoalHeight * 0.5f, 0},
               {0.1f, P::kGoalHeight, 2 * P::kGoalHalfWidth + 0.4f}, "Scenary", false, root);
+    buildNetSheet(root, {x + s * (P::kGoalDepth + 0.05f), P::kGoalHeight * 0.5f, 0},
+                  {0.1f, P::kGoalHeight, 2 * P::kGoalHalfWidth + 0.4f});
     staticBox("NetTop", {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight + 0.1f, 0},
               {P::kGoalDepth, 0.1f, 2 * P::kGoalHalfWidth + 0.4f}, "Scenary", false, root);
+    buildNetSheet(root, {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight + 0.1f, 0},
+                  {P::kGoalDepth, 0.1f, 2 * P::kGoalHalfWidth + 0.4f});
     return root;
 }
 
@@ -196,6 +225,7 @@ void buildFootballMatch() {
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kSensorLayer, true);
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, 0, false);
     buildPitch();
+    GameObject* stadium = buildStadium(matchStadiumFrame(), chosenStadiumLook());
     const MatchClips outfieldClips = makeOutfieldClips();
     const MatchClips keeperClips = makeKeeperClips();
 
@@ -376,20 +406,23 @@ void buildFootballMatch() {
     auto* joy = GameObject::create("DualJoysticks", canvasGo);
     joy->addComponent<engine::UIRect>()->stretchToParent();
     auto* stick = GameObject::create("Stick", joy);
-    uiRect(stick, {0.0f, 0.0f}, {170, 170}, {300, 300});
-    stick->addComponent<engine::Image>()->color = Color(1, 1, 1, 0.15f);
-    stick->addComponent<engine::Joystick>()->radiusPixels = 120.0f;
+    engine::UIRect* knob = uikit::stickVisual(stick, {{0.0f, 0.0f}, {170, 170}, {260, 260}});
+    auto* js = stick->addComponent<engine::Joystick>();
+    js->radiusPixels = 120.0f;
+    js->knob = knob;
 
-    auto* passGo = uiPanel("PassButton", joy, {1.0f, 0.0f}, {-260, 110}, {150, 150}, Color(0.2f, 0.7f, 0.3f, 0.6f));
+    auto* passGo = uiPanel("PassButton", joy, {1.0f, 0.0f}, {-270, 110}, {140, 140}, engine::skin::kButtonGo);
+    passGo->getComponent<engine::Image>()->sprite = "Textures/button_round";
     passGo->addComponent<engine::TouchButton>()->buttonName = "Fire1";
     passGo->addComponent<game::Pass>()->Ball = ball;
-    uiText("Label", passGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "PASS", 26);
-    auto* shootGo = uiPanel("ShootButton", joy, {1.0f, 0.0f}, {-100, 200}, {150, 150}, Color(0.8f, 0.2f, 0.2f, 0.6f));
+    uiText("Label", passGo, {0.5f, 0.5f}, {0, 0}, {140, 140}, "PASS", engine::skin::kTextButton);
+    auto* shootGo = uiPanel("ShootButton", joy, {1.0f, 0.0f}, {-110, 200}, {150, 150}, engine::skin::kButtonAlert);
+    shootGo->getComponent<engine::Image>()->sprite = "Textures/button_round";
     shootGo->addComponent<engine::TouchButton>()->buttonName = "Fire2";
     shootGo->addComponent<game::Shoott>()->Ball = ball;
-    uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "SHOOT", 26);
+    uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "SHOOT", engine::skin::kTextButton);
 
-    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -40}, {360, 70}, Color(0, 0, 0, 0.55f));
+    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -40}, {360, 70});
     auto* scoreText = uiText("Score", scorer, {0.5f, 0.5f}, {-60, 0}, {160, 60}, "0    0", 34);
     scoreText->addComponent<game::ScoreHUD>()->coreGame = core;
     auto* clockText = uiText("Clock", scorer, {0.5f, 0.5f}, {110, 0}, {120, 60}, "00:00", 30);
@@ -399,7 +432,7 @@ void buildFootballMatch() {
     core->scorerPanel = scorer;
 
     // Pause toggle and pause menu.
-    auto* pauseMenu = uiPanel("PauseMenu", canvasGo, {0.5f, 0.5f}, {0, 0}, {420, 380}, Color(0, 0, 0, 0.75f));
+    auto* pauseMenu = uiPanel("PauseMenu", canvasGo, {0.5f, 0.5f}, {0, -20}, {420, 440}, engine::skin::kPanel, "PAUSED");
     pauseScript->pausemenu = pauseMenu;
     engine::Ref<game::PauseScript> ps(pauseScript);
     uiButton("ResumeButton", pauseMenu, {0.5f, 0.5f}, {0, 120}, {300, 60}, "RESUME", *wiring, [ps] {
@@ -436,7 +469,7 @@ void buildFootballMatch() {
     }));
 
     // End-of-match panels.
-    auto* complete = uiPanel("CompletePanel", canvasGo, {0.5f, 0.5f}, {0, 0}, {560, 420}, Color(0, 0, 0, 0.8f));
+    auto* complete = uiPanel("CompletePanel", canvasGo, {0.5f, 0.5f}, {0, 0}, {560, 420}, engine::skin::kPanel);
     // The score line hides with the end of the match; the result panel repeats it.
     auto* finalScore = uiText("FinalScore", complete, {0.5f, 0.5f}, {0, 30}, {300, 70}, "0    0", 44);
     finalScore->addComponent<game::ScoreHUD>()->coreGame = core;
@@ -463,7 +496,7 @@ void buildFootballMatch() {
     auto* draw = uiText("DrawPanel", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "DRAW", 48);
     auto* congrats = uiText("CongratsMessage", canvasGo, {0.5f, 0.5f}, {0, 50}, {500, 50}, "TOURNAMENT WON!", 30);
     auto* buttons = GameObject::create("NormalButtons", complete);
-    uiRect(buttons, {0.5f, 0.5f}, {0, -100}, {500, 100});
+    uikit::rect(buttons, {{0.5f, 0.5f}, {0, -100}, {500, 100}});
     auto* again = uiButton("AgainButton", buttons, {0.5f, 0.5f}, {-130, 0}, {220, 64}, "PLAY AGAIN", *wiring, [ps] {
         if (ps)
             ps->loadScene("Football_Match");
@@ -492,7 +525,7 @@ void buildFootballMatch() {
         auto* stage = uiPanel("StagePanel", canvasGo, {1.0f, 1.0f}, {-120, -60}, {200, 100}, Color(0, 0, 0, 0.5f));
         auto* stageName = uiText("Matchname", stage, {0.5f, 0.5f}, {0, -30}, {200, 30}, "", 20);
         auto* shieldGo = GameObject::create("StageShield", stage);
-        uiRect(shieldGo, {0.5f, 0.5f}, {0, 12}, {50, 62});
+        uikit::rect(shieldGo, {{0.5f, 0.5f}, {0, 12}, {50, 62}});
         auto* shieldImg = shieldGo->addComponent<engine::Image>();
         shieldImg->preserveAspect = true;
         auto* group = uiText("Group_Shields", stage, {0.5f, 0.0f}, {0, -14}, {200, 24}, "GROUP STAGE", 16);
@@ -545,6 +578,20 @@ void buildFootballMatch() {
     core->celebratingMY = celebMy;
     core->celebratingEnemy = celebEnemy;
     core->DualJoystick = joy;
+
+    auto* goalBanner = uiPanel("GoalBanner", canvasGo, {0.5f, 0.5f}, {0, 170}, {560, 150});
+    goalBanner->getComponent<engine::Image>()->raycastTarget = false;
+    auto* goalWord = uikit::text("GoalBannerHeadline", goalBanner, {{0.5f, 0.5f}, {0, 22}, {540, 90}}, "GOAL!",
+                                 engine::skin::kTextBanner, engine::TextAlignment::MiddleCenter, engine::skin::kPanelTitle);
+    goalWord->bold = true;
+    auto* goalWho = uikit::text("GoalBannerDetail", goalBanner, {{0.5f, 0.5f}, {0, -42}, {540, 44}}, "",
+                                engine::skin::kTextBody, engine::TextAlignment::MiddleCenter, engine::skin::kTextDim);
+    goalBanner->setActive(false);
+    auto* celebration = GameObject::create("GoalCelebration")->addComponent<MatchCelebration>();
+    celebration->core = core;
+    celebration->crowd = stadium->getComponent<CrowdCheer>();
+    celebration->banner = goalBanner;
+    celebration->who = goalWho;
 
     auto* ambience = GameObject::create("fifaaudio");
     auto* amb = ambience->addComponent<engine::AudioSource>();

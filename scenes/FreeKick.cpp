@@ -8,8 +8,14 @@
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/Shoot.h"
 #include "game/shot/Wall.h"
+#include "engine/ui/UIKit.h"
+#include "game/menus/SoundManager.h"
+#include "game/modes/ShotEngineStage.h"
+#include "game/modes/SimpleMatchLogic.h"
+#include "scenes/ShotFeedback.h"
 #include "scenes/KeeperDemoKit.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
+#include "scenes/prefabs/Stadium.h"
 
 namespace scenes {
 namespace {
@@ -32,6 +38,7 @@ private:
 
 void buildFreeKick() {
     buildSetPiecePitch();
+    buildStadium(setPieceStadiumFrame(), chosenStadiumLook());
     const GoalRig goal = buildGoal();
     const BallRig ball = buildBall(goal, kFreeKickBallControlLimit, attachShootAI);
     const CameraRig cams = buildShotCameras(ball.ball->transform());
@@ -43,6 +50,13 @@ void buildFreeKick() {
     demo->addComponent<game::DemoShoot>();
     demo->addComponent<game::AutoResetAfterShootFinish>();
     demo->addComponent<FreeKickTouchSwitch>();
+
+    // sound: the goal, the crowd and the keeper's catch as in the duel; the kick, the net and the
+    // wall with the feedback
+    engine::GameObject::create("SoundManager")->addComponent<game::SoundManager>();
+    engine::GameObject::create("SoundLogic")->addComponent<game::SimpleSoundLogic>()->stage =
+        std::make_shared<game::ShotEngineStage>();
+    buildShotFeedback(engine::uikit::canvas("FreeKickCanvas"), true);
     // The banner along the top: the ball, the wall and the goal are below it.
     auto* ads = engine::GameObject::create("AdPlacements");
     ads->addComponentWith<game::BannerPlacement>(

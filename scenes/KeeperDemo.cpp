@@ -9,6 +9,7 @@
 #include "game/tools/DemoDrivers.h"
 #include "game/tools/WidgetBinding.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/ShotFeedback.h"
 
 namespace scenes {
 
@@ -17,12 +18,13 @@ void buildKeeperDemo() {
     addShotRecorders(stage.keeper);
 
     auto *canvas = buildCanvas("KeeperDemoCanvas");
+    buildShotFeedback(canvas, false);
     auto *panelGo = engine::GameObject::create("GKHorizontalFlyDebug", canvas);
     panelGo->addComponent<engine::UIRect>()->stretchToParent();
     engine::TouchButton *left =
-        panelTouchButton("GKLeft", panelGo, {{0.0f, 0.0f}, {130.0f, 130.0f}, {180.0f, 180.0f}}, "<");
+        panelTouchButton("GKLeft", panelGo, {{0.0f, 0.0f}, {95.0f, 95.0f}, {150.0f, 150.0f}}, "<");
     engine::TouchButton *right =
-        panelTouchButton("GKRight", panelGo, {{1.0f, 0.0f}, {-130.0f, 130.0f}, {180.0f, 180.0f}}, ">");
+        panelTouchButton("GKRight", panelGo, {{1.0f, 0.0f}, {-95.0f, 95.0f}, {150.0f, 150.0f}}, ">");
     engine::Button *shoot =
         panelButton("ButtonShoot", panelGo, {{0.5f, 0.0f}, {0.0f, 60.0f}, {200.0f, 60.0f}}, "Shoot");
     shoot->gameObject()->setActive(false);

@@ -1,4 +1,6 @@
 #include "scenes/KeeperDemoKit.h"
+#include "engine/ui/UIKit.h"
+#include "scenes/prefabs/Stadium.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -122,6 +124,7 @@ private:
 KeeperStage buildKeeperStage(float ballControlLimit) {
     KeeperStage st;
     buildSetPiecePitch();
+    buildStadium(setPieceStadiumFrame(), chosenStadiumLook());
     st.goal = buildGoal();
     st.ball = buildBall(st.goal, ballControlLimit, attachShootAI);
     st.cams = buildShotCameras(st.ball.ball->transform());
@@ -136,103 +139,37 @@ KeeperStage buildKeeperStage(float ballControlLimit) {
     return st;
 }
 
-namespace {
-engine::UIRect *placeWidget(GameObject *go, const WidgetPlace &at) {
-    auto *r = go->addComponent<engine::UIRect>();
-    r->place(at.anchor, at.pos, at.size);
-    return r;
-}
-
-engine::Image *backdrop(GameObject *go, engine::Color c) {
-    auto *img = go->addComponent<engine::Image>();
-    img->color = c;
-    return img;
-}
-
-void caption(const std::string &name, GameObject *parent, glm::vec2 size, const std::string &text,
-             int fontSize) {
-    auto *go = GameObject::create(name, parent);
-    placeWidget(go, {{0.5f, 0.5f}, {0.0f, 0.0f}, size});
-    auto *t = go->addComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = engine::TextAlignment::MiddleCenter;
-    t->raycastTarget = false;
-}
-
-const engine::Color kPanelGrey{0.15f, 0.15f, 0.2f, 0.75f};
-const engine::Color kKnob{0.95f, 0.95f, 0.95f, 1.0f};
-const engine::Color kButtonBlue{0.2f, 0.45f, 0.8f, 0.9f};
-} // namespace
 
 GameObject *buildCanvas(const std::string &name) {
-    auto *go = GameObject::create(name);
-    go->addComponent<engine::Canvas>()->referenceResolution = {1280.0f, 720.0f};
-    return go;
+    return engine::uikit::canvas(name);
 }
 
 engine::Text *panelLabel(const std::string &name, GameObject *parent, const WidgetPlace &at,
                          const std::string &text, int fontSize) {
-    auto *go = GameObject::create(name, parent);
-    placeWidget(go, at);
-    auto *t = go->addComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = engine::TextAlignment::MiddleLeft;
-    t->raycastTarget = false;
-    return t;
+    return engine::uikit::text(name, parent, {at.anchor, at.pos, at.size}, text, fontSize,
+                               engine::TextAlignment::MiddleLeft);
 }
 
 engine::Slider *panelSlider(const std::string &name, GameObject *parent, const WidgetPlace &at,
                             float minValue, float maxValue, bool wholeNumbers) {
-    auto *go = GameObject::create(name, parent);
-    placeWidget(go, at);
-    auto *track = backdrop(go, kPanelGrey);
-    auto *handle = GameObject::create(name + "Handle", go);
-    auto *handleRect = placeWidget(handle, {{0.0f, 0.5f}, {0.0f, 0.0f}, {14.0f, at.size.y}});
-    backdrop(handle, kKnob)->raycastTarget = false;
-    return go->addComponentWith<engine::Slider>([&](engine::Slider &s) {
-        s.minValue = minValue;
-        s.maxValue = maxValue;
-        s.wholeNumbers = wholeNumbers;
-        s.handleRect = handleRect;
-        s.targetGraphic = track;
-        s.setValueWithoutNotify(minValue);
-    });
+    return engine::uikit::slider(name, parent, {at.anchor, at.pos, at.size}, minValue, maxValue, wholeNumbers);
 }
 
 engine::Toggle *panelToggle(const std::string &name, GameObject *parent, const WidgetPlace &at,
                             const std::string &text, bool on) {
-    auto *go = GameObject::create(name, parent);
-    placeWidget(go, at);
-    auto *box = backdrop(go, kPanelGrey);
-    auto *mark = GameObject::create(name + "Check", go);
-    placeWidget(mark, {{0.0f, 0.5f}, {at.size.y * 0.5f, 0.0f}, {at.size.y * 0.6f, at.size.y * 0.6f}});
-    auto *markImage = backdrop(mark, kKnob);
-    markImage->raycastTarget = false;
-    caption(name + "Caption", go, at.size, text, 16);
-    return go->addComponentWith<engine::Toggle>([&](engine::Toggle &t) {
-        t.targetGraphic = box;
-        t.graphic = markImage;
-        t.setIsOnWithoutNotify(on);
-    });
+    return engine::uikit::toggle(name, parent, {at.anchor, at.pos, at.size}, text, on);
 }
 
 engine::Button *panelButton(const std::string &name, GameObject *parent, const WidgetPlace &at,
                             const std::string &text) {
-    auto *go = GameObject::create(name, parent);
-    placeWidget(go, at);
-    auto *img = backdrop(go, kButtonBlue);
-    caption(name + "Caption", go, at.size, text, 18);
-    return go->addComponentWith<engine::Button>([&](engine::Button &b) { b.targetGraphic = img; });
+    return engine::uikit::button(name, parent, {at.anchor, at.pos, at.size}, text, engine::skin::kButton,
+                                 engine::skin::kTextSmall);
 }
 
 engine::TouchButton *panelTouchButton(const std::string &name, GameObject *parent, const WidgetPlace &at,
                                       const std::string &text) {
-    auto *go = GameObject::create(name, parent);
-    placeWidget(go, at);
-    backdrop(go, engine::Color{1.0f, 1.0f, 1.0f, 0.35f});
-    caption(name + "Caption", go, at.size, text, 64);
+    auto *go = engine::uikit::roundButton(name, parent, {at.anchor, at.pos, at.size}, text,
+                                          engine::Color(0.13f, 0.36f, 0.72f, 0.9f), 72);
     auto *b = go->addComponent<engine::TouchButton>();
     b->buttonName = name;
     return b;

@@ -10,6 +10,8 @@
 #include "game/tools/ReplayTool.h"
 #include "game/tools/WidgetBinding.h"
 #include "scenes/KeeperDemoKit.h"
+#include "engine/ui/UIKit.h"
+#include "scenes/ShotFeedback.h"
 
 #include <functional>
 #include <string>
@@ -87,6 +89,15 @@ template <class P, class Fn> std::function<void()> onClick(P *panel, Fn fn) {
 void buildShotPanels(GameObject *canvas) {
     auto *root = GameObject::create("ShotPanels", canvas);
     root->addComponent<engine::UIRect>()->stretchToParent();
+    // opaque boards behind the two columns (sized once their rows are laid out), so that no
+    // label sits on the moving picture
+    GameObject *leftBoard = engine::uikit::panel("LeftBoard", root, {});
+    GameObject *rightBoard = engine::uikit::panel("RightBoard", root, {});
+    auto fitBoard = [](GameObject *board, float anchorX, float x, float width, float bottom) {
+        auto *r = board->getComponent<engine::UIRect>();
+        r->place({anchorX, 1.0f}, {x - 10.0f + (width + 20.0f) * anchorX, -6.0f}, {width + 20.0f, -bottom});
+        board->getComponent<engine::Image>()->raycastTarget = false;
+    };
     Column col{root, 20.0f, 0.0f};
 
     // ---- ShootDebug ----
@@ -152,6 +163,7 @@ void buildShotPanels(GameObject *canvas) {
     WidgetBinding::onValueChanged(userFlick, onBool(aiDebug, &game::ShootAIDebug::onChange_TestForceGKAI));
     WidgetBinding::onClick(shoot, onClick(aiDebug, &game::ShootAIDebug::OnClick_Shoot));
     difficulty->setValueWithoutNotify(0.5f);
+    fitBoard(leftBoard, 0.0f, col.x, 325.0f, col.y + 4.0f);
 
     // ---- GKDebug ----
     Column right{root, -300.0f, 1.0f};
@@ -175,9 +187,9 @@ void buildShotPanels(GameObject *canvas) {
     engine::Text *flyLabel = nullptr;
     engine::Slider *fly = right.slider("SliderGKDeltaDistance", "Fly", &flyLabel);
     engine::TouchButton *gkLeft =
-        panelTouchButton("GKLeft", canvas, {{0.0f, 0.0f}, {110.0f, 110.0f}, {150.0f, 150.0f}}, "<");
+        panelTouchButton("GKLeft", canvas, {{0.0f, 0.0f}, {95.0f, 95.0f}, {150.0f, 150.0f}}, "<");
     engine::TouchButton *gkRight =
-        panelTouchButton("GKRight", canvas, {{1.0f, 0.0f}, {-110.0f, 110.0f}, {150.0f, 150.0f}}, ">");
+        panelTouchButton("GKRight", canvas, {{1.0f, 0.0f}, {-95.0f, 95.0f}, {150.0f, 150.0f}}, ">");
     gkLeft->gameObject()->setActive(false);
     gkRight->gameObject()->setActive(false);
     shoot->gameObject()->setActive(false);
@@ -203,6 +215,7 @@ void buildShotPanels(GameObject *canvas) {
     engine::Button *replay = right.button("ButtonReplay", "Replay", 0.0f, 120.0f, false);
     engine::Button *stop = right.button("ButtonStopReplay", "Stop", 125.0f, 120.0f);
     engine::Toggle *autoShoot = right.toggle("ToggleAutoShoot", "Computer shoots by itself", false);
+    fitBoard(rightBoard, 1.0f, right.x, 290.0f, right.y + 4.0f);
 
     WidgetBinding::onClick(newRandom, [] {
         if (game::DemoShoot *d = game::DemoShoot::share.get())
@@ -232,7 +245,10 @@ void buildShotPanels(GameObject *canvas) {
 void buildShotTuning() {
     const KeeperStage stage = buildKeeperStage(kShotTuningBallControlLimit);
     addShotRecorders(stage.keeper);
-    buildShotPanels(buildCanvas("ShotTuningCanvas"));
+    auto *canvas = buildCanvas("ShotTuningCanvas");
+    // the flick panel plays the net and wall sounds itself
+    buildShotFeedback(canvas, false)->hitSounds = false;
+    buildShotPanels(canvas);
 }
 
 } // namespace scenes

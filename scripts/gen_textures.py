@@ -475,6 +475,78 @@ def icon(kind):
     return img
 
 
+def stick(kind):
+    """128 x 128 on-screen stick: a dark see-through base with a light rim, and a raised knob."""
+    s = 128
+    img = Image(s, s, (255, 255, 255, 0))
+    for y in range(s):
+        for x in range(s):
+            d = math.hypot(x + 0.5 - 64, y + 0.5 - 64)
+            edge = max(0.0, min(1.0, 63.0 - d))
+            if edge <= 0:
+                continue
+            if kind == "base":
+                ring = max(0.0, min(1.0, d - 55.5))
+                c = tuple(int(20 + (235 - 20) * ring) for _ in range(3))
+                a = 0.45 + 0.45 * ring
+            elif kind == "button":
+                # a round button face, white so that the widget's colour tints it
+                t = (y + 0.5) / s
+                k = 1.0 - 0.3 * t
+                if d > 58:
+                    k *= 0.7
+                c = (int(255 * k),) * 3
+                a = 1.0
+            else:
+                # lit from the top: lighter above, a darker rim
+                t = (y + 0.5) / s
+                k = 1.0 - 0.35 * t
+                c = (int(240 * k), int(244 * k), int(250 * k)) if d < 54 else (150, 160, 178)
+                a = 1.0
+            img.set(x, y, (c[0], c[1], c[2], int(255 * a * edge)))
+    return img
+
+
+def boards():
+    """The perimeter boards: a strip of adverts, each a coloured panel with a word."""
+    w, h = 512, 32
+    img = Image(w, h, (20, 20, 30, 255))
+    ads = [("TOP BINS", hexc("1b4fb8"), WHITE), ("GOAL", hexc("f2c230"), hexc("1a1a1a")),
+           ("KICK", hexc("d8322a"), WHITE), ("SPORT", hexc("1c8c3c"), WHITE)]
+    pw = w // len(ads)
+    for i, (word, bg, fg) in enumerate(ads):
+        img.rect(i * pw + 1, 1, (i + 1) * pw - 1, h - 1, bg)
+        draw_text_centered(img, word, i * pw + pw / 2, h / 2, 16, fg)
+    return img
+
+
+def stand():
+    """Concrete of the stands: light panels with dark joints."""
+    s = 64
+    img = Image(s, s, (150, 152, 160, 255))
+    for y in range(s):
+        for x in range(s):
+            if x % 32 == 0 or y % 16 == 0:
+                img.set(x, y, (105, 108, 118, 255))
+    return img
+
+
+def lamps():
+    """A floodlight's head: rows of lamps in a dark frame."""
+    w, h = 64, 32
+    img = Image(w, h, (40, 42, 50, 255))
+    for row in range(3):
+        for col in range(6):
+            cx, cy = 6 + col * 10.4, 6 + row * 10
+            for y in range(int(cy - 4), int(cy + 5)):
+                for x in range(int(cx - 4), int(cx + 5)):
+                    d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                    if d < 4.2 and 0 <= x < w and 0 <= y < h:
+                        k = 1.0 - 0.25 * d / 4.2
+                        img.set(x, y, (int(255 * k), int(250 * k), int(225 * k), 255))
+    return img
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: gen_textures.py OUT_DIR", file=sys.stderr)
@@ -508,6 +580,12 @@ def main():
     icon("pause").save(os.path.join(root, "Textures", "hud_pause.png"))
     icon("continue").save(os.path.join(root, "Textures", "hud_continue.png"))
     icon("circle").save(os.path.join(root, "Textures", "circle.png"))
+    boards().save(os.path.join(root, "Textures", "Boards.png"))
+    stand().save(os.path.join(root, "Textures", "Stand.png"))
+    lamps().save(os.path.join(root, "Textures", "Lamps.png"))
+    stick("base").save(os.path.join(root, "Textures", "stick_base.png"))
+    stick("knob").save(os.path.join(root, "Textures", "stick_knob.png"))
+    stick("button").save(os.path.join(root, "Textures", "button_round.png"))
     return 0
 
 

@@ -5,12 +5,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <stb_image.h>
 
 namespace engine::gpu {
 
 namespace {
-GLuint compile(GLenum type, const char* src, std::string& error) {
+// The shaders are written as GLSL 3.30 core within what GLSL ES 3.00 also has; on an ES context
+// only their first line changes.
+bool contextIsES() {
+    static const bool es = [] {
+        const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        return v && std::string_view(v).find("OpenGL ES") != std::string_view::npos;
+    }();
+    return es;
+}
+
+std::string dialect(const char* src) {
+    std::string s = src;
+    constexpr std::string_view kDesktop = "#version 330 core";
+    if (contextIsES() && s.compare(0, kDesktop.size(), kDesktop) == 0)
+        s.replace(0, kDesktop.size(), "#version 300 es\nprecision highp float;\nprecision highp int;");
+    return s;
+}
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    const std::string text = dialect(source);
+    const char* src = text.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -171,6 +193,20 @@ void TextureCache::init() {
     spot_ = fromPixels(s, s, spot.data(), true);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // a crisp disc with a one-texel soft rim: its quarters are the UI's rounded corners
+    std::vector<std::uint8_t> disc(s * s * 4);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - s * 0.5f;
+            const float dy = static_cast<float>(y) + 0.5f - s * 0.5f;
+            const float a = std::clamp(s * 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const std::size_t i = static_cast<std::size_t>(y * s + x) * 4;
+            disc[i] = disc[i + 1] = disc[i + 2] = 255;
+            disc[i + 3] = static_cast<std::uint8_t>(255.0f * a);
+        }
+    disc_ = fromPixels(s, s, disc.data(), true);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void TextureCache::destroy() {
@@ -182,7 +218,9 @@ void TextureCache::destroy() {
         glDeleteTextures(1, &white_.id);
     if (spot_.id)
         glDeleteTextures(1, &spot_.id);
-    white_ = spot_ = Texture{};
+    if (disc_.id)
+        glDeleteTextures(1, &disc_.id);
+    white_ = spot_ = disc_ = Texture{};
 }
 
 const Texture& TextureCache::get(std::string_view name) {

@@ -69,11 +69,13 @@ public:
     const Texture& white() const { return white_; }
     /// A soft round spot (blob shadows, particles), white with alpha falling to the rim.
     const Texture& spot() const { return spot_; }
+    /// A white disc with a crisp edge (rounded corners, round knobs).
+    const Texture& disc() const { return disc_; }
     static Texture fromPixels(int w, int h, const std::uint8_t* rgba, bool mipmaps);
 
 private:
     std::map<std::string, Texture, std::less<>> byName_;
-    Texture white_, spot_;
+    Texture white_, spot_, disc_;
 };
 
 /// A growing vertex buffer for geometry rebuilt every frame (UI quads, trails, particles).

@@ -1,5 +1,6 @@
 #include "engine/render/Meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -129,6 +130,25 @@ MeshData sphereMesh(int slices, int stacks) {
         const float lat = -kPi / 2 + t * kPi;
         return RingPoint{0.5f * std::sin(lat), 0.5f * std::cos(lat), std::sin(lat), std::cos(lat), t};
     });
+    return m;
+}
+
+MeshData roundedBoxMesh(float roundness, int slices, int stacks) {
+    // the sphere's points pushed out towards the box's corners: each coordinate c of the unit
+    // sphere becomes sign(c) |c|^e (e < 1 squares the shape off); normals from the surface's
+    // gradient, sign(p) |p|^(2/e - 1)
+    MeshData m = sphereMesh(slices, stacks);
+    const float e = std::clamp(roundness, 0.05f, 1.0f);
+    auto shape = [&](float c) { return std::copysign(std::pow(std::abs(c), e), c); };
+    auto grad = [&](float c) { return std::copysign(std::pow(std::abs(c), 2.0f / e - 1.0f), c); };
+    for (MeshVertex& v : m.vertices) {
+        const glm::vec3 d = v.position * 2.0f; // on the unit sphere
+        const glm::vec3 p(shape(d.x), shape(d.y), shape(d.z));
+        v.position = p * 0.5f;
+        const glm::vec3 n(grad(p.x), grad(p.y), grad(p.z));
+        const float len = glm::length(n);
+        v.normal = len > 1e-6f ? n / len : v.normal;
+    }
     return m;
 }
 

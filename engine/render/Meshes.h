@@ -31,6 +31,9 @@ MeshData boxMesh();
 MeshData sphereMesh(int slices = 32, int stacks = 16);
 MeshData cylinderMesh(int slices = 24);
 MeshData capsuleMesh(int slices = 20, int stacks = 12);
+/// A box with rounded edges filling the unit box (a superellipsoid of `roundness` 0..1: 0 is the
+/// sharp box, 1 the sphere); uv as the sphere's. For bodies that should read smooth.
+MeshData roundedBoxMesh(float roundness = 0.45f, int slices = 16, int stacks = 10);
 /// A flat disc of radius 0.5 in x/z facing +y (blob shadows, markers).
 MeshData discMesh(int slices = 24);
 

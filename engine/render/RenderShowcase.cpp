@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/renderdata/RenderData.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIKit.h"
 
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
@@ -173,20 +174,13 @@ void lightAndFog() {
 GameObject* uiObject(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                      glm::vec2 size) {
     auto* go = GameObject::create(name, parent);
-    auto* r = go->addComponent<UIRect>();
-    r->place(anchor, pos, size);
+    uikit::rect(go, {anchor, pos, size});
     return go;
 }
 
-Text* label(GameObject* parent, const std::string& s, int size, TextAlignment a, Color c = Color(1.0f)) {
-    auto* go = GameObject::create("Text", parent);
-    go->addComponent<UIRect>()->stretchToParent();
-    auto* t = go->addComponent<Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->alignment = a;
-    t->color = c;
-    t->raycastTarget = false;
+Text* label(GameObject* parent, const std::string& s, int size, TextAlignment a, Color c = skin::kText) {
+    Text* t = uikit::text("Text", parent, {}, s, size, a, c);
+    t->rect()->stretchToParent();
     return t;
 }
 
@@ -205,43 +199,16 @@ void ui() {
     si->sprite = "Textures/Shield_Brazil";
     si->preserveAspect = true;
 
-    auto* score = uiObject("Score", canvasGo, {1.0f, 1.0f}, {-130, -40}, {240, 50});
-    score->addComponent<Image>()->color = Color(0, 0, 0, 0.45f);
-    label(score, "Goals 3  Shots 7", 24, TextAlignment::MiddleCenter);
+    auto* score = uikit::panel("Score", canvasGo, {{1.0f, 1.0f}, {-130, -40}, {240, 50}});
+    label(score, "Goals 3  Shots 7", skin::kTextBody, TextAlignment::MiddleCenter);
 
-    auto* buttonGo = uiObject("ShootButton", canvasGo, {1.0f, 0.0f}, {-130, 70}, {200, 70});
-    auto* bi = buttonGo->addComponent<Image>();
-    bi->color = Color(0.95f, 0.55f, 0.1f, 1.0f);
-    auto* button = buttonGo->addComponent<Button>();
-    button->targetGraphic = bi;
-    label(buttonGo, "SHOOT", 30, TextAlignment::MiddleCenter);
-
-    auto* sliderGo = uiObject("PowerSlider", canvasGo, {0.0f, 0.0f}, {190, 50}, {300, 24});
-    sliderGo->addComponent<Image>()->color = Color(0.1f, 0.1f, 0.1f, 0.7f);
-    auto* fill = uiObject("Fill", sliderGo, {0, 0}, {0, 0}, {0, 0});
-    fill->getComponent<UIRect>()->stretchToParent();
-    fill->addComponent<Image>()->color = Color(0.2f, 0.8f, 0.3f, 1.0f);
-    auto* handle = uiObject("Handle", sliderGo, {0, 0.5f}, {0, 0}, {26, 40});
-    handle->addComponent<Image>()->color = Color(1.0f);
-    auto* slider = sliderGo->addComponent<Slider>();
-    slider->fillRect = fill->getComponent<UIRect>();
-    slider->handleRect = handle->getComponent<UIRect>();
-    slider->setValue(0.65f);
-
-    auto* toggleGo = uiObject("MusicToggle", canvasGo, {0.0f, 0.0f}, {60, 110}, {36, 36});
-    auto* box = toggleGo->addComponent<Image>();
-    box->color = Color(1.0f);
-    auto* check = uiObject("Check", toggleGo, {0.5f, 0.5f}, {0, 0}, {22, 22});
-    auto* ci = check->addComponent<Image>();
-    ci->color = Color(0.1f, 0.5f, 0.1f, 1.0f);
-    auto* toggle = toggleGo->addComponent<Toggle>();
-    toggle->targetGraphic = box;
-    toggle->graphic = ci;
-    auto* tl = uiObject("MusicLabel", canvasGo, {0.0f, 0.0f}, {160, 110}, {140, 36});
-    label(tl, "Music", 24, TextAlignment::MiddleLeft);
+    uikit::button("ShootButton", canvasGo, {{1.0f, 0.0f}, {-130, 70}, {200, 70}}, "SHOOT", skin::kButtonAlert,
+                  skin::kTextTitle);
+    uikit::slider("PowerSlider", canvasGo, {{0.0f, 0.0f}, {190, 50}, {300, 24}})->setValue(0.65f);
+    uikit::toggle("MusicToggle", canvasGo, {{0.0f, 0.0f}, {130, 110}, {180, 36}}, "Music", true);
 
     auto* fieldGo = uiObject("NameField", canvasGo, {0.5f, 0.0f}, {0, 60}, {320, 50});
-    fieldGo->addComponent<Image>()->color = Color(1.0f, 1.0f, 1.0f, 0.9f);
+    fieldGo->addComponent<Image>()->color = skin::kText;
     auto* ft = label(fieldGo, "", 26, TextAlignment::MiddleLeft, Color(0.1f, 0.1f, 0.1f, 1.0f));
     auto* field = fieldGo->addComponent<InputField>();
     field->textComponent = ft;

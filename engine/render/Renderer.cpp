@@ -51,11 +51,13 @@ GLuint uploadAlphaAtlas(const Font& f) {
 bool Renderer::Impl::init(std::string& error) {
     std::string frag = shaders::kLitFragment;
     const std::size_t at = frag.find("%DEFINES%");
-    std::string plain = frag, cutout = frag;
+    std::string plain = frag, cutout = frag, flat = frag;
     plain.replace(at, 9, "");
     cutout.replace(at, 9, "#define CUTOUT 1");
+    flat.replace(at, 9, "#define FLAT 1");
     if (!lit.build(shaders::kLitVertex, plain.c_str(), error) ||
         !litCutout.build(shaders::kLitVertex, cutout.c_str(), error) ||
+        !litFlat.build(shaders::kLitVertex, flat.c_str(), error) ||
         !color.build(shaders::kColorVertex, shaders::kColorFragment, error))
         return false;
     meshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh());
@@ -65,7 +67,8 @@ bool Renderer::Impl::init(std::string& error) {
     meshes[static_cast<int>(PrimitiveMesh::Capsule)].upload(capsuleMesh());
     meshes[static_cast<int>(PrimitiveMesh::Quad)].upload(quadMesh());
     figureMeshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh(1));
-    figureMeshes[static_cast<int>(PrimitiveMesh::Box)].upload(boxMesh());
+    // the figures' boxes (hips, chest, hands, boots) drawn with rounded edges: bodies read smooth
+    figureMeshes[static_cast<int>(PrimitiveMesh::Box)].upload(roundedBoxMesh(0.4f, 14, 8));
     figureMeshes[static_cast<int>(PrimitiveMesh::Sphere)].upload(sphereMesh(16, 10));
     figureMeshes[static_cast<int>(PrimitiveMesh::Cylinder)].upload(cylinderMesh(12));
     figureMeshes[static_cast<int>(PrimitiveMesh::Capsule)].upload(capsuleMesh(12, 8));
@@ -83,6 +86,7 @@ bool Renderer::Impl::init(std::string& error) {
     glUniform1i(lit.uniform("uTex"), 0);
     litCutout.use();
     glUniform1i(litCutout.uniform("uTex"), 0);
+    litFlat.use();
     color.use();
     glUniform1i(color.uniform("uTex"), 0);
     return true;
@@ -143,8 +147,21 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     }
     r.ambient = glm::vec3(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
 
-    for (Camera* cam : RenderWorld::cameras()) {
-        r.drawCamera(*cam, size);
+    // A camera that clears the whole window hides everything drawn before it: start there (the
+    // keeper's rear view draws over the main camera, which then costs nothing).
+    const std::vector<Camera*> cams = RenderWorld::cameras();
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < cams.size(); ++i) {
+        const Camera& c = *cams[i];
+        const bool clearsColour =
+            c.clearFlags == CameraClearFlags::SolidColor || c.clearFlags == CameraClearFlags::Skybox;
+        const Rect pr = c.pixelRect();
+        if (clearsColour && pr.x <= 0.5f && pr.y <= 0.5f && pr.x + pr.width >= static_cast<float>(size.x) - 0.5f &&
+            pr.y + pr.height >= static_cast<float>(size.y) - 0.5f)
+            first = i;
+    }
+    for (std::size_t i = first; i < cams.size(); ++i) {
+        r.drawCamera(*cams[i], size);
         ++r.stats.cameras;
     }
     glViewport(0, 0, size.x, size.y);
@@ -193,6 +210,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
 
     setFrameUniforms(lit, viewProj, camPos);
     setFrameUniforms(litCutout, viewProj, camPos);
+    setFrameUniforms(litFlat, viewProj, camPos);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -376,6 +394,21 @@ void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
         } else {
             opaque.push_back(it);
         }
+        // hair: a cap over the top and the back of the head
+        if (b.bone == HumanBone::Head) {
+            Item hair;
+            hair.mesh = &figureMeshes[static_cast<std::size_t>(PrimitiveMesh::Sphere)];
+            hair.model = seg[i] * glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.13f, -0.07f)) *
+                         glm::scale(glm::mat4(1.0f), glm::vec3(1.07f, 0.8f, 1.02f));
+            hair.color = glm::vec4(glm::vec3(f.hairColor), look.color.a);
+            hair.texture = &textures.white();
+            if (look.blended) {
+                hair.distance = glm::length(glm::vec3(hair.model[3]) - camPos);
+                transparent.push_back(hair);
+            } else {
+                opaque.push_back(hair);
+            }
+        }
         const gpu::Texture* numberTex = nullptr;
         if (b.bone == HumanBone::Chest && !f.numberTexture.empty())
             numberTex = &textures.get(f.numberTexture);
@@ -478,7 +511,8 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
-        gpu::Program& prog = it.cutoff >= 0.0f ? litCutout : lit;
+        const bool flat = it.cutoff < 0.0f && (!it.texture || it.texture->id == textures.white().id);
+        gpu::Program& prog = it.cutoff >= 0.0f ? litCutout : flat ? litFlat : lit;
         if (current != &prog) {
             prog.use();
             current = &prog;

@@ -11,7 +11,7 @@
 namespace engine {
 
 struct Renderer::Impl {
-    gpu::Program lit, litCutout, color;
+    gpu::Program lit, litCutout, litFlat, color;
     /// Sets the per-camera uniforms of a lit program.
     void setFrameUniforms(gpu::Program& p, const glm::mat4& viewProj, const glm::vec3& camPos);
     std::array<gpu::Mesh, 7> meshes; // PrimitiveMesh order, then the shadow disc
@@ -71,8 +71,12 @@ struct Renderer::Impl {
     void uiUse(GLuint tex, bool alphaOnly);
     void flushUI();
     void uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& c);
+    /// A rounded rectangle of corner radius `radius` pixels, lighter at the top by `sheen`.
+    void uiRounded(const Rect& r, float radius, const glm::vec4& c, float sheen = 0.0f);
+    /// A flat widget in the skin: rounded, opaque enough, raised when it is a button.
+    void uiSkinnedPanel(const Rect& r, glm::vec4 c, float scale, int state);
     void uiText(const std::string& text, const Rect& r, float pixelSize, int alignment, const glm::vec4& c,
-                bool bold, bool wrap, std::vector<float>* lineStartsX = nullptr);
+                bool bold, bool wrap, std::vector<float>* lineStartsX = nullptr, float shadowPx = 0.0f);
 };
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/RendererImpl.h"
+#include "engine/input/TouchButton.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UISkin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +40,67 @@ void Renderer::Impl::uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 u
     verts.push_back({p3, {uvA.x, uvB.y}, c});
 }
 
+void Renderer::Impl::uiRounded(const Rect& r, float radius, const glm::vec4& c, float sheen) {
+    if (r.width <= 0.0f || r.height <= 0.0f)
+        return;
+    const float k = std::floor(std::clamp(radius, 0.0f, 0.5f * std::min(r.width, r.height)));
+    uiUse(textures.disc().id, false);
+    // three bands (bottom corners, middle, top corners), each three quads across; the disc's
+    // quarters make the corners and its centre texel the straight parts
+    const float xs[4] = {r.x, r.x + k, r.x + r.width - k, r.x + r.width};
+    const float ys[4] = {r.y, r.y + k, r.y + r.height - k, r.y + r.height};
+    const float us[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+    auto shade = [&](float y) {
+        const float t = (y - r.y) / r.height; // 0 at the bottom
+        glm::vec4 o = c;
+        const float f = 1.0f + sheen * (t - 0.5f);
+        o.r = std::min(1.0f, c.r * f);
+        o.g = std::min(1.0f, c.g * f);
+        o.b = std::min(1.0f, c.b * f);
+        return o;
+    };
+    for (int j = 0; j < 3; ++j) {
+        if (ys[j + 1] <= ys[j])
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i])
+                continue;
+            const glm::vec3 p0(xs[i], ys[j], 0), p1(xs[i + 1], ys[j], 0), p2(xs[i + 1], ys[j + 1], 0),
+                p3(xs[i], ys[j + 1], 0);
+            const glm::vec4 c0 = shade(ys[j]), c1 = shade(ys[j + 1]);
+            verts.push_back({p0, {us[i], us[j]}, c0});
+            verts.push_back({p1, {us[i + 1], us[j]}, c0});
+            verts.push_back({p2, {us[i + 1], us[j + 1]}, c1});
+            verts.push_back({p0, {us[i], us[j]}, c0});
+            verts.push_back({p2, {us[i + 1], us[j + 1]}, c1});
+            verts.push_back({p3, {us[i], us[j + 1]}, c1});
+        }
+    }
+}
+
+void Renderer::Impl::uiSkinnedPanel(const Rect& r, glm::vec4 c, float scale, int state) {
+    // state: 0 a panel, 1 a button at rest, 2 a button held down
+    if (c.a >= skin::kOpaqueFrom)
+        c.a = 1.0f;
+    const float radius = skin::kCornerRadius * scale;
+    if (state == 0) {
+        uiRounded(r, radius, c, c.a >= 1.0f ? 0.12f : 0.0f);
+        return;
+    }
+    const float depth = std::max(2.0f, skin::kPressDepth * scale);
+    const float sink = state == 2 ? depth * 0.7f : 0.0f;
+    // the button's lower lip, darker, shows its thickness; pressing sinks the face onto it
+    const glm::vec4 lip(c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a);
+    uiRounded(Rect{r.x, r.y - depth, r.width, r.height}, radius, lip);
+    glm::vec4 face = c;
+    if (state == 2)
+        face = glm::vec4(glm::vec3(c) * 0.85f, c.a);
+    uiRounded(Rect{r.x, r.y - sink, r.width, r.height}, radius, face, 0.3f);
+}
+
 void Renderer::Impl::uiText(const std::string& text, const Rect& r, float px, int alignment,
-                            const glm::vec4& c, bool bold, bool wrap, std::vector<float>* lineStartsX) {
+                            const glm::vec4& c, bool bold, bool wrap, std::vector<float>* lineStartsX,
+                            float shadowPx) {
     const Font& f = (bold && boldFont.loaded()) ? boldFont : font;
     const GLuint tex = (bold && boldFont.loaded()) ? boldFontTex : fontTex;
     if (!f.loaded() || px <= 0.5f)
@@ -68,6 +129,13 @@ void Renderer::Impl::uiText(const std::string& text, const Rect& r, float px, in
             lineStartsX->push_back(x);
         glyphs.clear();
         f.placeLine(line, glm::vec2(std::round(x), std::round(baseline)), px, glyphs);
+        // light text gets a soft drop shadow, so it reads over grass and sky alike
+        if (shadowPx > 0.0f) {
+            const glm::vec2 off(shadowPx, -shadowPx);
+            const glm::vec4 sc(0.0f, 0.0f, 0.0f, 0.55f * c.a);
+            for (const PlacedGlyph& g : glyphs)
+                uiQuad(g.min + off, g.max + off, g.uvMin, g.uvMax, sc);
+        }
         for (const PlacedGlyph& g : glyphs)
             uiQuad(g.min, g.max, g.uvMin, g.uvMax, c);
         baseline -= lh;
@@ -128,10 +196,24 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
                     break;
                 const gpu::Texture& t = img->sprite.empty() ? textures.white() : textures.get(img->sprite);
                 uiUse(t.id, false);
-                const Rect q =
-                    img->preserveAspect && !img->sprite.empty() ? fitAspect(r, t.width, t.height) : r;
+                Rect q = img->preserveAspect && !img->sprite.empty() ? fitAspect(r, t.width, t.height) : r;
+                // a held touch button sinks and darkens
+                const auto* touch = img->getComponent<TouchButton>();
+                const bool held = touch && touch->held();
+                if (held && !img->sprite.empty()) {
+                    q.y -= std::max(2.0f, skin::kPressDepth * item.scale) * 0.7f;
+                    c = glm::vec4(glm::vec3(c) * 0.8f, c.a);
+                }
                 const float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
-                if (img->type != ImageType::Filled || fill >= 1.0f) {
+                const bool fullScreen = q.width >= static_cast<float>(size.x) - 1.0f &&
+                                        q.height >= static_cast<float>(size.y) - 1.0f;
+                if (img->sprite.empty() && img->type == ImageType::Simple && !fullScreen) {
+                    // flat widgets take the skin's shape
+                    const auto* sel = img->getComponent<Selectable>();
+                    const bool button = sel && dynamic_cast<const Button*>(sel) != nullptr;
+                    const int state = held ? 2 : !button ? 0 : (sel->pressed() && sel->isInteractable()) ? 2 : 1;
+                    uiSkinnedPanel(q, c, item.scale, state);
+                } else if (img->type != ImageType::Filled || fill >= 1.0f) {
                     uiQuad({q.x, q.y}, {q.x + q.width, q.y + q.height}, {0, 0}, {1, 1}, c);
                 } else if (img->fillMethod == FillMethod::Horizontal) {
                     uiQuad({q.x, q.y}, {q.x + q.width * fill, q.y + q.height}, {0, 0}, {fill, 1}, c);
@@ -177,8 +259,20 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
                 const auto* txt = dynamic_cast<const Text*>(item.graphic);
                 if (!txt || txt->text.empty())
                     break;
-                uiText(txt->text, r, static_cast<float>(txt->fontSize) * item.scale,
-                       static_cast<int>(txt->alignment), c, txt->bold, true);
+                const float px = static_cast<float>(txt->fontSize) * item.scale;
+                const float lum = 0.3f * c.r + 0.6f * c.g + 0.1f * c.b;
+                // the label of a held button sinks with its face
+                Rect tr = r;
+                if (const GameObject* p = txt->gameObject()->transform()->parent()
+                                              ? txt->gameObject()->transform()->parent()->gameObject()
+                                              : nullptr) {
+                    const auto* b = p->getComponent<Button>();
+                    const auto* tb = p->getComponent<TouchButton>();
+                    if ((b && b->pressed() && b->isInteractable()) || (tb && tb->held()))
+                        tr.y -= std::max(2.0f, skin::kPressDepth * item.scale) * 0.7f;
+                }
+                uiText(txt->text, tr, px, static_cast<int>(txt->alignment), c, txt->bold, true, nullptr,
+                       lum > 0.5f ? std::max(1.0f, std::round(px * 0.06f)) : 0.0f);
                 break;
             }
             }
@@ -224,9 +318,7 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
             uiText(cmd.text, r, px, static_cast<int>(TextAlignment::UpperLeft), c, false, true);
             break;
         case GUICommand::Kind::Box:
-            uiUse(textures.white().id, false);
-            uiQuad({r.x, r.y}, {r.x + r.width, r.y + r.height}, {0, 0}, {1, 1},
-                   glm::vec4(0.1f, 0.1f, 0.1f, 0.7f) * c);
+            uiSkinnedPanel(r, glm::vec4(skin::kPanel.r, skin::kPanel.g, skin::kPanel.b, 1.0f) * c, 0.6f, 0);
             if (!cmd.text.empty())
                 uiText(cmd.text, r, px, static_cast<int>(TextAlignment::UpperCenter), c, false, true);
             break;
@@ -239,11 +331,9 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
         case GUICommand::Kind::Button: {
             const bool over = r.contains(Input::mousePosition());
             const bool down = over && Input::mouseButton(0);
-            const float k = down ? 0.35f : over ? 0.55f : 0.45f;
-            uiUse(textures.white().id, false);
-            uiQuad({r.x, r.y}, {r.x + r.width, r.y + r.height}, {0, 0}, {1, 1},
-                   glm::vec4(k, k, k, 0.85f) * c);
-            uiText(cmd.text, r, px, static_cast<int>(TextAlignment::MiddleCenter), c, false, true);
+            const float k = over && !down ? 1.12f : 1.0f;
+            uiSkinnedPanel(r, glm::vec4(glm::vec3(skin::kButton) * k, 1.0f) * c, 0.6f, down ? 2 : 1);
+            uiText(cmd.text, Rect{r.x, down ? r.y - 1.5f : r.y, r.width, r.height}, px, static_cast<int>(TextAlignment::MiddleCenter), c, false, true);
             break;
         }
         }

@@ -134,6 +134,10 @@ private:
 
 } // namespace
 
+namespace {
+constexpr float kMasterGain = 0.5f;
+} // namespace
+
 std::unique_ptr<AudioOutput> makeSdlAudioOutput() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::info(std::string("Sound: no audio system (") + SDL_GetError() + "); playing silent");
@@ -145,6 +149,9 @@ std::unique_ptr<AudioOutput> makeSdlAudioOutput() {
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
+    // Headroom: the mixer adds its channels and clips the sum, and a goal stacks the crowd bed,
+    // the goal signal, the crowd's roar and the net; every voice plays at this share of full scale.
+    Mix_MasterVolume(static_cast<int>(kMasterGain * MIX_MAX_VOLUME));
     auto out = std::make_unique<SdlAudioOutput>();
     int freq = 0, channels = 0;
     Uint16 format = 0;

@@ -25,27 +25,27 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uEmission;
 uniform int uUnlit;
 uniform int uTwoSided;
 uniform int uFogMode;
 uniform vec3 uFogParams;
+uniform vec3 uFogColor;
 uniform vec3 uCamPos;
 out vec2 vUV;
-flat out vec4 vColor; // one colour per instance: nothing to interpolate
-out vec3 vLight;
-out float vFogKeep;
+// the fragment is texture * vScale + vOffset: light, tint, emission and fog folded in here
+out vec4 vScale;
+out vec3 vOffset;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
     vUV = aUV * iUvST.xy + iUvST.zw;
-    vColor = iColor;
-    if (uUnlit == 1) {
-        vLight = vec3(1.0);
-    } else {
+    vec3 light = vec3(1.0);
+    if (uUnlit == 0) {
         vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
         float d = dot(n, uLightDir);
         d = uTwoSided == 1 ? abs(d) : max(d, 0.0);
-        vLight = uAmbient + uLightColor * d;
+        light = uAmbient + uLightColor * d;
     }
     float keep = 1.0;
     if (uFogMode != 0) {
@@ -59,31 +59,34 @@ void main() {
             keep = exp(-k * k);
         }
     }
-    vFogKeep = keep;
+    vScale = vec4(iColor.rgb * light * keep, iColor.a);
+    vOffset = uEmission * keep + uFogColor * (1.0 - keep);
     gl_Position = uViewProj * w;
 }
 )";
 
-// The fragment shader comes in two builds: with the alpha cut-out (nets, numbers, sprites) and
-// without it; a shader that can discard costs every fragment more on a software renderer.
+// The fragment shader comes in three builds: with the alpha cut-out (nets, numbers, sprites),
+// without it, and flat (no texture: the colour alone); a shader that can discard, or samples a
+// texture it does not need, costs every fragment more on a software renderer.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 %DEFINES%
 in vec2 vUV;
-flat in vec4 vColor;
-in vec3 vLight;
-in float vFogKeep;
+in vec4 vScale;
+in vec3 vOffset;
 uniform sampler2D uTex;
-uniform vec3 uEmission;
-uniform vec3 uFogColor;
 uniform float uCutoff;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTex, vUV) * vColor;
+#ifdef FLAT
+    fragColor = vec4(vScale.rgb + vOffset, vScale.a);
+#else
+    vec4 t = texture(uTex, vUV);
 #ifdef CUTOUT
-    if (base.a < uCutoff)
+    if (t.a * vScale.a < uCutoff)
         discard;
 #endif
-    fragColor = vec4(mix(uFogColor, base.rgb * vLight + uEmission, vFogKeep), base.a);
+    fragColor = vec4(t.rgb * vScale.rgb + vOffset, t.a * vScale.a);
+#endif
 }
 )";
 

@@ -20,9 +20,19 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string_view>
 #include <stb_image_write.h>
 
 namespace engine {
+
+namespace {
+bool gContextIsES = false;
+} // namespace
+
+bool Window::contextIsES() {
+    return gContextIsES;
+}
+
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -67,8 +77,10 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string& error
         Log::info(std::string("Window: no game-pad support: ") + SDL_GetError());
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, cfg.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        cfg.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    gContextIsES = cfg.gles;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -90,9 +102,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string& error
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        error = std::string("cannot create an OpenGL 3.3 core context (install Mesa's "
-                            "libgl1-mesa-dri): ") +
-                SDL_GetError();
+        error = std::string(cfg.gles ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 core context") +
+                " (install Mesa's libgl1-mesa-dri): " + SDL_GetError();
         SDL_DestroyWindow(impl->window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return nullptr;
@@ -297,7 +308,7 @@ void Window::drawDebugPanel(const Renderer& renderer) {
         ImGui::GetIO().IniFilename = nullptr;
         ImGui::StyleColorsDark();
         ImGui_ImplSDL2_InitForOpenGL(impl_->window, impl_->context);
-        ImGui_ImplOpenGL3_Init("#version 330 core");
+        ImGui_ImplOpenGL3_Init(gContextIsES ? "#version 300 es" : "#version 330 core");
         impl_->imgui = true;
     }
     ImGui_ImplOpenGL3_NewFrame();
@@ -348,7 +359,12 @@ std::string Window::videoDriver() const {
 
 std::string Window::rendererName() const {
     const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return r ? r : "unknown";
+    std::string name = r ? r : "unknown";
+    // what the driver says it gave, not what was asked for
+    const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (v && std::string_view(v).find("OpenGL ES") != std::string_view::npos)
+        name += ", OpenGL ES";
+    return name;
 }
 
 bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) const {

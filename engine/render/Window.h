@@ -19,12 +19,16 @@ struct WindowConfig {
     bool resizable = true;
     /// Hidden windows still render (screenshots, benchmarks).
     bool hidden = false;
+    /// Ask for an OpenGL ES 3.0 context (as a phone gives) instead of desktop OpenGL 3.3 core.
+    bool gles = false;
 };
 
 /// The desktop window with its OpenGL 3.3 core context. Owns SDL's video and game-controller
 /// parts; one window per process. Everything runs on the main thread.
 class Window {
 public:
+    /// Whether the current window's context is OpenGL ES (the renderer picks its shader dialect).
+    static bool contextIsES();
     /// Opens the window and its context and loads the GL entry points. On failure returns nullptr
     /// and sets `error` to a line that says what is missing (no display, no GL 3.3 driver, ...).
     [[nodiscard]] static std::unique_ptr<Window> open(const WindowConfig& cfg, std::string& error);

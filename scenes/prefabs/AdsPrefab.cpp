@@ -16,6 +16,7 @@
 #include "game/ads/RewardedAdController.h"
 #include "game/ads/RewardedInterstitialAdController.h"
 #include "game/ads/VersionUpdater.h"
+#include "game/menus/AdGatedLoad.h"
 
 namespace scenes {
 namespace {
@@ -268,6 +269,24 @@ GameObject* buildAdsController() {
 
 void registerAdsPrefab() {
     engine::Prefabs::add("AdsController", [] { return buildAdsController(); });
+    // The menus' ad-gated scene loads ask the ad controller for their interstitial.
+    game::AdGate::adsReady = [] {
+        game::AdsController* ads = game::AdsController::Instance();
+        return ads && ads->AdAvailability() &&
+               ads->remoteOn(static_cast<int>(game::RemoteConfigAdsKey_Admob::Interstitial));
+    };
+    game::AdGate::showLoadingScreen = [] {
+        if (game::AdsController* ads = game::AdsController::current(); ads && ads->_LoadingScreen)
+            ads->_LoadingScreen->setActive(true);
+    };
+    game::AdGate::showInterstitial = [] {
+        if (game::AdsController* ads = game::AdsController::current())
+            ads->ShowInterstitial();
+    };
+    game::AdGate::loadingScreenShown = [] {
+        game::AdsController* ads = game::AdsController::current();
+        return ads && ads->_LoadingScreen && ads->_LoadingScreen->activeSelf();
+    };
 }
 
 } // namespace scenes

@@ -1,4 +1,5 @@
 #include "scenes/prefabs/MatchPrefabs.h"
+#include "scenes/prefabs/FigureBody.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
@@ -139,11 +140,12 @@ engine::GameObject* makeMatchPlayer(const std::string& name, bool local, const g
     cap->setCenter(glm::vec3(0.0f, 0.92f, 0.0f));
     auto* src = go->addComponent<engine::AudioSource>();
     src->playOnAwake = false;
-    auto* fig = go->addComponent<engine::Figure>();
-    fig->shirtColor = shirt;
-    fig->shortsColor = shorts;
-    fig->shirtNumber = number;
-    fig->numberTexture = "Numbers/" + std::to_string(number);
+    FigureLook look;
+    look.shirt = shirt;
+    look.shorts = shorts;
+    look.number = number;
+    look.variant = number + (local ? 0 : 7);
+    auto* fig = addFigureBody(go, look);
     attachPose(*fig, anim);
     auto* p = go->addComponent<game::Player>();
     p->Name = name;
@@ -177,10 +179,11 @@ engine::GameObject* makeMatchKeeper(const std::string& name, bool local, const g
     cap->setCenter(glm::vec3(0.0f, 0.91f, 0.0f));
     auto* src = go->addComponent<engine::AudioSource>();
     src->playOnAwake = false;
-    auto* fig = go->addComponent<engine::Figure>();
-    fig->shirtColor = shirt;
-    fig->shirtNumber = 1;
-    fig->numberTexture = "Numbers/1";
+    FigureLook look;
+    look.shirt = shirt;
+    look.number = 1;
+    look.variant = local ? 2 : 9;
+    auto* fig = addFigureBody(go, look);
     attachPose(*fig, anim);
     go->addComponent<game::GoalKeeperr>();
     // The right hand, just clear of his own capsule (0.35) plus the ball (0.11), and close in:

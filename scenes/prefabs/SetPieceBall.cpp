@@ -10,6 +10,7 @@
 #include "game/shot/Shoot.h"
 #include "game/shot/Wall.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
+#include "scenes/prefabs/FigureBody.h"
 
 #include <string>
 
@@ -140,11 +141,13 @@ game::Wall* buildWall(const GoalRig& goal, int poolSize, std::string_view countr
         auto* box = man->addComponent<engine::BoxCollider>();
         box->setSize(glm::vec3(0.55f, 1.85f, 0.35f));
         box->setCenter(glm::vec3(0.0f, 0.925f, 0.0f));
-        auto* fig = man->addComponent<engine::Figure>();
-        fig->height = 1.82f;
-        fig->shirtColor = engine::Color(0.95f, 0.85f, 0.1f, 1.0f);
-        fig->shortsColor = engine::Color(0.1f, 0.3f, 0.8f, 1.0f);
-        fig->kitTexture = "Uniform/UniformFootball_" + std::string(countryName);
+        FigureLook look;
+        look.height = 1.82f;
+        look.shirt = engine::Color(0.95f, 0.85f, 0.1f, 1.0f);
+        look.shorts = engine::Color(0.1f, 0.3f, 0.8f, 1.0f);
+        look.kit = "Uniform/UniformFootball_" + std::string(countryName);
+        look.variant = i;
+        auto* fig = addFigureBody(man, look);
         pool.emplace_back(man);
         figures.emplace_back(fig);
     }

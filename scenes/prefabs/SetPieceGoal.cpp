@@ -1,4 +1,3 @@
-#include "game/menus/Shop.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/renderdata/Material.h"
@@ -35,17 +34,22 @@ void buildSetPiecePitch() {
     auto* pitch = GameObject::create("Pitch");
     pitch->setTag("Ground");
     pitch->addComponent<engine::PlaneCollider>()->setFriction(0.8f);
-    // the stadium chosen in the shop colours the ground
-    auto grass = flatMaterial("Grass", game::stadiumGrass(game::StadiumManager::StadiumNum));
-    grass->mainTexture = "Textures/Grass";
-    grass->textureScale = glm::vec2(12.0f, 18.0f);
+    // Mown stripes across the field, flat colours: a grass texture costs every pixel of the lower
+    // half of the screen a lookup.
+    auto light = flatMaterial("GrassLight", engine::Color(0.085f, 0.40f, 0.06f, 1.0f));
+    auto dark = flatMaterial("GrassDark", engine::Color(0.066f, 0.34f, 0.048f, 1.0f));
+    constexpr int kStripes = 30;
+    constexpr float kStripe = 4.0f; // metres; 120 m from z = 30 to z = -90
     auto* grassView = GameObject::create("Grass", pitch);
-    grassView->transform()->setLocalPosition(glm::vec3(0.0f, 0.0f, -30.0f));
-    grassView->transform()->setLocalScale(glm::vec3(8.0f, 1.0f, 12.0f)); // 80 m x 120 m
-    auto* gr = grassView->addComponent<MeshRenderer>();
-    gr->mesh = PrimitiveMesh::Plane;
-    gr->setSharedMaterial(grass);
-    gr->castShadows = false;
+    for (int i = 0; i < kStripes; ++i) {
+        auto* stripe = GameObject::create("GrassStripe", grassView);
+        stripe->transform()->setPosition(glm::vec3(0.0f, 0.0f, 30.0f - kStripe * (static_cast<float>(i) + 0.5f)));
+        stripe->transform()->setLocalScale(glm::vec3(10.0f, 1.0f, kStripe / 10.0f)); // 100 m wide
+        auto* gr = stripe->addComponent<MeshRenderer>();
+        gr->mesh = PrimitiveMesh::Plane;
+        gr->setSharedMaterial(i % 2 == 0 ? light : dark);
+        gr->castShadows = false;
+    }
 
     // Markings: goal line, six-yard box, penalty box, the spot and the arc's chord.
     auto white = flatMaterial("Lines", engine::Color(0.95f, 0.95f, 0.95f, 1.0f), "Unlit/Color");
@@ -69,6 +73,32 @@ void buildSetPiecePitch() {
     backdrop->transform()->setPosition(glm::vec3(0.0f, 50.0f, 25.0f));
     backdrop->addComponent<engine::BoxCollider>()->setSize(glm::vec3(400.0f, 120.0f, 1.0f));
     engine::Physics::ignoreLayerCollision(kLayerBall, kLayerSwipeCatcher, true);
+}
+
+GameObject* buildNetSheet(GameObject* parent, const glm::vec3& centre, const glm::vec3& boxSize) {
+    constexpr float kNetCell = 0.48f; // metres of net per texture tile (four meshes across)
+    // the box's thin axis becomes the quad's normal
+    glm::vec3 euler(0.0f), scale(boxSize.x, boxSize.y, 1.0f);
+    if (boxSize.x < boxSize.y && boxSize.x < boxSize.z) {
+        euler = {0.0f, 90.0f, 0.0f};
+        scale = {boxSize.z, boxSize.y, 1.0f};
+    } else if (boxSize.y < boxSize.z && boxSize.y < boxSize.x) {
+        euler = {90.0f, 0.0f, 0.0f};
+        scale = {boxSize.x, boxSize.z, 1.0f};
+    }
+    auto* sheet = GameObject::create("NetSheet", parent);
+    sheet->transform()->setPosition(centre);
+    sheet->transform()->setEulerAngles(euler);
+    sheet->transform()->setLocalScale(scale);
+    auto mat = flatMaterial("Net", engine::Color(1.0f, 1.0f, 1.0f, 0.9f), "Transparent/Diffuse");
+    mat->mainTexture = "Textures/Net";
+    mat->setTransparent(true);
+    mat->textureScale = glm::vec2(scale.x / kNetCell, scale.y / kNetCell);
+    auto* r = sheet->addComponent<MeshRenderer>();
+    r->mesh = PrimitiveMesh::Quad;
+    r->setSharedMaterial(mat);
+    r->castShadows = false;
+    return sheet;
 }
 
 GoalRig buildGoal() {
@@ -109,10 +139,9 @@ GoalRig buildGoal() {
         go->addComponentWith<game::Pole>([&](game::Pole& pole) { pole._myPole = p.area; });
     }
 
-    // The net: back, sides and roof, see-through; the ball loses two thirds of its speed in it.
-    auto netMat = flatMaterial("Net", engine::Color(1.0f, 1.0f, 1.0f, 0.45f), "Transparent/Diffuse");
-    netMat->mainTexture = "Textures/Net";
-    netMat->setTransparent(true);
+    // The net: back, sides and roof. The ball meets boxes (it loses two thirds of its speed in
+    // them); the eye sees thin cords, a fine mesh on quads just inside the boxes' faces, blended
+    // so that it reads as a net from the front and from behind and the keeper shows through it.
     const float d = kGoalDepth;
     const struct {
         const char* name;
@@ -124,9 +153,12 @@ GoalRig buildGoal() {
         {"NetTop", {0.0f, kGoalHeight + 0.2f, d * 0.5f + 0.15f}, {2 * px + 0.2f, 0.2f, d}},
     };
     for (const auto& n : nets) {
-        auto* go = visualBox(n.name, n.pos, n.size, netMat, goal);
+        auto* go = GameObject::create(n.name, goal);
+        go->transform()->setPosition(n.pos);
+        go->transform()->setLocalScale(n.size);
         go->setTag("Net");
         go->addComponent<engine::BoxCollider>();
+        buildNetSheet(goal, n.pos, n.size);
     }
 
     // The judge's points: inner edges of the posts, underside of the bar, the line, the back.

@@ -5,6 +5,7 @@
 #include "engine/renderdata/Material.h"
 #include "game/shot/GoalKeeper.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
+#include "scenes/prefabs/FigureBody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,12 +162,14 @@ KeeperRig buildKeeper(const GoalRig& goal, std::string_view countryName, GameObj
     keeper->transform()->setEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f)); // facing the kicker
     auto* animator = keeper->addComponent<engine::Animator>();
     animator->setController(controller);
-    auto* fig = keeper->addComponent<engine::Figure>();
-    fig->height = 1.88f;
-    fig->shirtColor = engine::Color(0.1f, 0.75f, 0.3f, 1.0f);
-    fig->shortsColor = engine::Color(0.05f, 0.05f, 0.05f, 1.0f);
-    fig->kitTexture = kit;
-    fig->shirtNumber = 1;
+    FigureLook look;
+    look.height = 1.88f;
+    look.shirt = engine::Color(0.1f, 0.75f, 0.3f, 1.0f);
+    look.shorts = engine::Color(0.05f, 0.05f, 0.05f, 1.0f);
+    look.kit = kit;
+    look.number = 1;
+    look.variant = 3;
+    auto* fig = addFigureBody(keeper, look);
 
     auto* bodyGo = GameObject::create("GoalKeeperBody");
     bodyGo->setTag("Player");

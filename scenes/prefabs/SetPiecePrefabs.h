@@ -40,6 +40,10 @@ inline constexpr float kPostRadius = 0.06f;
 /// Green pitch with its markings around the goal, the ground plane, and the swipe backdrop.
 void buildSetPiecePitch();
 
+/// A goal net's visible sheet over a net collider box of `boxSize` centred at `centre`: a thin
+/// see-through mesh across the box's two long axes.
+engine::GameObject* buildNetSheet(engine::GameObject* parent, const glm::vec3& centre, const glm::vec3& boxSize);
+
 struct GoalRig {
     engine::GameObject* root = nullptr;
     engine::Transform* leftPost = nullptr;  ///< judge point on the inner edge of the left post (x < 0)

@@ -98,6 +98,9 @@ def main():
     w, h = img[0], img[1]
     print("picture %dx%d" % (w, h))
     failures = []
+    # asked for OpenGL ES: the driver must have given it (the game names the context it drew with)
+    if "--gles" in cmd and "OpenGL ES" not in run.stdout:
+        failures.append("asked for an OpenGL ES context but the frame was not drawn on one")
 
     # the camera looks down at the pitch: most of the lower third is grass
     samples = [(w * (i + 0.5) / 16, h * (j + 0.5) / 12) for i in range(16) for j in range(4)]
