@@ -357,8 +357,6 @@ void buildMainMenu() {
     });
 
     auto* levelMenu = buildLevelMenuPanel(root, *w);
-    // The level screen opens behind an interstitial when one may be shown.
-    levelMenu->addComponentWith<game::ShowAdsOnPannels>([](game::ShowAdsOnPannels& p) { p._waitPlayAds = 0.2f; });
     Ref<GameObject> lm(levelMenu);
     left("LevelMenuButton", "LEVELS", [lm] {
         if (lm)
@@ -431,9 +429,8 @@ void buildMainMenu() {
         if (qp)
             qp->setActive(false);
     }, kButtonAlt);
-    // The quit question carries the native ad; no app-open ad may cover it on a return.
+    // No app-open ad may cover the quit question on a return.
     quitPanel->addComponent<game::OpenAppChecker>();
-    quitPanel->addComponentWith<game::NativeAdScript>([](game::NativeAdScript& n) { n.IsNative = true; });
     quitPanel->setActive(false);
     right("QuitButton", "QUIT", [qp] {
         if (qp)

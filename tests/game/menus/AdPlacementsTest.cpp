@@ -200,4 +200,29 @@ TEST_F(Placements, EveryScenesBannerStaysClearOfItsControls) {
     }
 }
 
+TEST_F(Placements, MainMenuVideoButtonPaysTheMenusRewardOnce) {
+    for (const char* json : {R"({"ads":{"durationS":3}})", R"({"ads":{"fill":0}})"}) {
+        SCOPED_TRACE(json);
+        const bool fills = std::string(json).find("fill") == std::string::npos;
+        make(json);
+        startAds();
+        engine::SceneManager::loadScene("MainMenu");
+        simulate(2.0);
+        if (engine::GameObject* age = engine::GameObject::find("AgeYes"))
+            age->getComponent<engine::Button>()->click();
+        step();
+        if (engine::GameObject* menu = engine::GameObject::find("MenuCanvas"))
+            if (engine::GameObject* main = menu->findChild("MainPanel"))
+                main->setActive(true);
+        step();
+        auto* video = engine::GameObject::findObjectOfType<game::WatchVideo>();
+        ASSERT_NE(video, nullptr);
+        const int before = game::GameData::coins();
+        video->ShowWatchVideo();
+        simulate(3.1 + 3.5);
+        EXPECT_EQ(game::GameData::coins() - before, fills ? 100 : 0);
+        EXPECT_EQ(up(ads()._noAdsAvailablePannel), !fills);
+    }
+}
+
 } // namespace
