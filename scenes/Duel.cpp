@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIKit.h"
 #include "engine/ui/Widgets.h"
+#include "game/menus/AdPlacements.h"
 #include "game/menus/SoundManager.h"
 #include "game/modes/DuelDrivers.h"
 #include "game/modes/ShotEngineStage.h"
@@ -126,7 +127,14 @@ void buildDuel() {
     restart->addComponent<engine::Image>()->color = engine::Color{0.2f, 0.6f, 0.25f, 1.0f};
     restart->addComponent<engine::Button>();
     label("RestartLabel", restart, {0.5f, 0.5f}, {0.0f, 0.0f}, {240.0f, 80.0f}, "Restart", 36);
+    // The result shows the cross-promotion strip; no app-open ad covers it on a return.
+    panel->addComponent<game::OpenAppChecker>();
+    panel->addComponentWith<game::NativeAdScript>([](game::NativeAdScript& n) { n.IsCpBanner = true; });
     panel->setActive(false);
+    // The banner in the top-right corner: the ball and the keeper's buttons are below.
+    canvasGo->addComponentWith<game::BannerPlacement>(
+        [](game::BannerPlacement& b) { b.position = platform::AdPosition::TopRight; });
+    canvasGo->addComponent<game::AdRequestRemaining>();
 
     // ---- the duel ----
     auto* duel = GameObject::create("SimpleMatchLogic");

@@ -22,6 +22,7 @@
 #include "game/menus/Shop.h"
 #include "game/menus/Competition.h"
 #include "game/menus/AdGatedLoad.h"
+#include "game/menus/AdPlacements.h"
 #include "engine/core/Time.h"
 #include "game/menus/SelectTeamManager.h"
 #include "game/menus/StaticValues.h"
@@ -430,6 +431,10 @@ void buildFootballMatch() {
     auto* canvasGo = GameObject::create("MatchCanvas");
     canvasGo->addComponent<engine::Canvas>();
     auto* wiring = canvasGo->addComponent<MatchButtonWiring>();
+    // The banner along the bottom between the stick and the pass button.
+    canvasGo->addComponentWith<game::BannerPlacement>(
+        [](game::BannerPlacement& b) { b.position = platform::AdPosition::Bottom; });
+    canvasGo->addComponent<game::AdRequestRemaining>();
     // The pause script's first frame sets time to 1 and the pass button's freezes the match until
     // the first touch; first frames run in creation order, so the pause script comes first.
     auto* pauseScriptGo = GameObject::create("PauseScript", canvasGo);
@@ -498,6 +503,9 @@ void buildFootballMatch() {
         if (ps)
             ps->loadScene("MainMenu");
     });
+    // The paused match shows the cross-promotion strip; no app-open ad covers it on a return.
+    pauseMenu->addComponent<game::OpenAppChecker>();
+    pauseMenu->addComponentWith<game::NativeAdScript>([](game::NativeAdScript& n) { n.IsCpBanner = true; });
     pauseMenu->setActive(false);
     auto* menuButton = uiButton("PauseMenuButton", joy, {0.0f, 1.0f}, {60, -50}, {90, 60}, "MENU", *wiring, [ps] {
         if (ps)
@@ -521,6 +529,21 @@ void buildFootballMatch() {
     // The win panel pays the reward when it shows; it is built hidden so the reward waits for it.
     youWin->setActive(false);
     youWin->addComponentWith<game::GiveReward>([](game::GiveReward& g) { g.Reward = kMatchWinReward; });
+    // A video doubles the win's coins: the reward object pays each time it is switched on.
+    auto* videoReward = GameObject::create("VideoReward", youWin);
+    videoReward->setActive(false);
+    videoReward->addComponentWith<game::GiveReward>([](game::GiveReward& g) { g.Reward = kMatchWinReward; });
+    auto* doubleCoins = uiButton("DoubleCoinsButton", youWin, {0.5f, 0.5f}, {0, -300}, {340, 56},
+                                 "VIDEO: DOUBLE COINS", *wiring, {});
+    engine::Ref<GameObject> rewardRef(videoReward);
+    doubleCoins->gameObject()->addComponentWith<game::WatchVideo>([rewardRef](game::WatchVideo& v) {
+        v.RewadFunction = [rewardRef] {
+            if (!rewardRef)
+                return;
+            rewardRef->setActive(false);
+            rewardRef->setActive(true);
+        };
+    });
     auto* youLose = uiText("Youlose", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "YOU LOSE", 48);
     auto* draw = uiText("DrawPanel", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "DRAW", 48);
     auto* congrats = uiText("CongratsMessage", canvasGo, {0.5f, 0.5f}, {0, 50}, {500, 50}, "TOURNAMENT WON!", 30);

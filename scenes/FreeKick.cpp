@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/menus/AdPlacements.h"
 #include "game/shot/CameraManager.h"
 #include "game/shot/DemoShoot.h"
 #include "game/shot/GoalKeeper.h"
@@ -56,6 +57,11 @@ void buildFreeKick() {
     engine::GameObject::create("SoundLogic")->addComponent<game::SimpleSoundLogic>()->stage =
         std::make_shared<game::ShotEngineStage>();
     buildShotFeedback(engine::uikit::canvas("FreeKickCanvas"), true);
+    // The banner along the top: the ball, the wall and the goal are below it.
+    auto* ads = engine::GameObject::create("AdPlacements");
+    ads->addComponentWith<game::BannerPlacement>(
+        [](game::BannerPlacement& b) { b.position = platform::AdPosition::Top; });
+    ads->addComponent<game::AdRequestRemaining>();
 }
 
 } // namespace scenes

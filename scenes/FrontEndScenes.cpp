@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "game/menus/AdPlacements.h"
 #include "game/menus/Competition.h"
 #include "game/menus/GameData.h"
 #include "game/menus/MainMenu.h"
@@ -139,6 +140,10 @@ void buildSelectTeams() {
     auto* managers = GameObject::create("Managers", root);
     auto* bm = managers->addComponent<game::buttonmanager1>();
     auto* fm = managers->addComponent<game::FriendlyMatch>();
+    // The banner in the top-right corner, clear of the team cards and the start button.
+    managers->addComponentWith<game::BannerPlacement>(
+        [](game::BannerPlacement& b) { b.position = platform::AdPosition::TopRight; });
+    managers->addComponent<game::AdRequestRemaining>();
     Card mine = sideCard("LocalCard", root, -300, "YOUR TEAM");
     Card theirs = sideCard("VisitCard", root, 300, "OPPONENT");
     auto* local = selector(mine, "Local", 0);

@@ -5,6 +5,7 @@
 #include "engine/renderdata/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "game/menus/AdPlacements.h"
 #include "game/menus/Competition.h"
 #include "game/menus/GameData.h"
 #include "game/menus/MainMenu.h"
@@ -33,6 +34,9 @@ struct BallItem {
 };
 // The shop's balls: the object name is the store key (1 = owned). The first costs what one won
 // duel pays; the classic ball every run starts with is free.
+// What one watched video pays on the menus.
+constexpr int kVideoCoins = 100;
+
 constexpr std::array<BallItem, 6> kBalls{{{"Ball_Street", "STREET", 50, "Textures/Ball_Street"},
                                           {"Ball_Fire", "FIRE", 300, "Textures/Ball_Fire"},
                                           {"Ball_Ice", "ICE", 600, "Textures/Ball_Ice"},
@@ -71,6 +75,15 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
             cp->setActive(false);
         if (bp)
             bp->setActive(true);
+    });
+    // A video pays the coins the player is short of (a part of them at least).
+    auto* coinsVideo = button("CoinsPanelVideo", coinsPanel, {0.5f, 0.0f}, {0, 95}, {360, 56},
+                              "WATCH A VIDEO: +" + std::to_string(kVideoCoins), w, {}, kButtonAlt, 22);
+    coinsVideo->gameObject()->addComponentWith<game::WatchVideo>([](game::WatchVideo& v) {
+        v.RewadFunction = [] {
+            if (auto* mm = engine::GameObject::findObjectOfType<game::mainmenuscript>())
+                mm->WatchReward(kVideoCoins);
+        };
     });
     coinsPanel->setActive(false);
 
@@ -258,7 +271,12 @@ void buildMainMenu() {
 
     auto* managers = GameObject::create("MenuManagers", root);
     auto* bm = managers->addComponent<game::buttonmanager1>();
-    managers->addComponent<game::mainmenuscript>();
+    auto* mms = managers->addComponent<game::mainmenuscript>();
+    // The banner along the bottom (under the tip line); the first menu of a run preloads a video.
+    managers->addComponentWith<game::BannerPlacement>(
+        [](game::BannerPlacement& b) { b.position = platform::AdPosition::Bottom; });
+    managers->addComponent<game::AdRequestRemaining>();
+    Ref<game::mainmenuscript> mmsRef(mms);
     auto* friendly = managers->addComponent<game::FriendlyMatch>();
     auto* tm = managers->addComponent<game::Tournament_Manager>();
     bm->setlink("https://play.google.com/store/search?q=football&c=apps");
@@ -411,13 +429,23 @@ void buildMainMenu() {
         if (qp)
             qp->setActive(false);
     }, kButtonAlt);
+    // No app-open ad may cover the quit question on a return.
+    quitPanel->addComponent<game::OpenAppChecker>();
     quitPanel->setActive(false);
     right("QuitButton", "QUIT", [qp] {
         if (qp)
             qp->setActive(true);
     });
 
-    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 50}, {1100, 40}, "", 24);
+    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 110}, {1100, 40}, "", 24);
+    auto* video = button("WatchVideoButton", mainPanel, {0.5f, 1.0f}, {0, -150}, {300, 56}, "FREE COINS: VIDEO", *w, {},
+                         kButtonAlt, 20);
+    video->gameObject()->addComponentWith<game::WatchVideo>([mmsRef](game::WatchVideo& v) {
+        v.RewadFunction = [mmsRef] {
+            if (mmsRef)
+                mmsRef->WatchReward(kVideoCoins);
+        };
+    });
     tip->addComponent<game::TipsTeller>();
 
     // Shop and statistics, each with its close button.
@@ -432,6 +460,7 @@ void buildMainMenu() {
         if (statsRef)
             statsRef->setActive(false);
     });
+    statsPanel->addComponent<game::OpenAppChecker>();
     statsPanel->setActive(false);
 
     // The age question, asked until it is answered once.

@@ -9,8 +9,10 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AppOpenAdController.h"
+#include "game/ads/BannerViewController.h"
 #include "game/ads/ConsentController.h"
 #include "game/ads/InterstitialAdController.h"
+#include "game/ads/NativeOverlayAdController.h"
 #include "game/ads/RemoteConfigAdsData.h"
 #include "game/ads/RewardedAdController.h"
 #include "game/ads/VersionUpdater.h"
@@ -196,35 +198,61 @@ bool AdsController::IsMemorySufficient() const {
 }
 
 // ---- banner and native formats ----
-// Their controllers arrive with the banner and native formats; until a scene sets one, each of
-// these operations stops at its "controller present" step, as the operations do for any missing
-// controller.
 
-void AdsController::RequestBanner() {}
-void AdsController::ShowBanner() {}
-void AdsController::HideBanner() {}
-void AdsController::ChangeBannerPosition(int) {}
+void AdsController::RequestBanner() {
+    if (AdAvailability() && isBannerAdUsed && banner)
+        banner->LoadAd();
+}
+
+void AdsController::ShowBanner() {
+    if (AdAvailability() && isBannerAdUsed && remoteOn(static_cast<int>(Key::Banner)) && banner)
+        banner->ShowAd();
+}
+
+void AdsController::HideBanner() {
+    if (isBannerAdUsed && banner)
+        banner->HideAd();
+}
+
+void AdsController::ChangeBannerPosition(int adPosition) {
+    if (AdAvailability() && isBannerAdUsed && banner)
+        banner->ChangeBannerPosition(static_cast<platform::AdPosition>(adPosition));
+}
+
 bool AdsController::IsBannerShow() const {
-    return false;
+    return isBannerAdUsed && banner && banner->isBannerShow;
 }
+
 bool AdsController::IsNativeBannerShow() const {
-    return false;
+    return isNativeAdUsed && nativeBanner && nativeBanner->isBannerShow;
 }
-void AdsController::RequestBannerNative() {}
+
+void AdsController::RequestBannerNative() {
+    if (AdAvailability() && isNativeOverlayAdUsed && nativeOverlayAd)
+        nativeOverlayAd->LoadAd();
+}
 
 void AdsController::ShowBannerNative() {
-    if (AdAvailability() && isNativeOverlayAdUsed && remoteOn(static_cast<int>(Key::BannerNative)))
-        return; // the native overlay controller shows it
+    if (AdAvailability() && isNativeOverlayAdUsed && remoteOn(static_cast<int>(Key::BannerNative))) {
+        if (nativeOverlayAd)
+            nativeOverlayAd->ShowAd();
+        return;
+    }
     ShowCPNative();
 }
 
-void AdsController::ShowNativeRendar() {}
+void AdsController::ShowNativeRendar() {
+    if (AdAvailability() && isNativeOverlayAdUsed && remoteOn(static_cast<int>(Key::BannerNative)) &&
+        nativeOverlayAd)
+        nativeOverlayAd->RenderAd();
+}
 
 void AdsController::HideBannerNative() {
+    if (isNativeOverlayAdUsed && nativeOverlayAd)
+        nativeOverlayAd->HideAd();
     showObject(_CPNativeAd, false);
     isBannerNativeCPShowing = false;
 }
-
 // ---- cross-promotion panels ----
 
 void AdsController::ShowCPNative() {
@@ -255,7 +283,9 @@ void AdsController::ShowCPInterstitial() {
     const RemoteConfigAdsData& d = remoteConfigAdsData ? *remoteConfigAdsData : RemoteConfigAdsData::shared();
     if (!d.InterstitialCPAdstatus(RemoteConfigAdsKey_CPInterstitial::CP_Interstitial))
         return;
-    backupTimeScale = engine::Time::timeScale();
+    // A second open while the panel is up keeps the pace saved by the first one.
+    if (!activeScreen(_CPInterstitalAd))
+        backupTimeScale = engine::Time::timeScale();
     engine::Time::setTimeScale(0.0f);
     showObject(_CPInterstitalAd, true);
 }
@@ -497,6 +527,12 @@ void AdsController::SetUpTestIDs() {
     using platform::AdFormat;
     if (openAdController)
         openAdController->_adUnitId = platform::testAdUnit(AdFormat::AppOpen);
+    if (banner)
+        banner->_adUnitId = platform::testAdUnit(AdFormat::Banner);
+    if (nativeOverlayAd)
+        nativeOverlayAd->_adUnitId = platform::testAdUnit(AdFormat::Native);
+    if (nativeBanner)
+        nativeBanner->_adUnitId = platform::testAdUnit(AdFormat::Banner);
     if (interstitial)
         interstitial->_adUnitId = platform::testAdUnit(AdFormat::Interstitial);
     if (rewardedAd)

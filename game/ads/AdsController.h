@@ -22,7 +22,10 @@ class Text;
 namespace game {
 
 class AppOpenAdController;
+class BannerViewController;
 class ConsentController;
+class NativeBannerViewController;
+class NativeOverlayAdController;
 class InterstitialAdController;
 class RemoteConfigAdsData;
 class RewardedAdController;
@@ -47,8 +50,11 @@ public:
     bool isOpenAppAdUsed = true;
     engine::Ref<AppOpenAdController> openAdController;
     bool isBannerAdUsed = true;
+    engine::Ref<BannerViewController> banner;
     bool isNativeOverlayAdUsed = true;
+    engine::Ref<NativeOverlayAdController> nativeOverlayAd;
     bool isNativeAdUsed = true;
+    engine::Ref<NativeBannerViewController> nativeBanner;
     bool isInterstitialAdUsed_MM = true;
     engine::Ref<InterstitialAdController> interstitial;
     bool isRewardedAdUsed = true;

@@ -7,8 +7,11 @@
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AppOpenAdController.h"
+#include "game/ads/BannerViewController.h"
 #include "game/ads/ConsentController.h"
+#include "game/ads/CrossPromo.h"
 #include "game/ads/InterstitialAdController.h"
+#include "game/ads/NativeOverlayAdController.h"
 #include "game/ads/RemoteConfigAdsData.h"
 #include "game/ads/RewardedAdController.h"
 #include "game/ads/RewardedInterstitialAdController.h"
@@ -29,6 +32,9 @@ constexpr const char* kInterstitialLowRamUnit = "tb-house-pub-3940571286401157/5
 constexpr const char* kRewardedUnit = "tb-house-pub-3940571286401157/8164029357";
 constexpr const char* kRewardedLowRamUnit = "tb-house-pub-3940571286401157/8164029358";
 constexpr const char* kRewardedInterstitialUnit = "tb-house-pub-3940571286401157/1093746285";
+constexpr const char* kBannerUnit = "tb-house-pub-3940571286401157/6302918475";
+constexpr const char* kNativeOverlayUnit = "tb-house-pub-3940571286401157/7415029386";
+constexpr const char* kNativeBannerUnit = "tb-house-pub-3940571286401157/6302918476";
 
 // Keeps the overlay buttons' subscriptions for as long as the ad controller lives.
 class AdsPanelWiring : public engine::Component {
@@ -79,6 +85,83 @@ GameObject* loadingScreen(const char* name, GameObject* canvas) {
     return go;
 }
 
+// The "Ad" marker every promotion carries, in its top-left corner.
+void adMarker(GameObject* parent) {
+    auto* m = panel("AdMarker", parent, {0.0f, 1.0f}, {4.0f, -4.0f}, {40.0f, 24.0f}, Color(0.95f, 0.75f, 0.1f, 1.0f));
+    m->getComponent<engine::UIRect>()->pivot = {0.0f, 1.0f};
+    text("Label", m, {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 24.0f}, "Ad", 16)->color = Color(0, 0, 0, 1);
+}
+
+engine::Image* picture(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+    auto* img = panel(name, parent, anchor, pos, size, Color(1, 1, 1, 1))->getComponent<engine::Image>();
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
+engine::Button* pressArea(GameObject* go, AdsPanelWiring& wiring, std::function<void()> onClick) {
+    auto* b = go->addComponent<engine::Button>();
+    b->targetGraphic = go->getComponent<engine::Image>();
+    wiring.bag.add(b->onClick.subscribe(std::move(onClick)));
+    return b;
+}
+
+// The cross-promotion panels: the strip along the top, the native-style card and the
+// full-screen picture. Each starts hidden; the ad controller and the placements open them.
+void buildCrossPromo(game::AdsController& ads, GameObject* canvas, AdsPanelWiring& wiring) {
+    auto* strip = panel("_CPBannerAd", canvas, {0.5f, 1.0f}, {0.0f, -42.0f}, {520.0f, 80.0f},
+                        Color(0.06f, 0.07f, 0.1f, 1.0f));
+    auto* cp = strip->addComponent<game::BannerCp>();
+    cp->remoteConfigAdsData = &game::RemoteConfigAdsData::shared();
+    cp->_TitleIcon = picture("TitleIcon", strip, {0.0f, 0.5f}, {170.0f, 0.0f}, {320.0f, 50.0f});
+    cp->_Icon1 = picture("Icon1", strip, {1.0f, 0.5f}, {-160.0f, 0.0f}, {56.0f, 56.0f});
+    cp->_Icon2 = picture("Icon2", strip, {1.0f, 0.5f}, {-100.0f, 0.0f}, {56.0f, 56.0f});
+    cp->_Icon3 = picture("Icon3", strip, {1.0f, 0.5f}, {-40.0f, 0.0f}, {56.0f, 56.0f});
+    engine::Ref<game::BannerCp> cpRef = cp;
+    pressArea(strip, wiring, [cpRef] {
+        if (cpRef)
+            cpRef->GameOpenLink();
+    });
+    adMarker(strip);
+    strip->setActive(false);
+    ads._CPBannerAd = strip;
+    canvas->addComponent<game::BannerCpSwitch>()->ads = &ads;
+
+    auto* card = panel("_CPNativeAd", canvas, {1.0f, 0.5f}, {-200.0f, 0.0f}, {360.0f, 330.0f},
+                       Color(0.08f, 0.1f, 0.15f, 0.98f));
+    auto* native = card->addComponent<game::BannerNativeCp>();
+    native->remoteConfigAdsData = &game::RemoteConfigAdsData::shared();
+    native->bg = picture("bg", card, {0.5f, 1.0f}, {0.0f, -130.0f}, {340.0f, 240.0f});
+    engine::Ref<game::BannerNativeCp> nativeRef = native;
+    button("NativeCPInstall", card, {0.0f, 40.0f}, "Install", wiring, [nativeRef] {
+        if (nativeRef)
+            nativeRef->RateLinks();
+    });
+    adMarker(card);
+    card->setActive(false);
+    ads._CPNativeAd = card;
+
+    auto* inter = fullScreen("_CPInterstitalAd", canvas, Color(0.02f, 0.02f, 0.05f, 0.97f));
+    auto* ic = inter->addComponent<game::InterstitialCPController>();
+    ic->remoteConfigAdsData = &game::RemoteConfigAdsData::shared();
+    ic->Bg = picture("Bg", inter, {0.5f, 0.5f}, {0.0f, 40.0f}, {880.0f, 495.0f});
+    engine::Ref<game::InterstitialCPController> icRef = ic;
+    button("InterstitialCPInstall", inter, {0.0f, 70.0f}, "Install", wiring, [icRef] {
+        if (icRef)
+            icRef->RateLinks();
+    });
+    auto* close = panel("InterstitialCPClose", inter, {1.0f, 1.0f}, {-50.0f, -50.0f}, {64.0f, 64.0f},
+                        Color(0.3f, 0.3f, 0.35f, 1.0f));
+    text("Label", close, {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 64.0f}, "X", 30);
+    pressArea(close, wiring, [icRef] {
+        if (icRef)
+            icRef->Close();
+    });
+    adMarker(inter);
+    inter->setActive(false);
+    ads._CPInterstitalAd = inter;
+}
+
 GameObject* buildAdsController() {
     auto* root = GameObject::create("AdsController");
     auto* wiring = root->addComponent<AdsPanelWiring>();
@@ -106,12 +189,28 @@ GameObject* buildAdsController() {
         ->addComponent<game::RewardedInterstitialAdController>()
         ->setAdUnitId(kRewardedInterstitialUnit);
 
+    auto* banner = GameObject::create("BannerViewController", root)->addComponent<game::BannerViewController>();
+    banner->_adUnitId = kBannerUnit;
+    banner->_BannerPostions = platform::AdPosition::Top;
+    ads->banner = banner;
+    auto* overlay =
+        GameObject::create("NativeOverlayAdController", root)->addComponent<game::NativeOverlayAdController>();
+    overlay->_adUnitId = kNativeOverlayUnit;
+    overlay->_adPostions = platform::AdPosition::Center;
+    ads->nativeOverlayAd = overlay;
+    auto* nativeBanner =
+        GameObject::create("NativeBannerViewController", root)->addComponent<game::NativeBannerViewController>();
+    nativeBanner->_adUnitId = kNativeBannerUnit;
+    nativeBanner->_BannerPostions = platform::AdPosition::BottomRight;
+    ads->nativeBanner = nativeBanner;
+
     auto* canvasGo = GameObject::create("AdsCanvas", root);
     auto* canvas = canvasGo->addComponent<engine::Canvas>();
     canvas->referenceResolution = {1280.0f, 720.0f};
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortOrder = 900; // over the game, under the SDK's own ad and consent screens
 
+    buildCrossPromo(*ads, canvasGo, *wiring);
     ads->_OpenAppLoadingScreen = loadingScreen("_OpenAppLoadingScreen", canvasGo);
     ads->_LoadingScreen = loadingScreen("_LoadingScreen", canvasGo);
     ads->_RewardedLoading = loadingScreen("_RewardedLoading", canvasGo);
