@@ -8,6 +8,8 @@
 #include "game/ads/RemoteConfigAdsData.h"
 #include "game/menus/GameUtils.h"
 
+// Placements use the ad controller the game started with (the splash makes it) and never make one
+// themselves: a scene played on its own (`--scene`, tests) has no ads and plays as it always has.
 namespace game {
 namespace {
 
@@ -40,7 +42,7 @@ engine::Routine ShowAdsOnPannels::open() {
     if (mainPannel)
         mainPannel->setActive(false);
     co_await engine::wait::realSeconds(_waitPlayAds);
-    AdsController* ads = AdsController::Instance();
+    AdsController* ads = AdsController::current();
     if (ads && ads->AdAvailability() &&
         ads->remoteOn(static_cast<int>(RemoteConfigAdsKey_Admob::Interstitial))) {
         placed(*this, "ShowAdsOnPannels", "interstitial");
@@ -79,7 +81,7 @@ void ShowAdsOnPannels::onDisable() {
 // ---- NativeAdScript ----
 
 void NativeAdScript::onEnable() {
-    AdsController* ads = AdsController::Instance();
+    AdsController* ads = AdsController::current();
     isbanner = ads && ads->IsBannerShow();
     startRoutine(swap());
 }
@@ -143,7 +145,7 @@ void WatchVideo::start() {
 }
 
 void WatchVideo::ShowWatchVideo() {
-    AdsController* ads = AdsController::Instance();
+    AdsController* ads = AdsController::current();
     if (ads && ads->IsRewaredVideo()) {
         placed(*this, "WatchVideo", "rewarded");
         ads->AddRewardEvent(RewadFunction);
@@ -174,7 +176,7 @@ void OpenAppChecker::onDisable() {
 // ---- AdRequestRemaining ----
 
 void AdRequestRemaining::start() {
-    AdsController* ads = AdsController::Instance();
+    AdsController* ads = AdsController::current();
     if (!ads)
         return;
     if (!GameUtils::isGameStarted) {
@@ -190,7 +192,7 @@ void AdRequestRemaining::start() {
 // ---- BannerPlacement ----
 
 void BannerPlacement::onEnable() {
-    if (AdsController* ads = AdsController::Instance())
+    if (AdsController* ads = AdsController::current())
         ads->ChangeBannerPosition(static_cast<int>(position));
 }
 
