@@ -15,10 +15,10 @@
 #include "engine/render/Window.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/MeshRenderer.h"
+#include "engine/ui/UISystem.h"
 #include "platform/Backend.h"
 #include "platform/Platform.h"
 #include "scenes/Services.h"
-#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +99,8 @@ int runDesktop(const Options& given) {
         // decided before any window or GL driver is loaded (they keep memory to the end).
         const std::string probe = engine::Window::probeVideoDriver();
         if (probe == "offscreen" || probe == "dummy") {
-            std::cerr << "topbins: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless\n";
+            std::cerr
+                << "topbins: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless\n";
             if (!o.record.empty())
                 std::cerr << "topbins: --record needs a window; this run is not recorded\n";
             Options h = o;

@@ -5,21 +5,21 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Trace.h"
-#include "platform/Backend.h"
 #include "engine/ui/UISystem.h"
+#include "platform/Backend.h"
 #include "platform/Platform.h"
 #include "scenes/AllScenes.h"
 #include "scenes/Services.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
-#include <sys/utsname.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <sys/utsname.h>
 
 namespace app {
 namespace {
@@ -221,7 +221,8 @@ int runHeadless(const Options& given, RunTotals* totals) {
         return std::llround(s->heldSeconds() * o.fps) + (s->waiting() ? 1 : 0);
     };
     for (; done < frames + held() && !engine::Application::quitRequested(); ++done) {
-        e->frame(static_cast<std::size_t>(done) < recorded.size() ? recorded[static_cast<std::size_t>(done)] : dt);
+        e->frame(static_cast<std::size_t>(done) < recorded.size() ? recorded[static_cast<std::size_t>(done)]
+                                                                  : dt);
         engine::Prefs::retryPending();
         if (e->script() && e->script()->failed())
             break;
@@ -236,11 +237,12 @@ int runHeadless(const Options& given, RunTotals* totals) {
     stopServices();
     if (o.trace) {
         const auto& t = e->time();
-        engine::Trace::emit("Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},
-                                        {"frames", engine::Trace::v(static_cast<std::int64_t>(done))},
-                                        {"gameSeconds", engine::Trace::v(t.time)},
-                                        {"realSeconds", engine::Trace::v(t.unscaledTime)},
-                                        {"traceLines", engine::Trace::v(static_cast<std::int64_t>(engine::Trace::lines()))}});
+        engine::Trace::emit(
+            "Summary", {{"scene", engine::Trace::v(engine::SceneManager::activeSceneName())},
+                        {"frames", engine::Trace::v(static_cast<std::int64_t>(done))},
+                        {"gameSeconds", engine::Trace::v(t.time)},
+                        {"realSeconds", engine::Trace::v(t.unscaledTime)},
+                        {"traceLines", engine::Trace::v(static_cast<std::int64_t>(engine::Trace::lines()))}});
     }
     if (totals)
         *totals = {engine::Trace::hash(), engine::Trace::lines()};

@@ -33,8 +33,8 @@ Desk* gDesk = nullptr;
 
 constexpr int kWarmupFrames = 30;
 
-void renderScene(benchmark::State& state, const char* preferred, const char* fallback, const char* input = nullptr,
-                 int warmupFrames = kWarmupFrames) {
+void renderScene(benchmark::State& state, const char* preferred, const char* fallback,
+                 const char* input = nullptr, int warmupFrames = kWarmupFrames) {
     app::registerGame();
     if (!engine::SceneRegistry::has("RenderShowcase"))
         engine::SceneRegistry::add("RenderShowcase", engine::buildRenderShowcase);
@@ -89,9 +89,7 @@ void renderScene(benchmark::State& state, const char* preferred, const char* fal
                    gDesk->window->rendererName());
 }
 
-void BM_RenderFreeKick(benchmark::State& state) {
-    renderScene(state, "FreeKick", "RenderShowcase");
-}
+void BM_RenderFreeKick(benchmark::State& state) { renderScene(state, "FreeKick", "RenderShowcase"); }
 void BM_RenderFullPitch22(benchmark::State& state) {
     renderScene(state, "Football_Match", "RenderShowcaseFullPitch");
 }

@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const nlohmann::json shipped = [] {
         engine::Log::setSink([](engine::LogLevel, std::string_view) {});
-        nlohmann::json t = game::FirebaseRemoteConfigInitializer::serverTemplate(game::RemoteConfigAdsData::authored());
+        nlohmann::json t =
+            game::FirebaseRemoteConfigInitializer::serverTemplate(game::RemoteConfigAdsData::authored());
         platform::RemoteConfig::setServerTemplate(t);
         return t;
     }();

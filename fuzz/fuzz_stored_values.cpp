@@ -53,15 +53,24 @@ engine::StoredPref row(Reader& r) {
     using T = engine::StoredPref::Type;
     switch (r.byte() % 5) {
     case 0: s.type = T::Null; break;
-    case 1: s.type = T::Integer; s.integer = r.i64(); break;
+    case 1:
+        s.type = T::Integer;
+        s.integer = r.i64();
+        break;
     case 2: {
         s.type = T::Real;
         const std::int64_t bits = r.i64();
         std::memcpy(&s.real, &bits, sizeof s.real);
         break;
     }
-    case 3: s.type = T::Text; s.text = r.text(); break;
-    default: s.type = T::Blob; s.text = r.text(); break;
+    case 3:
+        s.type = T::Text;
+        s.text = r.text();
+        break;
+    default:
+        s.type = T::Blob;
+        s.text = r.text();
+        break;
     }
     return s;
 }
@@ -97,9 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             });
             // the same row through SQLite comes back as written
             std::optional<engine::StoredPref> back;
-            if (sqlite->update("k", [s](const std::optional<engine::StoredPref>&, std::string&) {
-                    return std::optional<engine::StoredPref>(s);
-                }, back) != engine::PrefWrite::Done)
+            if (sqlite->update(
+                    "k",
+                    [s](const std::optional<engine::StoredPref>&, std::string&) {
+                        return std::optional<engine::StoredPref>(s);
+                    },
+                    back) != engine::PrefWrite::Done)
                 std::abort();
             auto read = sqlite->row("k");
             engine::StoredPref expect = s;

@@ -353,18 +353,12 @@ void putNumber(int fd, long long v) {
 
 const char* signalName(int sig) {
     switch (sig) {
-    case SIGSEGV:
-        return "SIGSEGV (invalid memory access)";
-    case SIGABRT:
-        return "SIGABRT (abort)";
-    case SIGFPE:
-        return "SIGFPE (arithmetic error)";
-    case SIGILL:
-        return "SIGILL (illegal instruction)";
-    case SIGBUS:
-        return "SIGBUS (bus error)";
-    default:
-        return "fatal signal";
+    case SIGSEGV: return "SIGSEGV (invalid memory access)";
+    case SIGABRT: return "SIGABRT (abort)";
+    case SIGFPE: return "SIGFPE (arithmetic error)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    default: return "fatal signal";
     }
 }
 
@@ -538,18 +532,14 @@ bool Analytics::setCollectionEnabled(bool on) {
     return true;
 }
 
-bool Analytics::collectionEnabled() {
-    return an().enabled;
-}
+bool Analytics::collectionEnabled() { return an().enabled; }
 
 void Analytics::setUserProperty(const std::string& name, const std::string& value) {
     an().userPropertyName = name;
     an().userPropertyValue = value;
 }
 
-void Analytics::setSessionTimeout(double seconds) {
-    an().sessionTimeoutS = seconds;
-}
+void Analytics::setSessionTimeout(double seconds) { an().sessionTimeoutS = seconds; }
 
 void Analytics::logEvent(std::string_view name, const nlohmann::json& params) {
     AnalyticsState& s = an();
@@ -571,9 +561,7 @@ void Analytics::logEvent(std::string_view name, const nlohmann::json& params) {
     }
 }
 
-std::int64_t Analytics::pending() {
-    return an().outbox ? an().outbox->count() : 0;
-}
+std::int64_t Analytics::pending() { return an().outbox ? an().outbox->count() : 0; }
 
 bool Analytics::flush(int boundMs) {
     AnalyticsState& s = an();
@@ -586,9 +574,7 @@ bool Analytics::flush(int boundMs) {
     return s.outbox->count() == 0;
 }
 
-void Analytics::shutdown(int boundMs) {
-    stopAnalytics(boundMs);
-}
+void Analytics::shutdown(int boundMs) { stopAnalytics(boundMs); }
 
 void Analytics::setOutboxCap(std::int64_t cap) {
     registerReset();
@@ -643,21 +629,13 @@ void CrashReports::install() {
     }
 }
 
-bool CrashReports::installed() {
-    return gCrashInstalled;
-}
+bool CrashReports::installed() { return gCrashInstalled; }
 
-void CrashReports::setScene(std::string_view scene) {
-    copyTo(gScene, sizeof(gScene), scene);
-}
+void CrashReports::setScene(std::string_view scene) { copyTo(gScene, sizeof(gScene), scene); }
 
-void CrashReports::setRecording(std::string_view path) {
-    copyTo(gRecording, sizeof(gRecording), path);
-}
+void CrashReports::setRecording(std::string_view path) { copyTo(gRecording, sizeof(gRecording), path); }
 
-int CrashReports::waiting() {
-    return countReports(crashDir());
-}
+int CrashReports::waiting() { return countReports(crashDir()); }
 
 void CrashReports::writeReportForTest(const char* what) {
     gCrashWritten = false;

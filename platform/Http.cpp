@@ -22,9 +22,7 @@ size_t collect(char* data, size_t size, size_t n, void* user) {
     return len;
 }
 
-size_t discard(char*, size_t size, size_t n, void*) {
-    return size * n;
-}
+size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
 
 int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* abort = static_cast<const std::atomic<bool>*>(user);

@@ -43,18 +43,12 @@ void warnOnce(const std::string& what, const std::string& msg) {
 
 const char* kindName(const json& v) {
     switch (v.type()) {
-    case json::value_t::boolean:
-        return "a bool";
-    case json::value_t::string:
-        return "a string";
-    case json::value_t::object:
-        return "an object";
-    case json::value_t::array:
-        return "an array";
-    case json::value_t::null:
-        return "null";
-    default:
-        return "a number";
+    case json::value_t::boolean: return "a bool";
+    case json::value_t::string: return "a string";
+    case json::value_t::object: return "an object";
+    case json::value_t::array: return "an array";
+    case json::value_t::null: return "null";
+    default: return "a number";
     }
 }
 
@@ -200,21 +194,15 @@ bool isUnreserved(unsigned char c) {
 
 const char* dependencyStatusName(DependencyStatus s) {
     switch (s) {
-    case DependencyStatus::Available:
-        return "Available";
-    case DependencyStatus::Missing:
-        return "Missing";
-    case DependencyStatus::UpdateRequired:
-        return "UpdateRequired";
-    case DependencyStatus::Error:
-        return "Error";
+    case DependencyStatus::Available: return "Available";
+    case DependencyStatus::Missing: return "Missing";
+    case DependencyStatus::UpdateRequired: return "UpdateRequired";
+    case DependencyStatus::Error: return "Error";
     }
     return "Error";
 }
 
-void Platform::useDefaults() {
-    resetState();
-}
+void Platform::useDefaults() { resetState(); }
 
 void Platform::load(const std::string& path) {
     resetState();
@@ -251,21 +239,11 @@ void Platform::loadText(std::string_view text, std::string_view origin) {
     st().root = std::move(root);
 }
 
-const DeviceInfo& Platform::device() {
-    return st().device;
-}
-const NetworkInfo& Platform::network() {
-    return st().network;
-}
-const BackendInfo& Platform::backend() {
-    return st().backend;
-}
-const RemoteConfigInfo& Platform::remoteConfig() {
-    return st().remote;
-}
-const std::string& Platform::origin() {
-    return st().origin;
-}
+const DeviceInfo& Platform::device() { return st().device; }
+const NetworkInfo& Platform::network() { return st().network; }
+const BackendInfo& Platform::backend() { return st().backend; }
+const RemoteConfigInfo& Platform::remoteConfig() { return st().remote; }
+const std::string& Platform::origin() { return st().origin; }
 
 nlohmann::json Platform::section(std::string_view name, std::initializer_list<const char*> knownKeys) {
     auto it = st().root.find(std::string(name));
@@ -293,12 +271,8 @@ bool Platform::networkUp() {
     return now < n.dropAfterS;
 }
 
-bool Platform::verbose() {
-    return st().verbose;
-}
-void Platform::setVerbose(bool on) {
-    st().verbose = on;
-}
+bool Platform::verbose() { return st().verbose; }
+void Platform::setVerbose(bool on) { st().verbose = on; }
 
 void Platform::traceOnce() {
     if (st().traced || !engine::Trace::on())
@@ -370,9 +344,7 @@ std::string readString(const json& obj, std::string_view section, const char* ke
 
 // ---- phone services ----
 
-void setHooks(Hooks hooks) {
-    st().hooks = std::move(hooks);
-}
+void setHooks(Hooks hooks) { st().hooks = std::move(hooks); }
 
 bool openURL(std::string_view url) {
     const std::string safe = redactUrl(url);
@@ -394,9 +366,7 @@ std::string storePageUrl(std::string_view identifier) {
     return "https://play.google.com/store/apps/details?id=" + percentEncode(identifier);
 }
 
-bool openStorePage(std::string_view identifier) {
-    return openURL(storePageUrl(identifier));
-}
+bool openStorePage(std::string_view identifier) { return openURL(storePageUrl(identifier)); }
 
 void share(std::string_view text) {
     engine::Log::info(engine::str("share: ", text));
@@ -412,9 +382,7 @@ void toast(std::string_view text) {
         st().hooks.showToast(std::string(text));
 }
 
-int totalRamMB() {
-    return st().device.ramMB;
-}
+int totalRamMB() { return st().device.ramMB; }
 
 bool freeMemoryMB(int& outMB) {
     if (st().device.memoryQueryFails)
@@ -423,12 +391,8 @@ bool freeMemoryMB(int& outMB) {
     return true;
 }
 
-int apiLevel() {
-    return st().device.apiLevel;
-}
-const std::string& deviceModel() {
-    return st().device.model;
-}
+int apiLevel() { return st().device.apiLevel; }
+const std::string& deviceModel() { return st().device.model; }
 
 std::string percentEncode(std::string_view s) {
     static const char kHex[] = "0123456789ABCDEF";

@@ -285,12 +285,9 @@ void registerReset() {
 
 const char* fetchStatusName(FetchStatus s) {
     switch (s) {
-    case FetchStatus::Success:
-        return "Success";
-    case FetchStatus::Failure:
-        return "Failure";
-    case FetchStatus::Pending:
-        return "Pending";
+    case FetchStatus::Success: return "Success";
+    case FetchStatus::Failure: return "Failure";
+    case FetchStatus::Pending: return "Pending";
     }
     return "Failure";
 }
@@ -312,9 +309,7 @@ json RemoteConfig::checkValues(const std::string& text, const std::string& origi
     return f.ok ? std::move(f.values) : json();
 }
 
-const FetchInfo& RemoteConfig::info() {
-    return st().info;
-}
+const FetchInfo& RemoteConfig::info() { return st().info; }
 
 void RemoteConfig::activate(std::function<void()> done) {
     engine::Routines::start(activateRoutine(std::move(done)));

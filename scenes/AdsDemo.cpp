@@ -74,8 +74,8 @@ GameObject* label(const char* name, GameObject* parent, glm::vec2 pos, glm::vec2
     return go;
 }
 
-void demoButton(const char* name, GameObject* parent, glm::vec2 pos, const std::string& text, AdsDemoDriver& d,
-                std::function<void()> onClick) {
+void demoButton(const char* name, GameObject* parent, glm::vec2 pos, const std::string& text,
+                AdsDemoDriver& d, std::function<void()> onClick) {
     auto* go = GameObject::create(name, parent);
     go->addComponent<engine::UIRect>()->place({0.5f, 1.0f}, pos, {420.0f, 64.0f});
     go->addComponent<engine::Image>()->color = Color(0.12f, 0.35f, 0.7f, 1.0f);
@@ -104,7 +104,8 @@ void buildAdsDemo() {
     auto* driver = canvasGo->addComponent<AdsDemoDriver>();
     label("Title", canvasGo, {0.0f, -50.0f}, {900.0f, 60.0f}, "Top Bins - ads", 40);
     driver->rewardsLabel =
-        label("RewardsLabel", canvasGo, {0.0f, -105.0f}, {900.0f, 40.0f}, "Rewards earned: 0", 24)->getComponent<engine::Text>();
+        label("RewardsLabel", canvasGo, {0.0f, -105.0f}, {900.0f, 40.0f}, "Rewards earned: 0", 24)
+            ->getComponent<engine::Text>();
     engine::Ref<AdsDemoDriver> d = driver;
     auto ads = [] { return game::AdsController::Instance(); };
     demoButton("InterstitialButton", canvasGo, {0.0f, -180.0f}, "Show an interstitial", *driver, [ads] {

@@ -45,13 +45,15 @@ engine::UIRect* widget(GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec
     return engine::uikit::rect(go, {anchor, pos, size});
 }
 
-engine::Text* label(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                    const std::string& text, int fontSize, engine::TextAlignment align = engine::TextAlignment::MiddleCenter) {
+engine::Text* label(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 size, const std::string& text, int fontSize,
+                    engine::TextAlignment align = engine::TextAlignment::MiddleCenter) {
     return engine::uikit::text(name, parent, {anchor, pos, size}, text, fontSize, align);
 }
 
 // One row of result circles in the top-left corner.
-std::vector<engine::Ref<GameObject>> circleRow(const std::string& prefix, GameObject* parent, float y, int count) {
+std::vector<engine::Ref<GameObject>> circleRow(const std::string& prefix, GameObject* parent, float y,
+                                               int count) {
     std::vector<engine::Ref<GameObject>> out;
     for (int i = 0; i < count; ++i) {
         auto* go = GameObject::create(prefix + std::to_string(i), parent);
@@ -97,14 +99,19 @@ void buildDuel() {
     engine::uikit::panel("DuelHudBoard", hud, {{0.5f, 1.0f}, {0.0f, -10.0f}, {1250.0f, 112.0f}})
         ->getComponent<engine::Image>()
         ->raycastTarget = false;
-    label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28, engine::TextAlignment::MiddleLeft);
-    label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28, engine::TextAlignment::MiddleLeft);
-    engine::Text* goalsMe = label("CountGoalMe", hud, {0.0f, 1.0f}, {380.0f, -40.0f}, {60.0f, 40.0f}, "0", 32);
-    engine::Text* goalsAI = label("CountGoalAI", hud, {0.0f, 1.0f}, {380.0f, -90.0f}, {60.0f, 40.0f}, "0", 32);
+    label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28,
+          engine::TextAlignment::MiddleLeft);
+    label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28,
+          engine::TextAlignment::MiddleLeft);
+    engine::Text* goalsMe =
+        label("CountGoalMe", hud, {0.0f, 1.0f}, {380.0f, -40.0f}, {60.0f, 40.0f}, "0", 32);
+    engine::Text* goalsAI =
+        label("CountGoalAI", hud, {0.0f, 1.0f}, {380.0f, -90.0f}, {60.0f, 40.0f}, "0", 32);
     label("LabelTurn", hud, {0.5f, 1.0f}, {-40.0f, -40.0f}, {120.0f, 40.0f}, "Turn", 28);
     engine::Text* turn = label("CountTurn", hud, {0.5f, 1.0f}, {40.0f, -40.0f}, {60.0f, 40.0f}, "1", 32);
     label("LabelLevelAI", hud, {1.0f, 1.0f}, {-130.0f, -40.0f}, {160.0f, 40.0f}, "CPU level", 24);
-    engine::Text* levelAI = label("LevelShootAI", hud, {1.0f, 1.0f}, {-40.0f, -40.0f}, {40.0f, 40.0f}, "0", 28);
+    engine::Text* levelAI =
+        label("LevelShootAI", hud, {1.0f, 1.0f}, {-40.0f, -40.0f}, {40.0f, 40.0f}, "0", 28);
     auto myCircles = circleRow("MyCircle", hud, -40.0f, 5);
     auto enemyCircles = circleRow("EnemyCircle", hud, -90.0f, 5);
 

@@ -16,22 +16,20 @@
 #include "game/match/CoreGame.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchControls.h"
-#include "game/match/Player.h"
 #include "game/match/MatchHud.h"
-#include "game/menus/PauseScript.h"
-#include "game/menus/Shop.h"
-#include "game/menus/Competition.h"
+#include "game/match/Player.h"
 #include "game/menus/AdGatedLoad.h"
 #include "game/menus/AdPlacements.h"
-#include "engine/core/Time.h"
+#include "game/menus/Competition.h"
+#include "game/menus/PauseScript.h"
 #include "game/menus/SelectTeamManager.h"
+#include "game/menus/Shop.h"
 #include "game/menus/StaticValues.h"
+#include "game/modes/GiveReward.h"
+#include "scenes/prefabs/CrowdCheer.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
-#include "scenes/prefabs/CrowdCheer.h"
 #include "scenes/prefabs/Stadium.h"
-
-#include "game/modes/GiveReward.h"
 
 #include <array>
 #include <functional>
@@ -47,7 +45,6 @@ constexpr int kMatchWinReward = 100;
 // and above any kick.
 constexpr float kOutBeyond = 50.0f;
 constexpr float kOutHeight = 60.0f;
-
 
 /// Holds the scene's button wiring so that it ends with the scene.
 class MatchButtonWiring : public engine::Component {
@@ -93,9 +90,9 @@ GameObject* uiPanel(const char* name, GameObject* parent, glm::vec2 anchor, glm:
     return uikit::panel(name, parent, {anchor, pos, size}, c, title);
 }
 
-engine::Button* uiButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                         const std::string& label, MatchButtonWiring& wiring, std::function<void()> onClick,
-                         Color c = engine::skin::kButton) {
+engine::Button* uiButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                         glm::vec2 size, const std::string& label, MatchButtonWiring& wiring,
+                         std::function<void()> onClick, Color c = engine::skin::kButton) {
     auto* b = uikit::button(name, parent, {anchor, pos, size}, label, c);
     // A button whose handler is wired later gets none here (an empty one would throw on a click).
     if (onClick)
@@ -178,12 +175,13 @@ void buildPitch() {
     (void)grass;
     const Color white(0.95f, 0.95f, 0.95f, 1.0f);
     for (float s : {-1.0f, 1.0f}) {
-        visual("SideLineMark", engine::PrimitiveMesh::Box, {0, 0.01f, s * P::kHalfWidth}, {2 * P::kHalfLength, 0.02f, 0.12f},
-               white, ground);
-        visual("GoalLineMark", engine::PrimitiveMesh::Box, {s * P::kHalfLength, 0.01f, 0}, {0.12f, 0.02f, 2 * P::kHalfWidth},
-               white, ground);
+        visual("SideLineMark", engine::PrimitiveMesh::Box, {0, 0.01f, s * P::kHalfWidth},
+               {2 * P::kHalfLength, 0.02f, 0.12f}, white, ground);
+        visual("GoalLineMark", engine::PrimitiveMesh::Box, {s * P::kHalfLength, 0.01f, 0},
+               {0.12f, 0.02f, 2 * P::kHalfWidth}, white, ground);
     }
-    visual("HalfwayMark", engine::PrimitiveMesh::Box, {0, 0.01f, 0}, {0.12f, 0.02f, 2 * P::kHalfWidth}, white, ground);
+    visual("HalfwayMark", engine::PrimitiveMesh::Box, {0, 0.01f, 0}, {0.12f, 0.02f, 2 * P::kHalfWidth}, white,
+           ground);
     // Boards around the pitch keep a ball that left it from rolling away.
     const float bx = P::kHalfLength + 4.0f, bz = P::kHalfWidth + 4.0f;
     for (float s : {-1.0f, 1.0f}) {
@@ -198,17 +196,20 @@ GameObject* buildGoalFrame(float s) {
     const Color white(1.0f);
     auto* root = GameObject::create(s > 0 ? "GoalFrameVisit" : "GoalFrameLocal");
     for (float side : {-1.0f, 1.0f}) {
-        staticBox("Post", {x, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.06f)}, {0.12f, P::kGoalHeight, 0.12f},
-                  "Scenary", false, root);
-        visual("PostMesh", engine::PrimitiveMesh::Box, {x, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.06f)},
-               {0.12f, P::kGoalHeight, 0.12f}, white, root);
-        staticBox("NetSide", {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.2f)},
+        staticBox("Post", {x, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.06f)},
+                  {0.12f, P::kGoalHeight, 0.12f}, "Scenary", false, root);
+        visual("PostMesh", engine::PrimitiveMesh::Box,
+               {x, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.06f)}, {0.12f, P::kGoalHeight, 0.12f},
+               white, root);
+        staticBox("NetSide",
+                  {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.2f)},
                   {P::kGoalDepth, P::kGoalHeight, 0.1f}, "Scenary", false, root);
-        buildNetSheet(root, {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.2f)},
-                      {P::kGoalDepth, P::kGoalHeight, 0.1f});
+        buildNetSheet(
+            root, {x + s * P::kGoalDepth * 0.5f, P::kGoalHeight * 0.5f, side * (P::kGoalHalfWidth + 0.2f)},
+            {P::kGoalDepth, P::kGoalHeight, 0.1f});
     }
-    staticBox("Crossbar", {x, P::kGoalHeight + 0.06f, 0}, {0.12f, 0.12f, 2 * P::kGoalHalfWidth + 0.24f}, "Scenary", false,
-              root);
+    staticBox("Crossbar", {x, P::kGoalHeight + 0.06f, 0}, {0.12f, 0.12f, 2 * P::kGoalHalfWidth + 0.24f},
+              "Scenary", false, root);
     visual("CrossbarMesh", engine::PrimitiveMesh::Box, {x, P::kGoalHeight + 0.06f, 0},
            {0.12f, 0.12f, 2 * P::kGoalHalfWidth + 0.24f}, white, root);
     staticBox("NetBack", {x + s * (P::kGoalDepth + 0.05f), P::kGoalHeight * 0.5f, 0},
@@ -275,12 +276,14 @@ void buildFootballMatch() {
         for (std::size_t i = 0; i < kSlots.size(); ++i) {
             const Slot& slot = kSlots[i];
             // The visitors' forwards wait outside the centre circle for the local kick-off.
-            const float fromGoal = !isLocal && slot.type == game::Player::ATTACKER ? slot.fromGoal - 9.0f : slot.fromGoal;
+            const float fromGoal =
+                !isLocal && slot.type == game::Player::ATTACKER ? slot.fromGoal - 9.0f : slot.fromGoal;
             const float x = isLocal ? -P::kHalfLength + fromGoal : P::kHalfLength - fromGoal;
             const float z = isLocal ? slot.z : -slot.z;
             const std::string name = std::string(isLocal ? "Local_" : "Visit_") + std::to_string(i + 2);
-            GameObject* go = makeMatchPlayer(name, isLocal, glm::vec3(x, 0, z), outfieldClips,
-                                             isLocal ? localShirt : visitShirt, Color(1.0f), static_cast<int>(i + 2));
+            GameObject* go =
+                makeMatchPlayer(name, isLocal, glm::vec3(x, 0, z), outfieldClips,
+                                isLocal ? localShirt : visitShirt, Color(1.0f), static_cast<int>(i + 2));
             auto* p = go->getComponent<game::Player>();
             p->type = slot.type;
             // Everybody but the kick-off taker positions himself from the first frame: a player
@@ -358,9 +361,10 @@ void buildFootballMatch() {
         // the net from outside is not in it.
         constexpr float kGoalFront = 2.0f * P::kBallRadius;
         constexpr float kGoalVolumeDepth = P::kGoalDepth - 0.15f - kGoalFront;
-        auto* goalGo = staticBox(visitorsGoal ? "GoalVisit" : "GoalLocal",
-                                 {x + s * (kGoalFront + kGoalVolumeDepth * 0.5f), P::kGoalHeight * 0.5f, 0},
-                                 {kGoalVolumeDepth, P::kGoalHeight - 0.1f, 2 * P::kGoalHalfWidth - 0.1f}, nullptr, true);
+        auto* goalGo =
+            staticBox(visitorsGoal ? "GoalVisit" : "GoalLocal",
+                      {x + s * (kGoalFront + kGoalVolumeDepth * 0.5f), P::kGoalHeight * 0.5f, 0},
+                      {kGoalVolumeDepth, P::kGoalHeight - 0.1f, 2 * P::kGoalHalfWidth - 0.1f}, nullptr, true);
         goalGo->transform()->setEulerAngles(glm::vec3(0, visitorsGoal ? -90.0f : 90.0f, 0));
         // The box was sized in world axes; after the turn its local x/z swap.
         goalGo->getComponent<engine::BoxCollider>()->setSize(
@@ -372,8 +376,8 @@ void buildFootballMatch() {
         goal->Ball = ball;
 
         auto* area = staticBox(visitorsGoal ? "PenaltyAreaVisit" : "PenaltyAreaLocal",
-                               {x - s * P::kPenaltyDepth * 0.5f, 1.0f, 0}, {P::kPenaltyDepth, 2.0f, 2 * P::kPenaltyHalfWidth},
-                               nullptr, true);
+                               {x - s * P::kPenaltyDepth * 0.5f, 1.0f, 0},
+                               {P::kPenaltyDepth, 2.0f, 2 * P::kPenaltyHalfWidth}, nullptr, true);
         // Only its bounds are used (corner placement); it takes no part in the physics.
         area->getComponent<engine::BoxCollider>()->setEnabled(false);
         auto* spot = GameObject::create(visitorsGoal ? "GoalKickSpotVisit" : "GoalKickSpotLocal");
@@ -400,8 +404,10 @@ void buildFootballMatch() {
         const std::array<Part, 4> parts = {{
             {{lineMidX, kOutHeight * 0.5f, wingMid}, {lineDepth, kOutHeight, wing}},
             {{lineMidX, kOutHeight * 0.5f, -wingMid}, {lineDepth, kOutHeight, wing}},
-            {{lineMidX, 0.5f * (overBar + kOutHeight), 0.0f}, {lineDepth, kOutHeight - overBar, 2 * wingInner}},
-            {{s * 0.5f * (behindNet + kOutBeyond), overBar * 0.5f, 0.0f}, {kOutBeyond - behindNet, overBar, 2 * wingInner}},
+            {{lineMidX, 0.5f * (overBar + kOutHeight), 0.0f},
+             {lineDepth, kOutHeight - overBar, 2 * wingInner}},
+            {{s * 0.5f * (behindNet + kOutBeyond), overBar * 0.5f, 0.0f},
+             {kOutBeyond - behindNet, overBar, 2 * wingInner}},
         }};
         for (const Part& part : parts) {
             auto* line = staticBox(visitorsGoal ? "GoalLineVisit" : "GoalLineLocal", part.centre, part.size,
@@ -456,7 +462,8 @@ void buildFootballMatch() {
     passGo->addComponent<engine::TouchButton>()->buttonName = "Fire1";
     passGo->addComponent<game::Pass>()->Ball = ball;
     uiText("Label", passGo, {0.5f, 0.5f}, {0, 0}, {140, 140}, "PASS", engine::skin::kTextButton);
-    auto* shootGo = uiPanel("ShootButton", joy, {1.0f, 0.0f}, {-110, 200}, {150, 150}, engine::skin::kButtonAlert);
+    auto* shootGo =
+        uiPanel("ShootButton", joy, {1.0f, 0.0f}, {-110, 200}, {150, 150}, engine::skin::kButtonAlert);
     shootGo->getComponent<engine::Image>()->sprite = "Textures/button_round";
     shootGo->addComponent<engine::TouchButton>()->buttonName = "Fire2";
     shootGo->addComponent<game::Shoott>()->Ball = ball;
@@ -467,8 +474,9 @@ void buildFootballMatch() {
     auto* scoreText = uiText("Score", scorer, {0.5f, 0.5f}, {-60, 0}, {160, 60}, "0    0", 34);
     scoreText->addComponent<game::ScoreHUD>()->coreGame = core;
     for (bool localSide : {true, false}) {
-        auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f}, {localSide ? -250.0f : 255.0f, 0},
-                            {180, 60}, localSide ? core->nameLocal : core->nameVisit, 26);
+        auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f},
+                            {localSide ? -250.0f : 255.0f, 0}, {180, 60},
+                            localSide ? core->nameLocal : core->nameVisit, 26);
         auto* hud = name->addComponent<game::TeamNameHUD>();
         hud->coreGame = core;
         hud->local = localSide;
@@ -484,7 +492,8 @@ void buildFootballMatch() {
     core->scorerPanel = scorer;
 
     // Pause toggle and pause menu.
-    auto* pauseMenu = uiPanel("PauseMenu", canvasGo, {0.5f, 0.5f}, {0, -20}, {420, 440}, engine::skin::kPanel, "PAUSED");
+    auto* pauseMenu =
+        uiPanel("PauseMenu", canvasGo, {0.5f, 0.5f}, {0, -20}, {420, 440}, engine::skin::kPanel, "PAUSED");
     pauseScript->pausemenu = pauseMenu;
     engine::Ref<game::PauseScript> ps(pauseScript);
     uiButton("ResumeButton", pauseMenu, {0.5f, 0.5f}, {0, 120}, {300, 60}, "RESUME", *wiring, [ps] {
@@ -507,10 +516,11 @@ void buildFootballMatch() {
     pauseMenu->addComponent<game::OpenAppChecker>();
     pauseMenu->addComponentWith<game::NativeAdScript>([](game::NativeAdScript& n) { n.IsCpBanner = true; });
     pauseMenu->setActive(false);
-    auto* menuButton = uiButton("PauseMenuButton", joy, {0.0f, 1.0f}, {60, -50}, {90, 60}, "MENU", *wiring, [ps] {
-        if (ps)
-            ps->pause();
-    });
+    auto* menuButton =
+        uiButton("PauseMenuButton", joy, {0.0f, 1.0f}, {60, -50}, {90, 60}, "MENU", *wiring, [ps] {
+            if (ps)
+                ps->pause();
+        });
     pauseScript->pauseButton = menuButton->gameObject();
     auto* toggle = uiButton("PauseButton", joy, {0.0f, 1.0f}, {170, -50}, {90, 60}, "II", *wiring, {});
     auto* pr = toggle->gameObject()->addComponent<game::PauseResumeHUD>();
@@ -521,7 +531,8 @@ void buildFootballMatch() {
     }));
 
     // End-of-match panels.
-    auto* complete = uiPanel("CompletePanel", canvasGo, {0.5f, 0.5f}, {0, 0}, {560, 420}, engine::skin::kPanel);
+    auto* complete =
+        uiPanel("CompletePanel", canvasGo, {0.5f, 0.5f}, {0, 0}, {560, 420}, engine::skin::kPanel);
     // The score line hides with the end of the match; the result panel repeats it.
     auto* finalScore = uiText("FinalScore", complete, {0.5f, 0.5f}, {0, 30}, {300, 70}, "0    0", 44);
     finalScore->addComponent<game::ScoreHUD>()->coreGame = core;
@@ -546,13 +557,15 @@ void buildFootballMatch() {
     });
     auto* youLose = uiText("Youlose", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "YOU LOSE", 48);
     auto* draw = uiText("DrawPanel", canvasGo, {0.5f, 0.5f}, {0, 120}, {500, 80}, "DRAW", 48);
-    auto* congrats = uiText("CongratsMessage", canvasGo, {0.5f, 0.5f}, {0, 50}, {500, 50}, "TOURNAMENT WON!", 30);
+    auto* congrats =
+        uiText("CongratsMessage", canvasGo, {0.5f, 0.5f}, {0, 50}, {500, 50}, "TOURNAMENT WON!", 30);
     auto* buttons = GameObject::create("NormalButtons", complete);
     uikit::rect(buttons, {{0.5f, 0.5f}, {0, -100}, {500, 100}});
-    auto* again = uiButton("AgainButton", buttons, {0.5f, 0.5f}, {-130, 0}, {220, 64}, "PLAY AGAIN", *wiring, [ps] {
-        if (ps)
-            ps->loadScene("Football_Match");
-    });
+    auto* again =
+        uiButton("AgainButton", buttons, {0.5f, 0.5f}, {-130, 0}, {220, 64}, "PLAY AGAIN", *wiring, [ps] {
+            if (ps)
+                ps->loadScene("Football_Match");
+        });
     // The menus' scene loader (no button manager here: its first frame would start the clock
     // that the match holds until the first touch): team selection again, or the tournament's
     // screen while one is played.
@@ -564,7 +577,8 @@ void buildFootballMatch() {
             return;
         game::StaticValues::SelectTeamManager::myIndex = 2;
         engine::Time::setTimeScale(1.0f);
-        const char* scene = game::StaticValues::Tournament_Manager::Tournament ? "tournament selection" : "SelectTeams";
+        const char* scene =
+            game::StaticValues::Tournament_Manager::Tournament ? "tournament selection" : "SelectTeams";
         game::startAdGatedLoad(*fmRef, {}, scene, game::LoadMode::Direct);
     });
     uiButton("MenuButton", complete, {0.5f, 0.5f}, {0, -175}, {220, 50}, "MAIN MENU", *wiring, [ps] {
@@ -574,7 +588,8 @@ void buildFootballMatch() {
     if (game::StaticValues::Tournament_Manager::Tournament) {
         // The tournament's stage: the opponent's shield and the stage's title; a won match leads
         // on to the next opponent, and the last one to the champion's screen.
-        auto* stage = uiPanel("StagePanel", canvasGo, {1.0f, 1.0f}, {-120, -60}, {200, 100}, Color(0, 0, 0, 0.5f));
+        auto* stage =
+            uiPanel("StagePanel", canvasGo, {1.0f, 1.0f}, {-120, -60}, {200, 100}, Color(0, 0, 0, 0.5f));
         auto* stageName = uiText("Matchname", stage, {0.5f, 0.5f}, {0, -30}, {200, 30}, "", 20);
         auto* shieldGo = GameObject::create("StageShield", stage);
         uikit::rect(shieldGo, {{0.5f, 0.5f}, {0, 12}, {50, 62}});
@@ -598,8 +613,8 @@ void buildFootballMatch() {
             m.Final_Shields = fin;
         });
         engine::Ref<game::SelectTeamManager> selRef(sel);
-        auto* nextMatch = uiButton("NextMatchButton", youWin, {0.5f, 0.5f}, {0, -220}, {300, 64}, "NEXT MATCH", *wiring,
-                                   [selRef, fmRef] {
+        auto* nextMatch = uiButton("NextMatchButton", youWin, {0.5f, 0.5f}, {0, -220}, {300, 64},
+                                   "NEXT MATCH", *wiring, [selRef, fmRef] {
                                        if (selRef)
                                            selRef->MyDown();
                                        if (fmRef)
@@ -633,11 +648,13 @@ void buildFootballMatch() {
 
     auto* goalBanner = uiPanel("GoalBanner", canvasGo, {0.5f, 0.5f}, {0, 170}, {560, 150});
     goalBanner->getComponent<engine::Image>()->raycastTarget = false;
-    auto* goalWord = uikit::text("GoalBannerHeadline", goalBanner, {{0.5f, 0.5f}, {0, 22}, {540, 90}}, "GOAL!",
-                                 engine::skin::kTextBanner, engine::TextAlignment::MiddleCenter, engine::skin::kPanelTitle);
+    auto* goalWord = uikit::text("GoalBannerHeadline", goalBanner, {{0.5f, 0.5f}, {0, 22}, {540, 90}},
+                                 "GOAL!", engine::skin::kTextBanner, engine::TextAlignment::MiddleCenter,
+                                 engine::skin::kPanelTitle);
     goalWord->bold = true;
-    auto* goalWho = uikit::text("GoalBannerDetail", goalBanner, {{0.5f, 0.5f}, {0, -42}, {540, 44}}, "",
-                                engine::skin::kTextBody, engine::TextAlignment::MiddleCenter, engine::skin::kTextDim);
+    auto* goalWho =
+        uikit::text("GoalBannerDetail", goalBanner, {{0.5f, 0.5f}, {0, -42}, {540, 44}}, "",
+                    engine::skin::kTextBody, engine::TextAlignment::MiddleCenter, engine::skin::kTextDim);
     goalBanner->setActive(false);
     auto* celebration = GameObject::create("GoalCelebration")->addComponent<MatchCelebration>();
     celebration->core = core;

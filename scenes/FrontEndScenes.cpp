@@ -1,17 +1,16 @@
-#include "scenes/FrontEnd.h"
-#include "scenes/Services.h"
-
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "game/match/MatchHud.h"
 #include "game/menus/AdPlacements.h"
 #include "game/menus/Competition.h"
 #include "game/menus/GameData.h"
 #include "game/menus/MainMenu.h"
-#include "game/match/MatchHud.h"
 #include "game/menus/SelectTeamManager.h"
+#include "scenes/FrontEnd.h"
 #include "scenes/MenuKit.h"
+#include "scenes/Services.h"
 
 #include <array>
 #include <string>
@@ -49,8 +48,8 @@ Card sideCard(const char* name, GameObject* parent, float x, const char* title) 
     c.num = rawImage("Number", c.root, {0.5f, 1.0f}, {75, -240}, {40, 40}, "");
     c.num1 = rawImage("Number1", c.root, {0.5f, 1.0f}, {135, -240}, {40, 40}, "");
     for (int i = 0; i < 4; ++i) {
-        auto* bar = panel("Colour", c.root, {0.5f, 0.0f}, {-120.0f + 80.0f * static_cast<float>(i), 130}, {70, 26},
-                          engine::Color(1.0f));
+        auto* bar = panel("Colour", c.root, {0.5f, 0.0f}, {-120.0f + 80.0f * static_cast<float>(i), 130},
+                          {70, 26}, engine::Color(1.0f));
         bar->getComponent<engine::Image>()->raycastTarget = false;
         c.parts.emplace_back(bar->getComponent<engine::Image>());
     }
@@ -74,10 +73,13 @@ void arrows(Card& c, const char* prefix, game::SelectTeamManager* s, Wiring& w) 
     Ref<game::SelectTeamManager> ref(s);
     const std::string down = std::string(prefix) + "Down";
     const std::string up = std::string(prefix) + "Up";
-    button(down.c_str(), c.root, {0.5f, 0.0f}, {-150, 50}, {90, 60}, "<", w, [ref] {
-        if (ref)
-            ref->Down();
-    }, kButtonAlt, 36);
+    button(
+        down.c_str(), c.root, {0.5f, 0.0f}, {-150, 50}, {90, 60}, "<", w,
+        [ref] {
+            if (ref)
+                ref->Down();
+        },
+        kButtonAlt, 36);
     auto* upBtn = button(up.c_str(), c.root, {0.5f, 0.0f}, {150, 50}, {90, 60}, ">", w, {}, kButtonAlt, 36);
     auto* onUp = upBtn->gameObject()->addComponent<game::OnClickUp>();
     onUp->selectTeamManager = s;
@@ -97,10 +99,13 @@ GameObject* backdrop(Wiring*& w, const char* title) {
 
 void backButton(GameObject* root, Wiring& w, game::buttonmanager1* bm) {
     Ref<game::buttonmanager1> ref(bm);
-    button("BackButton", root, {0.0f, 1.0f}, {110, -45}, {180, 56}, "BACK", w, [ref] {
-        if (ref)
-            ref->FinalHome("MainMenu");
-    }, kButtonAlt);
+    button(
+        "BackButton", root, {0.0f, 1.0f}, {110, -45}, {180, 56}, "BACK", w,
+        [ref] {
+            if (ref)
+                ref->FinalHome("MainMenu");
+        },
+        kButtonAlt);
     auto* back = root->addComponent<game::MenuBackKey>();
     back->backScene = "MainMenu";
 }
@@ -168,15 +173,18 @@ void buildSelectTeams() {
         std::string label = value;
         for (char& ch : label)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        button(levels[i].first, diff, {0.5f, 1.0f}, {0, -30.0f - 62.0f * static_cast<float>(i)}, {150, 52}, label, *w,
-               [value, chosenText] {
-                   engine::Prefs::setString(game::keys::LevelOfDifficulty, value);
-                   if (chosenText)
-                       chosenText->text = value;
-               },
-               kButtonAlt, 22);
+        button(
+            levels[i].first, diff, {0.5f, 1.0f}, {0, -30.0f - 62.0f * static_cast<float>(i)}, {150, 52},
+            label, *w,
+            [value, chosenText] {
+                engine::Prefs::setString(game::keys::LevelOfDifficulty, value);
+                if (chosenText)
+                    chosenText->text = value;
+            },
+            kButtonAlt, 22);
     }
-    chosen->getComponent<engine::Text>()->text = engine::Prefs::getString(game::keys::LevelOfDifficulty, "Medium");
+    chosen->getComponent<engine::Text>()->text =
+        engine::Prefs::getString(game::keys::LevelOfDifficulty, "Medium");
 
     Ref<game::FriendlyMatch> fmRef(fm);
     button("StartButton", root, {0.5f, 0.0f}, {0, 60}, {300, 70}, "START", *w, [fmRef] {
@@ -227,12 +235,16 @@ void buildMatchStart() {
     auto* first = cover("FirstCamera", root, kBackdrop);
     text("IntroTitle", first, {0.5f, 1.0f}, {0, -80}, {900, 80}, "MATCH DAY", 56, kGold);
     auto* home = image("HomeShield", first, {0.5f, 0.5f}, {-260, 20}, {200, 250}, "");
-    home->gameObject()->addComponentWith<game::AskLocalShield>([](game::AskLocalShield& a) { a.shields = teamShields(); });
+    home->gameObject()->addComponentWith<game::AskLocalShield>(
+        [](game::AskLocalShield& a) { a.shields = teamShields(); });
     auto* away = image("AwayShield", first, {0.5f, 0.5f}, {260, 20}, {200, 250}, "");
-    away->gameObject()->addComponentWith<game::AskVisitShield>([](game::AskVisitShield& a) { a.shields = teamShields(); });
+    away->gameObject()->addComponentWith<game::AskVisitShield>(
+        [](game::AskVisitShield& a) { a.shields = teamShields(); });
     text("IntroVersus", first, {0.5f, 0.5f}, {0, 20}, {160, 80}, "VS", 60, kGold);
-    text("IntroLocalName", first, {0.5f, 0.5f}, {-260, -140}, {300, 50}, engine::Prefs::getString(game::keys::Local, "Argentina"), 30);
-    text("IntroVisitName", first, {0.5f, 0.5f}, {260, -140}, {300, 50}, engine::Prefs::getString(game::keys::Visit, "Brazil"), 30);
+    text("IntroLocalName", first, {0.5f, 0.5f}, {-260, -140}, {300, 50},
+         engine::Prefs::getString(game::keys::Local, "Argentina"), 30);
+    text("IntroVisitName", first, {0.5f, 0.5f}, {260, -140}, {300, 50},
+         engine::Prefs::getString(game::keys::Visit, "Brazil"), 30);
     auto* skip = text("SkipHint", first, {0.5f, 0.0f}, {0, 50}, {700, 40}, "Tap to start", 24);
     skip->getComponent<engine::Text>()->raycastTarget = false;
 
@@ -242,7 +254,8 @@ void buildMatchStart() {
     auto* team1 = text("Team1", root, {0.5f, 1.0f}, {0, -200}, {900, 60}, "KICK-OFF", 44, kGold);
     team1->setActive(false);
     auto* loading = loadingOverlay(root, "LoadingGamePlay");
-    loading->addComponentWith<game::LoadSceneOnEnable>([](game::LoadSceneOnEnable& l) { l.sceneName = "Football_Match"; });
+    loading->addComponentWith<game::LoadSceneOnEnable>(
+        [](game::LoadSceneOnEnable& l) { l.sceneName = "Football_Match"; });
 
     auto* driver = GameObject::create("MatchStart");
     driver->addComponentWith<game::matchStart>([&](game::matchStart& m) {

@@ -4,9 +4,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/renderdata/Figure.h"
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/MeshRenderer.h"
-#include "engine/renderdata/Figure.h"
 #include "game/menus/Competition.h"
 #include "game/menus/SoundManager.h"
 #include "game/modes/Hurdles.h"
@@ -35,25 +35,84 @@ const std::vector<HurdleLevel>& hurdleLevels() {
     static const std::vector<HurdleLevel> levels = {
         {0, {0.0f, -18.0f}, 0.02f, 1, {{-2.2f, 0.7f, 1.4f, 1}, {2.2f, 0.7f, 1.4f, 1}}, {}, 0},
         {1, {0.0f, -18.0f}, 0.02f, 1, {{-2.3f, 0.8f, 1.3f, 1}, {2.3f, 0.8f, 1.3f, 1}}, {}, 0},
-        {2, {-3.0f, -19.0f}, 0.04f, 2, {{-2.3f, 1.2f, 1.2f, 1}, {2.3f, 1.2f, 1.2f, 1}}, {{0.0f, -9.0f, 1.2f, 1.0f}}, 0},
-        {3, {3.0f, -20.0f}, 0.06f, 2, {{-2.6f, 1.6f, 1.0f, 1}, {2.6f, 0.6f, 1.0f, 1}},
-         {{-1.5f, -9.0f, 1.2f, 1.1f}, {1.5f, -9.0f, 1.2f, 1.1f}}, 0},
-        {4, {0.0f, -21.0f}, 0.08f, 3, {{-2.7f, 1.8f, 0.9f, 1}, {2.7f, 1.8f, 0.9f, 2}},
-         {{-1.8f, -9.0f, 1.0f, 1.2f}, {1.8f, -9.0f, 1.0f, 1.2f}}, 1},
-        {5, {-5.0f, -22.0f}, 0.10f, 3, {{-2.8f, 1.9f, 0.8f, 2}, {2.8f, 0.5f, 0.8f, 1}},
-         {{-2.0f, -9.0f, 1.0f, 1.2f}, {0.5f, -9.0f, 1.0f, 1.2f}, {2.5f, -11.0f, 1.0f, 1.2f}}, 1},
-        {6, {5.0f, -23.0f}, 0.12f, 4, {{-2.9f, 1.9f, 0.8f, 2}, {2.9f, 1.9f, 0.8f, 2}},
-         {{-2.2f, -9.0f, 1.0f, 1.3f}, {0.0f, -10.0f, 1.0f, 1.3f}, {2.2f, -9.0f, 1.0f, 1.3f}}, 1},
-        {7, {0.0f, -24.0f}, 0.15f, 4, {{-2.9f, 2.0f, 0.7f, 2}, {2.9f, 2.0f, 0.7f, 2}},
-         {{-2.5f, -9.0f, 1.0f, 1.3f}, {-0.8f, -9.0f, 1.0f, 1.3f}, {0.8f, -9.0f, 1.0f, 1.3f}, {2.5f, -9.0f, 1.0f, 1.3f}}, 2},
-        {8, {-6.0f, -25.0f}, 0.18f, 5, {{-3.0f, 2.0f, 0.6f, 2}, {3.0f, 2.0f, 0.6f, 3}},
-         {{-2.5f, -9.0f, 1.0f, 1.4f}, {-0.8f, -9.5f, 1.0f, 1.4f}, {0.8f, -9.5f, 1.0f, 1.4f}, {2.5f, -9.0f, 1.0f, 1.4f}}, 2},
-        {9, {6.0f, -26.0f}, 0.21f, 5, {{-3.05f, 2.05f, 0.55f, 3}, {3.05f, 2.05f, 0.55f, 2}},
-         {{-2.6f, -9.0f, 1.0f, 1.4f}, {-0.9f, -9.0f, 1.0f, 1.4f}, {0.9f, -9.0f, 1.0f, 1.4f}, {2.6f, -9.0f, 1.0f, 1.4f},
-          {0.0f, -12.0f, 1.2f, 1.4f}}, 2},
-        {10, {0.0f, -28.0f}, 0.25f, 6, {{-3.1f, 2.1f, 0.5f, 3}, {3.1f, 2.1f, 0.5f, 3}},
-         {{-2.7f, -9.0f, 1.0f, 1.5f}, {-0.9f, -9.0f, 1.0f, 1.5f}, {0.9f, -9.0f, 1.0f, 1.5f}, {2.7f, -9.0f, 1.0f, 1.5f},
-          {-1.5f, -12.0f, 1.2f, 1.5f}, {1.5f, -12.0f, 1.2f, 1.5f}}, 2},
+        {2,
+         {-3.0f, -19.0f},
+         0.04f,
+         2,
+         {{-2.3f, 1.2f, 1.2f, 1}, {2.3f, 1.2f, 1.2f, 1}},
+         {{0.0f, -9.0f, 1.2f, 1.0f}},
+         0},
+        {3,
+         {3.0f, -20.0f},
+         0.06f,
+         2,
+         {{-2.6f, 1.6f, 1.0f, 1}, {2.6f, 0.6f, 1.0f, 1}},
+         {{-1.5f, -9.0f, 1.2f, 1.1f}, {1.5f, -9.0f, 1.2f, 1.1f}},
+         0},
+        {4,
+         {0.0f, -21.0f},
+         0.08f,
+         3,
+         {{-2.7f, 1.8f, 0.9f, 1}, {2.7f, 1.8f, 0.9f, 2}},
+         {{-1.8f, -9.0f, 1.0f, 1.2f}, {1.8f, -9.0f, 1.0f, 1.2f}},
+         1},
+        {5,
+         {-5.0f, -22.0f},
+         0.10f,
+         3,
+         {{-2.8f, 1.9f, 0.8f, 2}, {2.8f, 0.5f, 0.8f, 1}},
+         {{-2.0f, -9.0f, 1.0f, 1.2f}, {0.5f, -9.0f, 1.0f, 1.2f}, {2.5f, -11.0f, 1.0f, 1.2f}},
+         1},
+        {6,
+         {5.0f, -23.0f},
+         0.12f,
+         4,
+         {{-2.9f, 1.9f, 0.8f, 2}, {2.9f, 1.9f, 0.8f, 2}},
+         {{-2.2f, -9.0f, 1.0f, 1.3f}, {0.0f, -10.0f, 1.0f, 1.3f}, {2.2f, -9.0f, 1.0f, 1.3f}},
+         1},
+        {7,
+         {0.0f, -24.0f},
+         0.15f,
+         4,
+         {{-2.9f, 2.0f, 0.7f, 2}, {2.9f, 2.0f, 0.7f, 2}},
+         {{-2.5f, -9.0f, 1.0f, 1.3f},
+          {-0.8f, -9.0f, 1.0f, 1.3f},
+          {0.8f, -9.0f, 1.0f, 1.3f},
+          {2.5f, -9.0f, 1.0f, 1.3f}},
+         2},
+        {8,
+         {-6.0f, -25.0f},
+         0.18f,
+         5,
+         {{-3.0f, 2.0f, 0.6f, 2}, {3.0f, 2.0f, 0.6f, 3}},
+         {{-2.5f, -9.0f, 1.0f, 1.4f},
+          {-0.8f, -9.5f, 1.0f, 1.4f},
+          {0.8f, -9.5f, 1.0f, 1.4f},
+          {2.5f, -9.0f, 1.0f, 1.4f}},
+         2},
+        {9,
+         {6.0f, -26.0f},
+         0.21f,
+         5,
+         {{-3.05f, 2.05f, 0.55f, 3}, {3.05f, 2.05f, 0.55f, 2}},
+         {{-2.6f, -9.0f, 1.0f, 1.4f},
+          {-0.9f, -9.0f, 1.0f, 1.4f},
+          {0.9f, -9.0f, 1.0f, 1.4f},
+          {2.6f, -9.0f, 1.0f, 1.4f},
+          {0.0f, -12.0f, 1.2f, 1.4f}},
+         2},
+        {10,
+         {0.0f, -28.0f},
+         0.25f,
+         6,
+         {{-3.1f, 2.1f, 0.5f, 3}, {3.1f, 2.1f, 0.5f, 3}},
+         {{-2.7f, -9.0f, 1.0f, 1.5f},
+          {-0.9f, -9.0f, 1.0f, 1.5f},
+          {0.9f, -9.0f, 1.0f, 1.5f},
+          {2.7f, -9.0f, 1.0f, 1.5f},
+          {-1.5f, -12.0f, 1.2f, 1.5f},
+          {1.5f, -12.0f, 1.2f, 1.5f}},
+         2},
     };
     return levels;
 }
@@ -96,7 +155,8 @@ private:
         const glm::vec3 toGoal = glm::normalize(glm::vec3(-p.x, 0.0f, -p.z));
         const glm::vec3 side(toGoal.z, 0.0f, -toGoal.x);
         transform()->setPosition(glm::vec3(p.x, 0.0f, p.z) - 1.1f * toGoal - 0.8f * side);
-        transform()->setEulerAngles(glm::vec3(0.0f, glm::degrees(std::atan2(toGoal.x, toGoal.z)) + 25.0f, 0.0f));
+        transform()->setEulerAngles(
+            glm::vec3(0.0f, glm::degrees(std::atan2(toGoal.x, toGoal.z)) + 25.0f, 0.0f));
     }
     engine::Subscription sub_;
 };
@@ -125,7 +185,8 @@ void detectionPlanes() {
         const char* tag;
         float y0, y1;
     };
-    for (const Plane& p : {Plane{"endup", 1.6f, 2.6f}, Plane{"endmiddle", 0.8f, 1.6f}, Plane{"endlow", 0.0f, 0.8f}}) {
+    for (const Plane& p :
+         {Plane{"endup", 1.6f, 2.6f}, Plane{"endmiddle", 0.8f, 1.6f}, Plane{"endlow", 0.0f, 0.8f}}) {
         auto* go = GameObject::create(std::string("Plane_") + p.tag);
         go->setTag(p.tag);
         go->transform()->setPosition({0.0f, 0.5f * (p.y0 + p.y1), -1.5f});
@@ -176,7 +237,6 @@ struct HudRefs {
     engine::Text* status = nullptr;
     GameObject* nextButtons = nullptr;
 };
-
 
 } // namespace
 
@@ -279,12 +339,12 @@ void buildHurdles() {
     auto* finish = panel("FinishLevel", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 320.0f},
                          engine::Color{0.05f, 0.1f, 0.2f, 0.88f});
     label("FinishText", finish, {0.5f, 1.0f}, {0.0f, -70.0f}, {500.0f, 70.0f}, "Level over", 48);
-    button("RetryButton", finish, {0.5f, 0.0f}, {-130.0f, 70.0f}, {220.0f, 80.0f}, "Retry", [] {
-        game::Level_manager::RetryLevel();
-    });
+    button("RetryButton", finish, {0.5f, 0.0f}, {-130.0f, 70.0f}, {220.0f, 80.0f}, "Retry",
+           [] { game::Level_manager::RetryLevel(); });
     button("MenuButton", finish, {0.5f, 0.0f}, {130.0f, 70.0f}, {220.0f, 80.0f}, "Menu", [] {
         engine::Time::setTimeScale(1.0f);
-        engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu" : "soccer hurdles");
+        engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu"
+                                                                               : "soccer hurdles");
     });
     finish->setActive(false);
 

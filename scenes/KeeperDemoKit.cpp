@@ -1,12 +1,11 @@
 #include "scenes/KeeperDemoKit.h"
-#include "engine/ui/UIKit.h"
-#include "scenes/prefabs/Stadium.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/TouchButton.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIKit.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/SoundManager.h"
 #include "game/shot/CameraManager.h"
@@ -20,6 +19,7 @@
 #include "game/tools/DebugPanels.h"
 #include "game/tools/DemoDrivers.h"
 #include "game/tools/WidgetBinding.h"
+#include "scenes/prefabs/Stadium.h"
 
 #include <string>
 
@@ -142,10 +142,7 @@ KeeperStage buildKeeperStage(float ballControlLimit) {
     return st;
 }
 
-
-GameObject *buildCanvas(const std::string &name) {
-    return engine::uikit::canvas(name);
-}
+GameObject *buildCanvas(const std::string &name) { return engine::uikit::canvas(name); }
 
 engine::Text *panelLabel(const std::string &name, GameObject *parent, const WidgetPlace &at,
                          const std::string &text, int fontSize) {
@@ -155,7 +152,8 @@ engine::Text *panelLabel(const std::string &name, GameObject *parent, const Widg
 
 engine::Slider *panelSlider(const std::string &name, GameObject *parent, const WidgetPlace &at,
                             float minValue, float maxValue, bool wholeNumbers) {
-    return engine::uikit::slider(name, parent, {at.anchor, at.pos, at.size}, minValue, maxValue, wholeNumbers);
+    return engine::uikit::slider(name, parent, {at.anchor, at.pos, at.size}, minValue, maxValue,
+                                 wholeNumbers);
 }
 
 engine::Toggle *panelToggle(const std::string &name, GameObject *parent, const WidgetPlace &at,

@@ -19,7 +19,8 @@ engine::GameObject* buildLevelMenu(engine::GameObject* parent, bool visible) {
     engine::Ref<game::Level_manager> managerRef(manager);
     for (int n = 1; n <= game::Level_manager::kLastLevel; ++n) {
         const int col = (n - 1) % 5, row = (n - 1) / 5;
-        const glm::vec2 pos{-320.0f + 160.0f * static_cast<float>(col), 60.0f - 160.0f * static_cast<float>(row)};
+        const glm::vec2 pos{-320.0f + 160.0f * static_cast<float>(col),
+                            60.0f - 160.0f * static_cast<float>(row)};
         auto* b = button("LevelButton" + std::to_string(n), menu, {0.5f, 0.5f}, pos, {130.0f, 130.0f},
                          std::to_string(n), [managerRef, n] {
                              game::Level_manager::beginLevel(n);
@@ -34,17 +35,19 @@ engine::GameObject* buildLevelMenu(engine::GameObject* parent, bool visible) {
         // covers the button and takes its clicks.
         auto* lock = panel("Lock" + std::to_string(n), b, {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f},
                            engine::Color{0.1f, 0.1f, 0.1f, 0.85f});
-        label("LockLabel", lock, {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f}, std::to_string(n) + "\nlocked", 24);
+        label("LockLabel", lock, {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f}, std::to_string(n) + "\nlocked",
+              24);
         lock->addComponent<engine::Button>();
         locks->locks[static_cast<std::size_t>(n - 1)] = lock;
     }
     engine::Ref<engine::GameObject> menuRef(menu);
-    button("LevelMenuClose", menu, {1.0f, 1.0f}, {-50.0f, -50.0f}, {70.0f, 70.0f}, "X",
-           [menuRef] {
-               if (engine::GameObject* m = menuRef.get())
-                   m->setActive(false);
-           },
-           engine::Color{0.7f, 0.2f, 0.2f, 1.0f});
+    button(
+        "LevelMenuClose", menu, {1.0f, 1.0f}, {-50.0f, -50.0f}, {70.0f, 70.0f}, "X",
+        [menuRef] {
+            if (engine::GameObject* m = menuRef.get())
+                m->setActive(false);
+        },
+        engine::Color{0.7f, 0.2f, 0.2f, 1.0f});
     menu->setActive(visible);
     return menu;
 }

@@ -1,5 +1,3 @@
-#include "scenes/FrontEnd.h"
-
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "engine/renderdata/Material.h"
@@ -11,8 +9,9 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/SelectTeamManager.h"
 #include "game/menus/Shop.h"
-#include "game/scenery/Scenery.h"
 #include "game/menus/SoundManager.h"
+#include "game/scenery/Scenery.h"
+#include "scenes/FrontEnd.h"
 #include "scenes/LevelMenu.h"
 #include "scenes/MenuKit.h"
 
@@ -65,10 +64,12 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
     stadiumPage->setActive(false);
 
     // Not enough coins.
-    auto* coinsPanel = panel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300}, engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
+    auto* coinsPanel =
+        panel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300}, engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
     text("CoinsPanelText", coinsPanel, {0.5f, 0.5f}, {0, 70}, {520, 60}, "NOT ENOUGH COINS", 34, kGold);
     auto* balance = text("CoinsPanelBalance", coinsPanel, {0.5f, 0.5f}, {0, 10}, {520, 50}, "0", 28);
-    text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, -35}, {540, 40}, "Win duels and matches to earn coins", 20);
+    text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, -35}, {540, 40},
+         "Win duels and matches to earn coins", 20);
     Ref<GameObject> cp(coinsPanel), bp(ballPage);
     button("CoinsPanelOk", coinsPanel, {0.5f, 0.0f}, {0, 25}, {200, 56}, "OK", w, [cp, bp] {
         if (cp)
@@ -88,18 +89,24 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
     coinsPanel->setActive(false);
 
     Ref<GameObject> sp(stadiumPage);
-    button("BallsTab", shopPanel, {0.5f, 1.0f}, {-130, -110}, {220, 50}, "BALLS", w, [bp, sp] {
-        if (bp)
-            bp->setActive(true);
-        if (sp)
-            sp->setActive(false);
-    }, kButtonAlt);
-    button("StadiumsTab", shopPanel, {0.5f, 1.0f}, {130, -110}, {220, 50}, "STADIUMS", w, [bp, sp] {
-        if (bp)
-            bp->setActive(false);
-        if (sp)
-            sp->setActive(true);
-    }, kButtonAlt);
+    button(
+        "BallsTab", shopPanel, {0.5f, 1.0f}, {-130, -110}, {220, 50}, "BALLS", w,
+        [bp, sp] {
+            if (bp)
+                bp->setActive(true);
+            if (sp)
+                sp->setActive(false);
+        },
+        kButtonAlt);
+    button(
+        "StadiumsTab", shopPanel, {0.5f, 1.0f}, {130, -110}, {220, 50}, "STADIUMS", w,
+        [bp, sp] {
+            if (bp)
+                bp->setActive(false);
+            if (sp)
+                sp->setActive(true);
+        },
+        kButtonAlt);
 
     std::vector<Ref<GameObject>> displays;
     std::vector<game::Ball_selection*> selections;
@@ -119,12 +126,15 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         rect(item, {0.5f, 0.5f}, pos, {180, 380});
         item->addComponent<engine::Image>()->color = engine::Color(1, 1, 1, 0.06f);
         auto* look = rawImage("BallLook", item, {0.5f, 1.0f}, {0, -15}, {120, 120}, b.texture);
-        look->gameObject()->addComponentWith<game::ObjectRotation>([](game::ObjectRotation& r) { r.v = {0.0f, 0.0f, 2.0f}; })
+        look->gameObject()
+            ->addComponentWith<game::ObjectRotation>([](game::ObjectRotation& r) {
+                r.v = {0.0f, 0.0f, 2.0f};
+            })
             ->setEnabled(false);
         displays.emplace_back(look->gameObject());
         text("BallName", item, {0.5f, 1.0f}, {0, -142}, {170, 36}, b.label, 22);
-        text("BallPrice", item, {0.5f, 1.0f}, {0, -178}, {170, 32}, b.price ? std::to_string(b.price) + " COINS" : "FREE",
-             18, kGold);
+        text("BallPrice", item, {0.5f, 1.0f}, {0, -178}, {170, 32},
+             b.price ? std::to_string(b.price) + " COINS" : "FREE", 18, kGold);
         auto* shop = item->addComponentWith<game::Shop>([&](game::Shop& s) {
             s.Price = b.price;
             s.NewTexture = b.texture;
@@ -142,15 +152,19 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
                 sh->Buy();
         });
         const std::string useName = std::string("Use_") + b.key;
-        auto* use = button(useName.c_str(), item, {0.5f, 0.0f}, {0, 20}, {150, 44}, "USE", w, [sh, markInUse, free = b.price == 0] {
-            // an item not bought yet is not put in use
-            if (sh && (free || game::GameData::isFlagSet(sh->gameObject()->name())))
-                sh->UseBall();
-            else if (sh)
-                sh->Buy();
-            markInUse();
-        }, kButtonAlt);
-        inUse->emplace_back(Ref<game::Shop>(shop), Ref<engine::Image>(use->gameObject()->getComponent<engine::Image>()));
+        auto* use = button(
+            useName.c_str(), item, {0.5f, 0.0f}, {0, 20}, {150, 44}, "USE", w,
+            [sh, markInUse, free = b.price == 0] {
+                // an item not bought yet is not put in use
+                if (sh && (free || game::GameData::isFlagSet(sh->gameObject()->name())))
+                    sh->UseBall();
+                else if (sh)
+                    sh->Buy();
+                markInUse();
+            },
+            kButtonAlt);
+        inUse->emplace_back(Ref<game::Shop>(shop),
+                            Ref<engine::Image>(use->gameObject()->getComponent<engine::Image>()));
         auto* sel = use->gameObject()->addComponent<game::Ball_selection>();
         sel->my = look->gameObject();
         selections.push_back(sel);
@@ -170,7 +184,8 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         const StadiumItem& st = kStadiums[i];
         auto* item = GameObject::create(st.key, stadiumPage);
         rect(item, {0.5f, 0.5f}, {0, -20}, {520, 330});
-        auto* ground = panel("StadiumLook", item, {0.5f, 1.0f}, {0, -100}, {460, 150}, game::stadiumGrass(static_cast<int>(i)));
+        auto* ground = panel("StadiumLook", item, {0.5f, 1.0f}, {0, -100}, {460, 150},
+                             game::stadiumGrass(static_cast<int>(i)));
         panel("StadiumLine", ground, {0.5f, 0.5f}, {0, 0}, {4, 150}, engine::Color(1, 1, 1, 0.8f));
         text("StadiumName", item, {0.5f, 1.0f}, {0, -200}, {460, 40}, st.label, 26);
         text("StadiumPrice", item, {0.5f, 1.0f}, {0, -235}, {460, 30},
@@ -191,14 +206,17 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         });
         const std::string useName = std::string("Use_") + st.key;
         const bool free = st.price == 0;
-        auto* use = button(useName.c_str(), item, {0.5f, 0.0f}, {90, 40}, {160, 50}, "SELECT", w, [sh, mgr, free] {
-            if (!sh || !mgr)
-                return;
-            if (free || game::GameData::isFlagSet(sh->gameObject()->name()))
-                mgr->ActiveStadium();
-            else
-                sh->Buy();
-        }, kButtonAlt);
+        auto* use = button(
+            useName.c_str(), item, {0.5f, 0.0f}, {90, 40}, {160, 50}, "SELECT", w,
+            [sh, mgr, free] {
+                if (!sh || !mgr)
+                    return;
+                if (free || game::GameData::isFlagSet(sh->gameObject()->name()))
+                    mgr->ActiveStadium();
+                else
+                    sh->Buy();
+            },
+            kButtonAlt);
         shop->MyBuyBtn = buy->gameObject();
         shop->MyUSeButton = use->gameObject();
         if (free)
@@ -208,29 +226,38 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
     }
     auto* view = text("StadiumNumber", stadiumPage, {0.5f, 0.0f}, {0, 30}, {200, 40}, "0", 24);
     manager->ViewText = view->getComponent<engine::Text>();
-    button("StadiumPrev", stadiumPage, {0.5f, 0.5f}, {-330, 0}, {70, 90}, "<", w, [mgr] {
-        if (mgr) {
-            mgr->previousStadium();
-            mgr->ActiveStadium();
-        }
-    }, kButtonAlt, 40);
-    button("StadiumNext", stadiumPage, {0.5f, 0.5f}, {330, 0}, {70, 90}, ">", w, [mgr] {
-        if (mgr) {
-            mgr->nextStadium();
-            mgr->ActiveStadium();
-        }
-    }, kButtonAlt, 40);
+    button(
+        "StadiumPrev", stadiumPage, {0.5f, 0.5f}, {-330, 0}, {70, 90}, "<", w,
+        [mgr] {
+            if (mgr) {
+                mgr->previousStadium();
+                mgr->ActiveStadium();
+            }
+        },
+        kButtonAlt, 40);
+    button(
+        "StadiumNext", stadiumPage, {0.5f, 0.5f}, {330, 0}, {70, 90}, ">", w,
+        [mgr] {
+            if (mgr) {
+                mgr->nextStadium();
+                mgr->ActiveStadium();
+            }
+        },
+        kButtonAlt, 40);
 }
 
 void buildStats(GameObject* statsPanel, Wiring& w) {
     text("StatsTitle", statsPanel, {0.5f, 1.0f}, {0, -40}, {400, 60}, "STATISTICS", 40, kGold);
     auto* stats = statsPanel->addComponent<game::StatsManager>();
     auto row = [&](const char* name, const char* label, float y) {
-        text((std::string(name) + "Label").c_str(), statsPanel, {0.5f, 1.0f}, {-170, y}, {300, 40}, label, 24);
-        return text(name, statsPanel, {0.5f, 1.0f}, {170, y}, {300, 40}, "0", 24, kGold)->getComponent<engine::Text>();
+        text((std::string(name) + "Label").c_str(), statsPanel, {0.5f, 1.0f}, {-170, y}, {300, 40}, label,
+             24);
+        return text(name, statsPanel, {0.5f, 1.0f}, {170, y}, {300, 40}, "0", 24, kGold)
+            ->getComponent<engine::Text>();
     };
     text("NameLabel", statsPanel, {0.5f, 1.0f}, {-170, -110}, {300, 40}, "NAME", 24);
-    auto* field = panel("NameField", statsPanel, {0.5f, 1.0f}, {170, -110}, {300, 44}, engine::Color(1, 1, 1, 0.15f));
+    auto* field =
+        panel("NameField", statsPanel, {0.5f, 1.0f}, {170, -110}, {300, 44}, engine::Color(1, 1, 1, 0.15f));
     auto* fieldText = text("NameFieldText", field, {0.5f, 0.5f}, {0, 0}, {290, 40}, "", 24);
     auto* placeholder = text("NameFieldHint", field, {0.5f, 0.5f}, {0, 0}, {290, 40}, "Type your name", 20,
                              engine::Color(1, 1, 1, 0.4f));
@@ -310,8 +337,10 @@ void buildMainMenu() {
     // The menu figure in changing kits.
     auto* figure = GameObject::create("MenuPlayer", mainPanel);
     rect(figure, {1.0f, 0.5f}, {-170, -20}, {160, 160});
-    auto* back = rawImage("MenuPlayerBack", figure, {0.5f, 0.5f}, {0, 8}, {150, 150}, "Textures/player_EEUU_texture");
-    auto* front = rawImage("MenuPlayerFront", figure, {0.5f, 0.5f}, {0, 0}, {150, 150}, "Textures/player_Argentina_texture");
+    auto* back =
+        rawImage("MenuPlayerBack", figure, {0.5f, 0.5f}, {0, 8}, {150, 150}, "Textures/player_EEUU_texture");
+    auto* front = rawImage("MenuPlayerFront", figure, {0.5f, 0.5f}, {0, 0}, {150, 150},
+                           "Textures/player_Argentina_texture");
     // the shirt part of the kit sheet
     back->uvRect = front->uvRect = engine::Rect{0.0f, 0.375f, 1.0f, 0.625f};
     figure->addComponentWith<game::MenuPlayerFadeControl>([&](game::MenuPlayerFadeControl& m) {
@@ -369,7 +398,8 @@ void buildMainMenu() {
     y = 150;
     const glm::vec2 small{250, 56};
     auto right = [&](const char* name, const char* label, std::function<void()> fn) {
-        auto* b = button(name, mainPanel, {0.5f, 0.5f}, {150, y}, small, label, *w, std::move(fn), kButtonAlt, 22);
+        auto* b =
+            button(name, mainPanel, {0.5f, 0.5f}, {150, y}, small, label, *w, std::move(fn), kButtonAlt, 22);
         y -= 66;
         return b;
     };
@@ -404,10 +434,12 @@ void buildMainMenu() {
     auto* shareMsg = text("ShareMessage", root, {0.5f, 0.0f}, {0, 110}, {1000, 40}, "", 22, kGold);
     shareMsg->setActive(false);
     auto* shareBtn = right("ShareButton", "SHARE", {});
-    auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>([&](game::SocialMedia_Sharing& s) {
-        s.AppstoreLink = "https://play.google.com/store/apps/details?id=" + engine::Application::identifier();
-        s.Message = shareMsg->getComponent<engine::Text>();
-    });
+    auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>(
+        [&](game::SocialMedia_Sharing& s) {
+            s.AppstoreLink =
+                "https://play.google.com/store/apps/details?id=" + engine::Application::identifier();
+            s.Message = shareMsg->getComponent<engine::Text>();
+        });
     Ref<game::SocialMedia_Sharing> shareRef(share);
     w->bag.add(shareBtn->onClick.subscribe([shareRef] {
         if (shareRef)
@@ -425,10 +457,13 @@ void buildMainMenu() {
         if (bmRef)
             bmRef->quit();
     });
-    button("QuitNo", quitPanel, {0.5f, 0.5f}, {110, -50}, {180, 60}, "NO", *w, [qp] {
-        if (qp)
-            qp->setActive(false);
-    }, kButtonAlt);
+    button(
+        "QuitNo", quitPanel, {0.5f, 0.5f}, {110, -50}, {180, 60}, "NO", *w,
+        [qp] {
+            if (qp)
+                qp->setActive(false);
+        },
+        kButtonAlt);
     // No app-open ad may cover the quit question on a return.
     quitPanel->addComponent<game::OpenAppChecker>();
     quitPanel->setActive(false);
@@ -438,8 +473,8 @@ void buildMainMenu() {
     });
 
     auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 110}, {1100, 40}, "", 24);
-    auto* video = button("WatchVideoButton", mainPanel, {0.5f, 1.0f}, {0, -150}, {300, 56}, "FREE COINS: VIDEO", *w, {},
-                         kButtonAlt, 20);
+    auto* video = button("WatchVideoButton", mainPanel, {0.5f, 1.0f}, {0, -150}, {300, 56},
+                         "FREE COINS: VIDEO", *w, {}, kButtonAlt, 20);
     video->gameObject()->addComponentWith<game::WatchVideo>([mmsRef](game::WatchVideo& v) {
         v.RewadFunction = [mmsRef] {
             if (mmsRef)
@@ -466,7 +501,8 @@ void buildMainMenu() {
     // The age question, asked until it is answered once.
     auto* age = cover("AgePanel", root, engine::Color(0.02f, 0.05f, 0.04f, 0.97f));
     text("AgeQuestion", age, {0.5f, 0.5f}, {0, 80}, {900, 70}, "ARE YOU 13 YEARS OR OLDER?", 40, kGold);
-    text("AgeNote", age, {0.5f, 0.5f}, {0, 20}, {900, 40}, "Tournaments and adverts are for players of 13 and over", 22);
+    text("AgeNote", age, {0.5f, 0.5f}, {0, 20}, {900, 40},
+         "Tournaments and adverts are for players of 13 and over", 22);
     button("AgeYes", age, {0.5f, 0.5f}, {0, -70}, {300, 70}, "YES, I AM", *w, [tmRef] {
         if (tmRef)
             tmRef->COnnfirm_Age();

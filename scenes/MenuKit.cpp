@@ -48,8 +48,8 @@ GameObject* cover(const char* name, GameObject* parent, engine::Color c) {
 }
 
 engine::Button* button(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                       const std::string& label, Wiring& wiring, std::function<void()> onClick, engine::Color c,
-                       int fontSize) {
+                       const std::string& label, Wiring& wiring, std::function<void()> onClick,
+                       engine::Color c, int fontSize) {
     auto* go = panel(name, parent, anchor, pos, size, c);
     auto* b = go->addComponent<engine::Button>();
     b->targetGraphic = go->getComponent<engine::Image>();
@@ -70,8 +70,8 @@ engine::Image* image(const char* name, GameObject* parent, glm::vec2 anchor, glm
     return img;
 }
 
-engine::RawImage* rawImage(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                           const std::string& texture) {
+engine::RawImage* rawImage(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                           glm::vec2 size, const std::string& texture) {
     auto* go = GameObject::create(name, parent);
     rect(go, anchor, pos, size);
     auto* img = go->addComponent<engine::RawImage>();

@@ -44,8 +44,8 @@ engine::GameObject* panel(const char* name, engine::GameObject* parent, glm::vec
 /// A panel covering its whole parent.
 engine::GameObject* cover(const char* name, engine::GameObject* parent, engine::Color c);
 engine::Button* button(const char* name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                       glm::vec2 size, const std::string& label, Wiring& wiring, std::function<void()> onClick,
-                       engine::Color c = kButton, int fontSize = 24);
+                       glm::vec2 size, const std::string& label, Wiring& wiring,
+                       std::function<void()> onClick, engine::Color c = kButton, int fontSize = 24);
 engine::Image* image(const char* name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                      glm::vec2 size, const std::string& sprite);
 engine::RawImage* rawImage(const char* name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,

@@ -12,10 +12,10 @@
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/Player.h"
+#include "game/match/ShootTest.h"
 #include "game/menus/SoundManager.h"
 #include "game/modes/DuelDrivers.h"
 #include "game/modes/Hurdles.h"
-#include "game/match/ShootTest.h"
 #include "game/modes/Penalty.h"
 #include "game/modes/ShotEngineStage.h"
 #include "game/modes/SimpleMatchLogic.h"
@@ -59,7 +59,7 @@ Pose strike() {
                             {HumanBone::RightUpperArm, {30, 0, -40}}});
 }
 
-}  // namespace
+} // namespace
 
 engine::Animation* addKickerClips(GameObject* kicker) {
     auto* anim = kicker->addComponent<engine::Animation>();
@@ -67,10 +67,14 @@ engine::Animation* addKickerClips(GameObject* kicker) {
     auto shoot = engine::AnimationClip::create("shoot", 0.5f, false,
                                                {{0.0f, backSwing()}, {0.3f, strike()}, {1.0f, Pose()}});
     shoot->addEvent(0.15f, "Mykick");
-    auto aikick = engine::AnimationClip::create(
-        "Aikick", 1.4f, false,
-        {{0.0f, stride(1.0f)}, {0.18f, stride(-1.0f)}, {0.36f, stride(1.0f)}, {0.54f, stride(-1.0f)},
-         {0.62f, backSwing()}, {0.72f, strike()}, {1.0f, Pose()}});
+    auto aikick = engine::AnimationClip::create("Aikick", 1.4f, false,
+                                                {{0.0f, stride(1.0f)},
+                                                 {0.18f, stride(-1.0f)},
+                                                 {0.36f, stride(1.0f)},
+                                                 {0.54f, stride(-1.0f)},
+                                                 {0.62f, backSwing()},
+                                                 {0.72f, strike()},
+                                                 {1.0f, Pose()}});
     aikick->addEvent(1.0f, "Aikick");
     aikick->addEvent(1.0f, "playAudio");
     anim->addClip(rest);
@@ -169,33 +173,42 @@ void buildPenalty() {
     // ---- UI ----
     auto* canvasGo = canvas("PenaltyCanvas");
     auto* hud = canvas("PenaltyHud", canvasGo);
-    label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28, engine::TextAlignment::MiddleLeft);
-    label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28, engine::TextAlignment::MiddleLeft);
-    engine::Text* goalsMe = label("CountGoalMe", hud, {0.0f, 1.0f}, {380.0f, -40.0f}, {60.0f, 40.0f}, "0", 32);
-    engine::Text* goalsAI = label("CountGoalAI", hud, {0.0f, 1.0f}, {380.0f, -90.0f}, {60.0f, 40.0f}, "0", 32);
+    label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28,
+          engine::TextAlignment::MiddleLeft);
+    label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28,
+          engine::TextAlignment::MiddleLeft);
+    engine::Text* goalsMe =
+        label("CountGoalMe", hud, {0.0f, 1.0f}, {380.0f, -40.0f}, {60.0f, 40.0f}, "0", 32);
+    engine::Text* goalsAI =
+        label("CountGoalAI", hud, {0.0f, 1.0f}, {380.0f, -90.0f}, {60.0f, 40.0f}, "0", 32);
     label("LabelTurn", hud, {0.5f, 1.0f}, {-40.0f, -40.0f}, {120.0f, 40.0f}, "Kick", 28);
     engine::Text* turn = label("CountTurn", hud, {0.5f, 1.0f}, {40.0f, -40.0f}, {60.0f, 40.0f}, "1", 32);
     std::vector<engine::Ref<GameObject>> rows[2];
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < 5; ++i) {
             auto* go = GameObject::create((side == 0 ? "MyCircle" : "EnemyCircle") + std::to_string(i), hud);
-            widget(go, {0.0f, 1.0f}, {150.0f + 44.0f * static_cast<float>(i), side == 0 ? -40.0f : -90.0f}, {34.0f, 34.0f});
+            widget(go, {0.0f, 1.0f}, {150.0f + 44.0f * static_cast<float>(i), side == 0 ? -40.0f : -90.0f},
+                   {34.0f, 34.0f});
             auto* img = go->addComponent<engine::RawImage>();
             img->texture = "Textures/circle";
             img->raycastTarget = false;
             rows[side].emplace_back(go);
         }
-    auto* hint = label("FlickHint", hud, {0.5f, 0.0f}, {0.0f, 260.0f}, {600.0f, 50.0f}, "Swipe up across the ball", 30);
+    auto* hint = label("FlickHint", hud, {0.5f, 0.0f}, {0.0f, 260.0f}, {600.0f, 50.0f},
+                       "Swipe up across the ball", 30);
     hint->gameObject()->addComponent<game::FlickTutorial>();
 
     auto* keeperButtons = canvas("KeeperButtons", canvasGo);
-    auto* left = panelTouchButton("GKLeft", keeperButtons, {{0.0f, 0.0f}, {130.0f, 130.0f}, {180.0f, 180.0f}}, "<");
-    auto* right = panelTouchButton("GKRight", keeperButtons, {{1.0f, 0.0f}, {-130.0f, 130.0f}, {180.0f, 180.0f}}, ">");
+    auto* left =
+        panelTouchButton("GKLeft", keeperButtons, {{0.0f, 0.0f}, {130.0f, 130.0f}, {180.0f, 180.0f}}, "<");
+    auto* right =
+        panelTouchButton("GKRight", keeperButtons, {{1.0f, 0.0f}, {-130.0f, 130.0f}, {180.0f, 180.0f}}, ">");
     keeperButtons->setActive(false);
 
     auto* panelResult = panel("PanelResult", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 320.0f},
                               engine::Color{0.05f, 0.1f, 0.2f, 0.85f});
-    engine::Text* result = label("TextResult", panelResult, {0.5f, 1.0f}, {0.0f, -80.0f}, {500.0f, 90.0f}, "", 64);
+    engine::Text* result =
+        label("TextResult", panelResult, {0.5f, 1.0f}, {0.0f, -80.0f}, {500.0f, 90.0f}, "", 64);
     result->setEnabled(false);
     panelResult->setActive(false);
 
@@ -222,14 +235,16 @@ void buildPenalty() {
     controls->rightButton = right;
 
     engine::Ref<game::SimpleMatchLogic> logicRef(logic);
-    button("RestartButton", panelResult, {0.5f, 0.0f}, {-130.0f, 80.0f}, {220.0f, 80.0f}, "Restart", [logicRef] {
-        game::SimpleMatchLogic::ResetValues();
-        if (game::SimpleMatchLogic* l = logicRef.get())
-            l->OnClick_RestartGame();
-    });
+    button("RestartButton", panelResult, {0.5f, 0.0f}, {-130.0f, 80.0f}, {220.0f, 80.0f}, "Restart",
+           [logicRef] {
+               game::SimpleMatchLogic::ResetValues();
+               if (game::SimpleMatchLogic* l = logicRef.get())
+                   l->OnClick_RestartGame();
+           });
     button("MenuButton", panelResult, {0.5f, 0.0f}, {130.0f, 80.0f}, {220.0f, 80.0f}, "Menu", [] {
         game::SimpleMatchLogic::ResetValues();
-        engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu" : kPenaltySceneName);
+        engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu"
+                                                                               : kPenaltySceneName);
     });
 }
 

@@ -8,7 +8,9 @@ namespace {
 class Spinner : public engine::Component {
 public:
     float degreesPerSecond = 90.0f;
-    void update() override { transform()->rotate(glm::vec3(0, degreesPerSecond * engine::Time::deltaTime(), 0)); }
+    void update() override {
+        transform()->rotate(glm::vec3(0, degreesPerSecond * engine::Time::deltaTime(), 0));
+    }
 };
 } // namespace
 

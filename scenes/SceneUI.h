@@ -44,8 +44,8 @@ inline engine::GameObject* canvas(const std::string& name, engine::GameObject* p
     return go;
 }
 
-inline engine::Text* label(const std::string& name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                           glm::vec2 size, const std::string& text, int fontSize,
+inline engine::Text* label(const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                           glm::vec2 pos, glm::vec2 size, const std::string& text, int fontSize,
                            engine::TextAlignment align = engine::TextAlignment::MiddleCenter) {
     auto* go = engine::GameObject::create(name, parent);
     widget(go, anchor, pos, size);
@@ -58,8 +58,8 @@ inline engine::Text* label(const std::string& name, engine::GameObject* parent, 
 }
 
 /// A panel: a coloured box.
-inline engine::GameObject* panel(const std::string& name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                                 glm::vec2 size, engine::Color c) {
+inline engine::GameObject* panel(const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                                 glm::vec2 pos, glm::vec2 size, engine::Color c) {
     auto* go = engine::GameObject::create(name, parent);
     widget(go, anchor, pos, size);
     go->addComponent<engine::Image>()->color = c;
@@ -67,8 +67,9 @@ inline engine::GameObject* panel(const std::string& name, engine::GameObject* pa
 }
 
 /// A button with a caption; `action` runs on a click.
-inline engine::GameObject* button(const std::string& name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                                  glm::vec2 size, const std::string& caption, std::function<void()> action,
+inline engine::GameObject* button(const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                                  glm::vec2 pos, glm::vec2 size, const std::string& caption,
+                                  std::function<void()> action,
                                   engine::Color c = engine::Color{0.2f, 0.6f, 0.25f, 1.0f}) {
     auto* go = panel(name, parent, anchor, pos, size, c);
     go->addComponent<engine::Button>();

@@ -23,15 +23,11 @@ ShotVerdictText verdictText(bool isGoal, game::Area area, const ShotHistory& sho
     if (isGoal) {
         switch (area) {
         case Area::CornerLeft:
-        case Area::CornerRight:
-            return {"GOAL!", "TOP CORNER!"};
-        case Area::Top:
-            return {"GOAL!", "UNDER THE BAR!"};
+        case Area::CornerRight: return {"GOAL!", "TOP CORNER!"};
+        case Area::Top: return {"GOAL!", "UNDER THE BAR!"};
         case Area::Left:
-        case Area::Right:
-            return {"GOAL!", "INSIDE THE POST!"};
-        default:
-            return {"GOAL!", ""};
+        case Area::Right: return {"GOAL!", "INSIDE THE POST!"};
+        default: return {"GOAL!", ""};
         }
     }
     if (shot.keeperTouched)
@@ -47,9 +43,7 @@ ShotVerdictText verdictText(bool isGoal, game::Area area, const ShotHistory& sho
 }
 
 namespace {
-game::SoundManager* sounds() {
-    return game::SoundManager::share.get();
-}
+game::SoundManager* sounds() { return game::SoundManager::share.get(); }
 } // namespace
 
 void ShotFeedback::start() {
@@ -86,8 +80,9 @@ void ShotFeedback::start() {
             ++goals_;
         refreshScore();
         const ShotVerdictText t = verdictText(isGoal, area, shot_, kGoalHalfWidth, kGoalHeight);
-        TB_TRACE("ShotBanner", {"headline", engine::Trace::v(t.headline)}, {"detail", engine::Trace::v(t.detail)},
-                 {"shots", engine::Trace::v(shots_)}, {"goals", engine::Trace::v(goals_)});
+        TB_TRACE("ShotBanner", {"headline", engine::Trace::v(t.headline)},
+                 {"detail", engine::Trace::v(t.detail)}, {"shots", engine::Trace::v(shots_)},
+                 {"goals", engine::Trace::v(goals_)});
         if (auto* h = headline.get()) {
             h->text = t.headline;
             h->color = isGoal ? engine::skin::kPanelTitle : engine::skin::kText;
@@ -151,8 +146,9 @@ ShotFeedback* buildShotFeedback(engine::GameObject* canvasParent, bool withScore
     auto* head = kit::text("ShotBannerHeadline", banner, {{0.5f, 0.5f}, {0.0f, 22.0f}, {600.0f, 90.0f}}, "",
                            engine::skin::kTextBanner);
     head->bold = true;
-    auto* detail = kit::text("ShotBannerDetail", banner, {{0.5f, 0.5f}, {0.0f, -42.0f}, {600.0f, 44.0f}}, "",
-                             engine::skin::kTextTitle, engine::TextAlignment::MiddleCenter, engine::skin::kTextDim);
+    auto* detail =
+        kit::text("ShotBannerDetail", banner, {{0.5f, 0.5f}, {0.0f, -42.0f}, {600.0f, 44.0f}}, "",
+                  engine::skin::kTextTitle, engine::TextAlignment::MiddleCenter, engine::skin::kTextDim);
     detail->bold = true;
     banner->setActive(false);
     engine::Text* score = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/TouchButton.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIKit.h"
 #include "engine/ui/Widgets.h"
 #include "game/shot/DemoShoot.h"
 #include "game/tools/DebugPanels.h"
@@ -10,7 +11,6 @@
 #include "game/tools/ReplayTool.h"
 #include "game/tools/WidgetBinding.h"
 #include "scenes/KeeperDemoKit.h"
-#include "engine/ui/UIKit.h"
 #include "scenes/ShotFeedback.h"
 
 #include <functional>

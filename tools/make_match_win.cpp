@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
             float h = 0.0f, v = 0.0f;
             bool pass = false, shoot = pilot.x && shootHold > 0;
             const auto st = core->state;
-            const bool localWait = (st == game::CoreGame::SAQUE_BANDA_APUNTANDO || st == game::CoreGame::CORNER_APUNTANDO) &&
-                                   core->restartIsLocal() && core->timeToChangeState < 0.0f;
+            const bool localWait =
+                (st == game::CoreGame::SAQUE_BANDA_APUNTANDO || st == game::CoreGame::CORNER_APUNTANDO) &&
+                core->restartIsLocal() && core->timeToChangeState < 0.0f;
             if (st == game::CoreGame::CAMERA_SHOW && frame > 20)
                 pass = true;
             else if (localWait)
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
                     want = aim - pos;
                     const glm::vec3 f = me->transform()->forward();
                     const float dist = glm::length(want);
-                    const float facing = glm::dot(glm::normalize(glm::vec2(f.x, f.z)), want / std::max(dist, 1e-3f));
+                    const float facing =
+                        glm::dot(glm::normalize(glm::vec2(f.x, f.z)), want / std::max(dist, 1e-3f));
                     if (dist < 9.0f && facing > 0.97f && !pilot.x)
                         shoot = true, shootHold = 4;
                 }
@@ -153,7 +155,8 @@ int main(int argc, char** argv) {
         e->frame(kDt);
     }
     std::printf("seed %llu (%s): %d-%d after %.1f s\n", static_cast<unsigned long long>(seed), level.c_str(),
-                core->score_local, core->score_visiting, static_cast<double>(frame) * static_cast<double>(kDt));
+                core->score_local, core->score_visiting,
+                static_cast<double>(frame) * static_cast<double>(kDt));
     std::ofstream f(out);
     f << "# A won match of Football_Match, seed " << seed << ", difficulty " << level
       << ": the local player runs at the ball, takes it to goal and shoots\n"

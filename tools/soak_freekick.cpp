@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
         s.dy = uni(12.0f, 40.0f);
         s.frames = static_cast<int>(uni(6.0f, 16.0f));
         d.swipe(s);
-        if (!d.stepUntil([&] { return d.shots > shotsBefore || !d.swipeQueued(); }, 3.0f) || d.shots == shotsBefore) {
+        if (!d.stepUntil([&] { return d.shots > shotsBefore || !d.swipeQueued(); }, 3.0f) ||
+            d.shots == shotsBefore) {
             d.stepUntil([&] { return d.shots > shotsBefore; }, 0.5f);
             if (d.shots == shotsBefore) {
                 fail(shot, "the swipe did not launch the ball");
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
                 const game::Shoot* sh = game::Shoot::share.get();
                 if (sh && sh->_cachedTrans) {
                     const glm::vec3 p = sh->_cachedTrans->position();
-                    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || glm::length(p) > 500.0f)
+                    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+                        glm::length(p) > 500.0f)
                         bad = true;
                 }
                 return bad || d.newTurns > turnsBefore;
@@ -94,7 +96,9 @@ int main(int argc, char** argv) {
         if (!ended)
             fail(shot, "no new turn within 30 s of the kick");
         if (d.verdicts - verdictsBefore != 1)
-            fail(shot, ("expected one verdict for the kick, got " + std::to_string(d.verdicts - verdictsBefore)).c_str());
+            fail(shot,
+                 ("expected one verdict for the kick, got " + std::to_string(d.verdicts - verdictsBefore))
+                     .c_str());
         if (engine::Time::timeScale() != 1.0f)
             fail(shot, "time scale not 1 after the turn reset");
         // Slow motion belongs to every fourth kick of the scene only.

@@ -35,10 +35,10 @@
 
 namespace {
 
-constexpr double kRestartWait = 2.0;    // the pause before a restart is set up
-constexpr double kOutSlack = 1.0;       // two snapshots of slack on top of it
-constexpr double kStillLimit = 10.0;    // seconds of open play
-constexpr double kStillMove = 0.05;     // metres between snapshots that count as moving
+constexpr double kRestartWait = 2.0; // the pause before a restart is set up
+constexpr double kOutSlack = 1.0;    // two snapshots of slack on top of it
+constexpr double kStillLimit = 10.0; // seconds of open play
+constexpr double kStillMove = 0.05;  // metres between snapshots that count as moving
 // A positioning player (MOVE_AUTOMATIC) standing at his place while the ball stays about the same
 // spot is positioned, not frozen: he counts as still once the ball has moved this far since he
 // last moved (his place follows the ball by a third of its moves). Any other state counts as
@@ -165,8 +165,8 @@ private:
             if (outSince_ < 0.0)
                 outSince_ = t;
             if (t - outSince_ > kRestartWait + kOutSlack && !outReported_) {
-                fault(fmt("the ball out of play from t=%.2f to %.2f (%s, at %.1f, %.1f)", outSince_, t, state.c_str(),
-                          bx, bz));
+                fault(fmt("the ball out of play from t=%.2f to %.2f (%s, at %.1f, %.1f)", outSince_, t,
+                          state.c_str(), bx, bz));
                 outReported_ = true;
             }
         } else {
@@ -235,7 +235,8 @@ private:
     std::map<std::string, int> offReported_;
 };
 
-Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inputText, const std::string& level) {
+Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inputText,
+                const std::string& level) {
     Outcome o;
     engine::Engine::Config cfg;
     cfg.seed = seed;
@@ -287,10 +288,11 @@ Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inpu
 }
 
 void printStats(const char* label, const Stats& s) {
-    std::printf("%s goals %d-%d, shots %d-%d, saves %d, passes %d (%d reached a team-mate), restarts: %d throw-ins, "
-                "%d corners, %d goal kicks\n",
-                label, s.goalsLocal, s.goalsVisit, s.shotsLocal, s.shotsVisit, s.saves, s.passes, s.passesReached,
-                s.throwIns, s.corners, s.goalKicks);
+    std::printf(
+        "%s goals %d-%d, shots %d-%d, saves %d, passes %d (%d reached a team-mate), restarts: %d throw-ins, "
+        "%d corners, %d goal kicks\n",
+        label, s.goalsLocal, s.goalsVisit, s.shotsLocal, s.shotsVisit, s.saves, s.passes, s.passesReached,
+        s.throwIns, s.corners, s.goalKicks);
 }
 
 } // namespace
@@ -326,8 +328,8 @@ int main(int argc, char** argv) {
         const std::uint64_t s = seed + static_cast<std::uint64_t>(m);
         const Outcome o = playOne(s, limit, input, level);
         const bool ok = o.faults.empty() && o.finite;
-        std::printf("seed %llu: %s %d-%d game=%.1fs\n", static_cast<unsigned long long>(s), ok ? "ok  " : "FAIL",
-                    o.local, o.visiting, o.gameSeconds);
+        std::printf("seed %llu: %s %d-%d game=%.1fs\n", static_cast<unsigned long long>(s),
+                    ok ? "ok  " : "FAIL", o.local, o.visiting, o.gameSeconds);
         printStats("   ", o.stats);
         for (const auto& f : o.faults)
             std::printf("    fault: %s\n", f.c_str());
@@ -350,6 +352,7 @@ int main(int argc, char** argv) {
     check((total.shotsLocal + total.shotsVisit) / n >= 1.0, "fewer than one shot a match");
     check((total.shotsLocal + total.shotsVisit) / n <= 40.0, "more than 40 shots a match");
     check(total.passes == 0 || total.passesReached > 0, "no pass ever reached a team-mate");
-    std::printf("%d of %d matches passed%s\n", matches - failed, matches, batchOk ? "" : "; the batch is out of range");
+    std::printf("%d of %d matches passed%s\n", matches - failed, matches,
+                batchOk ? "" : "; the batch is out of range");
     return failed == 0 && batchOk ? 0 : 1;
 }

@@ -10,15 +10,9 @@
 
 namespace engine {
 
-float AnimationState::length() const {
-    return clip ? clip->length() : 1.0f;
-}
-float AnimationState::normalizedTime() const {
-    return time / length();
-}
-void AnimationState::setNormalizedTime(float t) {
-    time = t * length();
-}
+float AnimationState::length() const { return clip ? clip->length() : 1.0f; }
+float AnimationState::normalizedTime() const { return time / length(); }
+void AnimationState::setNormalizedTime(float t) { time = t * length(); }
 WrapMode AnimationState::effectiveWrap() const {
     if (wrapMode != WrapMode::Default)
         return wrapMode;
@@ -55,17 +49,13 @@ Pose poseOf(const AnimationState& s) {
             phase = 1.0 - phase;
         break;
     }
-    default:
-        phase = std::clamp(n, 0.0, 1.0);
-        break;
+    default: phase = std::clamp(n, 0.0, 1.0); break;
     }
     return s.clip->samplePose(static_cast<float>(phase));
 }
 } // namespace
 
-Animation::Animation() {
-    animationRegistry().push_back(this);
-}
+Animation::Animation() { animationRegistry().push_back(this); }
 
 Animation::Animation(const Animation& o)
     : Component(o), clip(o.clip), playAutomatically(o.playAutomatically), wrapMode(o.wrapMode),
@@ -76,9 +66,7 @@ Animation::Animation(const Animation& o)
     animationRegistry().push_back(this);
 }
 
-Animation::~Animation() {
-    unregisterAnim(animationRegistry(), this);
-}
+Animation::~Animation() { unregisterAnim(animationRegistry(), this); }
 
 void Animation::warnOnce(std::string_view name) const {
     if (std::find(warned_.begin(), warned_.end(), name) != warned_.end())

@@ -17,18 +17,14 @@ glm::quat shortestSlerp(const glm::quat& a, glm::quat b, float t) {
 }
 } // namespace
 
-Pose::Pose() {
-    bones.fill(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-}
+Pose::Pose() { bones.fill(glm::quat(1.0f, 0.0f, 0.0f, 0.0f)); }
 
 Pose& Pose::set(HumanBone b, const glm::vec3& eulerDegrees) {
     (*this)[b] = eulerToQuat(eulerDegrees);
     return *this;
 }
 
-glm::vec3 Pose::euler(HumanBone b) const {
-    return quatToEuler((*this)[b]);
-}
+glm::vec3 Pose::euler(HumanBone b) const { return quatToEuler((*this)[b]); }
 
 Pose Pose::fromEuler(std::initializer_list<std::pair<HumanBone, glm::vec3>> list,
                      const glm::vec3& rootOffset) {
@@ -134,8 +130,6 @@ std::vector<PoseKey> evenPoseKeys(const std::vector<Pose>& list) {
     return keys;
 }
 
-std::vector<PoseKey> swingPoseKeys(const Pose& a, const Pose& b) {
-    return evenPoseKeys({a, b, a});
-}
+std::vector<PoseKey> swingPoseKeys(const Pose& a, const Pose& b) { return evenPoseKeys({a, b, a}); }
 
 } // namespace engine

@@ -16,9 +16,7 @@ glm::quat slerpShort(const glm::quat& a, glm::quat b, float t) {
 }
 } // namespace
 
-AnimationRecorder::AnimationRecorder() {
-    recorderRegistry().push_back(this);
-}
+AnimationRecorder::AnimationRecorder() { recorderRegistry().push_back(this); }
 
 AnimationRecorder::AnimationRecorder(const AnimationRecorder& o)
     : Component(o), frames_(o.frames_), clock_(o.clock_), frameLimit_(o.frameLimit_),
@@ -27,17 +25,13 @@ AnimationRecorder::AnimationRecorder(const AnimationRecorder& o)
     recorderRegistry().push_back(this);
 }
 
-AnimationRecorder::~AnimationRecorder() {
-    unregisterAnim(recorderRegistry(), this);
-}
+AnimationRecorder::~AnimationRecorder() { unregisterAnim(recorderRegistry(), this); }
 
 void AnimationRecorder::track(Transform* t) {
     if (t)
         tracks_.emplace_back(t);
 }
-void AnimationRecorder::clearTracks() {
-    tracks_.clear();
-}
+void AnimationRecorder::clearTracks() { tracks_.clear(); }
 
 void AnimationRecorder::startRecording(int frameLimit) {
     frames_.clear();
@@ -48,9 +42,7 @@ void AnimationRecorder::startRecording(int frameLimit) {
     trackCountAtStart_ = tracks_.size();
 }
 
-void AnimationRecorder::stopRecording() {
-    recording_ = false;
-}
+void AnimationRecorder::stopRecording() { recording_ = false; }
 
 void AnimationRecorder::clear() {
     frames_.clear();
@@ -64,9 +56,7 @@ float AnimationRecorder::startTime() const {
         return recording_ ? 0.0f : -1.0f;
     return frames_.front().time;
 }
-float AnimationRecorder::stopTime() const {
-    return frames_.empty() ? -1.0f : frames_.back().time;
-}
+float AnimationRecorder::stopTime() const { return frames_.empty() ? -1.0f : frames_.back().time; }
 
 void AnimationRecorder::record(float dt) {
     if (!recording_ || !gameObject())

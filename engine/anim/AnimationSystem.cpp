@@ -23,9 +23,7 @@ std::vector<AnimationRecorder*>& recorderRegistry() {
 }
 
 namespace {
-template <class T> void compact(std::vector<T*>& v) {
-    std::erase(v, nullptr);
-}
+template <class T> void compact(std::vector<T*>& v) { std::erase(v, nullptr); }
 
 // Components created during the pass (by an event handler) join the list's end and start next
 // frame; the list is walked by index because it may grow meanwhile.

@@ -17,9 +17,7 @@ std::int64_t frameNow() {
     return e ? e->time().frameCount : 0;
 }
 
-std::size_t goalIndex(AvatarIKGoal g) {
-    return static_cast<std::size_t>(g) & 3u;
-}
+std::size_t goalIndex(AvatarIKGoal g) { return static_cast<std::size_t>(g) & 3u; }
 
 double wrapPass(double t) {
     const double f = t - std::floor(t);
@@ -47,15 +45,11 @@ void blendWeights(const std::vector<BlendMotion>& m, float v, std::size_t& a, st
         }
 }
 
-float motionLength(const AnimationClipPtr& c) {
-    return c ? c->length() : 1.0f;
-}
+float motionLength(const AnimationClipPtr& c) { return c ? c->length() : 1.0f; }
 
 } // namespace
 
-Animator::Animator() {
-    animatorRegistry().push_back(this);
-}
+Animator::Animator() { animatorRegistry().push_back(this); }
 
 Animator::Animator(const Animator& o)
     : Component(o), controller_(o.controller_), speed_(o.speed_), unscaled_(o.unscaled_), params_(o.params_),
@@ -63,9 +57,7 @@ Animator::Animator(const Animator& o)
     animatorRegistry().push_back(this);
 }
 
-Animator::~Animator() {
-    unregisterAnim(animatorRegistry(), this);
-}
+Animator::~Animator() { unregisterAnim(animatorRegistry(), this); }
 
 int Animator::stringToHash(std::string_view name) {
     std::uint32_t h = 2166136261u;
@@ -111,9 +103,7 @@ void Animator::ensureLayers() {
     }
 }
 
-void Animator::onEnable() {
-    resetRuntime();
-}
+void Animator::onEnable() { resetRuntime(); }
 void Animator::onDisable() {
     // Leaving the frame loop drops whatever blend or playback was running; onEnable rebuilds the
     // default state.
@@ -190,12 +180,8 @@ bool Animator::getBool(std::string_view name) const {
     return i >= 0 && static_cast<std::size_t>(i) < params_.size() &&
            params_[static_cast<std::size_t>(i)] != 0.0f;
 }
-void Animator::setTrigger(std::string_view name) {
-    setBool(name, true);
-}
-void Animator::resetTrigger(std::string_view name) {
-    setBool(name, false);
-}
+void Animator::setTrigger(std::string_view name) { setBool(name, true); }
+void Animator::resetTrigger(std::string_view name) { setBool(name, false); }
 bool Animator::hasParameter(std::string_view name) const {
     return controller_ && controller_->parameterIndex(name) >= 0;
 }
@@ -396,9 +382,7 @@ float Animator::transitionProgress(int layer) const {
     return L.blendDuration > 0.0f ? std::clamp(L.blendElapsed / L.blendDuration, 0.0f, 1.0f) : 1.0f;
 }
 
-int Animator::layerCount() const {
-    return static_cast<int>(layers_.size());
-}
+int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
 
 float Animator::layerWeight(int layer) const {
     return layer >= 0 && layer < static_cast<int>(layers_.size())
@@ -492,24 +476,12 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
         const float v = params_[static_cast<std::size_t>(i)];
         bool ok = false;
         switch (c.mode) {
-        case AnimatorConditionMode::If:
-            ok = v != 0.0f;
-            break;
-        case AnimatorConditionMode::IfNot:
-            ok = v == 0.0f;
-            break;
-        case AnimatorConditionMode::Greater:
-            ok = v > c.threshold;
-            break;
-        case AnimatorConditionMode::Less:
-            ok = v < c.threshold;
-            break;
-        case AnimatorConditionMode::Equals:
-            ok = v == c.threshold;
-            break;
-        case AnimatorConditionMode::NotEqual:
-            ok = v != c.threshold;
-            break;
+        case AnimatorConditionMode::If: ok = v != 0.0f; break;
+        case AnimatorConditionMode::IfNot: ok = v == 0.0f; break;
+        case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
+        case AnimatorConditionMode::Less: ok = v < c.threshold; break;
+        case AnimatorConditionMode::Equals: ok = v == c.threshold; break;
+        case AnimatorConditionMode::NotEqual: ok = v != c.threshold; break;
         }
         if (!ok)
             return false;
@@ -567,23 +539,17 @@ bool Animator::tryTransitions(int li, double before, double after) {
 
 // ---- IK ----
 
-void Animator::setIKPosition(AvatarIKGoal goal, const glm::vec3& p) {
-    ik_[goalIndex(goal)].position = p;
-}
+void Animator::setIKPosition(AvatarIKGoal goal, const glm::vec3& p) { ik_[goalIndex(goal)].position = p; }
 void Animator::setIKPositionWeight(AvatarIKGoal goal, float w) {
     ik_[goalIndex(goal)].positionWeight = std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f;
     ikPosFrame_[goalIndex(goal)] = frameNow();
 }
-void Animator::setIKRotation(AvatarIKGoal goal, const glm::quat& q) {
-    ik_[goalIndex(goal)].rotation = q;
-}
+void Animator::setIKRotation(AvatarIKGoal goal, const glm::quat& q) { ik_[goalIndex(goal)].rotation = q; }
 void Animator::setIKRotationWeight(AvatarIKGoal goal, float w) {
     ik_[goalIndex(goal)].rotationWeight = std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f;
     ikRotFrame_[goalIndex(goal)] = frameNow();
 }
-glm::vec3 Animator::getIKPosition(AvatarIKGoal goal) const {
-    return ik_[goalIndex(goal)].position;
-}
+glm::vec3 Animator::getIKPosition(AvatarIKGoal goal) const { return ik_[goalIndex(goal)].position; }
 IKGoal Animator::ikGoal(AvatarIKGoal goal) const {
     const std::size_t i = goalIndex(goal);
     IKGoal g = ik_[i];
@@ -648,8 +614,6 @@ void Animator::startPlayback() {
     playback_ = true;
     playbackTime_ = 0.0f;
 }
-void Animator::stopPlayback() {
-    playback_ = false;
-}
+void Animator::stopPlayback() { playback_ = false; }
 
 } // namespace engine

@@ -31,9 +31,7 @@ AnimatorTransition& AnimatorTransition::withOffset(float normalizedStart) {
     return *this;
 }
 
-AnimatorController::AnimatorController(std::string name) : name_(std::move(name)) {
-    addLayer("Base Layer");
-}
+AnimatorController::AnimatorController(std::string name) : name_(std::move(name)) { addLayer("Base Layer"); }
 
 std::shared_ptr<AnimatorController> AnimatorController::create(std::string name) {
     return std::make_shared<AnimatorController>(std::move(name));

@@ -25,9 +25,7 @@ std::uint32_t le32(const std::uint8_t *p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
 }
-std::uint16_t le16(const std::uint8_t *p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t le16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::string lastPart(std::string_view path) {
     auto slash = path.find_last_of('/');
@@ -50,14 +48,10 @@ std::int16_t toInt16(const std::uint8_t *p, int bits, bool isFloat) {
         return static_cast<std::int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
     }
     switch (bits) {
-    case 8:
-        return static_cast<std::int16_t>((static_cast<int>(p[0]) - 128) * 256);
-    case 16:
-        return static_cast<std::int16_t>(le16(p));
-    case 24:
-        return static_cast<std::int16_t>(p[1] | (p[2] << 8));
-    default:
-        return static_cast<std::int16_t>(p[2] | (p[3] << 8));
+    case 8: return static_cast<std::int16_t>((static_cast<int>(p[0]) - 128) * 256);
+    case 16: return static_cast<std::int16_t>(le16(p));
+    case 24: return static_cast<std::int16_t>(p[1] | (p[2] << 8));
+    default: return static_cast<std::int16_t>(p[2] | (p[3] << 8));
     }
 }
 

@@ -8,9 +8,7 @@ void SilentAudioOutput::play(VoiceId id, const AudioClipPtr &clip, float volume,
     voices_[id] = Voice{clip, volume, pitch, loop, false, startSeconds};
 }
 
-void SilentAudioOutput::stop(VoiceId id) {
-    voices_.erase(id);
-}
+void SilentAudioOutput::stop(VoiceId id) { voices_.erase(id); }
 
 void SilentAudioOutput::setPaused(VoiceId id, bool paused) {
     if (auto it = voices_.find(id); it != voices_.end())

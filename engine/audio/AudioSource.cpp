@@ -29,9 +29,7 @@ void traceStart(const AudioClip &clip, const AudioSource &src, bool oneShot) {
 }
 } // namespace
 
-AudioSource::AudioSource() {
-    sourceList().push_back(this);
-}
+AudioSource::AudioSource() { sourceList().push_back(this); }
 
 // A copy (prefab instance) takes the settings, not the playback.
 AudioSource::AudioSource(const AudioSource &other)
@@ -47,16 +45,10 @@ AudioSource::~AudioSource() {
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
 
-const std::vector<AudioSource *> &AudioSource::all() {
-    return sourceList();
-}
+const std::vector<AudioSource *> &AudioSource::all() { return sourceList(); }
 
-float AudioSource::voiceVolume(float scale) const {
-    return mute_ ? 0.0f : volume_ * scale * gListenerVolume;
-}
-float AudioSource::effectiveVolume() const {
-    return voiceVolume(1.0f);
-}
+float AudioSource::voiceVolume(float scale) const { return mute_ ? 0.0f : volume_ * scale * gListenerVolume; }
+float AudioSource::effectiveVolume() const { return voiceVolume(1.0f); }
 
 void AudioSource::refreshVolume() {
     AudioOutput *out = AudioSystem::currentOutput();
@@ -239,9 +231,7 @@ void AudioSource::onEnable() {
         play();
 }
 
-void AudioSource::onDisable() {
-    stop();
-}
+void AudioSource::onDisable() { stop(); }
 
 void AudioListener::setVolume(float v) {
     const float nv = std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f);
@@ -252,9 +242,7 @@ void AudioListener::setVolume(float v) {
         s->refreshVolume();
 }
 
-float AudioListener::volume() {
-    return gListenerVolume;
-}
+float AudioListener::volume() { return gListenerVolume; }
 
 void AudioListener::setPause(bool paused) {
     if (paused == gListenerPaused)
@@ -264,8 +252,6 @@ void AudioListener::setPause(bool paused) {
         out->setAllPaused(paused);
 }
 
-bool AudioListener::pause() {
-    return gListenerPaused;
-}
+bool AudioListener::pause() { return gListenerPaused; }
 
 } // namespace engine

@@ -39,9 +39,7 @@ AudioOutput *AudioSystem::currentOutput() {
     return s ? s->output_.get() : nullptr;
 }
 
-VoiceId AudioSystem::nextVoiceId() {
-    return ++gNextVoice;
-}
+VoiceId AudioSystem::nextVoiceId() { return ++gNextVoice; }
 
 // Sounds run on the real (unscaled) clock: slow motion and the pause menu's zero time scale do
 // not stretch them, as a player hears it.

@@ -1,9 +1,9 @@
 #pragma once
+#include "engine/core/Trace.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-#include "engine/core/Trace.h"
 
 namespace engine {
 

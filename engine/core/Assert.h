@@ -11,7 +11,8 @@
 namespace engine::detail {
 
 /// Prints the failed check to stderr and aborts.
-[[noreturn]] inline void assertFailed(const char* condition, const char* message, const char* file, int line) {
+[[noreturn]] inline void assertFailed(const char* condition, const char* message, const char* file,
+                                      int line) {
     std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", file, line, message, condition);
     std::fflush(stderr);
     std::abort();
@@ -20,8 +21,9 @@ namespace engine::detail {
 } // namespace engine::detail
 
 #if defined(TOPBINS_ASSERTS)
-#define TB_ASSERT(condition, message)                                                                  \
-    ((condition) ? static_cast<void>(0) : ::engine::detail::assertFailed(#condition, message, __FILE__, __LINE__))
+#define TB_ASSERT(condition, message)                                                                        \
+    ((condition) ? static_cast<void>(0)                                                                      \
+                 : ::engine::detail::assertFailed(#condition, message, __FILE__, __LINE__))
 #else
 // Not evaluated, but still compiled, so the condition cannot rot in release.
 #define TB_ASSERT(condition, message) static_cast<void>(sizeof(!(condition)))

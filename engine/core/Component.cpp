@@ -15,7 +15,8 @@ const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::compareTag(std::string_view t) const { return gameObject_ && gameObject_->compareTag(t); }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && !detached_ && awoken_ && gameObject_ && gameObject_->activeInHierarchy();
+    return enabled_ && !destroyed_ && !detached_ && awoken_ && gameObject_ &&
+           gameObject_->activeInHierarchy();
 }
 
 void Component::setEnabled(bool on) {

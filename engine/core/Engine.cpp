@@ -25,8 +25,8 @@ struct Engine::RoutineEntry {
     bool hasOwner = false;
     bool dead = false;
     bool running = false;
-    std::int64_t waitFrame = 0;    // frame on which the current wait began
-    std::int64_t waitFixed = 0;    // physics step counter when the wait began
+    std::int64_t waitFrame = 0; // frame on which the current wait began
+    std::int64_t waitFixed = 0; // physics step counter when the wait began
 };
 
 EngineState& EngineState::current() {

@@ -12,7 +12,8 @@ namespace engine {
 /// alone; with no engine at all they work on a process default.
 struct EngineState {
     /// xoshiro256** state (Random); an engine seeds it from its Config.
-    std::array<std::uint64_t, 4> random{0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 1};
+    std::array<std::uint64_t, 4> random{0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
+                                        1};
     int screenWidth = 1280;
     int screenHeight = 720;
     /// Physics steps run so far (routines waiting for the next step compare against it).

@@ -40,7 +40,9 @@ AwakeBatch::~AwakeBatch() {
             awakeComponent(c);
 }
 
-const std::vector<std::unique_ptr<GameObject>>& allGameObjects() { return Engine::current().scenes().objects(); }
+const std::vector<std::unique_ptr<GameObject>>& allGameObjects() {
+    return Engine::current().scenes().objects();
+}
 
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {
     ++detail::gObjectsEpoch;

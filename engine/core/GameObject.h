@@ -228,7 +228,9 @@ template <class T> T* Component::getComponent() const { return gameObject_->getC
 template <class T> T* Component::getComponentInChildren(bool inc) const {
     return gameObject_->getComponentInChildren<T>(inc);
 }
-template <class T> T* Component::getComponentInParent() const { return gameObject_->getComponentInParent<T>(); }
+template <class T> T* Component::getComponentInParent() const {
+    return gameObject_->getComponentInParent<T>();
+}
 
 /// All live game objects in creation order (the scene manager's list).
 const std::vector<std::unique_ptr<GameObject>>& allGameObjects();

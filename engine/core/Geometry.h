@@ -25,20 +25,30 @@ struct Rect {
 /// The bones of the articulated figures (players, keepers, wall men). Animation pose tracks key
 /// these by name; the renderer builds a body of primitives on them; IK goals pull the hands.
 enum class HumanBone : int {
-    Hips, Spine, Chest, Neck, Head,
-    LeftUpperArm, LeftLowerArm, LeftHand,
-    RightUpperArm, RightLowerArm, RightHand,
-    LeftUpperLeg, LeftLowerLeg, LeftFoot,
-    RightUpperLeg, RightLowerLeg, RightFoot,
+    Hips,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    LeftUpperArm,
+    LeftLowerArm,
+    LeftHand,
+    RightUpperArm,
+    RightLowerArm,
+    RightHand,
+    LeftUpperLeg,
+    LeftLowerLeg,
+    LeftFoot,
+    RightUpperLeg,
+    RightLowerLeg,
+    RightFoot,
     Count
 };
 
 inline constexpr std::array<std::string_view, static_cast<int>(HumanBone::Count)> kHumanBoneNames = {
-    "Hips", "Spine", "Chest", "Neck", "Head",
-    "LeftUpperArm", "LeftLowerArm", "LeftHand",
-    "RightUpperArm", "RightLowerArm", "RightHand",
-    "LeftUpperLeg", "LeftLowerLeg", "LeftFoot",
-    "RightUpperLeg", "RightLowerLeg", "RightFoot"};
+    "Hips",         "Spine",    "Chest",         "Neck",          "Head",      "LeftUpperArm",
+    "LeftLowerArm", "LeftHand", "RightUpperArm", "RightLowerArm", "RightHand", "LeftUpperLeg",
+    "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot"};
 
 /// IK goals the animation system keeps for the renderer.
 enum class AvatarIKGoal : int { LeftHand, RightHand, LeftFoot, RightFoot };

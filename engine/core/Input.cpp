@@ -67,7 +67,8 @@ bool InputState::apply(InputEvent& e, bool& changed) {
     case K::PointerCancel: {
         if (changed)
             return false;
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+        auto it = std::find_if(touches_.begin(), touches_.end(),
+                               [&](const Touch& t) { return t.fingerId == e.finger; });
         if (e.kind == K::PointerDown) {
             if (it != touches_.end())
                 return true;
@@ -89,7 +90,8 @@ bool InputState::apply(InputEvent& e, bool& changed) {
         return true;
     }
     case K::PointerMove: {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+        auto it = std::find_if(touches_.begin(), touches_.end(),
+                               [&](const Touch& t) { return t.fingerId == e.finger; });
         if (e.finger == 0)
             mousePos_ = e.pos;
         if (it != touches_.end() && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
@@ -121,7 +123,9 @@ bool InputState::apply(InputEvent& e, bool& changed) {
 
 void InputState::beginFrame() {
     // Ended and canceled fingers leave; the rest become stationary until they move.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = glm::vec2(0.0f);
@@ -172,8 +176,8 @@ bool InputState::mouseButton(int b) const { return b >= 0 && b < 3 && mouse_[b].
 bool InputState::mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouse_[b].down; }
 bool InputState::mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouse_[b].up; }
 
-#define TB_HELD(map, field)                                                                               \
-    auto it = (map).find(name);                                                                           \
+#define TB_HELD(map, field)                                                                                  \
+    auto it = (map).find(name);                                                                              \
     return it != (map).end() && it->second.field;
 
 bool InputState::key(std::string_view name) const { TB_HELD(keys_, now) }
@@ -237,7 +241,8 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
     std::size_t lineNo = 0, pos = 0;
     while (pos <= text.size()) {
         auto nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
         std::vector<std::string> w;
@@ -265,16 +270,16 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         if (!toNumber(w[0], en.time) || en.time < 0)
             return fail("expected a time in seconds, got '" + w[0] + "'");
         if (en.time > kMaxSeconds)
-            return fail("time " + w[0] + " s is beyond a day (" + std::to_string(static_cast<int>(kMaxSeconds)) +
-                        " s), the longest run there is");
+            return fail("time " + w[0] + " s is beyond a day (" +
+                        std::to_string(static_cast<int>(kMaxSeconds)) + " s), the longest run there is");
         if (w.size() < 2)
             return fail("missing action after the time");
         const std::string& act = w[1];
         using K = InputEvent::Kind;
         auto needArgs = [&](std::size_t n) { return w.size() == n + 2; };
         en.line = static_cast<int>(lineNo);
-        const bool named = act == "key" || act == "button" || act == "axis" || act == "click" || act == "wait" ||
-                           act == "pad" || act == "padbutton";
+        const bool named = act == "key" || act == "button" || act == "axis" || act == "click" ||
+                           act == "wait" || act == "pad" || act == "padbutton";
         if (named && w.size() > 2 && w[2].empty())
             return fail("'" + act + "' needs a name, got \"\"");
         if (act == "down" || act == "move") {
@@ -385,7 +390,9 @@ void ScriptedInput::feed(double realNow, long long frame, InputState& input, con
     // without this slack an event at 1.0 s would wait for frame 26 at 25 frames a second.
     const double slack = 1e-9 + now * 1e-7;
     // a recorded event is due on its frame; a written one at its time
-    auto due = [&](const Entry& e) { return e.frame >= 0 && frame >= 0 ? e.frame <= frame : e.time <= now + slack; };
+    auto due = [&](const Entry& e) {
+        return e.frame >= 0 && frame >= 0 ? e.frame <= frame : e.time <= now + slack;
+    };
     while (next_ < entries_.size() && due(entries_[next_])) {
         if (!entries_[next_].waitTarget.empty()) {
             const Entry& w = entries_[next_];

@@ -22,7 +22,17 @@ struct Touch {
 
 /// A raw input event as a device or the scripted source delivers it.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Key, Button, Axis, PadAxis, PadButton };
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerCancel,
+        Key,
+        Button,
+        Axis,
+        PadAxis,
+        PadButton
+    };
     Kind kind = Kind::PointerMove;
     int finger = 0;
     glm::vec2 pos{0.0f};
@@ -145,8 +155,8 @@ public:
         std::string clickTarget; // set for `click` entries
         std::string waitTarget;  // set for `wait` entries
         double waitTimeout = kDefaultWaitSeconds;
-        int line = 0;            // line of the script file (0 for entries made while feeding)
-        long long frame = -1;    // in a recording: the frame (from 1) that applies it
+        int line = 0;         // line of the script file (0 for entries made while feeding)
+        long long frame = -1; // in a recording: the frame (from 1) that applies it
     };
     /// Longest time a script may name (and the longest run there is): a simulated day.
     static constexpr double kMaxSeconds = 86400.0;

@@ -48,12 +48,13 @@ bool InputRecorder::open(const std::string& path, const Header& h, std::string& 
     std::string scene;
     if (!word(h.scene, scene))
         scene = "\"\"";
-    out_ << "# topbins input recording: replay it with  topbins --input FILE  (add --headless for no window)\n"
-         << "# the seed, scene, screen and platform file below are used unless the command line names them\n"
-         << "#! seed " << h.seed << "\n"
-         << "#! scene " << scene << "\n"
-         << "#! screen " << h.screenWidth << " " << h.screenHeight << "\n"
-         << "#! platform " << h.platform << "\n";
+    out_
+        << "# topbins input recording: replay it with  topbins --input FILE  (add --headless for no window)\n"
+        << "# the seed, scene, screen and platform file below are used unless the command line names them\n"
+        << "#! seed " << h.seed << "\n"
+        << "#! scene " << scene << "\n"
+        << "#! screen " << h.screenWidth << " " << h.screenHeight << "\n"
+        << "#! platform " << h.platform << "\n";
     if (std::string file; !h.platformFile.empty() && word(h.platformFile, file))
         out_ << "#! platform-file " << file << "\n";
     out_.flush();

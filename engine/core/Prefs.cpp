@@ -4,9 +4,9 @@
 #include "engine/core/Trace.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <chrono>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -256,8 +256,9 @@ void tellNotSaving(PrefWrite why) {
     u.told = true;
     const std::string where = current()->where();
     if (why == PrefWrite::Locked)
-        Log::error(str("Prefs: progress is not being saved: the saved data (", where,
-                       ") is locked by another program; the game keeps its changes and writes them once it is free"));
+        Log::error(str(
+            "Prefs: progress is not being saved: the saved data (", where,
+            ") is locked by another program; the game keeps its changes and writes them once it is free"));
     else
         Log::error(str("Prefs: progress is not being saved: the saved data (", where,
                        ") cannot be written (read-only or full); changes hold for this run only"));
@@ -282,7 +283,8 @@ PrefWrite replay(const Pending& p) {
         PrefUpdate logged = [&p](const std::optional<StoredPref>& cur, std::string& aside) {
             auto next = p.fn(cur, aside);
             if (!aside.empty() && cur)
-                reportBad(p.key, describeStoredPref(*cur) + " (" + aside + "); it was kept aside before being replaced");
+                reportBad(p.key, describeStoredPref(*cur) + " (" + aside +
+                                     "); it was kept aside before being replaced");
             return next;
         };
         return current()->update(p.key, logged, ignored);
@@ -311,7 +313,8 @@ bool flush() {
     u.lockedTries = 0;
     if (u.told) {
         u.told = false;
-        Log::info(str("Prefs: the saved data (", current()->where(), ") takes writes again; progress is being saved"));
+        Log::info(str("Prefs: the saved data (", current()->where(),
+                      ") takes writes again; progress is being saved"));
     }
     return true;
 }
@@ -346,16 +349,20 @@ void traceSet(std::string_view key, const StoredPref& r) {
     std::string why;
     auto v = checkStoredPref(r, why);
     if (!v) {
-        Trace::emit("PrefSet", {{"key", Trace::v(key)}, {"kind", Trace::v("int")}, {"value", Trace::v(r.integer)}});
+        Trace::emit("PrefSet",
+                    {{"key", Trace::v(key)}, {"kind", Trace::v("int")}, {"value", Trace::v(r.integer)}});
         return;
     }
     switch (v->index()) {
     case 0:
-        Trace::emit("PrefSet", {{"key", Trace::v(key)}, {"kind", Trace::v("int")}, {"value", Trace::v(std::get<int>(*v))}});
+        Trace::emit(
+            "PrefSet",
+            {{"key", Trace::v(key)}, {"kind", Trace::v("int")}, {"value", Trace::v(std::get<int>(*v))}});
         break;
     case 1:
-        Trace::emit("PrefSet",
-                    {{"key", Trace::v(key)}, {"kind", Trace::v("float")}, {"value", Trace::v(std::get<float>(*v))}});
+        Trace::emit(
+            "PrefSet",
+            {{"key", Trace::v(key)}, {"kind", Trace::v("float")}, {"value", Trace::v(std::get<float>(*v))}});
         break;
     default:
         Trace::emit("PrefSet", {{"key", Trace::v(key)},
@@ -372,7 +379,8 @@ std::optional<PrefValue> checkedRead(std::string_view key) {
     std::string why;
     auto v = checkStoredPref(*r, why);
     if (!v)
-        reportBad(key, describeStoredPref(*r) + " (" + why + "); it reads as the default and is kept until replaced");
+        reportBad(key, describeStoredPref(*r) + " (" + why +
+                           "); it reads as the default and is kept until replaced");
     return v;
 }
 
@@ -403,7 +411,9 @@ std::string Prefs::getString(std::string_view key, std::string_view def) {
 }
 namespace {
 std::optional<StoredPref> updateImpl(std::string_view key, const PrefUpdate& fn, bool replace);
-void writeValue(std::string_view key, const PrefValue& v) { (void)updateImpl(key, replaceWith(StoredPref::of(v)), true); }
+void writeValue(std::string_view key, const PrefValue& v) {
+    (void)updateImpl(key, replaceWith(StoredPref::of(v)), true);
+}
 } // namespace
 
 void Prefs::setInt(std::string_view key, int v) { writeValue(key, v); }
@@ -433,7 +443,8 @@ std::optional<StoredPref> updateImpl(std::string_view key, const PrefUpdate& fn,
     PrefUpdate logged = [&](const std::optional<StoredPref>& cur, std::string& aside) {
         auto next = fn(cur, aside);
         if (!aside.empty() && cur)
-            asideLine = describeStoredPref(*cur) + " (" + aside + "); it was kept aside before being replaced";
+            asideLine =
+                describeStoredPref(*cur) + " (" + aside + "); it was kept aside before being replaced";
         return next;
     };
     PrefWrite w = PrefWrite::Locked;
@@ -456,7 +467,8 @@ std::optional<StoredPref> updateImpl(std::string_view key, const PrefUpdate& fn,
     if (!next)
         return cur;
     if (!aside.empty() && cur)
-        reportBad(key, describeStoredPref(*cur) + " (" + aside + "); it will be kept aside before being replaced");
+        reportBad(key,
+                  describeStoredPref(*cur) + " (" + aside + "); it will be kept aside before being replaced");
     u.overlay.insert_or_assign(std::string(key), next);
     postpone(Pending{Pending::Op::Update, std::string(key), fn, replace}, w);
     traceSet(key, *next);
@@ -497,7 +509,8 @@ bool Prefs::save() {
         ok = flush();
     current()->setLockWait(kFrameLockWaitMs);
     if (!ok)
-        Log::error(str("Prefs: ", unsaved().ops.size(), " change(s) could not be saved to ", current()->where()));
+        Log::error(
+            str("Prefs: ", unsaved().ops.size(), " change(s) could not be saved to ", current()->where()));
     return ok;
 }
 

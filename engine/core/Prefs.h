@@ -40,8 +40,8 @@ std::string describeStoredPref(const StoredPref& row);
 /// write, or nullopt to leave it as it is. Setting `asideWhy` keeps a copy of the current row
 /// aside (with that reason) before it is replaced. It may run more than once (a write postponed
 /// by a lock is replayed on the store's value of that time), so it must not keep state.
-using PrefUpdate = std::function<std::optional<StoredPref>(const std::optional<StoredPref>& current,
-                                                           std::string& asideWhy)>;
+using PrefUpdate =
+    std::function<std::optional<StoredPref>(const std::optional<StoredPref>& current, std::string& asideWhy)>;
 
 /// Outcome of a write: done, postponed because another program holds the lock, or impossible
 /// (read-only file, full disk).
@@ -55,7 +55,8 @@ public:
     virtual std::optional<StoredPref> row(std::string_view key) = 0;
     /// Reads the row, calls `fn` and writes its result in one step that no other copy of the game
     /// can interleave. `result` receives what the key holds afterwards.
-    virtual PrefWrite update(std::string_view key, const PrefUpdate& fn, std::optional<StoredPref>& result) = 0;
+    virtual PrefWrite update(std::string_view key, const PrefUpdate& fn,
+                             std::optional<StoredPref>& result) = 0;
     virtual PrefWrite remove(std::string_view key) = 0;
     virtual PrefWrite removeAll() = 0;
     /// How long a write may wait for another program's lock, in milliseconds (0: not at all).

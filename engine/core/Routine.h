@@ -12,8 +12,8 @@ class Component;
 struct WaitCondition {
     enum class Kind { None, GameSeconds, RealSeconds, Frames, EndOfFrame, FixedStep, Until };
     Kind kind = Kind::None;
-    double until = 0.0;        // game or real clock value to reach
-    std::int64_t frame = 0;    // frame count to reach
+    double until = 0.0;     // game or real clock value to reach
+    std::int64_t frame = 0; // frame count to reach
     std::function<bool()> predicate;
 };
 
@@ -25,7 +25,9 @@ public:
     struct promise_type {
         WaitCondition wait;
         bool done = false;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept {
             done = true;

@@ -39,7 +39,8 @@ public:
     static bool has(std::string_view name);
     /// Builds an instance inside an AwakeBatch; nullptr and a warning for an unknown name.
     static GameObject* instantiate(std::string_view name, const glm::vec3& pos = glm::vec3(0.0f),
-                                   const glm::quat& rot = glm::quat(1, 0, 0, 0), GameObject* parent = nullptr);
+                                   const glm::quat& rot = glm::quat(1, 0, 0, 0),
+                                   GameObject* parent = nullptr);
 };
 
 /// Owns every game object and swaps scenes. Scene loads requested during a frame happen at the

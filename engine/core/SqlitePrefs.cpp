@@ -40,7 +40,8 @@ public:
     bool open(const std::string& path, int lockWaitMs = kOpenLockWaitMs) {
         path_ = path;
         readOnly_ = false;
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             fail("open");
             return false;
         }
@@ -48,7 +49,8 @@ public:
         sqlite3_busy_timeout(db_, lockWaitMs);
         if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL"))
             return false;
-        if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)") ||
+        if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT "
+                  "NULL)") ||
             !exec("CREATE TABLE IF NOT EXISTS prefs_aside(key TEXT, kind, value, reason TEXT)"))
             return false;
         if (!checkAndRepair())
@@ -64,7 +66,8 @@ public:
         for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
             close();
             const std::string uri = uriOf(path, query);
-            if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+            if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+                SQLITE_OK) {
                 fail("open for reading");
                 continue;
             }
@@ -220,7 +223,8 @@ private:
         StoredPref r;
         if (sqlite3_column_type(st, col) == SQLITE_TEXT) {
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            r.kind = k ? std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(st, col))) : std::string();
+            r.kind =
+                k ? std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(st, col))) : std::string();
         }
         using T = StoredPref::Type;
         switch (sqlite3_column_type(st, col + 1)) {
@@ -333,7 +337,8 @@ private:
                              "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value") &&
                prepare(aside_, "INSERT INTO prefs_aside(key, kind, value, reason) VALUES(?1, ?2, ?3, ?4)") &&
                prepare(del_, "DELETE FROM prefs WHERE key = ?1") && prepare(delAll_, "DELETE FROM prefs") &&
-               prepare(begin_, "BEGIN IMMEDIATE") && prepare(commit_, "COMMIT") && prepare(rollback_, "ROLLBACK");
+               prepare(begin_, "BEGIN IMMEDIATE") && prepare(commit_, "COMMIT") &&
+               prepare(rollback_, "ROLLBACK");
     }
 
     PrefWrite begin() { return stepDone(begin_) ? PrefWrite::Done : lastWrite_; }

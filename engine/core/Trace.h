@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -60,8 +60,8 @@ private:
 
 /// Reports a game event to the trace; arguments are {"name", value} pairs, values through Trace::v.
 /// `TB_TRACE("EventChangeSpeedZ", {"value", engine::Trace::v(speed)})`
-#define TB_TRACE(name, ...)                                                                               \
-    do {                                                                                                  \
-        if (::engine::Trace::on())                                                                        \
-            ::engine::Trace::emit(name, {__VA_ARGS__});                                                   \
+#define TB_TRACE(name, ...)                                                                                  \
+    do {                                                                                                     \
+        if (::engine::Trace::on())                                                                           \
+            ::engine::Trace::emit(name, {__VA_ARGS__});                                                      \
     } while (0)

@@ -53,9 +53,7 @@ void Joystick::release() {
         knob->anchoredPosition = glm::vec2(0.0f);
 }
 
-void Joystick::onEnable() {
-    TouchControlsSystem::track(this);
-}
+void Joystick::onEnable() { TouchControlsSystem::track(this); }
 
 void Joystick::onDisable() {
     release();

@@ -15,20 +15,14 @@ KeyBindings::KeyBindings()
                                                           {"lefty", "Joystick Move Y"}},
       padButtons{{"a", "Fire1"}, {"b", "Fire2"}} {}
 
-void KeyBindings::bindKey(const std::string &key, const std::string &button) {
-    keyButtons[key] = button;
-}
-void KeyBindings::unbindKey(const std::string &key) {
-    keyButtons.erase(key);
-}
+void KeyBindings::bindKey(const std::string &key, const std::string &button) { keyButtons[key] = button; }
+void KeyBindings::unbindKey(const std::string &key) { keyButtons.erase(key); }
 
 void KeyBindings::padAxis(const std::string &name, float value) {
     padAxisValues_[name] = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
 }
 
-void KeyBindings::padButton(const std::string &name, bool down) {
-    padButtonValues_[name] = down;
-}
+void KeyBindings::padButton(const std::string &name, bool down) { padButtonValues_[name] = down; }
 
 void KeyBindings::clearPad() {
     padAxisValues_.clear();

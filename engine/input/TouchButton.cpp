@@ -18,9 +18,7 @@ void TouchButton::releaseFinger() {
     onRelease.raise();
 }
 
-void TouchButton::onEnable() {
-    TouchControlsSystem::track(this);
-}
+void TouchButton::onEnable() { TouchControlsSystem::track(this); }
 
 void TouchButton::onDisable() {
     releaseFinger();

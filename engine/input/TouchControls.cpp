@@ -38,9 +38,7 @@ const Touch *findTouch(const InputState &in, int finger) {
     return nullptr;
 }
 
-bool gone(const Touch *t) {
-    return !t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled;
-}
+bool gone(const Touch *t) { return !t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled; }
 
 // A control takes a finger only when no other widget sits on top of it at that point
 // (a pause button drawn over a free joystick zone keeps its press).
@@ -49,18 +47,10 @@ bool reachable(GameObject *topHit, const GameObject &control) {
 }
 } // namespace
 
-void TouchControlsSystem::track(Joystick *j) {
-    addTracked(joysticks(), j);
-}
-void TouchControlsSystem::untrack(Joystick *j) {
-    removeTracked(joysticks(), j);
-}
-void TouchControlsSystem::track(TouchButton *b) {
-    addTracked(touchButtons(), b);
-}
-void TouchControlsSystem::untrack(TouchButton *b) {
-    removeTracked(touchButtons(), b);
-}
+void TouchControlsSystem::track(Joystick *j) { addTracked(joysticks(), j); }
+void TouchControlsSystem::untrack(Joystick *j) { removeTracked(joysticks(), j); }
+void TouchControlsSystem::track(TouchButton *b) { addTracked(touchButtons(), b); }
+void TouchControlsSystem::untrack(TouchButton *b) { removeTracked(touchButtons(), b); }
 
 TouchControlsSystem *TouchControlsSystem::instance() {
     Engine *e = Engine::tryCurrent();

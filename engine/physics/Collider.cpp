@@ -9,13 +9,9 @@ namespace engine {
 namespace {
 constexpr float kMinSize = 1e-3f;
 
-float finiteOr(float v, float fallback) {
-    return std::isfinite(v) ? v : fallback;
-}
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-float maxAbs(const glm::vec3 &v) {
-    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
+float maxAbs(const glm::vec3 &v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 } // namespace
 
 Collider::Collider(const Collider &o)
@@ -60,12 +56,8 @@ void Collider::setIsTrigger(bool on) {
 }
 
 // Friction and bounciness are read at every contact, so changing them needs no rebuild.
-void Collider::setFriction(float f) {
-    friction_ = std::max(0.0f, finiteOr(f, 0.6f));
-}
-void Collider::setBounciness(float b) {
-    bounciness_ = std::clamp(finiteOr(b, 0.0f), 0.0f, 1.0f);
-}
+void Collider::setFriction(float f) { friction_ = std::max(0.0f, finiteOr(f, 0.6f)); }
+void Collider::setBounciness(float b) { bounciness_ = std::clamp(finiteOr(b, 0.0f), 0.0f, 1.0f); }
 
 void Collider::setCenter(const glm::vec3 &c) {
     if (c == center_ || !std::isfinite(c.x + c.y + c.z))

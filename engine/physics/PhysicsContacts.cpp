@@ -322,27 +322,15 @@ void PhysicsSystem::World::deliver(const Event &e, bool toA, const glm::vec3 &ve
                 continue;
             if (e.pair.trigger) {
                 switch (e.kind) {
-                case EventKind::Enter:
-                    c->onTriggerEnter(*other);
-                    break;
-                case EventKind::Stay:
-                    c->onTriggerStay(*other);
-                    break;
-                case EventKind::Exit:
-                    c->onTriggerExit(*other);
-                    break;
+                case EventKind::Enter: c->onTriggerEnter(*other); break;
+                case EventKind::Stay: c->onTriggerStay(*other); break;
+                case EventKind::Exit: c->onTriggerExit(*other); break;
                 }
             } else {
                 switch (e.kind) {
-                case EventKind::Enter:
-                    c->onCollisionEnter(scratch);
-                    break;
-                case EventKind::Stay:
-                    c->onCollisionStay(scratch);
-                    break;
-                case EventKind::Exit:
-                    c->onCollisionExit(scratch);
-                    break;
+                case EventKind::Enter: c->onCollisionEnter(scratch); break;
+                case EventKind::Stay: c->onCollisionStay(scratch); break;
+                case EventKind::Exit: c->onCollisionExit(scratch); break;
                 }
             }
         }

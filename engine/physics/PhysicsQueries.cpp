@@ -96,7 +96,8 @@ struct ClosestRay : FilteredRay<btCollisionWorld::ClosestRayResultCallback> {
 };
 
 struct AllRay : FilteredRay<btCollisionWorld::RayResultCallback> {
-    AllRay(const btVector3 &from, const btVector3 &to, QueryFilter f) : FilteredRay(f), from_(from), to_(to) {}
+    AllRay(const btVector3 &from, const btVector3 &to, QueryFilter f)
+        : FilteredRay(f), from_(from), to_(to) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult &r, bool normalInWorldSpace) override {
         Collider *c = accepted(r);
         if (!c)

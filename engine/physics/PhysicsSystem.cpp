@@ -85,9 +85,7 @@ PhysicsSystem::World::World(PhysicsSystem *o)
     installContactHandling();
 }
 
-PhysicsSystem::World::~World() {
-    detachAll();
-}
+PhysicsSystem::World::~World() { detachAll(); }
 
 void PhysicsSystem::World::detachAll() {
     for (auto *c : colliders) {
@@ -563,21 +561,15 @@ PhysicsSystem *PhysicsSystem::current() {
     return e ? e->system<PhysicsSystem>() : nullptr;
 }
 
-void PhysicsSystem::fixedStep(float dt) {
-    world_->step(dt);
-}
+void PhysicsSystem::fixedStep(float dt) { world_->step(dt); }
 
 void PhysicsSystem::sceneUnloading() {
     // The old scene's colliders leave through their onDisable; a new scene starts with no contacts.
     world_->prev.clear();
 }
 
-int PhysicsSystem::worldObjectCount() const {
-    return world_->dyn.getNumCollisionObjects();
-}
+int PhysicsSystem::worldObjectCount() const { return world_->dyn.getNumCollisionObjects(); }
 
-void PhysicsSystem::flush() {
-    world_->flush();
-}
+void PhysicsSystem::flush() { world_->flush(); }
 
 } // namespace engine

@@ -10,18 +10,10 @@
 
 namespace engine {
 
-inline btVector3 toBt(const glm::vec3 &v) {
-    return {v.x, v.y, v.z};
-}
-inline glm::vec3 toGlm(const btVector3 &v) {
-    return {v.x(), v.y(), v.z()};
-}
-inline btQuaternion toBt(const glm::quat &q) {
-    return {q.x, q.y, q.z, q.w};
-}
-inline glm::quat toGlm(const btQuaternion &q) {
-    return {q.w(), q.x(), q.y(), q.z()};
-}
+inline btVector3 toBt(const glm::vec3 &v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3 &v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const glm::quat &q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat toGlm(const btQuaternion &q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
 /// What a Bullet collision object stands for (its user pointer).
 struct PhysicsObjectInfo {
@@ -153,8 +145,8 @@ struct PhysicsSystem::World {
     /// A ground plane as the near callback sees it (see PhysicsContacts.cpp).
     struct Ground {
         const btBroadphaseProxy *proxy;
-        btScalar y;  // height of the plane
-        bool level;  // normal straight up
+        btScalar y; // height of the plane
+        bool level; // normal straight up
     };
     std::vector<Ground> grounds;
     bool flushing = false;
@@ -210,9 +202,7 @@ inline Rigidbody *bodyOf(const Collider *c) {
 }
 
 /// Whether a collider is (still) in this system's world.
-inline bool registered(const Collider *c, const PhysicsSystem *sys) {
-    return c && c->system_ == sys;
-}
+inline bool registered(const Collider *c, const PhysicsSystem *sys) { return c && c->system_ == sys; }
 
 /// Builds the Bullet shape of a collider at a world scale (nullptr for an unknown collider type).
 std::unique_ptr<btCollisionShape> makeColliderShape(const Collider &c, const glm::vec3 &scale);

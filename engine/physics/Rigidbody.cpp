@@ -130,12 +130,8 @@ void Rigidbody::setMass(float kg) {
         markDirty();
 }
 
-void Rigidbody::setDrag(float perSecond) {
-    drag_ = std::max(0.0f, perSecond);
-}
-void Rigidbody::setAngularDrag(float perSecond) {
-    angularDrag_ = std::max(0.0f, perSecond);
-}
+void Rigidbody::setDrag(float perSecond) { drag_ = std::max(0.0f, perSecond); }
+void Rigidbody::setAngularDrag(float perSecond) { angularDrag_ = std::max(0.0f, perSecond); }
 
 void Rigidbody::setUseGravity(bool on) {
     if (useGravity_ == on)
@@ -220,15 +216,9 @@ void Rigidbody::addForce(const glm::vec3 &f, ForceMode mode) {
         return;
     }
     switch (mode) {
-    case ForceMode::Force:
-        rb->applyCentralForce(toBt(f));
-        break;
-    case ForceMode::Acceleration:
-        rb->applyCentralForce(toBt(f * mass_));
-        break;
-    case ForceMode::Impulse:
-        rb->applyCentralImpulse(toBt(f));
-        break;
+    case ForceMode::Force: rb->applyCentralForce(toBt(f)); break;
+    case ForceMode::Acceleration: rb->applyCentralForce(toBt(f * mass_)); break;
+    case ForceMode::Impulse: rb->applyCentralImpulse(toBt(f)); break;
     case ForceMode::VelocityChange:
         rb->setLinearVelocity(rb->getLinearVelocity() + toBt(f) * rb->getLinearFactor());
         break;
@@ -236,9 +226,7 @@ void Rigidbody::addForce(const glm::vec3 &f, ForceMode mode) {
     rb->activate(true);
 }
 
-void Rigidbody::addRelativeForce(const glm::vec3 &f, ForceMode mode) {
-    addForce(rotation() * f, mode);
-}
+void Rigidbody::addRelativeForce(const glm::vec3 &f, ForceMode mode) { addForce(rotation() * f, mode); }
 
 void Rigidbody::addTorque(const glm::vec3 &t, ForceMode mode) {
     if (isKinematic_ || !std::isfinite(t.x + t.y + t.z))
@@ -258,15 +246,9 @@ void Rigidbody::addTorque(const glm::vec3 &t, ForceMode mode) {
         return basis * ((basis.transpose() * v) * diag);
     };
     switch (mode) {
-    case ForceMode::Force:
-        rb->applyTorque(toBt(t));
-        break;
-    case ForceMode::Acceleration:
-        rb->applyTorque(inertiaTimes(toBt(t)));
-        break;
-    case ForceMode::Impulse:
-        rb->applyTorqueImpulse(toBt(t));
-        break;
+    case ForceMode::Force: rb->applyTorque(toBt(t)); break;
+    case ForceMode::Acceleration: rb->applyTorque(inertiaTimes(toBt(t))); break;
+    case ForceMode::Impulse: rb->applyTorqueImpulse(toBt(t)); break;
     case ForceMode::VelocityChange:
         rb->setAngularVelocity(rb->getAngularVelocity() + toBt(t) * rb->getAngularFactor());
         break;
@@ -274,9 +256,7 @@ void Rigidbody::addTorque(const glm::vec3 &t, ForceMode mode) {
     rb->activate(true);
 }
 
-void Rigidbody::addRelativeTorque(const glm::vec3 &t, ForceMode mode) {
-    addTorque(rotation() * t, mode);
-}
+void Rigidbody::addRelativeTorque(const glm::vec3 &t, ForceMode mode) { addTorque(rotation() * t, mode); }
 
 void Rigidbody::addForceAtPosition(const glm::vec3 &f, const glm::vec3 &worldPoint, ForceMode mode) {
     addForce(f, mode);
@@ -335,12 +315,8 @@ void Rigidbody::moveRotation(const glm::quat &q) {
 }
 
 // The transform holds the body's pose after every step, and a teleport shows at once.
-glm::vec3 Rigidbody::position() const {
-    return transform()->position();
-}
-glm::quat Rigidbody::rotation() const {
-    return transform()->rotation();
-}
+glm::vec3 Rigidbody::position() const { return transform()->position(); }
+glm::quat Rigidbody::rotation() const { return transform()->rotation(); }
 
 void Rigidbody::setPosition(const glm::vec3 &p) {
     // The pre-step sync sees the moved transform and teleports the body.

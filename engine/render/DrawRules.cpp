@@ -13,8 +13,6 @@ FigurePartLook figurePartLook(const Figure& figure, FigurePart part) {
     return look;
 }
 
-glm::vec4 additiveColor(const glm::vec4& color, const glm::vec4& tint) {
-    return 2.0f * color * tint;
-}
+glm::vec4 additiveColor(const glm::vec4& color, const glm::vec4& tint) { return 2.0f * color * tint; }
 
 } // namespace engine

@@ -16,9 +16,7 @@ glm::quat worldRotation(const glm::mat4& m) {
     return glm::normalize(glm::quat_cast(r));
 }
 
-glm::vec3 jointOf(const glm::mat4& m) {
-    return glm::vec3(m[3]);
-}
+glm::vec3 jointOf(const glm::mat4& m) { return glm::vec3(m[3]); }
 
 /// Shortest rotation taking direction a to direction b.
 glm::quat rotationBetween(glm::vec3 a, glm::vec3 b) {

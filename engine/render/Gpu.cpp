@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stb_image.h>
 #include <string>
 #include <string_view>
-#include <stb_image.h>
 
 namespace engine::gpu {
 

@@ -8,9 +8,7 @@ namespace engine {
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
-std::uint32_t idx(std::size_t i) {
-    return static_cast<std::uint32_t>(i);
-}
+std::uint32_t idx(std::size_t i) { return static_cast<std::uint32_t>(i); }
 
 void addQuadIndices(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     m.indices.insert(m.indices.end(), {a, b, c, a, c, d});

@@ -28,9 +28,7 @@ std::string fontPath(const char* envName, const char* fallback) {
     return fallback;
 }
 
-bool startsWith(const std::string& s, std::string_view p) {
-    return s.compare(0, p.size(), p) == 0;
-}
+bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
 
 GLuint uploadAlphaAtlas(const Font& f) {
     GLuint id = 0;
@@ -118,13 +116,9 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
-Renderer::~Renderer() {
-    impl_->destroy();
-}
+Renderer::~Renderer() { impl_->destroy(); }
 
-const Renderer::Stats& Renderer::stats() const {
-    return impl_->stats;
-}
+const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
 
 void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     Impl& r = *impl_;
@@ -156,7 +150,8 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
         const bool clearsColour =
             c.clearFlags == CameraClearFlags::SolidColor || c.clearFlags == CameraClearFlags::Skybox;
         const Rect pr = c.pixelRect();
-        if (clearsColour && pr.x <= 0.5f && pr.y <= 0.5f && pr.x + pr.width >= static_cast<float>(size.x) - 0.5f &&
+        if (clearsColour && pr.x <= 0.5f && pr.y <= 0.5f &&
+            pr.x + pr.width >= static_cast<float>(size.x) - 0.5f &&
             pr.y + pr.height >= static_cast<float>(size.y) - 0.5f)
             first = i;
     }
@@ -188,11 +183,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
         glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
-    case CameraClearFlags::Depth:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
-    case CameraClearFlags::Nothing:
-        break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
     }
     glDisable(GL_SCISSOR_TEST);
 
@@ -551,8 +543,8 @@ void Renderer::Impl::drawEffects(const Camera& cam, const glm::mat4& viewProj) {
         if (!m)
             return glm::vec4(1.0f);
         if (m->shader.find("Additive") != std::string::npos)
-            return additiveColor(m->color,
-                                 m->hasColor("_TintColor") ? m->getColor("_TintColor") : kAdditiveDefaultTint);
+            return additiveColor(m->color, m->hasColor("_TintColor") ? m->getColor("_TintColor")
+                                                                     : kAdditiveDefaultTint);
         return m->color * (m->hasColor("_TintColor") ? m->getColor("_TintColor") : glm::vec4(1.0f));
     };
     // A ribbon through points that always turns its face to the camera.

@@ -1,6 +1,6 @@
 #include "engine/core/GameObject.h"
-#include "engine/render/RendererImpl.h"
 #include "engine/input/TouchButton.h"
+#include "engine/render/RendererImpl.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISkin.h"
 
@@ -211,7 +211,10 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
                     // flat widgets take the skin's shape
                     const auto* sel = img->getComponent<Selectable>();
                     const bool button = sel && dynamic_cast<const Button*>(sel) != nullptr;
-                    const int state = held ? 2 : !button ? 0 : (sel->pressed() && sel->isInteractable()) ? 2 : 1;
+                    const int state = held                                        ? 2
+                                      : !button                                   ? 0
+                                      : (sel->pressed() && sel->isInteractable()) ? 2
+                                                                                  : 1;
                     uiSkinnedPanel(q, c, item.scale, state);
                 } else if (img->type != ImageType::Filled || fill >= 1.0f) {
                     uiQuad({q.x, q.y}, {q.x + q.width, q.y + q.height}, {0, 0}, {1, 1}, c);
@@ -333,7 +336,8 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
             const bool down = over && Input::mouseButton(0);
             const float k = over && !down ? 1.12f : 1.0f;
             uiSkinnedPanel(r, glm::vec4(glm::vec3(skin::kButton) * k, 1.0f) * c, 0.6f, down ? 2 : 1);
-            uiText(cmd.text, Rect{r.x, down ? r.y - 1.5f : r.y, r.width, r.height}, px, static_cast<int>(TextAlignment::MiddleCenter), c, false, true);
+            uiText(cmd.text, Rect{r.x, down ? r.y - 1.5f : r.y, r.width, r.height}, px,
+                   static_cast<int>(TextAlignment::MiddleCenter), c, false, true);
             break;
         }
         }

@@ -95,7 +95,9 @@ public:
     int bytesPerFrame_ = 4;
 
 private:
-    static int toMix(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+    static int toMix(float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
 
     int channelOf(VoiceId id) const {
         auto it = voiceChannel_.find(id);

@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <string_view>
 #include <stb_image_write.h>
+#include <string_view>
 
 namespace engine {
 
@@ -29,10 +29,7 @@ namespace {
 bool gContextIsES = false;
 } // namespace
 
-bool Window::contextIsES() {
-    return gContextIsES;
-}
-
+bool Window::contextIsES() { return gContextIsES; }
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -102,7 +99,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string& error
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        error = std::string(cfg.gles ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 core context") +
+        error = std::string(cfg.gles ? "cannot create an OpenGL ES 3.0 context"
+                                     : "cannot create an OpenGL 3.3 core context") +
                 " (install Mesa's libgl1-mesa-dri): " + SDL_GetError();
         SDL_DestroyWindow(impl->window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
@@ -154,9 +152,7 @@ bool Window::pumpEvents(Engine& engine, bool userInput) {
             ImGui_ImplSDL2_ProcessEvent(&ev);
 #endif
         switch (ev.type) {
-        case SDL_QUIT:
-            open = false;
-            break;
+        case SDL_QUIT: open = false; break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 const glm::ivec2 s = drawableSize();
@@ -310,8 +306,7 @@ bool Window::pumpEvents(Engine& engine, bool userInput) {
                 }
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return open;
@@ -353,13 +348,9 @@ void Window::drawDebugPanel(const Renderer& renderer) {
 #endif
 }
 
-void Window::present() {
-    SDL_GL_SwapWindow(impl_->window);
-}
+void Window::present() { SDL_GL_SwapWindow(impl_->window); }
 
-void Window::finish() {
-    glFinish();
-}
+void Window::finish() { glFinish(); }
 
 glm::ivec2 Window::drawableSize() const {
     int w = 0, h = 0;

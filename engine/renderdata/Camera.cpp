@@ -13,9 +13,7 @@ namespace {
 // Keeps projections finite for points on the camera plane.
 constexpr float kMinDepth = 1e-6f;
 
-float tanHalfFov(float fovDegrees) {
-    return std::tan(glm::radians(fovDegrees) * 0.5f);
-}
+float tanHalfFov(float fovDegrees) { return std::tan(glm::radians(fovDegrees) * 0.5f); }
 } // namespace
 
 Rect Camera::pixelRect() const {

@@ -64,18 +64,12 @@ const std::array<FigureBone, kFigureBoneCount> &Figure::skeleton() {
 
 Color Figure::partColor(FigurePart p) const {
     switch (p) {
-    case FigurePart::Skin:
-        return skinColor;
-    case FigurePart::Shirt:
-        return shirtColor;
-    case FigurePart::Shorts:
-        return shortsColor;
-    case FigurePart::Socks:
-        return socksColor;
-    case FigurePart::Boots:
-        return bootsColor;
-    case FigurePart::Hair:
-        return hairColor;
+    case FigurePart::Skin: return skinColor;
+    case FigurePart::Shirt: return shirtColor;
+    case FigurePart::Shorts: return shortsColor;
+    case FigurePart::Socks: return socksColor;
+    case FigurePart::Boots: return bootsColor;
+    case FigurePart::Hair: return hairColor;
     }
     return skinColor;
 }

@@ -39,9 +39,7 @@ float ParticleSystem::random01() {
     return static_cast<float>(splitmix(rng_) >> 40) / static_cast<float>(1ull << 24);
 }
 
-float ParticleSystem::randomRange(float lo, float hi) {
-    return lo + (hi - lo) * random01();
-}
+float ParticleSystem::randomRange(float lo, float hi) { return lo + (hi - lo) * random01(); }
 
 void ParticleSystem::play() {
     if (state_ == State::Paused && beforePause_ == State::Playing) {
@@ -70,17 +68,11 @@ void ParticleSystem::pause() {
     state_ = State::Paused;
 }
 
-void ParticleSystem::clear() {
-    particles_.clear();
-}
+void ParticleSystem::clear() { particles_.clear(); }
 
-void ParticleSystem::emit(int count) {
-    spawn(count);
-}
+void ParticleSystem::emit(int count) { spawn(count); }
 
-bool ParticleSystem::isEmitting() const {
-    return state_ == State::Playing && (loop || time_ < duration);
-}
+bool ParticleSystem::isEmitting() const { return state_ == State::Playing && (loop || time_ < duration); }
 
 void ParticleSystem::spawn(int count) {
     const int room = std::max(0, maxParticles - particleCount());
@@ -175,8 +167,6 @@ void ParticleSystem::simulate(float dt) {
         state_ = State::Stopped;
 }
 
-void ParticleSystem::update() {
-    simulate(Time::deltaTime());
-}
+void ParticleSystem::update() { simulate(Time::deltaTime()); }
 
 } // namespace engine

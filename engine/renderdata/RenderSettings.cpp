@@ -28,8 +28,7 @@ float RenderSettings::fogFactor(float distance) {
             return d >= fogEndDistance ? 1.0f : 0.0f;
         return std::clamp((d - fogStartDistance) / span, 0.0f, 1.0f);
     }
-    case FogMode::Exponential:
-        return 1.0f - std::exp(-fogDensity * d);
+    case FogMode::Exponential: return 1.0f - std::exp(-fogDensity * d);
     case FogMode::ExponentialSquared: {
         const float k = fogDensity * d;
         return 1.0f - std::exp(-k * k);

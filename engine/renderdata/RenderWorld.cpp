@@ -13,8 +13,6 @@ RenderDataSystem::RenderDataSystem() {
 
 // A scene's look belongs to that scene: the next scene starts from the defaults and its builder
 // sets what it wants.
-void RenderDataSystem::sceneUnloading() {
-    RenderSettings::reset();
-}
+void RenderDataSystem::sceneUnloading() { RenderSettings::reset(); }
 
 } // namespace engine

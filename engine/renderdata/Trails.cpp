@@ -13,9 +13,7 @@ void TrailRenderer::setColor(Color c) {
     endColor = Color(c.r, c.g, c.b, 0.0f);
 }
 
-void TrailRenderer::clear() {
-    points_.clear();
-}
+void TrailRenderer::clear() { points_.clear(); }
 
 float TrailRenderer::widthAt(float fraction) const {
     const float f = std::clamp(fraction, 0.0f, 1.0f);

@@ -15,26 +15,17 @@ float evaluateEase(Ease e, float t) {
     t = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
     constexpr float kPi = std::numbers::pi_v<float>;
     switch (e) {
-    case Ease::Linear:
-        return t;
-    case Ease::InQuad:
-        return t * t;
-    case Ease::OutQuad:
-        return 1.0f - (1.0f - t) * (1.0f - t);
-    case Ease::InOutQuad:
-        return t < 0.5f ? 2.0f * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
-    case Ease::InCubic:
-        return t * t * t;
-    case Ease::OutCubic:
-        return 1.0f - std::pow(1.0f - t, 3.0f);
+    case Ease::Linear: return t;
+    case Ease::InQuad: return t * t;
+    case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: return 1.0f - std::pow(1.0f - t, 3.0f);
     case Ease::InOutCubic:
         return t < 0.5f ? 4.0f * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) / 2.0f;
-    case Ease::InSine:
-        return 1.0f - std::cos(t * kPi / 2.0f);
-    case Ease::OutSine:
-        return std::sin(t * kPi / 2.0f);
-    case Ease::InOutSine:
-        return -(std::cos(kPi * t) - 1.0f) / 2.0f;
+    case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
+    case Ease::OutSine: return std::sin(t * kPi / 2.0f);
+    case Ease::InOutSine: return -(std::cos(kPi * t) - 1.0f) / 2.0f;
     case Ease::OutBack: {
         constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
         return 1.0f + c3 * std::pow(t - 1.0f, 3.0f) + c1 * std::pow(t - 1.0f, 2.0f);
@@ -196,15 +187,9 @@ glm::quat lookRotation(Transform* t, const glm::vec3& point) {
 
 void captureStart(Data& d, Transform* t) {
     switch (d.kind) {
-    case Kind::Move:
-        d.from = glm::vec4(t->position(), 0.0f);
-        break;
-    case Kind::MoveLocal:
-        d.from = glm::vec4(t->localPosition(), 0.0f);
-        break;
-    case Kind::Scale:
-        d.from = glm::vec4(t->localScale(), 0.0f);
-        break;
+    case Kind::Move: d.from = glm::vec4(t->position(), 0.0f); break;
+    case Kind::MoveLocal: d.from = glm::vec4(t->localPosition(), 0.0f); break;
+    case Kind::Scale: d.from = glm::vec4(t->localScale(), 0.0f); break;
     case Kind::PunchPosition:
         d.from = glm::vec4(t->localPosition(), 0.0f);
         d.to = d.from + d.to; // `to` held the amount until now
@@ -214,15 +199,12 @@ void captureStart(Data& d, Transform* t) {
         d.to = d.from + d.to;
         break;
     case Kind::Rotate:
-    case Kind::LookAt:
-        d.qFrom = t->rotation();
-        break;
+    case Kind::LookAt: d.qFrom = t->rotation(); break;
     case Kind::Path:
         d.points.insert(d.points.begin(), t->position());
         buildPath(d);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -475,9 +457,7 @@ TweenHandle Tween::punchScale(GameObject* go, const glm::vec3& amount, float sec
     return make(std::move(d), go, seconds);
 }
 
-void Tween::cancel(TweenHandle& h) {
-    h.cancel();
-}
+void Tween::cancel(TweenHandle& h) { h.cancel(); }
 
 void Tween::cancelAll(GameObject* go) {
     TweenSystem* s = sys(false);

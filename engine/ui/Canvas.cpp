@@ -53,9 +53,7 @@ Rect UIRect::localRect() const {
     return Rect{lowerLeft.x, lowerLeft.y, size.x, size.y};
 }
 
-Rect UIRect::screenRect() const {
-    return UILayout::frameOf(*gameObject()).screenRect();
-}
+Rect UIRect::screenRect() const { return UILayout::frameOf(*gameObject()).screenRect(); }
 
 Canvas *UIRect::canvas() const {
     for (const Transform *t = transform(); t; t = t->parent())

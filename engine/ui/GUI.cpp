@@ -90,9 +90,7 @@ const std::vector<GUICommand> &GUI::previousCommands() {
     return state().previous;
 }
 
-void GUI::beginFrame() {
-    syncFrame();
-}
+void GUI::beginFrame() { syncFrame(); }
 
 void GUI::reset() {
     GuiState &s = state();

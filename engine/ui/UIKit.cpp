@@ -96,7 +96,8 @@ Slider* slider(const std::string& name, GameObject* parent, const Place& at, flo
     });
 }
 
-Toggle* toggle(const std::string& name, GameObject* parent, const Place& at, const std::string& label, bool on) {
+Toggle* toggle(const std::string& name, GameObject* parent, const Place& at, const std::string& label,
+               bool on) {
     auto* go = GameObject::create(name, parent);
     rect(go, at);
     auto* box = flat(go, skin::kTrack);
@@ -104,8 +105,9 @@ Toggle* toggle(const std::string& name, GameObject* parent, const Place& at, con
     rect(mark, {{0.0f, 0.5f}, {at.size.y * 0.5f + 2.0f, 0.0f}, {at.size.y * 0.6f, at.size.y * 0.6f}});
     auto* markImage = flat(mark, skin::kGood);
     markImage->raycastTarget = false;
-    text(name + "Caption", go, {{0.5f, 0.5f}, {at.size.y * 0.4f, 0.0f}, {at.size.x - at.size.y * 0.8f, at.size.y}},
-         label, skin::kTextSmall);
+    text(name + "Caption", go,
+         {{0.5f, 0.5f}, {at.size.y * 0.4f, 0.0f}, {at.size.x - at.size.y * 0.8f, at.size.y}}, label,
+         skin::kTextSmall);
     return go->addComponentWith<Toggle>([&](Toggle& t) {
         t.targetGraphic = box;
         t.graphic = markImage;
@@ -127,8 +129,8 @@ UIRect* stickVisual(GameObject* go, const Place& at) {
     return knobRect;
 }
 
-GameObject* roundButton(const std::string& name, GameObject* parent, const Place& at, const std::string& caption,
-                        Color color, int fontSize) {
+GameObject* roundButton(const std::string& name, GameObject* parent, const Place& at,
+                        const std::string& caption, Color color, int fontSize) {
     auto* go = GameObject::create(name, parent);
     rect(go, at);
     auto* img = go->addComponent<Image>();

@@ -44,14 +44,16 @@ Button *button(const std::string &name, GameObject *parent, const Place &at, con
 Slider *slider(const std::string &name, GameObject *parent, const Place &at, float minValue = 0.0f,
                float maxValue = 1.0f, bool wholeNumbers = false);
 /// A toggle: a box with a check mark and its caption, starting at `on` (quietly).
-Toggle *toggle(const std::string &name, GameObject *parent, const Place &at, const std::string &label, bool on);
+Toggle *toggle(const std::string &name, GameObject *parent, const Place &at, const std::string &label,
+               bool on);
 /// A stick's picture: a round base filling `at` and a knob at its centre (returned; give it to the
 /// Joystick as its `knob`, which moves it with the finger). The base goes on `go`.
 UIRect *stickVisual(GameObject *go, const Place &at);
 /// A round button face with a caption (for touch buttons: add the TouchButton to the object).
 /// Returns the object.
-GameObject *roundButton(const std::string &name, GameObject *parent, const Place &at, const std::string &caption,
-                        Color color = skin::kButton, int fontSize = skin::kTextTitle);
+GameObject *roundButton(const std::string &name, GameObject *parent, const Place &at,
+                        const std::string &caption, Color color = skin::kButton,
+                        int fontSize = skin::kTextTitle);
 /// A big centred message with a dark band behind it ("GOAL!"), hidden until shown.
 Text *banner(const std::string &name, GameObject *parent, const Place &at, int fontSize = skin::kTextBanner);
 

@@ -113,9 +113,7 @@ UISystem::UISystem() : impl_(new Impl) {
         installResolver(*e);
 }
 
-UISystem::~UISystem() {
-    delete impl_;
-}
+UISystem::~UISystem() { delete impl_; }
 
 UISystem *UISystem::instance() {
     Engine *e = Engine::tryCurrent();
@@ -206,7 +204,8 @@ void UISystem::traceUi(std::string_view reason) {
         item["text"] = label;
         if (shownButton)
             item["interactable"] = button->isInteractable();
-        item["rect"] = nlohmann::ordered_json::array({round1(r.x), round1(r.y), round1(r.width), round1(r.height)});
+        item["rect"] =
+            nlohmann::ordered_json::array({round1(r.x), round1(r.y), round1(r.width), round1(r.height)});
         items.push_back(std::move(item));
     });
     const std::string json = items.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -355,9 +354,7 @@ void UISystem::submit() {
         f->deactivate();
 }
 
-InputField *UISystem::focusedField() const {
-    return impl_->focus.get();
-}
+InputField *UISystem::focusedField() const { return impl_->focus.get(); }
 
 void UISystem::setFocus(InputField *f) {
     InputField *old = impl_->focus.get();
@@ -368,8 +365,6 @@ void UISystem::setFocus(InputField *f) {
         old->deactivate();
 }
 
-Selectable *UISystem::pressedWidget() const {
-    return impl_->pressed.get();
-}
+Selectable *UISystem::pressedWidget() const { return impl_->pressed.get(); }
 
 } // namespace engine

@@ -10,19 +10,13 @@
 
 namespace engine {
 
-UIRect *Graphic::rect() const {
-    return getComponent<UIRect>();
-}
+UIRect *Graphic::rect() const { return getComponent<UIRect>(); }
 
-void Image::setFillAmount(float f) {
-    fillAmount = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f);
-}
+void Image::setFillAmount(float f) { fillAmount = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
 
 // ---- Selectable ----
 
-bool Selectable::isInteractable() const {
-    return interactable && isActiveAndEnabled();
-}
+bool Selectable::isInteractable() const { return interactable && isActiveAndEnabled(); }
 
 Color Selectable::stateColor() const {
     if (!isInteractable())
@@ -102,12 +96,8 @@ void Toggle::setGroup(ToggleGroup *g) {
     }
 }
 
-void Toggle::setIsOn(bool on) {
-    apply(on, true);
-}
-void Toggle::setIsOnWithoutNotify(bool on) {
-    apply(on, false);
-}
+void Toggle::setIsOn(bool on) { apply(on, true); }
+void Toggle::setIsOnWithoutNotify(bool on) { apply(on, false); }
 
 void Toggle::apply(bool on, bool notify) {
     if (on == isOn_)
@@ -134,16 +124,10 @@ void Toggle::pointerUp(glm::vec2, bool inside) {
 
 // ---- Slider ----
 
-void Slider::awake() {
-    apply(value_, false);
-}
+void Slider::awake() { apply(value_, false); }
 
-void Slider::setValue(float v) {
-    apply(v, true);
-}
-void Slider::setValueWithoutNotify(float v) {
-    apply(v, false);
-}
+void Slider::setValue(float v) { apply(v, true); }
+void Slider::setValueWithoutNotify(float v) { apply(v, false); }
 
 float Slider::normalizedValue() const {
     const float range = maxValue - minValue;
@@ -216,19 +200,13 @@ void Slider::setFromPointer(glm::vec2 p) {
     setNormalizedValue(t);
 }
 
-void Slider::pointerDown(glm::vec2 p) {
-    setFromPointer(p);
-}
-void Slider::pointerDrag(glm::vec2 p) {
-    setFromPointer(p);
-}
+void Slider::pointerDown(glm::vec2 p) { setFromPointer(p); }
+void Slider::pointerDrag(glm::vec2 p) { setFromPointer(p); }
 
 // ---- InputField ----
 
 namespace {
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0u) == 0x80u;
-}
+bool isContinuation(unsigned char c) { return (c & 0xC0u) == 0x80u; }
 
 int countChars(const std::string &s) {
     int n = 0;
@@ -268,12 +246,8 @@ bool accepts(ContentType type, const std::string &text, int at, const std::strin
 }
 } // namespace
 
-void InputField::setText(const std::string &t) {
-    assign(t, true);
-}
-void InputField::setTextWithoutNotify(const std::string &t) {
-    assign(t, false);
-}
+void InputField::setText(const std::string &t) { assign(t, true); }
+void InputField::setTextWithoutNotify(const std::string &t) { assign(t, false); }
 
 void InputField::assign(std::string t, bool notify) {
     std::string filtered;
@@ -299,9 +273,7 @@ void InputField::assign(std::string t, bool notify) {
         onValueChanged.raise(text_);
 }
 
-void InputField::setCaretPosition(int p) {
-    caret_ = std::clamp(p, 0, countChars(text_));
-}
+void InputField::setCaretPosition(int p) { caret_ = std::clamp(p, 0, countChars(text_)); }
 
 void InputField::activate() {
     if (!isInteractable())
@@ -370,12 +342,8 @@ void InputField::syncLabel() {
         placeholder->setEnabled(text_.empty());
 }
 
-void InputField::onDisable() {
-    deactivate();
-}
+void InputField::onDisable() { deactivate(); }
 
-void InputField::pointerDown(glm::vec2) {
-    activate();
-}
+void InputField::pointerDown(glm::vec2) { activate(); }
 
 } // namespace engine

@@ -32,15 +32,10 @@ XmlNode copyTree(const pugi::xml_node &src, std::string &problem) {
     std::string text;
     for (const auto &c : src.children()) {
         switch (c.type()) {
-        case pugi::node_element:
-            out.mutableChildren().push_back(copyTree(c, problem));
-            break;
+        case pugi::node_element: out.mutableChildren().push_back(copyTree(c, problem)); break;
         case pugi::node_pcdata:
-        case pugi::node_cdata:
-            text += c.value();
-            break;
-        default:
-            break;
+        case pugi::node_cdata: text += c.value(); break;
+        default: break;
         }
     }
     out.setText(trimmed(text));

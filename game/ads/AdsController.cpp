@@ -46,9 +46,7 @@ constexpr int kExcludeBelowMB = 600;
     return true;
 }();
 
-bool activeScreen(const engine::Ref<engine::GameObject>& s) {
-    return s && s->activeSelf();
-}
+bool activeScreen(const engine::Ref<engine::GameObject>& s) { return s && s->activeSelf(); }
 
 void showObject(const engine::Ref<engine::GameObject>& s, bool on) {
     if (s)
@@ -74,7 +72,8 @@ AdsController* AdsController::Instance() {
     if (auto* found = engine::GameObject::findObjectOfType<AdsController>())
         return found;
     if (!engine::Prefabs::has("AdsController")) {
-        engine::Log::error("AdsController: no controller in the scene and no \"AdsController\" template; no ads");
+        engine::Log::error(
+            "AdsController: no controller in the scene and no \"AdsController\" template; no ads");
         return nullptr;
     }
     engine::GameObject* go = engine::Prefabs::instantiate("AdsController");
@@ -98,9 +97,7 @@ void AdsController::onEnable() {
     listener_.listen(AdsInitAddedEvents, [this] { Initialize(); });
 }
 
-void AdsController::onDisable() {
-    listener_.stop();
-}
+void AdsController::onDisable() { listener_.stop(); }
 
 void AdsController::start() {
     if (_testAd)
@@ -114,7 +111,8 @@ void AdsController::update() {
     // Every full-screen path clears its loading screen when the ad opens, closes, fails or is
     // refused. An SDK that never answers would leave the screen up and the caller waiting, so a
     // screen that stays up this long with no ad on the screen is taken down.
-    const engine::Ref<engine::GameObject>* screens[3] = {&_LoadingScreen, &_RewardedLoading, &_OpenAppLoadingScreen};
+    const engine::Ref<engine::GameObject>* screens[3] = {&_LoadingScreen, &_RewardedLoading,
+                                                         &_OpenAppLoadingScreen};
     for (int i = 0; i < 3; ++i) {
         if (!activeScreen(*screens[i]) || platform::FullScreenAd::anyShowing()) {
             screenUpS_[i] = 0.0f;
@@ -131,9 +129,7 @@ void AdsController::update() {
     }
 }
 
-void AdsController::onDestroy() {
-    listener_.stop();
-}
+void AdsController::onDestroy() { listener_.stop(); }
 
 void AdsController::loadTestDeviceIds() {
     TestDeviceIds = {"SIMULATOR"};
@@ -162,13 +158,9 @@ bool AdsController::AdAvailability() const {
     return IsInternetAvailable();
 }
 
-bool AdsController::AdAvailabilityRewarded() const {
-    return AdAvailability();
-}
+bool AdsController::AdAvailabilityRewarded() const { return AdAvailability(); }
 
-bool AdsController::IsInternetAvailable() const {
-    return platform::Platform::networkUp();
-}
+bool AdsController::IsInternetAvailable() const { return platform::Platform::networkUp(); }
 
 bool AdsController::remoteOn(int admobKey) const {
     const RemoteConfigAdsData& d = remoteConfigAdsData ? *remoteConfigAdsData : RemoteConfigAdsData::shared();
@@ -184,7 +176,8 @@ bool AdsController::IsMemorySufficient() const {
     if (!platform::freeMemoryMB(freeMB)) {
         // The phone's memory query can throw; here it counts as "not enough", so the ad is skipped
         // and the caller's loading screen is cleared like any other refusal.
-        engine::Log::error("AdsController: the device's memory could not be read; no full-screen ad is shown");
+        engine::Log::error(
+            "AdsController: the device's memory could not be read; no full-screen ad is shown");
         return false;
     }
     const std::int64_t free = freeMB;
@@ -219,9 +212,7 @@ void AdsController::ChangeBannerPosition(int adPosition) {
         banner->ChangeBannerPosition(static_cast<platform::AdPosition>(adPosition));
 }
 
-bool AdsController::IsBannerShow() const {
-    return isBannerAdUsed && banner && banner->isBannerShow;
-}
+bool AdsController::IsBannerShow() const { return isBannerAdUsed && banner && banner->isBannerShow; }
 
 bool AdsController::IsNativeBannerShow() const {
     return isNativeAdUsed && nativeBanner && nativeBanner->isBannerShow;
@@ -364,9 +355,7 @@ void AdsController::AddRewardEvent(RewardEvent rewardevent) {
     rewardedAd->OnUserEarnedRewardEvent = std::move(rewardevent);
 }
 
-void AdsController::ShowWatchVideoAD() {
-    startRoutine(watchVideoRoutine());
-}
+void AdsController::ShowWatchVideoAD() { startRoutine(watchVideoRoutine()); }
 
 void AdsController::ShowRewaredVideo() {
     if (!isDeviceExculded && isAdmobInitialized && IsInternetAvailable() && isRewardedAdUsed &&
@@ -393,9 +382,7 @@ void AdsController::ShowOpenApp() {
     hideScreen(_OpenAppLoadingScreen);
 }
 
-void AdsController::ShowBannerOnly() {
-    startRoutine(bannerOnlyRoutine());
-}
+void AdsController::ShowBannerOnly() { startRoutine(bannerOnlyRoutine()); }
 
 // ---- internet warning, toast, notification, update ----
 
@@ -445,9 +432,7 @@ void AdsController::notificationFollowUp() {
         ShowOpenApp();
 }
 
-int AdsController::getSDKInt() const {
-    return platform::apiLevel();
-}
+int AdsController::getSDKInt() const { return platform::apiLevel(); }
 
 bool AdsController::IsLowRamDevice() {
     deviceRam = static_cast<float>(platform::totalRamMB());
@@ -487,7 +472,8 @@ void AdsController::InitializeAdSdk() {
             return;
         }
         for (const auto& [name, adapter] : status->adapters)
-            engine::Log::info(engine::str("Adapter ", name, " is ", platform::adapterStateName(adapter.state)));
+            engine::Log::info(
+                engine::str("Adapter ", name, " is ", platform::adapterStateName(adapter.state)));
         engine::Log::info("Ad SDK initialization complete.");
         _isInitialized = true;
         self->isAdmobInitialized = true;
@@ -499,7 +485,8 @@ void AdsController::InitializeAdSdkWithConsent() {
     engine::Log::info("Gathering consent before the ad SDK starts.");
     if (!consentController) {
         // No consent controller in the scene: only a status the module already holds can allow ads.
-        engine::Log::warning("AdsController: no consent controller; ads start only if consent is already known");
+        engine::Log::warning(
+            "AdsController: no consent controller; ads start only if consent is already known");
         if (platform::ConsentInformation::canRequestAds())
             InitializeAdSdk();
         return;
@@ -511,8 +498,8 @@ void AdsController::InitializeAdSdkWithConsent() {
         if (error)
             engine::Log::error("Failed to gather consent with error: " + *error);
         else
-            engine::Log::info(engine::str("Consent updated: ",
-                                          platform::consentStatusName(platform::ConsentInformation::status())));
+            engine::Log::info(engine::str(
+                "Consent updated: ", platform::consentStatusName(platform::ConsentInformation::status())));
         // The form stopped the game; it goes on at the pace it had before (a pause menu stays paused).
         if (self->consentController && self->consentController->timeScaleBeforeForm) {
             engine::Time::setTimeScale(*self->consentController->timeScaleBeforeForm);
@@ -587,7 +574,8 @@ engine::Routine AdsController::preloadRoutine() {
 engine::Routine AdsController::connectionTestRoutine() {
     co_await engine::wait::seconds(pingInterval);
     for (;;) {
-        const RemoteConfigAdsData& d = remoteConfigAdsData ? *remoteConfigAdsData : RemoteConfigAdsData::shared();
+        const RemoteConfigAdsData& d =
+            remoteConfigAdsData ? *remoteConfigAdsData : RemoteConfigAdsData::shared();
         if (d.InternetWarningStatus() && !IsInternetAvailable()) {
             if (!timeScaleBeforeWarning_)
                 timeScaleBeforeWarning_ = engine::Time::timeScale();
@@ -621,7 +609,8 @@ engine::Routine AdsController::bannerOnlyRoutine() {
 }
 
 engine::Routine AdsController::toastRoutine(std::string message) {
-    engine::Ref<engine::GameObject> shown = toastPanel ? toastPanel : engine::Ref<engine::GameObject>(toastLabel->gameObject());
+    engine::Ref<engine::GameObject> shown =
+        toastPanel ? toastPanel : engine::Ref<engine::GameObject>(toastLabel->gameObject());
     toastLabel->text = message;
     shown->setActive(true);
     co_await engine::wait::realSeconds(kToastS);

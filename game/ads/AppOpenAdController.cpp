@@ -18,9 +18,7 @@ constexpr double kRetryShowS = 2.0;
 // A held ad this close to its expiry is reloaded before a show is tried.
 constexpr double kStaleMarginS = 60.0;
 
-double now() {
-    return engine::Time::realtimeSinceStartup();
-}
+double now() { return engine::Time::realtimeSinceStartup(); }
 
 void hideOpenAppLoading() {
     if (AdsController* ads = AdsController::current())
@@ -48,14 +46,16 @@ void AppOpenAdController::LoadAd() {
         _adUnitId = _adUnitIdStatic;
     engine::Log::info("Loading app open ad...");
     engine::Ref<AppOpenAdController> self = this;
-    platform::FullScreenAd::load(platform::AdFormat::AppOpen, _adUnitId, platform::AdRequest{},
-                                 [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
-                                     if (self)
-                                         self->onLoaded(std::move(ad), e);
-                                 });
+    platform::FullScreenAd::load(
+        platform::AdFormat::AppOpen, _adUnitId, platform::AdRequest{},
+        [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
+            if (self)
+                self->onLoaded(std::move(ad), e);
+        });
 }
 
-void AppOpenAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* error) {
+void AppOpenAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
+                                   const platform::AdError* error) {
     isAdLoading = false;
     if (error) {
         engine::Log::error("App open ad failed to load: " + error->text());
@@ -142,8 +142,9 @@ engine::Routine AppOpenAdController::retryShow() {
 }
 
 void AppOpenAdController::OnAppStateChanged(platform::AppState state) {
-    engine::Log::info(engine::str("App State changed to: ", platform::appStateName(state),
-                                  " | Is Another Ad Showing: ", AdsController::isAnyAdShowing ? "True" : "False"));
+    engine::Log::info(
+        engine::str("App State changed to: ", platform::appStateName(state),
+                    " | Is Another Ad Showing: ", AdsController::isAnyAdShowing ? "True" : "False"));
     AdsController* ads = AdsController::current();
     if (state != platform::AppState::Foreground || AdsController::isAnyAdShowing || !ads ||
         !ads->isAdmobInitialized)

@@ -21,7 +21,8 @@ bool validateAdRevenue(const platform::AdValue& v) {
     const float revenue = static_cast<float>(static_cast<double>(v.valueMicros) / 1000000.0);
     if (revenue > 0.0f && !v.currencyCode.empty())
         return true;
-    engine::Log::error(engine::str("Invalid ad revenue data: revenue = ", revenue, ", currency = ", v.currencyCode));
+    engine::Log::error(
+        engine::str("Invalid ad revenue data: revenue = ", revenue, ", currency = ", v.currencyCode));
     return false;
 }
 
@@ -63,7 +64,8 @@ void BannerControllerBase::createView() {
         isAdLoading = false;
     }));
     viewEvents_.add(_bannerView->onPaid.subscribe([this](const platform::AdValue& v) { paid(v); }));
-    viewEvents_.add(_bannerView->onImpression.subscribe([] { engine::Log::info("Banner impression recorded."); }));
+    viewEvents_.add(
+        _bannerView->onImpression.subscribe([] { engine::Log::info("Banner impression recorded."); }));
     viewEvents_.add(_bannerView->onClicked.subscribe([] { engine::Log::info("Banner clicked."); }));
     viewEvents_.add(_bannerView->onOpened.subscribe([this] {
         isBannerShow = true;
@@ -125,7 +127,8 @@ void BannerControllerBase::DestroyAd() {
 void BannerControllerBase::RetryLoadBanner() {
     if (IsBannerShowing() || isAdLoading)
         return;
-    engine::Log::info(engine::str("Retrying Banner Load... Attempt ", retryAttempt, " of ", maxRetryAttempts));
+    engine::Log::info(
+        engine::str("Retrying Banner Load... Attempt ", retryAttempt, " of ", maxRetryAttempts));
     LoadAd();
 }
 
@@ -136,13 +139,9 @@ void BannerControllerBase::ChangeBannerPosition(platform::AdPosition adPosition)
     recomputeBackground();
 }
 
-bool BannerControllerBase::IsBannerShowing() const {
-    return isBannerShow;
-}
+bool BannerControllerBase::IsBannerShowing() const { return isBannerShow; }
 
-void BannerControllerBase::BannerBG(bool status) {
-    isBannerBGShow = status;
-}
+void BannerControllerBase::BannerBG(bool status) { isBannerBGShow = status; }
 
 void BannerControllerBase::recomputeBackground() {
     recomputeBackground(_bannerView ? _bannerView->widthInPixels() : 0.0f,
@@ -161,7 +160,9 @@ void BannerControllerBase::recomputeBackground(float pw, float px) {
     const float half = static_cast<float>(engine::Screen::width() / 2);
     switch (_BannerPostions) {
     case P::Top: bannerRect = {half - width / 2 - widthPadding / 2, 0.0f, bw, bh}; break;
-    case P::Bottom: bannerRect = {half - width / 2 - widthPadding / 2, H - height - heightPadding, bw, bh}; break;
+    case P::Bottom:
+        bannerRect = {half - width / 2 - widthPadding / 2, H - height - heightPadding, bw, bh};
+        break;
     case P::TopLeft: bannerRect = {0.0f, 0.0f, bw, bh}; break;
     case P::TopRight: bannerRect = {W - width - widthPadding, 0.0f, bw, bh}; break;
     case P::BottomLeft: bannerRect = {0.0f, H - height - heightPadding, bw, bh}; break;
@@ -184,8 +185,9 @@ void BannerControllerBase::paintBackground() {
         img->raycastTarget = false;
         band_ = band;
     }
-    band_->getComponent<engine::UIRect>()->place({0.0f, 1.0f}, {bannerRect.x, -bannerRect.y},
-                                                 {std::max(0.0f, bannerRect.width), std::max(0.0f, bannerRect.height)});
+    band_->getComponent<engine::UIRect>()->place(
+        {0.0f, 1.0f}, {bannerRect.x, -bannerRect.y},
+        {std::max(0.0f, bannerRect.width), std::max(0.0f, bannerRect.height)});
 }
 
 void BannerControllerBase::update() {

@@ -23,9 +23,7 @@ ConsentController::Done chainOf(engine::Ref<ConsentController> self, ConsentCont
 
 } // namespace
 
-bool ConsentController::CanRequestAds() const {
-    return platform::ConsentInformation::canRequestAds();
-}
+bool ConsentController::CanRequestAds() const { return platform::ConsentInformation::canRequestAds(); }
 
 void ConsentController::GatherConsent(Done onComplete) {
     engine::Log::info("Gathering consent.");
@@ -63,9 +61,7 @@ void ConsentController::ShowPrivacyOptionsForm(Done onComplete) {
         [chain](const platform::FormError* error) { chain(error ? &error->message : nullptr); });
 }
 
-void ConsentController::ResetConsentInformation() {
-    platform::ConsentInformation::reset();
-}
+void ConsentController::ResetConsentInformation() { platform::ConsentInformation::reset(); }
 
 void ConsentController::UpdateErrorPopup(const std::string* message) {
     if (message && !message->empty())

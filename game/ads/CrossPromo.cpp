@@ -39,9 +39,7 @@ void openStore(const char* panel, const std::string& identifier) {
     platform::openStorePage(identifier);
 }
 
-int draw(std::size_t n) {
-    return engine::Random::range(0, static_cast<int>(n));
-}
+int draw(std::size_t n) { return engine::Random::range(0, static_cast<int>(n)); }
 
 } // namespace
 
@@ -58,9 +56,7 @@ void BannerCp::onEnable() {
     startRoutine(rotate());
 }
 
-void BannerCp::onDisable() {
-    stopAllRoutines();
-}
+void BannerCp::onDisable() { stopAllRoutines(); }
 
 engine::Routine BannerCp::rotate() {
     for (;;) {
@@ -98,9 +94,7 @@ void BannerNativeCp::onEnable() {
         startRoutine(change());
 }
 
-void BannerNativeCp::onDisable() {
-    stopAllRoutines();
-}
+void BannerNativeCp::onDisable() { stopAllRoutines(); }
 
 engine::Routine BannerNativeCp::change() {
     for (;;) {
@@ -157,9 +151,7 @@ void BannerRandom::onEnable() {
         startRoutine(change());
 }
 
-void BannerRandom::onDisable() {
-    stopAllRoutines();
-}
+void BannerRandom::onDisable() { stopAllRoutines(); }
 
 void BannerRandom::showPicture() {
     if (auto* img = getComponent<engine::Image>())

@@ -18,13 +18,9 @@ void FirebaseRemoteConfigInitializer::onEnable() {
     listen_.listen(FirebaseRemoteConfigAddedEvent, [this] { InitializeFirebase_RemoteConfig(); });
 }
 
-void FirebaseRemoteConfigInitializer::onDisable() {
-    listen_.stop();
-}
+void FirebaseRemoteConfigInitializer::onDisable() { listen_.stop(); }
 
-void FirebaseRemoteConfigInitializer::onDestroy() {
-    updates_.reset();
-}
+void FirebaseRemoteConfigInitializer::onDestroy() { updates_.reset(); }
 
 void FirebaseRemoteConfigInitializer::InitializeFirebase_RemoteConfig() {
     if (isInitialized)

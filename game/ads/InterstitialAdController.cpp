@@ -25,14 +25,16 @@ void InterstitialAdController::LoadAd() {
     }
     engine::Log::info("Loading interstitial ad...");
     engine::Ref<InterstitialAdController> self = this;
-    platform::FullScreenAd::load(platform::AdFormat::Interstitial, _adUnitId, platform::AdRequest{},
-                                 [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
-                                     if (self)
-                                         self->onLoaded(std::move(ad), e);
-                                 });
+    platform::FullScreenAd::load(
+        platform::AdFormat::Interstitial, _adUnitId, platform::AdRequest{},
+        [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
+            if (self)
+                self->onLoaded(std::move(ad), e);
+        });
 }
 
-void InterstitialAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* error) {
+void InterstitialAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
+                                        const platform::AdError* error) {
     isAdLoading = false;
     if (error) {
         engine::Log::error("Interstitial ad failed to load: " + error->text());
@@ -58,8 +60,10 @@ void InterstitialAdController::RetryLoadAd() {
         return;
     }
     ++retryCount;
-    retryDelay = std::min(std::pow(2.0f, static_cast<float>(retryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
-    engine::Log::info(engine::str("Retrying interstitial ad load in ", retryDelay, " seconds... Attempt: ", retryCount));
+    retryDelay =
+        std::min(std::pow(2.0f, static_cast<float>(retryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    engine::Log::info(
+        engine::str("Retrying interstitial ad load in ", retryDelay, " seconds... Attempt: ", retryCount));
     stopRoutine(retryCoroutine);
     retryCoroutine = startRoutine(retryRoutine(retryDelay));
 }

@@ -47,7 +47,9 @@ platform::AdSize NativeOverlayAdController::renderSize() const {
     const float scale = (std::isfinite(dpi) && dpi > 0.0f) ? platform::Display::dpi() / 240.0f : 1.0f;
     const float w = std::floor(widthMargin * static_cast<float>(engine::Screen::width()) * scale);
     const float h = std::floor(heightMargin * static_cast<float>(engine::Screen::height()) * scale);
-    auto fit = [](float v) { return std::isfinite(v) && v > 0.0f ? static_cast<int>(std::min(v, 1.0e6f)) : 0; };
+    auto fit = [](float v) {
+        return std::isfinite(v) && v > 0.0f ? static_cast<int>(std::min(v, 1.0e6f)) : 0;
+    };
     return {fit(w), fit(h)};
 }
 
@@ -111,9 +113,12 @@ void NativeOverlayAdController::RegisterEventHandlers() {
         if (_onAdClicked)
             _onAdClicked();
     }));
-    adEvents_.add(ad.onImpression.subscribe([] { engine::Log::info("Native Overlay ad recorded an impression."); }));
-    adEvents_.add(ad.onOpened.subscribe([] { engine::Log::info("Native Overlay ad full screen content opened."); }));
-    adEvents_.add(ad.onClosed.subscribe([] { engine::Log::info("Native Overlay ad full screen content closed."); }));
+    adEvents_.add(
+        ad.onImpression.subscribe([] { engine::Log::info("Native Overlay ad recorded an impression."); }));
+    adEvents_.add(
+        ad.onOpened.subscribe([] { engine::Log::info("Native Overlay ad full screen content opened."); }));
+    adEvents_.add(
+        ad.onClosed.subscribe([] { engine::Log::info("Native Overlay ad full screen content closed."); }));
 }
 
 void NativeOverlayAdController::onDestroy() {

@@ -44,18 +44,10 @@ std::string lower(std::string s) {
 
 } // namespace
 
-const char* keyName(RemoteConfigAdsKey_Admob k) {
-    return nameIn(kAdmobNames, k);
-}
-const char* keyName(RemoteConfigAdsKey_CPBanner k) {
-    return nameIn(kBannerNames, k);
-}
-const char* keyName(RemoteConfigAdsKey_CPNative k) {
-    return nameIn(kNativeNames, k);
-}
-const char* keyName(RemoteConfigAdsKey_CPInterstitial k) {
-    return nameIn(kInterstitialNames, k);
-}
+const char* keyName(RemoteConfigAdsKey_Admob k) { return nameIn(kAdmobNames, k); }
+const char* keyName(RemoteConfigAdsKey_CPBanner k) { return nameIn(kBannerNames, k); }
+const char* keyName(RemoteConfigAdsKey_CPNative k) { return nameIn(kNativeNames, k); }
+const char* keyName(RemoteConfigAdsKey_CPInterstitial k) { return nameIn(kInterstitialNames, k); }
 const char* keyName(RemoteConfigAdsKey_Other k) {
     return k == RemoteConfigAdsKey_Other::VersionUpdate ? "VersionUpdate" : "InternetWarning";
 }

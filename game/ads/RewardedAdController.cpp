@@ -20,14 +20,16 @@ void RewardedAdController::LoadAd() {
     }
     engine::Log::info("Loading rewarded ad...");
     engine::Ref<RewardedAdController> self = this;
-    platform::FullScreenAd::load(platform::AdFormat::Rewarded, _adUnitId, platform::AdRequest{},
-                                 [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
-                                     if (self)
-                                         self->onLoaded(std::move(ad), e);
-                                 });
+    platform::FullScreenAd::load(
+        platform::AdFormat::Rewarded, _adUnitId, platform::AdRequest{},
+        [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
+            if (self)
+                self->onLoaded(std::move(ad), e);
+        });
 }
 
-void RewardedAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* error) {
+void RewardedAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
+                                    const platform::AdError* error) {
     isAdLoading = false;
     if (error) {
         engine::Log::error("Rewarded ad failed to load: " + error->text());
@@ -53,8 +55,8 @@ void RewardedAdController::RetryLoadAd() {
         return;
     }
     ++currentRetryCount;
-    const float delay =
-        std::min(std::pow(2.0f, static_cast<float>(currentRetryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    const float delay = std::min(
+        std::pow(2.0f, static_cast<float>(currentRetryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
     engine::Log::info(
         engine::str("Retrying rewarded ad load in ", delay, " seconds... Attempt: ", currentRetryCount));
     stopRoutine(retryCoroutine);

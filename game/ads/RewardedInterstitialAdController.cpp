@@ -22,18 +22,20 @@ void RewardedInterstitialAdController::LoadAd() {
     isAdLoading = true;
     engine::Log::info("Loading rewarded interstitial ad...");
     engine::Ref<RewardedInterstitialAdController> self = this;
-    platform::FullScreenAd::load(platform::AdFormat::RewardedInterstitial, _adUnitId, platform::AdRequest{},
-                                 [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
-                                     if (self)
-                                         self->onLoaded(std::move(ad), e);
-                                 });
+    platform::FullScreenAd::load(
+        platform::AdFormat::RewardedInterstitial, _adUnitId, platform::AdRequest{},
+        [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
+            if (self)
+                self->onLoaded(std::move(ad), e);
+        });
 }
 
 void RewardedInterstitialAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
                                                 const platform::AdError* error) {
     isAdLoading = false;
     if (error || !ad) {
-        engine::Log::error("Rewarded interstitial ad failed to load: " + (error ? error->text() : std::string()));
+        engine::Log::error("Rewarded interstitial ad failed to load: " +
+                           (error ? error->text() : std::string()));
         RetryLoadAd();
         return;
     }
@@ -51,8 +53,8 @@ void RewardedInterstitialAdController::RetryLoadAd() {
         return;
     }
     ++currentRetryCount;
-    const float delay =
-        std::min(std::pow(2.0f, static_cast<float>(currentRetryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    const float delay = std::min(
+        std::pow(2.0f, static_cast<float>(currentRetryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
     engine::Log::info(
         engine::str("Retrying in ", delay, " seconds (Attempt ", currentRetryCount, "/", maxRetryCount, ")"));
     stopRoutine(retryCoroutine);
@@ -114,7 +116,8 @@ void RewardedInterstitialAdController::RegisterEventHandlers() {
     adEvents_ += ad.onPaid.subscribe([](platform::AdValue v) {
         engine::Log::info(engine::str("Rewarded interstitial ad paid ", v.valueMicros, " ", v.currencyCode));
     });
-    adEvents_ += ad.onImpression.subscribe([] { engine::Log::info("Rewarded interstitial ad impression recorded."); });
+    adEvents_ +=
+        ad.onImpression.subscribe([] { engine::Log::info("Rewarded interstitial ad impression recorded."); });
     adEvents_ += ad.onClicked.subscribe([] { engine::Log::info("Rewarded interstitial ad clicked."); });
     adEvents_ += ad.onOpened.subscribe([] {
         hideRewardedLoading();

@@ -27,7 +27,8 @@ std::optional<double> versionNumber(const std::string& s) {
 void VersionUpdater::IsUpdateVersionAvailable() {
     engine::Log::error("Version Update");
     const std::string own = appVersion.empty() ? engine::Application::version() : appVersion;
-    const RemoteConfigAdsData& data = remoteConfigAdsData ? *remoteConfigAdsData : RemoteConfigAdsData::shared();
+    const RemoteConfigAdsData& data =
+        remoteConfigAdsData ? *remoteConfigAdsData : RemoteConfigAdsData::shared();
     const auto mine = versionNumber(own);
     const auto published = versionNumber(data.UpdateVersionStatus());
     if (!mine || !published)
@@ -40,8 +41,6 @@ void VersionUpdater::Status(bool isActive) {
         p->setActive(isActive);
 }
 
-void VersionUpdater::VersionUpdateLink() {
-    (void)platform::openStorePage(engine::Application::identifier());
-}
+void VersionUpdater::VersionUpdateLink() { (void)platform::openStorePage(engine::Application::identifier()); }
 
 } // namespace game

@@ -10,9 +10,9 @@
 #include "engine/physics/Physics.h"
 #include "game/match/CoreGame.h"
 #include "game/match/GoalKeeperr.h"
+#include "game/match/MatchHud.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
-#include "game/match/MatchHud.h"
 #include "game/menus/PauseScript.h"
 
 namespace game {
@@ -62,9 +62,7 @@ void Ball::start() {
         coreGame->lastTouched = owner.get();
 }
 
-float Ball::radius() const {
-    return sphere_ ? sphere_->radius() * transform()->lossyScale().x : 0.11f;
-}
+float Ball::radius() const { return sphere_ ? sphere_->radius() * transform()->lossyScale().x : 0.11f; }
 
 float Ball::distanceInBallFrame(const glm::vec3& p) const {
     const glm::vec3 s = transform()->lossyScale();
@@ -111,8 +109,10 @@ void Ball::readControls() {
     engine::TouchButton* kitShoot = kitButton("ShootButton");
     const bool kitPassHeld = kitPass && kitPass->held();
     const bool kitShootHeld = kitShoot && kitShoot->held();
-    bPassButton = engine::Input::key("z") || pressiPhonePassButton || engine::Input::button("Fire1") || kitPassHeld;
-    bShootButton = engine::Input::key("x") || pressiPhoneShootButton || engine::Input::button("Fire2") || kitShootHeld;
+    bPassButton =
+        engine::Input::key("z") || pressiPhonePassButton || engine::Input::button("Fire1") || kitPassHeld;
+    bShootButton =
+        engine::Input::key("x") || pressiPhoneShootButton || engine::Input::button("Fire2") || kitShootHeld;
     GameObject* o = owner.get();
     if (o && playerPressing_.get() == o &&
         (engine::Input::keyUp("x") || (engine::Input::buttonUp("Fire2") && !kitShootHeld) || kitShootHeld))
@@ -186,10 +186,8 @@ void Ball::ActivateNearestPlayer() {
             case Player::PICK_BALL:
             case Player::CHANGE_DIRECTION:
             case Player::TACKLE:
-            case Player::WAITING_FOR_PASS:
-                break;
-            default:
-                p->state = Player::CONTROLLING;
+            case Player::WAITING_FOR_PASS: break;
+            default: p->state = Player::CONTROLLING;
             }
         }
     }
@@ -203,7 +201,8 @@ void Ball::ActivateNearestOponent() {
     for (auto& r : coreGame->oponents) {
         GameObject* go = r.get();
         Player* p = go ? go->getComponent<Player>() : nullptr;
-        if (!p || p->temporallyUnselectable || p->state == Player::TACKLE || p->state == Player::WAITING_FOR_PASS)
+        if (!p || p->temporallyUnselectable || p->state == Player::TACKLE ||
+            p->state == Player::WAITING_FOR_PASS)
             continue;
         p->state = Player::MOVE_AUTOMATIC;
         const float d = distanceInBallFrame(go->transform()->position());
@@ -262,9 +261,10 @@ void Ball::fixedUpdate() {
         passSeconds_ += engine::Time::fixedDeltaTime();
         const bool inPlay = coreGame && coreGame->state == CoreGame::PLAYING;
         const float speed = body_ ? glm::length(body_->velocity()) : 0.0f;
-        if (owner || !inPlay || passSeconds_ > kPassLongestSeconds || (passSeconds_ > 0.3f && speed < kPassStoppedSpeed)) {
-            TB_TRACE("PassOver", {"seconds", Trace::v(passSeconds_)}, {"caught", Trace::v(owner.get() != nullptr)},
-                     {"inPlay", Trace::v(inPlay)});
+        if (owner || !inPlay || passSeconds_ > kPassLongestSeconds ||
+            (passSeconds_ > 0.3f && speed < kPassStoppedSpeed)) {
+            TB_TRACE("PassOver", {"seconds", Trace::v(passSeconds_)},
+                     {"caught", Trace::v(owner.get() != nullptr)}, {"inPlay", Trace::v(inPlay)});
             endPass();
         }
     }
@@ -298,9 +298,7 @@ void Ball::placeMarker() {
         if (core->restartIsLocal())
             who = core->candidateTosaqueBanda.get();
         break;
-    default:
-        who = inputPlayer.get();
-        break;
+    default: who = inputPlayer.get(); break;
     }
     if (who && who->compareTag("PlayerTeam1")) {
         const glm::vec3 p = who->transform()->position();
@@ -366,8 +364,9 @@ void Goal::onTriggerEnter(engine::Collider& other) {
     }
     if (ball && !cameThroughMouth(*ball)) {
         const glm::vec3 a = ball->previousPosition(), b = ball->transform()->position();
-        TB_TRACE("NoGoal", {"goal", Trace::v(gameObject()->name())}, {"fromX", Trace::v(a.x)}, {"fromY", Trace::v(a.y)},
-                 {"fromZ", Trace::v(a.z)}, {"x", Trace::v(b.x)}, {"y", Trace::v(b.y)}, {"z", Trace::v(b.z)});
+        TB_TRACE("NoGoal", {"goal", Trace::v(gameObject()->name())}, {"fromX", Trace::v(a.x)},
+                 {"fromY", Trace::v(a.y)}, {"fromZ", Trace::v(a.z)}, {"x", Trace::v(b.x)},
+                 {"y", Trace::v(b.y)}, {"z", Trace::v(b.z)});
         return;
     }
     if (ball) {
@@ -509,7 +508,8 @@ void Corner_Script::ballOut() {
     core->goalKeeper = goalKeeper.get();
     core->cornerTrigger = gameObject();
     const glm::vec3 bp = ball->transform()->position();
-    core->cornerSource = glm::distance(bp, upPosition) < glm::distance(bp, downPosition) ? upPosition : downPosition;
+    core->cornerSource =
+        glm::distance(bp, upPosition) < glm::distance(bp, downPosition) ? upPosition : downPosition;
     core->SetState(CoreGame::CORNER);
     TB_TRACE("BallOut", {"line", Trace::v("goal")}, {"x", Trace::v(bp.x)}, {"z", Trace::v(bp.z)});
 }

@@ -4,17 +4,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/renderdata/MeshRenderer.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
+#include "game/match/MatchHud.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
 #include "game/match/TeamFile.h"
-#include "game/match/MatchHud.h"
 #include "game/menus/StaticValues.h"
 
 #include <algorithm>
@@ -76,17 +76,32 @@ GameObject* nearestIgnoringSelectable(const std::vector<Ref<GameObject>>& list, 
 } // namespace
 
 const char* CoreGame::stateName(InGameState s) {
-    static constexpr std::array<const char*, 20> kNames = {
-        "CAMERA_SHOW", "PLAYING", "TRAINING", "TRAINING_FINISH", "PREPARE_TO_KICK_OFF", "KICK_OFF", "PRE_GOAL",
-        "GOAL", "SAQUE_BANDA", "SAQUE_BANDA_APUNTANDO", "SAQUE_BANDA_SACANDO", "SAQUE_BANDA_SACADO", "CORNER",
-        "CORNER_APUNTANDO", "CORNER_SACANDO", "CORNER_SACANDO_2", "CORNER_SACADO", "SAQUE_PUERTA",
-        "SAQUE_PUERTA_CARRERILLA", "SAQUE_PUERTA_SACANDO"};
+    static constexpr std::array<const char*, 20> kNames = {"CAMERA_SHOW",
+                                                           "PLAYING",
+                                                           "TRAINING",
+                                                           "TRAINING_FINISH",
+                                                           "PREPARE_TO_KICK_OFF",
+                                                           "KICK_OFF",
+                                                           "PRE_GOAL",
+                                                           "GOAL",
+                                                           "SAQUE_BANDA",
+                                                           "SAQUE_BANDA_APUNTANDO",
+                                                           "SAQUE_BANDA_SACANDO",
+                                                           "SAQUE_BANDA_SACADO",
+                                                           "CORNER",
+                                                           "CORNER_APUNTANDO",
+                                                           "CORNER_SACANDO",
+                                                           "CORNER_SACANDO_2",
+                                                           "CORNER_SACADO",
+                                                           "SAQUE_PUERTA",
+                                                           "SAQUE_PUERTA_CARRERILLA",
+                                                           "SAQUE_PUERTA_SACANDO"};
     const auto i = static_cast<std::size_t>(s);
     return i < kNames.size() ? kNames[i] : "UNKNOWN";
 }
 
 const std::vector<std::string>& CoreGame::knownTeams() {
-    static const std::vector<std::string> kTeams = {"Argentina", "Brazil", "EEUU", "England",
+    static const std::vector<std::string> kTeams = {"Argentina", "Brazil",  "EEUU", "England",
                                                     "France",    "Germany", "Italy"};
     return kTeams;
 }
@@ -123,7 +138,8 @@ void CoreGame::start() {
         kindCompetition = FRIENDLY;
         engine::Prefs::setString("NeverPlayed", "Yes");
     }
-    TB_TRACE("MatchStart", {"state", Trace::v(stateName(state))}, {"difficulty", Trace::v(static_cast<int>(difficulty))});
+    TB_TRACE("MatchStart", {"state", Trace::v(stateName(state))},
+             {"difficulty", Trace::v(static_cast<int>(difficulty))});
 }
 
 void CoreGame::loadSide(const std::string& key, const std::string& defaultName, bool local) {
@@ -139,7 +155,8 @@ void CoreGame::applyTeamFile(const TeamFile& file, bool local, std::string_view 
     const auto entries = static_cast<int>(file.players.size());
     if (entries > slots + 1)
         engine::Log::warning(engine::str("Team file ", what, " lists ", entries, " players for ", slots,
-                                         " outfield places; the last ", entries - slots - 1, " are left out"));
+                                         " outfield places; the last ", entries - slots - 1,
+                                         " are left out"));
     for (int k = 1; k < entries && k <= slots; ++k) {
         const TeamFileEntry& e = file.players[static_cast<std::size_t>(k)];
         const Player* p = side[static_cast<std::size_t>(k - 1)].get();
@@ -179,8 +196,8 @@ void CoreGame::ChoosePlayerSingle(int i, const std::string& name, const std::str
     applyTeamEntry(playersLocal, i, name, type, 0.0f, false);
 }
 
-void CoreGame::ChooseOponentSingle(int i, const std::string& name, const std::string&, const std::string& type,
-                                   GameObject*) {
+void CoreGame::ChooseOponentSingle(int i, const std::string& name, const std::string&,
+                                   const std::string& type, GameObject*) {
     applyTeamEntry(playersVisit, i, name, type, 0.0f, false);
 }
 
@@ -192,7 +209,8 @@ void CoreGame::SetState(InGameState s) {
 void CoreGame::traceStateIfChanged() {
     if (state == tracedState_)
         return;
-    TB_TRACE("MatchState", {"state", Trace::v(stateName(state))}, {"from", Trace::v(stateName(tracedState_))});
+    TB_TRACE("MatchState", {"state", Trace::v(stateName(state))},
+             {"from", Trace::v(stateName(tracedState_))});
     tracedState_ = state;
 }
 
@@ -410,11 +428,8 @@ void CoreGame::update() {
     switch (state) {
     case CAMERA_SHOW:
     case TRAINING:
-    case TRAINING_FINISH:
-        break;
-    case PLAYING:
-        stepPlaying();
-        break;
+    case TRAINING_FINISH: break;
+    case PLAYING: stepPlaying(); break;
     case PRE_GOAL: {
         const bool localScored = scoredbylocal;
         for (auto& r : players)
@@ -446,7 +461,8 @@ void CoreGame::update() {
                 for (auto& r : *list)
                     if (r)
                         faceFlat(*r->transform(), ball->transform()->position());
-        GameObject* keeper = scoredbyvisiting ? goalkeeper.get() : (scoredbylocal ? GoalKeeper_Opponent.get() : nullptr);
+        GameObject* keeper =
+            scoredbyvisiting ? goalkeeper.get() : (scoredbylocal ? GoalKeeper_Opponent.get() : nullptr);
         if (GoalKeeperr* gk = keeperOf(keeper); gk && ball) {
             ball->owner = keeper;
             ball->setHeld(true);
@@ -467,42 +483,18 @@ void CoreGame::update() {
                 }
         SetState(PLAYING);
         break;
-    case SAQUE_BANDA:
-        stepThrowInSetup();
-        break;
-    case SAQUE_BANDA_APUNTANDO:
-        stepThrowInAim();
-        break;
-    case SAQUE_BANDA_SACANDO:
-        stepThrowInTake();
-        break;
-    case SAQUE_BANDA_SACADO:
-        backToPlay();
-        break;
-    case CORNER:
-        stepCornerDecide();
-        break;
-    case CORNER_APUNTANDO:
-        stepCornerAim();
-        break;
-    case CORNER_SACANDO:
-        stepCornerRunUp();
-        break;
-    case CORNER_SACANDO_2:
-        stepCornerKick();
-        break;
-    case CORNER_SACADO:
-        backToPlay();
-        break;
-    case SAQUE_PUERTA:
-        stepGoalKickSetup();
-        break;
-    case SAQUE_PUERTA_CARRERILLA:
-        stepGoalKickRunUp();
-        break;
-    case SAQUE_PUERTA_SACANDO:
-        stepGoalKickKick();
-        break;
+    case SAQUE_BANDA: stepThrowInSetup(); break;
+    case SAQUE_BANDA_APUNTANDO: stepThrowInAim(); break;
+    case SAQUE_BANDA_SACANDO: stepThrowInTake(); break;
+    case SAQUE_BANDA_SACADO: backToPlay(); break;
+    case CORNER: stepCornerDecide(); break;
+    case CORNER_APUNTANDO: stepCornerAim(); break;
+    case CORNER_SACANDO: stepCornerRunUp(); break;
+    case CORNER_SACANDO_2: stepCornerKick(); break;
+    case CORNER_SACADO: backToPlay(); break;
+    case SAQUE_PUERTA: stepGoalKickSetup(); break;
+    case SAQUE_PUERTA_CARRERILLA: stepGoalKickRunUp(); break;
+    case SAQUE_PUERTA_SACANDO: stepGoalKickKick(); break;
     }
     traceStateIfChanged();
 }
@@ -540,7 +532,8 @@ void CoreGame::endMatch() {
     if (!Completeflag)
         return;
     Completeflag = false;
-    const char* result = score_local > score_visiting ? "win" : (score_local < score_visiting ? "loss" : "draw");
+    const char* result =
+        score_local > score_visiting ? "win" : (score_local < score_visiting ? "loss" : "draw");
     TB_TRACE("MatchEnd", {"local", Trace::v(score_local)}, {"visiting", Trace::v(score_visiting)},
              {"result", Trace::v(result)}, {"minutes", Trace::v(clockMinutes())});
     if (score_local > score_visiting) {
@@ -605,21 +598,22 @@ engine::Routine CoreGame::endRoutine() {
 
 namespace {
 struct RestartSpec {
-    const char* kind;        // the "Restart" trace's kind
-    const char* kickEvent;   // the trace event of the kick
-    const char* kickClip;    // the taker's clip that carries the kick
-    float releaseAt;         // normalised time of that clip at which the ball leaves him
-    float forwardMin;        // push along the taker's forward direction (a random value in
-    float forwardMax;        //   [min, max] when they differ)
-    float up;                // upward push
-    float turnPerInput;      // degrees the taker turns per unit of the stick at the set-up
-    float computerReload;    // the computer's countdown after its restart (< 0: left alone)
+    const char* kind;      // the "Restart" trace's kind
+    const char* kickEvent; // the trace event of the kick
+    const char* kickClip;  // the taker's clip that carries the kick
+    float releaseAt;       // normalised time of that clip at which the ball leaves him
+    float forwardMin;      // push along the taker's forward direction (a random value in
+    float forwardMax;      //   [min, max] when they differ)
+    float up;              // upward push
+    float turnPerInput;    // degrees the taker turns per unit of the stick at the set-up
+    float computerReload;  // the computer's countdown after its restart (< 0: left alone)
 };
 enum RestartKind { kThrowIn = 0, kCorner = 1, kGoalKick = 2 };
 constexpr std::array<RestartSpec, 3> kRestarts = {{
     {"throw_in", "ThrowIn", "pass", 0.2f, kThrowInForward, kThrowInForward, kThrowInUp, 1000.0f, 2.0f},
     {"corner", "CornerKick", "shoot", 0.3f, kCornerForward, kCornerForward, kCornerUp, 10.0f, 0.1f},
-    {"goal_kick", "GoalKick", "shoot", 0.5f, kGoalKickForwardMin, kGoalKickForwardMax, kGoalKickUp, 0.0f, -1.0f},
+    {"goal_kick", "GoalKick", "shoot", 0.5f, kGoalKickForwardMin, kGoalKickForwardMax, kGoalKickUp, 0.0f,
+     -1.0f},
 }};
 } // namespace
 
@@ -666,8 +660,9 @@ void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim
     if (!ball || animNormalizedTime(anim, spec.kickClip) < spec.releaseAt || !ball->isHeld())
         return;
     ball->setHeld(false);
-    const float forward =
-        spec.forwardMin == spec.forwardMax ? spec.forwardMin : engine::Random::range(spec.forwardMin, spec.forwardMax);
+    const float forward = spec.forwardMin == spec.forwardMax
+                              ? spec.forwardMin
+                              : engine::Random::range(spec.forwardMin, spec.forwardMax);
     const glm::vec3 f = kicker->transform()->forward() * forward + glm::vec3(0, spec.up, 0);
     if (auto* rb = ball->body())
         rb->addForce(f, engine::ForceMode::Force);
@@ -679,7 +674,8 @@ void CoreGame::backToPlay() {
     for (auto* list : {&players, &oponents})
         for (auto& r : *list)
             if (Player* p = playerOf(r.get()))
-                if (p->state == Player::RESTING || p->state == Player::SAQUE_BANDA || p->state == Player::SAQUE_CORNER)
+                if (p->state == Player::RESTING || p->state == Player::SAQUE_BANDA ||
+                    p->state == Player::SAQUE_CORNER)
                     p->state = Player::MOVE_AUTOMATIC;
     SetState(PLAYING);
 }

@@ -109,8 +109,8 @@ public:
     bool end = false;
     bool Completeflag = true;
     /// End-of-match panels, buttons and celebration effects (scene values, each optional).
-    engine::Ref<engine::GameObject> DrawPanel, completepanel, Youwin, Youlose, winaudio, nextButton, againButton,
-        normalButtons, congratsMessage, scorerPanel, celebratingMY, celebratingEnemy;
+    engine::Ref<engine::GameObject> DrawPanel, completepanel, Youwin, Youlose, winaudio, nextButton,
+        againButton, normalButtons, congratsMessage, scorerPanel, celebratingMY, celebratingEnemy;
     engine::Ref<engine::GameObject> DualJoystick, fifaaudio;
     /// The two sides' shield images and the tournament's schedule chart (scene values).
     engine::Ref<engine::GameObject> spriteShieldLocal, spriteShieldVisit, sheduleChart;

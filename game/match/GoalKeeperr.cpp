@@ -24,9 +24,8 @@ using engine::Trace;
 
 constexpr float kCapsuleCentreY = 0.91f;
 constexpr float kThrowForcePerMetre = 350.0f;
-constexpr std::array<const char*, 4> kDiveClips = {"gk_clear_left_up", "gk_clear_right_up", "gk_clear_left_down",
-                                                   "gk_clear_right_down"};
-
+constexpr std::array<const char*, 4> kDiveClips = {"gk_clear_left_up", "gk_clear_right_up",
+                                                   "gk_clear_left_down", "gk_clear_right_down"};
 
 const char* diveClip(GoalKeeperr::GoalKeeper_State s) {
     switch (s) {
@@ -38,7 +37,6 @@ const char* diveClip(GoalKeeperr::GoalKeeper_State s) {
     }
 }
 
-
 void playOne(GameObject* go, const char* clip) {
     if (auto* src = go->getComponent<engine::AudioSource>())
         src->playOneShot(engine::AudioClip::load(clip));
@@ -47,8 +45,9 @@ void playOne(GameObject* go, const char* clip) {
 
 const char* GoalKeeperr::stateName(GoalKeeper_State s) {
     static constexpr std::array<const char*, 13> kNames = {
-        "RESTING", "GO_ORIGIN_GOALKEEPER", "STOLE_BALL", "GET_BALL", "GET_BALL_DOWN", "GET_BALL_UP", "UP_WITH_BALL",
-        "PASS_HAND", "SAQUE_PUERTA", "JUMP_LEFT", "JUMP_RIGHT", "JUMP_LEFT_RASO", "JUMP_RIGHT_RASO"};
+        "RESTING",     "GO_ORIGIN_GOALKEEPER", "STOLE_BALL",     "GET_BALL",     "GET_BALL_DOWN",
+        "GET_BALL_UP", "UP_WITH_BALL",         "PASS_HAND",      "SAQUE_PUERTA", "JUMP_LEFT",
+        "JUMP_RIGHT",  "JUMP_LEFT_RASO",       "JUMP_RIGHT_RASO"};
     const auto i = static_cast<std::size_t>(s);
     return i < kNames.size() ? kNames[i] : "UNKNOWN";
 }
@@ -101,7 +100,8 @@ void GoalKeeperr::start() {
     if (anim_)
         for (const char* c : kDiveClips)
             anim_->addEvent(c, 0.6f, "_eventHitGround");
-    initialRotation = transform()->rotation() * (headTransform ? headTransform->rotation() : glm::quat(1, 0, 0, 0));
+    initialRotation =
+        transform()->rotation() * (headTransform ? headTransform->rotation() : glm::quat(1, 0, 0, 0));
     players = gatherTagged("PlayerTeam1");
     oponents = gatherTagged("OponentTeam");
 }
@@ -270,8 +270,7 @@ void GoalKeeperr::update() {
         }
         break;
     }
-    case SAQUE_PUERTA:
-        break;
+    case SAQUE_PUERTA: break;
     case JUMP_LEFT:
     case JUMP_RIGHT:
     case JUMP_LEFT_RASO:
@@ -318,7 +317,9 @@ bool GoalKeeperr::ownThrowInFlight() const {
            engine::Time::time() - thrownAt_ < kLetGoSeconds;
 }
 
-void GoalKeeperr::TurnControlPlayer(const glm::vec3& target) { turnTowards(*transform(), target, currentAcceleration, 25.0f); }
+void GoalKeeperr::TurnControlPlayer(const glm::vec3& target) {
+    turnTowards(*transform(), target, currentAcceleration, 25.0f);
+}
 
 void GoalKeeperr::SelectWalkOrPlay(float acceleration) {
     animPlay(anim_, acceleration > 0.5f ? "running" : "walk");

@@ -39,8 +39,8 @@ void Pass::lateUpdate() {
             Ball->pressiPhonePassButton = true;
     }
     // Keys and a game pad have no touch: their first press starts the match too.
-    if (engine::Input::buttonDown("Fire1") || engine::Input::buttonDown("Fire2") || engine::Input::keyDown("z") ||
-        engine::Input::keyDown("x"))
+    if (engine::Input::buttonDown("Fire1") || engine::Input::buttonDown("Fire2") ||
+        engine::Input::keyDown("z") || engine::Input::keyDown("x"))
         unfreeze();
 }
 

@@ -183,14 +183,13 @@ bool MatchPrompt::waitingForPass(const CoreGame& core) {
     switch (core.state) {
     case CoreGame::CAMERA_SHOW:
         for (const auto& r : core.players)
-            if (const Player* p = r ? r->getComponent<Player>() : nullptr; p && p->state == Player::KICK_OFFER)
+            if (const Player* p = r ? r->getComponent<Player>() : nullptr;
+                p && p->state == Player::KICK_OFFER)
                 return true;
         return false;
     case CoreGame::SAQUE_BANDA_APUNTANDO:
-    case CoreGame::CORNER_APUNTANDO:
-        return core.restartIsLocal() && core.timeToChangeState < 0.0f;
-    default:
-        return false;
+    case CoreGame::CORNER_APUNTANDO: return core.restartIsLocal() && core.timeToChangeState < 0.0f;
+    default: return false;
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,8 @@
 #pragma once
 #include "engine/anim/Animation.h"
-#include "engine/core/Transform.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 
 #include <glm/glm.hpp>
 #include <string_view>

@@ -28,7 +28,6 @@ constexpr float kDribbleSpeedFactor = 0.7f;
 // How far towards the ball a positioning player shifts from his home point.
 constexpr float kShiftTowardsBall = 0.35f;
 
-
 // Three draws in [-limit, limit], taken x, y, z in that order (arguments of one call would be
 // drawn in whatever order the compiler picks, and a seeded match must replay the same).
 glm::vec3 randomSpin(float limit) {
@@ -57,10 +56,25 @@ void addSpin(engine::Rigidbody& rb, const glm::vec3& torque, float radius) {
 } // namespace
 
 const char* Player::stateName(Player_State s) {
-    static constexpr std::array<const char*, 19> kNames = {
-        "PREPARE_TO_KICK_OFF", "KICK_OFFER", "RESTING", "GO_ORIGIN", "CONTROLLING", "PASSING", "SHOOTING",
-        "MOVE_AUTOMATIC", "ONE_STEP_BACK", "STOLE_BALL", "OPONENT_ATTACK", "PICK_BALL", "CHANGE_DIRECTION",
-        "SAQUE_BANDA", "SAQUE_CORNER", "TACKLE", "WAITING_FOR_PASS", "CELEBRATION", "SAD"};
+    static constexpr std::array<const char*, 19> kNames = {"PREPARE_TO_KICK_OFF",
+                                                           "KICK_OFFER",
+                                                           "RESTING",
+                                                           "GO_ORIGIN",
+                                                           "CONTROLLING",
+                                                           "PASSING",
+                                                           "SHOOTING",
+                                                           "MOVE_AUTOMATIC",
+                                                           "ONE_STEP_BACK",
+                                                           "STOLE_BALL",
+                                                           "OPONENT_ATTACK",
+                                                           "PICK_BALL",
+                                                           "CHANGE_DIRECTION",
+                                                           "SAQUE_BANDA",
+                                                           "SAQUE_CORNER",
+                                                           "TACKLE",
+                                                           "WAITING_FOR_PASS",
+                                                           "CELEBRATION",
+                                                           "SAD"};
     const auto i = static_cast<std::size_t>(s);
     return i < kNames.size() ? kNames[i] : "UNKNOWN";
 }
@@ -124,15 +138,15 @@ void Player::start() {
     }
     if (anim_) {
         static constexpr std::array<std::pair<const char*, float>, 10> kSpeeds = {{{"retroceder_bucle", 1.5f},
-                                                                                 {"start-run", 1.0f},
-                                                                                 {"arranque_balon", 1.0f},
-                                                                                 {"running", 1.2f},
-                                                                                 {"rest", 1.0f},
-                                                                                 {"change-direction", 1.3f},
-                                                                                 {"tackle", 2.0f},
-                                                                                 {"shoot", 1.5f},
-                                                                                 {"shoot2", 3.0f},
-                                                                                 {"pass", 2.0f}}};
+                                                                                   {"start-run", 1.0f},
+                                                                                   {"arranque_balon", 1.0f},
+                                                                                   {"running", 1.2f},
+                                                                                   {"rest", 1.0f},
+                                                                                   {"change-direction", 1.3f},
+                                                                                   {"tackle", 2.0f},
+                                                                                   {"shoot", 1.5f},
+                                                                                   {"shoot2", 3.0f},
+                                                                                   {"pass", 2.0f}}};
         for (auto& [clip, speed] : kSpeeds)
             animSetSpeed(anim_, clip, speed);
         anim_->addEvent("tackle", 0.5f, "_eventTackle");
@@ -141,7 +155,8 @@ void Player::start() {
         anim_->addEvent("pass", 0.5f, "_eventPass");
     }
     animPlay(anim_, "rest");
-    initialRotation = transform()->rotation() * (headTransform ? headTransform->rotation() : glm::quat(1, 0, 0, 0));
+    initialRotation =
+        transform()->rotation() * (headTransform ? headTransform->rotation() : glm::quat(1, 0, 0, 0));
 }
 
 void Player::SetRandomDistanceToShoot() { randomDistanceToShoot = engine::Random::range(7.0f, 10.0f); }
@@ -211,17 +226,13 @@ void Player::stepState() {
             state = MOVE_AUTOMATIC;
         break;
     }
-    case MOVE_AUTOMATIC:
-        stepMoveAutomatic();
-        break;
+    case MOVE_AUTOMATIC: stepMoveAutomatic(); break;
     case ONE_STEP_BACK:
         if (!animIsPlaying(anim_, "retroceder_bucle"))
             state = MOVE_AUTOMATIC;
         moveForward(-4.0f * dt);
         break;
-    case STOLE_BALL:
-        stepStoleBall();
-        break;
+    case STOLE_BALL: stepStoleBall(); break;
     case PICK_BALL:
         moveForward(5.0f * dt);
         if (!animIsPlaying(anim_, "entrada"))
@@ -229,8 +240,7 @@ void Player::stepState() {
         break;
     case CHANGE_DIRECTION:
     case SAQUE_BANDA:
-    case SAQUE_CORNER:
-        break;
+    case SAQUE_CORNER: break;
     case TACKLE:
         if (animIsPlaying(anim_, "tackle")) {
             const float nt = animNormalizedTime(anim_, "tackle");
@@ -261,12 +271,8 @@ void Player::stepState() {
         animPlay(anim_, "rest");
         break;
     }
-    case CELEBRATION:
-        animPlay(anim_, "win");
-        break;
-    case SAD:
-        animPlay(anim_, "lose");
-        break;
+    case CELEBRATION: animPlay(anim_, "win"); break;
+    case SAD: animPlay(anim_, "lose"); break;
     case CONTROLLING:
         if (isLocal())
             Case_Controlling();
@@ -287,9 +293,7 @@ void Player::stepState() {
             restoreCapsule();
         }
         break;
-    case OPONENT_ATTACK:
-        Case_Oponent_Attack();
-        break;
+    case OPONENT_ATTACK: Case_Oponent_Attack(); break;
     }
 }
 
@@ -401,7 +405,8 @@ void Player::stepStoleBall() {
     restoreCapsule();
     GameObject* owner = Ball->owner.get();
     const bool localCarrier = ballOwnedByLocalOutfield();
-    glm::vec3 target = localCarrier ? owner->transform()->position() + dirGeneral * 4.0f : Ball->transform()->position();
+    glm::vec3 target =
+        localCarrier ? owner->transform()->position() + dirGeneral * 4.0f : Ball->transform()->position();
     if (timeToWaitStole > periodTimeToWaitStole)
         target = Ball->transform()->position();
     bool skipMove = false;
@@ -441,7 +446,9 @@ void Player::stepStoleBall() {
     }
 }
 
-void Player::TurnControlPlayer(const glm::vec3& target) { turnTowards(*transform(), target, currentAcceleration, 15.0f); }
+void Player::TurnControlPlayer(const glm::vec3& target) {
+    turnTowards(*transform(), target, currentAcceleration, 15.0f);
+}
 
 void Player::SelectWalkOrPlay(float acceleration) {
     if (acceleration > 0.5f)
@@ -477,7 +484,8 @@ void Player::MoveInsideLimits(float distanceToBall) { stepMoveAutomatic(distance
 void Player::CheckRayCollision(float distance) {
     engine::Transform* t = transform();
     const glm::vec3 centre = capsuleCollider ? t->transformPoint(capsuleCollider->center()) : t->position();
-    ray = engine::Ray{centre + glm::vec3(0.0f, 0.5f, 0.0f) + t->forward() * (radiusCapsule + 0.3f), t->forward()};
+    ray = engine::Ray{centre + glm::vec3(0.0f, 0.5f, 0.0f) + t->forward() * (radiusCapsule + 0.3f),
+                      t->forward()};
     engine::RaycastHit hit;
     if (!engine::Physics::raycast(ray, hit, distance, 1 << 0))
         return;
@@ -488,7 +496,8 @@ void Player::CheckRayCollision(float distance) {
 
 bool Player::SomeoneInFront(const std::vector<Ref<GameObject>>& list) const {
     for (auto& r : list)
-        if (r && r.get() != gameObject() && transform()->inverseTransformPoint(r->transform()->position()).z > 0.0f)
+        if (r && r.get() != gameObject() &&
+            transform()->inverseTransformPoint(r->transform()->position()).z > 0.0f)
             return true;
     return false;
 }
@@ -585,7 +594,8 @@ void Player::Case_Oponent_Attack() {
     const glm::vec3 toGoal = goal - t->position();
     const float a = angleBetween(t->forward(), toGoal);
     const float d = glm::length(toGoal);
-    if (a < 20.0f && t->inverseTransformPoint(goal).z > 0.0f && d < randomDistanceToShoot && inGoal.z > 4.0f) {
+    if (a < 20.0f && t->inverseTransformPoint(goal).z > 0.0f && d < randomDistanceToShoot &&
+        inGoal.z > 4.0f) {
         SetRandomDistanceToShoot();
         state = SHOOTING;
         animPlay(anim_, randomDistanceToShoot > 8.0f ? "shoot2" : "shoot");
@@ -698,8 +708,8 @@ void Player::_eventShoot() {
         rb->setVelocity(v);
         addSpin(*rb, randomSpin(1000.0f), ball->radius());
     }
-    TB_TRACE("Shot", {"player", Trace::v(gameObject()->name())}, {"side", Trace::v(isLocal() ? "local" : "visiting")},
-             {"speed", Trace::v(glm::length(v))});
+    TB_TRACE("Shot", {"player", Trace::v(gameObject()->name())},
+             {"side", Trace::v(isLocal() ? "local" : "visiting")}, {"speed", Trace::v(glm::length(v))});
 }
 
 void Player::_eventTackle() {

@@ -5,9 +5,9 @@
 #include "engine/core/Ref.h"
 
 #include <cstdint>
-#include <memory>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -62,7 +62,8 @@ engine::Routine ShootTest::cycle() {
         rb = ballComp ? ballComp->getComponent<engine::Rigidbody>() : nullptr;
         if (rb) {
             rb->setVelocity((direction + offset) * kShotSpeed);
-            rb->addTorque(glm::vec3(engine::Random::range(-1000.0f, 1000.0f), engine::Random::range(-1000.0f, 1000.0f),
+            rb->addTorque(glm::vec3(engine::Random::range(-1000.0f, 1000.0f),
+                                    engine::Random::range(-1000.0f, 1000.0f),
                                     engine::Random::range(-1000.0f, 1000.0f)));
         }
         ++shots_;

@@ -25,11 +25,14 @@ std::optional<float> parseDecimal(const std::string& s) {
     return v;
 }
 
-
 bool isUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 && c >= 0xc2 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e && c < 0xf5 ? 4 : 0;
+        std::size_t n = c < 0x80                       ? 1
+                        : (c >> 5) == 0x6 && c >= 0xc2 ? 2
+                        : (c >> 4) == 0xe              ? 3
+                        : (c >> 3) == 0x1e && c < 0xf5 ? 4
+                                                       : 0;
         if (n == 0 || i + n > s.size())
             return false;
         for (std::size_t k = 1; k < n; ++k)
@@ -68,7 +71,8 @@ TeamFile readTree(const engine::XmlNode& root, std::string_view what) {
     if (const engine::XmlNode* colors = root.child("colors")) {
         for (const engine::XmlNode& c : colors->children()) {
             if (c.name() != "color") {
-                warn("color-tag", engine::str("<", c.name(), "> in \"colors\" is not a colour; it is skipped"));
+                warn("color-tag",
+                     engine::str("<", c.name(), "> in \"colors\" is not a colour; it is skipped"));
                 continue;
             }
             auto channel = [&](const char* n) {
@@ -82,7 +86,8 @@ TeamFile readTree(const engine::XmlNode& root, std::string_view what) {
     if (list) {
         for (const engine::XmlNode& p : list->children()) {
             if (p.name() != "player") {
-                warn("player-tag", engine::str("<", p.name(), "> in \"players\" is not a player; it is skipped"));
+                warn("player-tag",
+                     engine::str("<", p.name(), "> in \"players\" is not a player; it is skipped"));
                 continue;
             }
             TeamFileEntry e;
@@ -90,7 +95,8 @@ TeamFile readTree(const engine::XmlNode& root, std::string_view what) {
             e.skin = p.attributeOr("skin", "");
             e.type = p.attributeOr("type", "");
             if (!isUtf8(e.name)) {
-                warn("name", engine::str("the name \"", e.name, "\" is not UTF-8 text; the scene's name stays"));
+                warn("name",
+                     engine::str("the name \"", e.name, "\" is not UTF-8 text; the scene's name stays"));
                 e.name.clear();
                 e.hasName = false;
             }
@@ -100,9 +106,9 @@ TeamFile readTree(const engine::XmlNode& root, std::string_view what) {
                     e.speed = *v;
                     e.hasSpeed = true;
                 } else {
-                    warn("speed", engine::str("speed \"", *s, "\" of ", e.name, " is not a positive number from ",
-                                              TeamFile::kMinSpeed, " to ", TeamFile::kMaxSpeed,
-                                              "; the scene's speed stays"));
+                    warn("speed", engine::str("speed \"", *s, "\" of ", e.name,
+                                              " is not a positive number from ", TeamFile::kMinSpeed, " to ",
+                                              TeamFile::kMaxSpeed, "; the scene's speed stays"));
                 }
             }
             out.players.push_back(std::move(e));
@@ -137,8 +143,8 @@ std::optional<TeamFile> TeamFile::parse(std::string_view text, std::string_view 
 
 std::optional<TeamFile> TeamFile::loadSide(std::string_view side) {
     if (!CoreGame::isKnownTeam(side)) {
-        engine::Log::warning(engine::str("Team \"", side,
-                                         "\" is not one of the game's sides; its players keep the scene's names"));
+        engine::Log::warning(engine::str(
+            "Team \"", side, "\" is not one of the game's sides; its players keep the scene's names"));
         return std::nullopt;
     }
     const std::string path = "Teams/" + std::string(side);

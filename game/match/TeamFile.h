@@ -12,7 +12,7 @@ namespace game {
 struct TeamFileEntry {
     std::string name;
     std::string skin;
-    std::string type;      ///< "Striker", "Middler", "Defender" or anything else (kept as written)
+    std::string type; ///< "Striker", "Middler", "Defender" or anything else (kept as written)
     float speed = 1.0f;
     bool hasSpeed = false; ///< "speed" was present and a decimal number in the playable range
     bool hasName = true;   ///< false when "name" was not UTF-8 text (the scene's name stays)

@@ -13,9 +13,7 @@
 namespace game {
 namespace {
 
-bool up(const engine::Ref<engine::GameObject>& go) {
-    return go && go->activeSelf();
-}
+bool up(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
 
 // The placement trace: which component on which object asked for what.
 void placed(const engine::Component& c, const char* kind, const char* what) {
@@ -169,9 +167,7 @@ void OpenAppChecker::onEnable() {
     AdsController::isAnyAdShowing = true;
 }
 
-void OpenAppChecker::onDisable() {
-    AdsController::isAnyAdShowing = false;
-}
+void OpenAppChecker::onDisable() { AdsController::isAnyAdShowing = false; }
 
 // ---- AdRequestRemaining ----
 

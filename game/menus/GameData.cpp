@@ -75,12 +75,14 @@ int GameData::coins() { return shown(balance()); }
 
 int GameData::addCoins(int amount) {
     if (amount < 0) {
-        engine::Log::error(engine::str("GameData: refused to add ", amount, " coins; spending goes through spendCoins"));
+        engine::Log::error(
+            engine::str("GameData: refused to add ", amount, " coins; spending goes through spendCoins"));
         return coins();
     }
-    auto row = engine::Prefs::update(keys::TotalCOins, balanceStep([amount](std::int64_t before) {
-        return std::optional<std::int64_t>(std::min(before + amount, kMaxBalance));
-    }));
+    auto row =
+        engine::Prefs::update(keys::TotalCOins, balanceStep([amount](std::int64_t before) {
+                                  return std::optional<std::int64_t>(std::min(before + amount, kMaxBalance));
+                              }));
     const std::int64_t after = readBalance(row).value_or(0);
     traceCoins("add", amount, after);
     return shown(after);
@@ -98,19 +100,20 @@ bool GameData::spendCoins(int price) {
         std::int64_t balance = 0;
     };
     auto out = std::make_shared<Seen>();
-    (void)engine::Prefs::update(keys::TotalCOins, [out, price](const std::optional<engine::StoredPref>& cur,
-                                                               std::string&) {
-        auto before = readBalance(cur);
-        out->balance = before.value_or(0);
-        out->paid = before && price <= *before;
-        if (!out->paid)
-            return std::optional<engine::StoredPref>();
-        return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(*before - price));
-    });
+    (void)engine::Prefs::update(
+        keys::TotalCOins, [out, price](const std::optional<engine::StoredPref>& cur, std::string&) {
+            auto before = readBalance(cur);
+            out->balance = before.value_or(0);
+            out->paid = before && price <= *before;
+            if (!out->paid)
+                return std::optional<engine::StoredPref>();
+            return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(*before - price));
+        });
     const bool paid = out->paid;
     const std::int64_t seen = out->balance;
     if (!paid) {
-        engine::Log::warning(engine::str("GameData: a price of ", price, " coins is more than the balance of ", seen,
+        engine::Log::warning(engine::str("GameData: a price of ", price,
+                                         " coins is more than the balance of ", seen,
                                          "; nothing was bought"));
         TB_TRACE("CoinsRefused", {"price", engine::Trace::v(price)}, {"balance", engine::Trace::v(seen)});
         return false;
@@ -125,14 +128,15 @@ void GameData::setCoins(int balance) {
         return;
     }
     auto before = std::make_shared<std::int64_t>(0);
-    (void)engine::Prefs::update(keys::TotalCOins,
-                                [before, balance](const std::optional<engine::StoredPref>& cur, std::string& aside) {
-                                    auto b = readBalance(cur);
-                                    if (!b)
-                                        aside = "not a readable coin balance";
-                                    *before = b.value_or(0);
-                                    return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(balance));
-                                });
+    (void)engine::Prefs::update(
+        keys::TotalCOins,
+        [before, balance](const std::optional<engine::StoredPref>& cur, std::string& aside) {
+            auto b = readBalance(cur);
+            if (!b)
+                aside = "not a readable coin balance";
+            *before = b.value_or(0);
+            return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(balance));
+        });
     traceCoins("set", balance - *before, balance);
 }
 

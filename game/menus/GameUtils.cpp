@@ -39,7 +39,9 @@ namespace {
     return true;
 }();
 
-std::string statusKey(std::string_view prefix, int index) { return std::string(prefix) + std::to_string(index); }
+std::string statusKey(std::string_view prefix, int index) {
+    return std::string(prefix) + std::to_string(index);
+}
 
 // The text of the index element: a whole number, or a string of digits (a leading '-' allowed).
 // Anything else would make a key nobody can read back.
@@ -61,7 +63,9 @@ void GameUtils::SelectedBall(int index) { engine::Prefs::setInt(keys::BALL, inde
 int GameUtils::SelectedStadium() { return engine::Prefs::getInt(keys::STADIUM, 0); }
 void GameUtils::SelectedStadium(int index) { engine::Prefs::setInt(keys::STADIUM, index); }
 
-bool GameUtils::BallStatus(int ballIndex) { return engine::Prefs::getInt(statusKey(keys::BALL_STATUS, ballIndex), 0) == 1; }
+bool GameUtils::BallStatus(int ballIndex) {
+    return engine::Prefs::getInt(statusKey(keys::BALL_STATUS, ballIndex), 0) == 1;
+}
 void GameUtils::BallStatus(const std::vector<Value>& ballIndexAndStatus) {
     storeStatus(keys::BALL_STATUS, ballIndexAndStatus);
 }
@@ -74,14 +78,15 @@ void GameUtils::StadiumStatus(const std::vector<Value>& stadiumIndexAndStatus) {
 
 void GameUtils::storeStatus(std::string_view prefix, const std::vector<Value>& indexAndStatus) {
     if (indexAndStatus.size() < 2) {
-        engine::Log::error(engine::str("GameUtils: ", prefix, " needs (index, status); got ", indexAndStatus.size(),
-                                       " values, nothing stored"));
+        engine::Log::error(engine::str("GameUtils: ", prefix, " needs (index, status); got ",
+                                       indexAndStatus.size(), " values, nothing stored"));
         return;
     }
     const auto index = indexText(indexAndStatus[0]);
     const int* status = std::get_if<int>(&indexAndStatus[1]);
     if (!index || !status) {
-        engine::Log::error(engine::str("GameUtils: ", prefix, " takes a whole-number index and an int status; nothing stored"));
+        engine::Log::error(engine::str("GameUtils: ", prefix,
+                                       " takes a whole-number index and an int status; nothing stored"));
         return;
     }
     engine::Prefs::setInt(std::string(prefix) + *index, *status);

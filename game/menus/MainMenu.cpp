@@ -92,7 +92,8 @@ void buttonmanager1::FinalHome(const std::string& scenename) {
 void buttonmanager1::loadscene(const std::string& scenename) {
     StaticValues::SelectTeamManager::myIndex = 2;
     engine::Time::setTimeScale(1.0f);
-    const std::string scene = StaticValues::Tournament_Manager::Tournament ? "tournament selection" : scenename;
+    const std::string scene =
+        StaticValues::Tournament_Manager::Tournament ? "tournament selection" : scenename;
     startAdGatedLoad(*this, LoadingScreen, scene, LoadMode::Direct);
 }
 
@@ -131,7 +132,8 @@ void mainmenulistener::loadScene(const std::string& s) {
 
 void TipsTeller::onEnable() {
     if (auto* t = getComponent<engine::Text>())
-        t->text = "Tip : " + s[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(s.size())))];
+        t->text =
+            "Tip : " + s[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(s.size())))];
 }
 
 std::string SocialMedia_Sharing::ReplaceSpace(std::string_view val) {

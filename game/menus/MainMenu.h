@@ -7,8 +7,8 @@
 #include "game/services/GameEventAsset.h"
 
 #include <array>
-#include <glm/glm.hpp>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,8 +33,8 @@ public:
     /// Raised when the service layer may start (the `OnFirebaseAdded` event asset).
     GameEventAsset* OnFirebaseAddedEvent = &OnFirebaseAdded::shared();
     /// The four loading texts, in order.
-    static constexpr std::array<std::string_view, 4> kLoadingTexts{"Initialize Game... ", "Loading Shaders... ",
-                                                                 "Update Player Setting... ", "Scene Ready... "};
+    static constexpr std::array<std::string_view, 4> kLoadingTexts{
+        "Initialize Game... ", "Loading Shaders... ", "Update Player Setting... ", "Scene Ready... "};
     void start() override;
 
 private:
@@ -101,7 +101,8 @@ public:
 class TipsTeller : public engine::Component {
 public:
     std::array<std::string, 5> s{"Swing the ball to score goals", "Win tournaments to improve your profile",
-                                 "Buy new stadiums to have new Experience", "Upgrade to new ball & enhance your skill",
+                                 "Buy new stadiums to have new Experience",
+                                 "Upgrade to new ball & enhance your skill",
                                  "Win matches to earn more coins"};
     void onEnable() override;
 };

@@ -1,13 +1,12 @@
 #include "game/menus/PauseScript.h"
 
-#include "game/menus/AdGatedLoad.h"
-
 #include "engine/audio/Audio.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "game/menus/AdGatedLoad.h"
 
 #include <algorithm>
 

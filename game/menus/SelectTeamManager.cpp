@@ -52,7 +52,8 @@ struct TeamLook {
 std::optional<TeamLook> loadLook(std::string_view team) {
     // Only the seven sides name a file: no other stored text ever becomes a path.
     if (!isTeamName(team)) {
-        engine::Log::warning(engine::str("Team \"", team, "\" is not one of the game's sides; nothing is shown for it"));
+        engine::Log::warning(
+            engine::str("Team \"", team, "\" is not one of the game's sides; nothing is shown for it"));
         return std::nullopt;
     }
     std::string err;
@@ -71,7 +72,8 @@ std::optional<TeamLook> loadLook(std::string_view team) {
     };
     if (const engine::XmlNode* colors = doc->root().child("colors"))
         for (const engine::XmlNode& c : colors->children())
-            look.colors.push_back(engine::Color(channel(c, "red"), channel(c, "green"), channel(c, "blue"), 1.0f));
+            look.colors.push_back(
+                engine::Color(channel(c, "red"), channel(c, "green"), channel(c, "blue"), 1.0f));
     if (const engine::XmlNode* players = doc->root().child("players"))
         look.players = players->children().size();
     return look;
@@ -108,8 +110,8 @@ std::optional<std::string_view> teamAt(int i) {
 }
 
 std::optional<int> kitNumber(std::string_view team) {
-    static constexpr std::array<std::string_view, 6> kKits{"France", "England", "Brazil",
-                                                          "Argentina", "Italy", "Germany"};
+    static constexpr std::array<std::string_view, 6> kKits{"France",    "England", "Brazil",
+                                                           "Argentina", "Italy",   "Germany"};
     for (std::size_t i = 0; i < kKits.size(); ++i)
         if (kKits[i] == team)
             return static_cast<int>(i);
@@ -182,7 +184,8 @@ void SelectTeamManager::IndexChanged() {
         index = 0;
     const auto team = teamAt(index);
     if (!team) { // a scene with more shields than sides: nothing of the list to show
-        engine::Log::warning(engine::str("SelectTeamManager: position ", index, " is not one of the seven sides"));
+        engine::Log::warning(
+            engine::str("SelectTeamManager: position ", index, " is not one of the seven sides"));
         return;
     }
     showShield(*team);
@@ -250,7 +253,8 @@ void SelectTeamManager::MyDown() {
         myIndex = 1;
     } else {
         // beyond the list (several duel wins): the stage number is kept and "Visit" too
-        engine::Log::info(engine::str("Tournament stage ", myIndex, " is past the list of sides; opponent kept"));
+        engine::Log::info(
+            engine::str("Tournament stage ", myIndex, " is past the list of sides; opponent kept"));
     }
     if (const auto team = teamAt(myIndex))
         showShield(*team);

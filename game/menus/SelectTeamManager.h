@@ -21,8 +21,8 @@ class Text;
 namespace game {
 
 /// The seven sides of team selection and the match, in the index order used everywhere.
-inline constexpr std::array<std::string_view, 7> kTeamList{"Argentina", "Brazil", "EEUU", "England",
-                                                         "France", "Germany", "Italy"};
+inline constexpr std::array<std::string_view, 7> kTeamList{"Argentina", "Brazil",  "EEUU", "England",
+                                                           "France",    "Germany", "Italy"};
 /// Whether `name` is one of the seven sides (a stored name is checked before it names a file or
 /// a texture).
 bool isTeamName(std::string_view name);
@@ -147,8 +147,8 @@ public:
     engine::Ref<engine::RawImage> matTraje, matTrajeBack;
     engine::Ref<engine::Graphic> matCarne, matCarneBack;
     float alpha = 1.0f;
-    std::array<std::string, 8> teamNames{"Argentina", "EEUU", "England", "France",
-                                        "Germany", "Italy", "Spain", "Brazil"};
+    std::array<std::string, 8> teamNames{"Argentina", "EEUU",  "England", "France",
+                                         "Germany",   "Italy", "Spain",   "Brazil"};
     int indexTeam = 1;
     bool onlyOneTick = true;
     void start() override;

@@ -100,7 +100,8 @@ void Shop::UseBall() {
     if (MySelectBtn)
         if (auto* sel = MySelectBtn->getComponent<Ball_selection>())
             sel->Selected();
-    TB_TRACE("BallInUse", {"item", engine::Trace::v(gameObject()->name())}, {"texture", engine::Trace::v(NewTexture)});
+    TB_TRACE("BallInUse", {"item", engine::Trace::v(gameObject()->name())},
+             {"texture", engine::Trace::v(NewTexture)});
 }
 
 void Ball_selection::Selected() {
@@ -121,7 +122,8 @@ void StadiumManager::show() {
 }
 
 void StadiumManager::awake() {
-    if (StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) && Stadiums[static_cast<std::size_t>(StadiumNum)])
+    if (StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) &&
+        Stadiums[static_cast<std::size_t>(StadiumNum)])
         Stadiums[static_cast<std::size_t>(StadiumNum)]->setActive(true);
     show();
 }
@@ -146,7 +148,8 @@ void StadiumManager::ActiveStadium() {
     for (auto& s : Stadiums)
         if (s)
             s->setActive(false);
-    if (StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) && Stadiums[static_cast<std::size_t>(StadiumNum)])
+    if (StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) &&
+        Stadiums[static_cast<std::size_t>(StadiumNum)])
         Stadiums[static_cast<std::size_t>(StadiumNum)]->setActive(true);
     TB_TRACE("StadiumActive", {"StadiumNum", engine::Trace::v(StadiumNum)});
 }

@@ -55,7 +55,8 @@ std::string_view soundPath(SOUND_NAME s, std::string_view sceneName) {
     case SOUND_NAME::Ball_Hit_Bar: return "Sound/ball_hit_bar";
     case SOUND_NAME::Ball_Hit_Net: return "Sound/ball_hit_net";
     case SOUND_NAME::Ball_Hit_Player_Wall: return "Sound/ball_hit_player_wall";
-    case SOUND_NAME::Ball_Hit_Goal: return sceneName == kHurdleScene ? std::string_view{} : "Sound/ball_hit_goal_signal";
+    case SOUND_NAME::Ball_Hit_Goal:
+        return sceneName == kHurdleScene ? std::string_view{} : "Sound/ball_hit_goal_signal";
     case SOUND_NAME::Ball_Hit_Goal_Extra: return "Sound/ball_hit_goal_extra_signal";
     case SOUND_NAME::BG_Crowd: return "Sound/BG_crowd";
     case SOUND_NAME::BG_Menu: return "Sound/BG_Football_Menu";

@@ -18,7 +18,8 @@ namespace {
 bool computersTurn(const SimpleMatchLogic* logic) {
     if (!logic)
         return false;
-    return SimpleMatchLogic::_count % 2 == 1 && SimpleMatchLogic::_count / 2 < logic->maxTurn && !logic->finished();
+    return SimpleMatchLogic::_count % 2 == 1 && SimpleMatchLogic::_count / 2 < logic->maxTurn &&
+           !logic->finished();
 }
 } // namespace
 
@@ -79,7 +80,8 @@ void DuelKeeperControls::applyTurn() {
     if (!keeping_) {
         // A key still held from the keeper's turn lifts its finger.
         auto& in = engine::Input::state();
-        for (auto [held, finger] : {std::pair<bool*, int>{&leftKeyHeld_, kLeftKeyFinger}, {&rightKeyHeld_, kRightKeyFinger}})
+        for (auto [held, finger] :
+             {std::pair<bool*, int>{&leftKeyHeld_, kLeftKeyFinger}, {&rightKeyHeld_, kRightKeyFinger}})
             if (*held) {
                 engine::InputEvent up;
                 up.kind = engine::InputEvent::Kind::PointerUp;
@@ -108,8 +110,8 @@ void DuelKeeperControls::press(bool screenLeft) {
     stage->moveKeeper(towardsLargerX);
 }
 
-void DuelKeeperControls::keyFinger(const std::string& key, int finger, const engine::Ref<engine::TouchButton>& button,
-                                   bool& held) {
+void DuelKeeperControls::keyFinger(const std::string& key, int finger,
+                                   const engine::Ref<engine::TouchButton>& button, bool& held) {
     auto& in = engine::Input::state();
     if (in.keyDown(key) && !held && keeping_) {
         engine::TouchButton* b = button.get();

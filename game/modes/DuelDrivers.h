@@ -66,7 +66,8 @@ public:
 private:
     engine::Routine afterFirstFrame();
     void press(bool screenLeft);
-    void keyFinger(const std::string& key, int finger, const engine::Ref<engine::TouchButton>& button, bool& held);
+    void keyFinger(const std::string& key, int finger, const engine::Ref<engine::TouchButton>& button,
+                   bool& held);
 
     bool keeping_ = false;
     bool leftKeyHeld_ = false;

@@ -21,7 +21,8 @@ public:
     virtual ~DuelStage() = default;
 
     /// Follows the goal judge's end-of-shot event; the subscription ends the following.
-    [[nodiscard]] virtual engine::Subscription onFinishShoot(std::function<void(bool isGoal, Area area)> handler) = 0;
+    [[nodiscard]] virtual engine::Subscription
+    onFinishShoot(std::function<void(bool isGoal, Area area)> handler) = 0;
     /// Follows the flick controller's "ball ready for the next shot" event.
     [[nodiscard]] virtual engine::Subscription onPrepareNewTurn(std::function<void()> handler) = 0;
     /// Follows the kick (the player's flick or the computer's shot).

@@ -17,8 +17,8 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 #include "game/menus/SoundManager.h"
-#include "game/services/PushAnalytics.h"
 #include "game/modes/SimpleMatchLogic.h"
+#include "game/services/PushAnalytics.h"
 #include "game/shot/CameraManager.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/Shoot.h"
@@ -80,8 +80,10 @@ void Level_manager::start() {
     for (std::size_t n = 0; n < levels.size(); ++n)
         if (engine::GameObject* go = levels[n].get())
             go->setActive(static_cast<int>(n) == index);
-    if (index < 0 || static_cast<std::size_t>(index) >= levels.size() || !levels[static_cast<std::size_t>(index)])
-        engine::Log::warning(engine::str("Level_manager: no layout for level ", levelNum, " (layout ", index, ")"));
+    if (index < 0 || static_cast<std::size_t>(index) >= levels.size() ||
+        !levels[static_cast<std::size_t>(index)])
+        engine::Log::warning(
+            engine::str("Level_manager: no layout for level ", levelNum, " (layout ", index, ")"));
     TB_TRACE("LevelStart", {"level", engine::Trace::v(levelNum)}, {"layout", engine::Trace::v(index)},
              {"shot", engine::Trace::v(SimpleMatchLogic::_count + 1)},
              {"points", engine::Trace::v(LevelTarget::PerfectShot)});
@@ -259,7 +261,10 @@ void Ball_RAycast::update() {
         return;
     if (engine::Physics::raycast(ray, hit, distance, layerMask, q) && hit.gameObject) {
         const std::string& t = hit.gameObject->tag();
-        const char* flag = t == "endup" ? "Jumpup" : t == "endmiddle" ? "jumpmiddle" : t == "endlow" ? "jumplow" : nullptr;
+        const char* flag = t == "endup"       ? "Jumpup"
+                           : t == "endmiddle" ? "jumpmiddle"
+                           : t == "endlow"    ? "jumplow"
+                                              : nullptr;
         if (!flag)
             return;
         if (auto* a = keeper->getComponent<engine::Animator>())

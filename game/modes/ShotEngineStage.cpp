@@ -132,12 +132,14 @@ void ComputerFlick::flick(Direction direction, float curveLevel, float difficult
         side = engine::Random::range(0, 2) == 0 ? -1 : 1;
     const float d = std::clamp(difficulty, 0.0f, 1.0f);
     const float sideLo = minSidePixels + (maxSidePixels - minSidePixels) * 0.5f * d;
-    const float sidePixels = engine::Random::range(sideLo, maxSidePixels) * (0.8f + 0.2f * std::clamp(curveLevel, 0.0f, 1.0f));
+    const float sidePixels =
+        engine::Random::range(sideLo, maxSidePixels) * (0.8f + 0.2f * std::clamp(curveLevel, 0.0f, 1.0f));
     const float rise = engine::Random::range(minRisePixels, maxRisePixels);
     TB_TRACE("ComputerFlick", {"side", engine::Trace::v(side)}, {"sidePixels", engine::Trace::v(sidePixels)},
              {"rise", engine::Trace::v(rise)});
     // Start below the ball so that the first move already leaves it.
-    startRoutine(swipe(glm::vec2(screen.x, screen.y - 80.0f), glm::vec2(static_cast<float>(side) * sidePixels, rise)));
+    startRoutine(
+        swipe(glm::vec2(screen.x, screen.y - 80.0f), glm::vec2(static_cast<float>(side) * sidePixels, rise)));
 }
 
 engine::Routine ComputerFlick::swipe(glm::vec2 from, glm::vec2 total) {

@@ -1,7 +1,5 @@
 #include "game/modes/SimpleMatchLogic.h"
 
-#include "game/menus/Competition.h"
-
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -11,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/ui/Widgets.h"
+#include "game/menus/Competition.h"
 #include "game/menus/GameData.h"
 #include "game/menus/StaticValues.h"
 #include "game/services/PushAnalytics.h"
@@ -33,7 +32,9 @@ std::vector<engine::Color> gMyCircleColours, gEnemyCircleColours;
 // duel shows the panel again but pays nothing.
 bool gResultShown = false;
 
-std::vector<engine::Color>& circleColours(bool player) { return player ? gMyCircleColours : gEnemyCircleColours; }
+std::vector<engine::Color>& circleColours(bool player) {
+    return player ? gMyCircleColours : gEnemyCircleColours;
+}
 
 [[maybe_unused]] const bool kRegistered = [] {
     engine::Engine::registerStaticReset(&SimpleMatchLogic::resetStatics);
@@ -101,7 +102,8 @@ void SimpleMatchLogic::start() {
     _curveLevel = _curveLevels[0];
     _difficultyShootLevel = _difficultyShootLevels[0];
     if (stage) {
-        finishShoot_ = stage->onFinishShoot([this](bool isGoal, Area area) { EventShootFinish(isGoal, area); });
+        finishShoot_ =
+            stage->onFinishShoot([this](bool isGoal, Area area) { EventShootFinish(isGoal, area); });
         stage->setKeeperLevel(0);
     } else {
         engine::Log::warning("SimpleMatchLogic: no shot engine in this scene; the duel only keeps the score");
@@ -126,9 +128,11 @@ void SimpleMatchLogic::start() {
     }
     // The hurdle variant has no circles at all; only a row that is too short is a fault.
     const bool anyCircles = !mycircles.empty() || !EnemyCircles.empty();
-    if (anyCircles && (static_cast<int>(mycircles.size()) < maxTurn || static_cast<int>(EnemyCircles.size()) < maxTurn))
+    if (anyCircles &&
+        (static_cast<int>(mycircles.size()) < maxTurn || static_cast<int>(EnemyCircles.size()) < maxTurn))
         engine::Log::warning(engine::str("SimpleMatchLogic: ", mycircles.size(), " and ", EnemyCircles.size(),
-                                         " result circles for ", maxTurn, " turns; the missing ones are not shown"));
+                                         " result circles for ", maxTurn,
+                                         " turns; the missing ones are not shown"));
 }
 
 void SimpleMatchLogic::onDestroy() { finishShoot_.reset(); }
@@ -164,8 +168,8 @@ void SimpleMatchLogic::EventShootFinish(bool isGoal, Area area) {
     // A shot that ends after the last turn (the result is up, or a restart forgot to reset the
     // counters) would colour a circle that does not exist and count beyond the duel.
     if (_count / 2 >= maxTurn) {
-        engine::Log::warning(engine::str("SimpleMatchLogic: a shot ended after the last turn (shot ", _count + 1,
-                                         " of ", 2 * maxTurn, "); it does not count"));
+        engine::Log::warning(engine::str("SimpleMatchLogic: a shot ended after the last turn (shot ",
+                                         _count + 1, " of ", 2 * maxTurn, "); it does not count"));
         return;
     }
     const int i = _count / 2;
@@ -184,10 +188,10 @@ void SimpleMatchLogic::EventShootFinish(bool isGoal, Area area) {
         colourCircle(!computer, i, kRed);
     }
     ++_count;
-    TB_TRACE("DuelScore", {"shooter", engine::Trace::v(shooterName(computer))}, {"turn", engine::Trace::v(i + 1)},
-             {"isGoal", engine::Trace::v(isGoal)}, {"area", engine::Trace::v(areaName(area))},
-             {"myGoal", engine::Trace::v(MyGoal)}, {"aiGoal", engine::Trace::v(AiGoal)},
-             {"count", engine::Trace::v(_count)});
+    TB_TRACE("DuelScore", {"shooter", engine::Trace::v(shooterName(computer))},
+             {"turn", engine::Trace::v(i + 1)}, {"isGoal", engine::Trace::v(isGoal)},
+             {"area", engine::Trace::v(areaName(area))}, {"myGoal", engine::Trace::v(MyGoal)},
+             {"aiGoal", engine::Trace::v(AiGoal)}, {"count", engine::Trace::v(_count)});
     scheduleNextTurn();
 }
 
@@ -262,7 +266,8 @@ void SimpleMatchLogic::Finalize() {
             ++StaticValues::SelectTeamManager::myIndex;
             paid = true;
         } else {
-            engine::Log::warning("SimpleMatchLogic: this duel's win was already paid; the result is only shown again");
+            engine::Log::warning(
+                "SimpleMatchLogic: this duel's win was already paid; the result is only shown again");
         }
     } else {
         text = "Duel";

@@ -139,14 +139,15 @@ std::string FPSDisplay::label(float dt) {
 void FPSDisplay::onGUI() {
     const int rh = h * 2 / 100;
     // GUI rectangles start at the top-left corner: the label's band is the top edge.
-    engine::GUI::label(engine::Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(rh)}, label(deltaTime),
-                       h * 5 / 100, engine::Color(1.0f));
+    engine::GUI::label(engine::Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(rh)},
+                       label(deltaTime), h * 5 / 100, engine::Color(1.0f));
 }
 
 void follow::lateUpdate() {
     engine::Transform* t = target.get();
     if (!t) {
-        engine::Log::warning("No target is set in the SmoothFollow Script attached to " + gameObject()->name());
+        engine::Log::warning("No target is set in the SmoothFollow Script attached to " +
+                             gameObject()->name());
         setEnabled(false);
         return;
     }
@@ -180,7 +181,8 @@ void MoveCamera::update() {
         isPanning = false;
     if (!Input::mouseButton(2))
         isZooming = false;
-    const glm::vec2 size(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    const glm::vec2 size(static_cast<float>(engine::Screen::width()),
+                         static_cast<float>(engine::Screen::height()));
     const glm::vec2 off = (mp - glm::vec2(mouseOrigin)) / size;
     if (isRotating) {
         transform()->setRotation(glm::angleAxis(glm::radians(-off.y * turnSpeed), transform()->right()) *
@@ -255,8 +257,10 @@ void PinchZoom::applyPinch(float delta) {
     }
     if (cam)
         cam->fieldOfView += delta * perspectiveZoomSpeed;
-    my_camera_follow::YCamera = std::clamp(my_camera_follow::YCamera + delta * perspectiveZoomSpeed, 7.5f, 12.0f);
-    my_camera_follow::xCamera = std::clamp(my_camera_follow::xCamera + delta * perspectiveZoomSpeed, 27.0f, 34.0f);
+    my_camera_follow::YCamera =
+        std::clamp(my_camera_follow::YCamera + delta * perspectiveZoomSpeed, 7.5f, 12.0f);
+    my_camera_follow::xCamera =
+        std::clamp(my_camera_follow::xCamera + delta * perspectiveZoomSpeed, 27.0f, 34.0f);
 }
 
 void PinchZoom::update() {
@@ -291,7 +295,8 @@ void ObjectRotation::fixedUpdate() { transform()->rotate(v); }
 
 void ballRoration::update() { transform()->rotate(v); }
 
-engine::Color Color_Changing::colorAt(double t, const engine::Color& a, const engine::Color& b, float duration) {
+engine::Color Color_Changing::colorAt(double t, const engine::Color& a, const engine::Color& b,
+                                      float duration) {
     if (!(duration > 0.0f))
         return a;
     const double period = 2.0 * duration;

@@ -28,9 +28,7 @@ void FirebaseAnalyticsInitializer::onEnable() {
     listen_.listen(FirebaseAnalyticsAddedEvent, [this] { InitializeFirebase_Analytics(); });
 }
 
-void FirebaseAnalyticsInitializer::onDisable() {
-    listen_.stop();
-}
+void FirebaseAnalyticsInitializer::onDisable() { listen_.stop(); }
 
 void FirebaseAnalyticsInitializer::InitializeFirebase_Analytics() {
     if (isInitialized)

@@ -10,9 +10,7 @@ void FirebaseCrashlyticsInitializer::onEnable() {
     listen_.listen(FirebaseCrashlyticsAddedEvent, [this] { InitializeFirebase_Crashlytics(); });
 }
 
-void FirebaseCrashlyticsInitializer::onDisable() {
-    listen_.stop();
-}
+void FirebaseCrashlyticsInitializer::onDisable() { listen_.stop(); }
 
 void FirebaseCrashlyticsInitializer::InitializeFirebase_Crashlytics() {
     if (isInitialized)

@@ -8,17 +8,13 @@
 
 namespace game {
 
-void FirebaseHandler::awake() {
-    (void)engine::claimSingleInstance(this, instance);
-}
+void FirebaseHandler::awake() { (void)engine::claimSingleInstance(this, instance); }
 
 void FirebaseHandler::onEnable() {
     listen_.listen(FirebaseAddedEvent, [this] { InitilizedFirebase(); });
 }
 
-void FirebaseHandler::onDisable() {
-    listen_.stop();
-}
+void FirebaseHandler::onDisable() { listen_.stop(); }
 
 void FirebaseHandler::InitilizedFirebase() {
     engine::Log::error("Firebase Trigger");

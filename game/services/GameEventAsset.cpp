@@ -30,9 +30,7 @@ template <class T> T& sharedAsset() {
 } // namespace
 
 #define TOPBINS_GAME_EVENT_SHARED(Type)                                                                      \
-    Type& Type::shared() {                                                                                   \
-        return sharedAsset<Type>();                                                                          \
-    }
+    Type& Type::shared() { return sharedAsset<Type>(); }
 
 TOPBINS_GAME_EVENT_SHARED(OnFirebaseAdded)
 TOPBINS_GAME_EVENT_SHARED(OnFirebaseAnalyticsAdded)

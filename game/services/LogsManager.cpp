@@ -5,8 +5,6 @@
 
 namespace game {
 
-void LogsManager::awake() {
-    engine::Log::setEnabled(enableLogs || platform::Platform::verbose());
-}
+void LogsManager::awake() { engine::Log::setEnabled(enableLogs || platform::Platform::verbose()); }
 
 } // namespace game

@@ -6,9 +6,7 @@ void ServicesStarter::onEnable() {
     listen_.listen(FirebaseAnalyticsAddedEvent, [this] { analyticsAdded(); });
 }
 
-void ServicesStarter::onDisable() {
-    listen_.stop();
-}
+void ServicesStarter::onDisable() { listen_.stop(); }
 
 void ServicesStarter::start() {
     if (raiseFirebaseAdded && FirebaseAddedEvent)

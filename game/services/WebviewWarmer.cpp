@@ -43,9 +43,11 @@ struct WebviewWarmerRoutines {
             co_await engine::wait::frames(1);
         const bool ok = WebviewWarmer::isWebViewWarmedUp_;
         const bool failed = WebviewWarmer::isExceptionOccurred_;
-        engine::Log::info(engine::str("Warmed Up Success ", ok ? "True" : "False", " and ", failed ? "True" : "False"));
+        engine::Log::info(
+            engine::str("Warmed Up Success ", ok ? "True" : "False", " and ", failed ? "True" : "False"));
         WebviewWarmer::isWarmedUP_ = ok;
-        TB_TRACE("WebviewWarmup", {"warmedUp", engine::Trace::v(ok)}, {"exception", engine::Trace::v(failed)});
+        TB_TRACE("WebviewWarmup", {"warmedUp", engine::Trace::v(ok)},
+                 {"exception", engine::Trace::v(failed)});
     }
 };
 

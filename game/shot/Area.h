@@ -7,7 +7,15 @@ namespace game {
 
 /// Where a shot went in. `Normal` and `None` are ordinary outcomes; every other value is a
 /// high-scoring ("critical") area.
-enum class Area : std::int32_t { Top = 0, Left = 1, Right = 2, Normal = 3, CornerLeft = 4, CornerRight = 5, None = 6 };
+enum class Area : std::int32_t {
+    Top = 0,
+    Left = 1,
+    Right = 2,
+    Normal = 3,
+    CornerLeft = 4,
+    CornerRight = 5,
+    None = 6
+};
 
 /// The area's name as the trace and the logs write it ("Top", "CornerLeft", ...).
 constexpr std::string_view areaName(Area a) {

@@ -98,7 +98,9 @@ void SlowMotion::awake() {
     transform()->setPosition(glm::vec3(0.0f));
 }
 
-void SlowMotion::start() { shootSub_ = Shoot::EventShoot.subscribe([this] { onShoot(); }); }
+void SlowMotion::start() {
+    shootSub_ = Shoot::EventShoot.subscribe([this] { onShoot(); });
+}
 
 void SlowMotion::onDestroy() { shootSub_.reset(); }
 

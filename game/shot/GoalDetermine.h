@@ -66,7 +66,8 @@ public:
     engine::Ref<engine::Transform> _ball;
     engine::Ref<engine::Transform> _pointLeft, _pointRight, _pointUp, _pointDown, _pointBack;
     engine::Ref<engine::MeshRenderer> _areaTop, _areaLeft, _areaRight, _areaCornerLeft, _areaCornerRight;
-    engine::Ref<engine::MeshRenderer> _effectTop, _effectLeft, _effectRight, _effectCornerLeft, _effectCornerRight;
+    engine::Ref<engine::MeshRenderer> _effectTop, _effectLeft, _effectRight, _effectCornerLeft,
+        _effectCornerRight;
     engine::Ref<engine::GameObject> _successIcon;
     std::shared_ptr<engine::Material> _matCenter;
     std::string _centerNormal;

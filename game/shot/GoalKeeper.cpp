@@ -36,12 +36,14 @@ KeeperBlend keeperBlend(float dx, float targetY, float maxDistance, float minHei
     KeeperBlend b;
     b.direction = (std::clamp(dx, -kCentreBand, kCentreBand) + kCentreBand) / kCentreBand;
     const float adx = std::abs(dx);
-    b.distance = adx < kCentreBand ? 0.0f : (std::min(adx, maxDistance) - kCentreBand) / (maxDistance - kCentreBand);
+    b.distance =
+        adx < kCentreBand ? 0.0f : (std::min(adx, maxDistance) - kCentreBand) / (maxDistance - kCentreBand);
     b.height = (std::clamp(targetY, minHeight, maxHeight) - minHeight) / (maxHeight - minHeight);
     return b;
 }
 
-glm::vec3 keeperStandingPoint(const glm::vec3& ball, const glm::vec3& left, const glm::vec3& right, float keeperZ) {
+glm::vec3 keeperStandingPoint(const glm::vec3& ball, const glm::vec3& left, const glm::vec3& right,
+                              float keeperZ) {
     const glm::vec2 B(ball.x, ball.z), L(left.x, left.z), R(right.x, right.z);
     const float toLeft = glm::length(L - B);
     const float c = toLeft > 1e-6f ? glm::length(R - B) / toLeft : 1.0f;
@@ -58,7 +60,8 @@ void GoalKeeper::awake() {
 
 void GoalKeeper::start() {
     shootSub_ = Shoot::EventShoot.subscribe([this] { eventShootBegin(); });
-    finishSub_ = GoalDetermine::EventFinishShoot.subscribe([this](bool g, Area a) { eventShootFinish(g, a); });
+    finishSub_ =
+        GoalDetermine::EventFinishShoot.subscribe([this](bool g, Area a) { eventShootFinish(g, a); });
     if (BallTarget* bt = BallTarget::share.get())
         _ballTarget = bt->transform();
     if (GoalKeeperClone* twin = GoalKeeperClone::share.get())
@@ -123,7 +126,8 @@ void GoalKeeper::evaluateTarget() {
     if (!_ballTarget)
         return;
     const glm::vec3 target = _ballTarget->position();
-    const KeeperBlend b = keeperBlend(target.x - transform()->position().x, target.y, _maxDistance, _minHeight, _maxHeight);
+    const KeeperBlend b =
+        keeperBlend(target.x - transform()->position().x, target.y, _maxDistance, _minHeight, _maxHeight);
     _direction = b.direction;
     _distance = b.distance;
     _height = b.height;

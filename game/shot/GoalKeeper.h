@@ -39,7 +39,8 @@ KeeperBlend keeperBlend(float dx, float targetY, float maxDistance, float minHei
 ///              \    K    /            K: keeper, at z = keeperZ on B-P
 ///                \  |  /
 ///                   B
-glm::vec3 keeperStandingPoint(const glm::vec3& ball, const glm::vec3& left, const glm::vec3& right, float keeperZ);
+glm::vec3 keeperStandingPoint(const glm::vec3& ball, const glm::vec3& left, const glm::vec3& right,
+                              float keeperZ);
 
 /// The free-kick keeper: stands on the bisector of the posts' angle at the ball, reads the
 /// predicted crossing point (the target marker) when the ball is kicked, feeds side, reach and

@@ -47,9 +47,7 @@ void GoalKeeperHorizontalFly::awake() {
     _isShoot = false;
 }
 
-void GoalKeeperHorizontalFly::start() {
-    startRoutine(firstFrame());
-}
+void GoalKeeperHorizontalFly::start() { startRoutine(firstFrame()); }
 
 engine::Routine GoalKeeperHorizontalFly::firstFrame() {
     _goalKeeper = getComponent<GoalKeeper>();
@@ -128,9 +126,7 @@ void GoalKeeperHorizontalFly::calculateFly() {
     _postSaveMoveSpeed = 2.0f * deltaX;
 }
 
-void GoalKeeperHorizontalFly::update() {
-    step(engine::Time::deltaTime());
-}
+void GoalKeeperHorizontalFly::update() { step(engine::Time::deltaTime()); }
 
 void GoalKeeperHorizontalFly::step(float dt) {
     engine::Animator *a = _animator.get();
@@ -177,13 +173,9 @@ void GoalKeeperRootMotion::awake() {
     levelSub_ = GoalKeeperLevel::EventChangeLevel.subscribe([this](LevelGK entry, int) { _levelGK = entry; });
 }
 
-void GoalKeeperRootMotion::start() {
-    _animator = getComponent<engine::Animator>();
-}
+void GoalKeeperRootMotion::start() { _animator = getComponent<engine::Animator>(); }
 
-void GoalKeeperRootMotion::onDestroy() {
-    levelSub_.reset();
-}
+void GoalKeeperRootMotion::onDestroy() { levelSub_.reset(); }
 
 void GoalKeeperRootMotion::lateUpdate() {
     engine::Animator *a = _animator.get();

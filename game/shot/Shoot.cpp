@@ -46,7 +46,8 @@ void Shoot::raiseDidPrepareNewTurn() {
         glm::vec2 screen(-1.0f);
         if (Shoot* s = share.get())
             screen = s->ballScreenPosition();
-        TB_TRACE("EventDidPrepareNewTurn", {"ballScreen", Trace::point(std::round(screen.x), std::round(screen.y))});
+        TB_TRACE("EventDidPrepareNewTurn",
+                 {"ballScreen", Trace::point(std::round(screen.x), std::round(screen.y))});
     }
     EventDidPrepareNewTurn.raise();
 }
@@ -114,7 +115,8 @@ void Shoot::start() {
         cm->reset();
     if (GoalKeeper* gk = GoalKeeper::share.get())
         gk->reset();
-    goalSub_ = GoalDetermine::EventFinishShoot.subscribe([this](bool isGoal, Area area) { goalEvent(isGoal, area); });
+    goalSub_ = GoalDetermine::EventFinishShoot.subscribe(
+        [this](bool isGoal, Area area) { goalEvent(isGoal, area); });
 }
 
 void Shoot::onDestroy() { goalSub_.reset(); }
@@ -357,7 +359,8 @@ void BallTarget::fixedUpdate() {
     if (!_isShoot || !_ball || !_ballRigidBody || !_ballTarget || !_endPoint)
         return;
     const glm::vec3 p = _ball->position();
-    _ballTarget->setPosition(predictTarget(p, _ballRigidBody->velocity(), _endPoint->position(), _endPoint->up()));
+    _ballTarget->setPosition(
+        predictTarget(p, _ballRigidBody->velocity(), _endPoint->position(), _endPoint->up()));
     _previousPos = p;
     if (_ballTargetPrevious)
         _ballTargetPrevious->setPosition(_previousPos);

@@ -9,8 +9,8 @@
 #include "engine/physics/Physics.h"
 #include "game/menus/StaticValues.h"
 #include "game/shot/GoalKeeper.h"
-#include "game/shot/RandomisePosition.h"
 #include "game/shot/GoalKeeperHorizontalFly.h"
+#include "game/shot/RandomisePosition.h"
 #include "game/shot/Wall.h"
 
 #include <algorithm>
@@ -39,9 +39,7 @@ constexpr float kNoWallMidMax = 4.3f;
 constexpr float kEndXBendNorm = 3.4f;
 constexpr float kTinyLength = 1e-5f;
 
-float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
 } // namespace
 
 const std::array<DataShootAI, 6> &shootAIHeightTable() {
@@ -338,8 +336,6 @@ void ShootAI::reset(float x, float z) {
     _isShootByAI = false;
 }
 
-void ShootAI::goalEvent(bool isGoal, Area area) {
-    Shoot::goalEvent(isGoal, area);
-}
+void ShootAI::goalEvent(bool isGoal, Area area) { Shoot::goalEvent(isGoal, area); }
 
 } // namespace game

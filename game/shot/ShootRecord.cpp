@@ -11,9 +11,7 @@ namespace game {
 
 engine::Ref<ShootRecord> ShootRecord::share;
 
-void ShootRecord::awake() {
-    share = this;
-}
+void ShootRecord::awake() { share = this; }
 
 void ShootRecord::start() {
     if (!_ball)

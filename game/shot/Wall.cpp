@@ -32,7 +32,8 @@ int wallManCount(float angle) {
     return 2;
 }
 
-std::vector<glm::vec3> wallLine(const glm::vec3& p, const glm::vec3& leftPost, const glm::vec3& rightPost, int count) {
+std::vector<glm::vec3> wallLine(const glm::vec3& p, const glm::vec3& leftPost, const glm::vec3& rightPost,
+                                int count) {
     const float angle = wallKickAngle(p);
     const glm::vec3 post = angle > 0.0f ? leftPost : rightPost;
     const glm::vec3 toPost = post - p;
@@ -40,7 +41,8 @@ std::vector<glm::vec3> wallLine(const glm::vec3& p, const glm::vec3& leftPost, c
     const glm::vec3 d = len > 1e-5f ? toPost / len : glm::vec3(0.0f);
     glm::vec3 a(p.x, 0.0f, p.z + Wall::kWallDistance);
     glm::vec3 hit;
-    if (linePlaneIntersection(p, d, glm::vec3(0.0f, 0.0f, p.z + Wall::kWallDistance), glm::vec3(0, 0, 1), hit))
+    if (linePlaneIntersection(p, d, glm::vec3(0.0f, 0.0f, p.z + Wall::kWallDistance), glm::vec3(0, 0, 1),
+                              hit))
         a = hit;
     a.y = 0.0f;
     const float step = angle >= 0.0f ? Wall::kManSpacing : -Wall::kManSpacing;
@@ -68,8 +70,8 @@ void Wall::setWall(const glm::vec3& p) {
         b->setActive(false);
     int n = wanted;
     if (static_cast<int>(_bodiesEditor.size()) < n) {
-        engine::Log::warning(engine::str("Wall: the pool holds ", _bodiesEditor.size(), " men but the wall needs ", n,
-                                         "; add wall men to the pool"));
+        engine::Log::warning(engine::str("Wall: the pool holds ", _bodiesEditor.size(),
+                                         " men but the wall needs ", n, "; add wall men to the pool"));
         n = static_cast<int>(_bodiesEditor.size());
     }
     for (int i = 0; i < n; ++i) {
@@ -103,8 +105,8 @@ void Wall::setWallAlpha(bool isFront) {
     const float alpha = isFront ? 1.0f : 0.4f;
     for (auto& r : _renderers)
         if (engine::Figure* f = r.get())
-            for (engine::Color* c : {&f->shirtColor, &f->shortsColor, &f->socksColor, &f->skinColor, &f->bootsColor,
-                                     &f->hairColor})
+            for (engine::Color* c : {&f->shirtColor, &f->shortsColor, &f->socksColor, &f->skinColor,
+                                     &f->bootsColor, &f->hairColor})
                 c->a = alpha;
 }
 

@@ -25,7 +25,8 @@ int wallManCount(float angleDegrees);
 ///              A .  .  .  .       A: the line ball -> near post meets z = p.z + 11;
 ///             /                   the men stand from A - step onwards, half a metre apart,
 ///           B                     towards the middle of the goal
-std::vector<glm::vec3> wallLine(const glm::vec3& p, const glm::vec3& leftPost, const glm::vec3& rightPost, int count);
+std::vector<glm::vec3> wallLine(const glm::vec3& p, const glm::vec3& leftPost, const glm::vec3& rightPost,
+                                int count);
 
 /// The defensive wall: chooses how many men stand in it from the kick angle, draws them at random
 /// from a pool and lines them up eleven metres from the ball on the line to the near post.

@@ -65,9 +65,7 @@ int wholePartOfSliderValue(float v) {
     return static_cast<int>(t);
 }
 
-float clampSlider(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
+float clampSlider(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // ---- ShootDebug ----
 
@@ -164,9 +162,7 @@ void ShootAIDebug::start() {
     curveSub_ = ShootAI::EventChangeCurveRange.subscribe([this](float v) { onChangeCurveRange(v); });
 }
 
-void ShootAIDebug::onDestroy() {
-    curveSub_.reset();
-}
+void ShootAIDebug::onDestroy() { curveSub_.reset(); }
 
 void ShootAIDebug::onChangeCurveRange(float v) {
     if (ShootAI *s = ShootAI::shareAI.get()) {
@@ -214,13 +210,9 @@ void ShootAIDebug::OnClick_Shoot() {
 
 // ---- GKDebug ----
 
-void GKDebug::start() {
-    startRoutine(firstFrame());
-}
+void GKDebug::start() { startRoutine(firstFrame()); }
 
-void GKDebug::onDestroy() {
-    levelSub_.reset();
-}
+void GKDebug::onDestroy() { levelSub_.reset(); }
 
 engine::Routine GKDebug::firstFrame() {
     co_await engine::wait::endOfFrame();
@@ -271,9 +263,7 @@ void GKHorizontalFlyDebug::awake() {
         [this](float v) { onChangeFlyDistance(v); });
 }
 
-void GKHorizontalFlyDebug::start() {
-    startRoutine(showShootLater());
-}
+void GKHorizontalFlyDebug::start() { startRoutine(showShootLater()); }
 
 void GKHorizontalFlyDebug::onDestroy() {
     aiSub_.reset();
@@ -296,9 +286,7 @@ void GKHorizontalFlyDebug::onChangeIsAIControl(bool b) {
         shootButton->setActive(b);
 }
 
-void GKHorizontalFlyDebug::onChangeFlyDistance(float v) {
-    showValue(_sliderGKDeltaDistance, v);
-}
+void GKHorizontalFlyDebug::onChangeFlyDistance(float v) { showValue(_sliderGKDeltaDistance, v); }
 
 void GKHorizontalFlyDebug::OnToggle_BeGoalKeeper(bool b) {
     if (GoalKeeperHorizontalFly *f = GoalKeeperHorizontalFly::share.get())

@@ -40,13 +40,9 @@ void DemoAutoShooter::listenForTurns(bool autoShootAtStart) {
     newTurnSub_ = Shoot::EventDidPrepareNewTurn.subscribe([this] { onNewTurn(); });
 }
 
-void DemoAutoShooter::start() {
-    startRoutine(afterFirstFrame());
-}
+void DemoAutoShooter::start() { startRoutine(afterFirstFrame()); }
 
-void DemoAutoShooter::onDestroy() {
-    newTurnSub_.reset();
-}
+void DemoAutoShooter::onDestroy() { newTurnSub_.reset(); }
 
 engine::Routine DemoAutoShooter::afterFirstFrame() {
     co_await engine::wait::endOfFrame();

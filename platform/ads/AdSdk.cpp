@@ -88,8 +88,9 @@ void readSettings() {
     SdkState& s = sdk();
     s.settingsRead = true;
     AdsSettings out;
-    const nlohmann::json a = Platform::section("ads", {"initFails", "initLatencyMs", "adapters", "fill",
-                                                       "loadLatencyMs", "loadError", "showFails", "durationS"});
+    const nlohmann::json a =
+        Platform::section("ads", {"initFails", "initLatencyMs", "adapters", "fill", "loadLatencyMs",
+                                  "loadError", "showFails", "durationS"});
     if (!a.is_object()) {
         engine::Log::warning("ads: the 'ads' section should be an object; using the defaults");
         s.settings = out;
@@ -105,8 +106,8 @@ void readSettings() {
                 if (ad->is_string() && ad->get<std::string>() == "notReady")
                     st = AdapterState::NotReady;
                 else if (!(ad->is_string() && ad->get<std::string>() == "ready"))
-                    engine::Log::warning(engine::str("ads: adapter '", ad.key(),
-                                                     "' should be \"ready\" or \"notReady\"; taken as ready"));
+                    engine::Log::warning(engine::str(
+                        "ads: adapter '", ad.key(), "' should be \"ready\" or \"notReady\"; taken as ready"));
                 out.adapters.emplace_back(ad.key(), st);
             }
         } else {
@@ -144,33 +145,21 @@ AdError makeError(const std::string& code) {
 
 const char* adFormatName(AdFormat f) {
     switch (f) {
-    case AdFormat::AppOpen:
-        return "appOpen";
-    case AdFormat::Banner:
-        return "banner";
-    case AdFormat::Native:
-        return "native";
-    case AdFormat::Interstitial:
-        return "interstitial";
-    case AdFormat::Rewarded:
-        return "rewarded";
-    case AdFormat::RewardedInterstitial:
-        return "rewardedInterstitial";
+    case AdFormat::AppOpen: return "appOpen";
+    case AdFormat::Banner: return "banner";
+    case AdFormat::Native: return "native";
+    case AdFormat::Interstitial: return "interstitial";
+    case AdFormat::Rewarded: return "rewarded";
+    case AdFormat::RewardedInterstitial: return "rewardedInterstitial";
     }
     return "interstitial";
 }
 
-const char* adapterStateName(AdapterState s) {
-    return s == AdapterState::Ready ? "Ready" : "NotReady";
-}
+const char* adapterStateName(AdapterState s) { return s == AdapterState::Ready ? "Ready" : "NotReady"; }
 
-const char* appStateName(AppState s) {
-    return s == AppState::Foreground ? "Foreground" : "Background";
-}
+const char* appStateName(AppState s) { return s == AppState::Foreground ? "Foreground" : "Background"; }
 
-std::string AdError::text() const {
-    return code + ": " + message;
-}
+std::string AdError::text() const { return code + ": " + message; }
 
 const std::vector<HouseProduct>& houseProducts() {
     static const std::vector<HouseProduct> products = {
@@ -192,13 +181,9 @@ const AdsSettings& MobileAds::settings() {
     return sdk().settings;
 }
 
-void MobileAds::reloadSettings() {
-    readSettings();
-}
+void MobileAds::reloadSettings() { readSettings(); }
 
-bool MobileAds::initialized() {
-    return sdk().init == InitState::Done;
-}
+bool MobileAds::initialized() { return sdk().init == InitState::Done; }
 
 void MobileAds::setEventsOnMainThread(bool on) {
     sdk().mainThread = on;
@@ -252,18 +237,12 @@ void MobileAds::initialize(InitDone done) {
 
 const char* testAdUnit(AdFormat f) {
     switch (f) {
-    case AdFormat::AppOpen:
-        return "tb-house-pub-0000000000000000/0000000001";
-    case AdFormat::Banner:
-        return "tb-house-pub-0000000000000000/0000000002";
-    case AdFormat::Native:
-        return "tb-house-pub-0000000000000000/0000000003";
-    case AdFormat::Interstitial:
-        return "tb-house-pub-0000000000000000/0000000004";
-    case AdFormat::Rewarded:
-        return "tb-house-pub-0000000000000000/0000000005";
-    case AdFormat::RewardedInterstitial:
-        return "tb-house-pub-0000000000000000/0000000006";
+    case AdFormat::AppOpen: return "tb-house-pub-0000000000000000/0000000001";
+    case AdFormat::Banner: return "tb-house-pub-0000000000000000/0000000002";
+    case AdFormat::Native: return "tb-house-pub-0000000000000000/0000000003";
+    case AdFormat::Interstitial: return "tb-house-pub-0000000000000000/0000000004";
+    case AdFormat::Rewarded: return "tb-house-pub-0000000000000000/0000000005";
+    case AdFormat::RewardedInterstitial: return "tb-house-pub-0000000000000000/0000000006";
     }
     return "";
 }
@@ -336,12 +315,8 @@ void AdSdk::requestFill(AdFormat f, const std::string& unit,
     });
 }
 
-void AdSdk::setHoldShows(bool hold) {
-    sdk().holdShows = hold;
-}
-bool AdSdk::holdShows() {
-    return sdk().holdShows;
-}
+void AdSdk::setHoldShows(bool hold) { sdk().holdShows = hold; }
+bool AdSdk::holdShows() { return sdk().holdShows; }
 
 // ---- FullScreenAd ----
 
@@ -364,21 +339,15 @@ void FullScreenAd::load(AdFormat format, std::string unitId, const AdRequest&, L
     });
 }
 
-bool FullScreenAd::anyShowing() {
-    return sdk().showing > 0;
-}
+bool FullScreenAd::anyShowing() { return sdk().showing > 0; }
 
-bool FullScreenAd::canShow() const {
-    return !shown_ && !destroyed_;
-}
+bool FullScreenAd::canShow() const { return !shown_ && !destroyed_; }
 
 const HouseProduct& FullScreenAd::product() const {
     return houseProducts()[static_cast<std::size_t>(product_)];
 }
 
-void FullScreenAd::show() {
-    show(nullptr);
-}
+void FullScreenAd::show() { show(nullptr); }
 
 void FullScreenAd::show(std::function<void(AdReward)> onReward) {
     AdSdk::trace(format_, "show", unit_);

@@ -171,7 +171,8 @@ class AdSdk {
 public:
     /// Traces one "Ad" line.
     static void trace(AdFormat f, const char* op, std::string_view unit, const AdError* error = nullptr);
-    static void trace(const char* format, const char* op, std::string_view unit, const AdError* error = nullptr);
+    static void trace(const char* format, const char* op, std::string_view unit,
+                      const AdError* error = nullptr);
     /// Runs `fn` on the main thread after `delayS` of real time (0: next frame).
     static void post(double delayS, std::function<void()> fn);
     /// The common load path: after the load latency, `done` gets an error (null when filled) and

@@ -19,8 +19,8 @@ engine::GameObject* overlayCanvas(const std::string& name, int sortOrder, engine
     return root;
 }
 
-engine::GameObject* panel(const std::string& name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                          glm::vec2 size, engine::Color c) {
+engine::GameObject* panel(const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                          glm::vec2 pos, glm::vec2 size, engine::Color c) {
     engine::GameObject* go = engine::GameObject::create(name, parent);
     go->addComponent<engine::UIRect>()->place(anchor, pos, size);
     go->addComponent<engine::Image>()->color = c;

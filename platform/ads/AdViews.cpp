@@ -98,8 +98,8 @@ public:
 };
 
 void marker(engine::GameObject* parent) {
-    engine::GameObject* m =
-        adui::panel("AdMarker", parent, {0.0f, 1.0f}, {2.0f, -2.0f}, {34.0f, 20.0f}, {0.95f, 0.75f, 0.1f, 1.0f});
+    engine::GameObject* m = adui::panel("AdMarker", parent, {0.0f, 1.0f}, {2.0f, -2.0f}, {34.0f, 20.0f},
+                                        {0.95f, 0.75f, 0.1f, 1.0f});
     adui::label("Label", m, {0.5f, 0.5f}, {0.0f, 0.0f}, {34.0f, 20.0f}, "Ad", 14)->color = {0, 0, 0, 1};
 }
 
@@ -138,15 +138,9 @@ const char* adPositionName(AdPosition p) {
 
 // ---- display ----
 
-float Display::reportedDpi() {
-    return display().reportedDpi;
-}
-float Display::dpi() {
-    return display().dpi;
-}
-float Display::density() {
-    return dpi() / kDefaultDpi;
-}
+float Display::reportedDpi() { return display().reportedDpi; }
+float Display::dpi() { return display().dpi; }
+float Display::density() { return dpi() / kDefaultDpi; }
 
 engine::Rect Display::safeArea() {
     const DisplayState& s = display();
@@ -159,9 +153,7 @@ engine::Rect Display::safeArea() {
     return {l, t, w - l - r, h - t - b};
 }
 
-void Display::reload() {
-    readDisplay();
-}
+void Display::reload() { readDisplay(); }
 
 engine::Rect placeInArea(float w, float h, AdPosition position, const engine::Rect& area) {
     w = std::clamp(std::isfinite(w) ? w : 0.0f, 0.0f, area.width);
@@ -192,9 +184,7 @@ AdSize AdSize::anchoredAdaptive(int widthDp) {
     return {w, h};
 }
 
-AdSize AdSize::mediumRectangle() {
-    return {300, 250};
-}
+AdSize AdSize::mediumRectangle() { return {300, 250}; }
 
 // ---- banner view ----
 
@@ -213,9 +203,7 @@ BannerView::~BannerView() {
         engine::GameObject::destroy(widget_.get());
 }
 
-const char* BannerView::traceName() const {
-    return medium_ ? "nativeBanner" : "banner";
-}
+const char* BannerView::traceName() const { return medium_ ? "nativeBanner" : "banner"; }
 
 void BannerView::loadAd(const AdRequest&) {
     if (destroyed_)
@@ -276,13 +264,9 @@ void BannerView::setPosition(AdPosition position) {
     refresh();
 }
 
-float BannerView::widthInPixels() const {
-    return loaded_ ? screenRect().width : 0.0f;
-}
+float BannerView::widthInPixels() const { return loaded_ ? screenRect().width : 0.0f; }
 
-float BannerView::heightInPixels() const {
-    return loaded_ ? screenRect().height : 0.0f;
-}
+float BannerView::heightInPixels() const { return loaded_ ? screenRect().height : 0.0f; }
 
 engine::Rect BannerView::screenRect() const {
     const float d = Display::density();
@@ -290,9 +274,7 @@ engine::Rect BannerView::screenRect() const {
                        Display::safeArea());
 }
 
-bool BannerView::onScreen() const {
-    return loaded_ && !hidden_ && !destroyed_;
-}
+bool BannerView::onScreen() const { return loaded_ && !hidden_ && !destroyed_; }
 
 void BannerView::click() {
     if (!onScreen())
@@ -327,8 +309,8 @@ void BannerView::refresh() {
                                               {r.width, r.height * 0.6f}, {1, 1, 1, 1});
         pic->getComponent<engine::Image>()->sprite = p.picture;
         pic->getComponent<engine::Image>()->preserveAspect = true;
-        adui::label("AdTitle", go, {0.5f, 0.0f}, {0.0f, r.height * 0.28f}, {r.width, r.height * 0.14f}, p.name,
-                    std::max(8, static_cast<int>(r.height * 0.1f)))
+        adui::label("AdTitle", go, {0.5f, 0.0f}, {0.0f, r.height * 0.28f}, {r.width, r.height * 0.14f},
+                    p.name, std::max(8, static_cast<int>(r.height * 0.1f)))
             ->bold = true;
         adui::label("AdTagline", go, {0.5f, 0.0f}, {0.0f, r.height * 0.14f}, {r.width, r.height * 0.12f},
                     p.tagline, std::max(6, static_cast<int>(r.height * 0.06f)));
@@ -338,8 +320,9 @@ void BannerView::refresh() {
         pic->getComponent<engine::UIRect>()->pivot = {0.5f, 0.5f};
         pic->getComponent<engine::Image>()->sprite = p.picture;
         pic->getComponent<engine::Image>()->preserveAspect = true;
-        adui::label("AdTitle", go, {0.5f, 0.5f}, {r.height * 0.8f, 0.0f}, {r.width - r.height * 2.0f, r.height},
-                    engine::str(p.name, " - ", p.tagline), std::max(8, static_cast<int>(r.height * 0.3f)));
+        adui::label("AdTitle", go, {0.5f, 0.5f}, {r.height * 0.8f, 0.0f},
+                    {r.width - r.height * 2.0f, r.height}, engine::str(p.name, " - ", p.tagline),
+                    std::max(8, static_cast<int>(r.height * 0.3f)));
     }
     marker(go);
     go->setActive(true);
@@ -430,9 +413,7 @@ void NativeOverlayAd::destroy() {
     widget_ = nullptr;
 }
 
-bool NativeOverlayAd::onScreen() const {
-    return rendered_ && !hidden_ && !destroyed_;
-}
+bool NativeOverlayAd::onScreen() const { return rendered_ && !hidden_ && !destroyed_; }
 
 engine::Rect NativeOverlayAd::screenRect() const {
     const float d = Display::density();
@@ -471,14 +452,15 @@ void NativeOverlayAd::refresh() {
         pic->getComponent<engine::Image>()->sprite = p.picture;
         pic->getComponent<engine::Image>()->preserveAspect = true;
         const int font = std::clamp(static_cast<int>(r.height * 0.06f), 8, 40);
-        adui::label("AdTitle", go, {0.5f, 0.0f}, {0.0f, r.height * 0.3f}, {r.width, r.height * 0.08f}, p.name, font)
+        adui::label("AdTitle", go, {0.5f, 0.0f}, {0.0f, r.height * 0.3f}, {r.width, r.height * 0.08f}, p.name,
+                    font)
             ->bold = true;
-        adui::label("AdTagline", go, {0.5f, 0.0f}, {0.0f, r.height * 0.2f}, {r.width, r.height * 0.08f}, p.tagline,
-                    std::max(6, font * 2 / 3));
-        adui::panel("AdInstall", go, {0.5f, 0.0f}, {0.0f, r.height * 0.08f}, {r.width * 0.5f, r.height * 0.09f},
-                    {0.1f, 0.6f, 0.25f, 1.0f});
-        adui::label("AdInstallLabel", go, {0.5f, 0.0f}, {0.0f, r.height * 0.08f}, {r.width * 0.5f, r.height * 0.09f},
-                    "Install", std::max(6, font * 2 / 3));
+        adui::label("AdTagline", go, {0.5f, 0.0f}, {0.0f, r.height * 0.2f}, {r.width, r.height * 0.08f},
+                    p.tagline, std::max(6, font * 2 / 3));
+        adui::panel("AdInstall", go, {0.5f, 0.0f}, {0.0f, r.height * 0.08f},
+                    {r.width * 0.5f, r.height * 0.09f}, {0.1f, 0.6f, 0.25f, 1.0f});
+        adui::label("AdInstallLabel", go, {0.5f, 0.0f}, {0.0f, r.height * 0.08f},
+                    {r.width * 0.5f, r.height * 0.09f}, "Install", std::max(6, font * 2 / 3));
         marker(go);
         // The ad-choices mark in the top-right corner.
         adui::label("AdChoices", go, {1.0f, 1.0f}, {-4.0f, -2.0f}, {24.0f, 20.0f}, "i", 14);

@@ -25,7 +25,15 @@ class GameObject;
 namespace platform {
 
 /// Where a view sits on the screen. Values as the SDK numbers them.
-enum class AdPosition : int { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition : int {
+    Top = 0,
+    Bottom = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6
+};
 /// "Top", "Bottom", ..., "Center"; "Unknown" for other values.
 const char* adPositionName(AdPosition p);
 
@@ -127,7 +135,8 @@ class NativeOverlayAd : public std::enable_shared_from_this<NativeOverlayAd> {
 public:
     using LoadDone = std::function<void(std::shared_ptr<NativeOverlayAd> ad, const AdError* error)>;
     /// Loads a native ad; `done` runs once on the main thread with the ad or an error.
-    static void load(std::string unitId, const AdRequest& request, const NativeAdOptions& options, LoadDone done);
+    static void load(std::string unitId, const AdRequest& request, const NativeAdOptions& options,
+                     LoadDone done);
     ~NativeOverlayAd();
 
     engine::Event<AdValue> onPaid;

@@ -44,7 +44,8 @@ void readSettings() {
     ConsentState& s = cs();
     s.settingsRead = true;
     ConsentSettings out;
-    const nlohmann::json c = Platform::section("consent", {"status", "answer", "formFails", "privacyOptions"});
+    const nlohmann::json c =
+        Platform::section("consent", {"status", "answer", "formFails", "privacyOptions"});
     if (!c.is_object()) {
         engine::Log::warning("consent: the 'consent' section should be an object; using the defaults");
         s.settings = out;
@@ -58,14 +59,15 @@ void readSettings() {
     else if (st == "obtained")
         out.status = ConsentStatus::Obtained;
     else if (st != "notRequired")
-        engine::Log::warning(engine::str("consent: 'consent.status' is '", st,
-                                         "'; expected unknown, required, notRequired or obtained; using notRequired"));
+        engine::Log::warning(
+            engine::str("consent: 'consent.status' is '", st,
+                        "'; expected unknown, required, notRequired or obtained; using notRequired"));
     const std::string ans = readString(c, "consent", "answer", "accept");
     if (ans == "accept" || ans == "decline" || ans == "close")
         out.answer = ans;
     else
-        engine::Log::warning(
-            engine::str("consent: 'consent.answer' is '", ans, "'; expected accept, decline or close; using accept"));
+        engine::Log::warning(engine::str("consent: 'consent.answer' is '", ans,
+                                         "'; expected accept, decline or close; using accept"));
     out.formFails = readBool(c, "consent", "formFails", out.formFails);
     out.privacyOptions = readBool(c, "consent", "privacyOptions", out.privacyOptions);
     s.settings = out;
@@ -104,8 +106,8 @@ void openForm(ConsentForm::Done done) {
     AdSdk::trace("consent", "formShown", "");
     engine::AwakeBatch batch;
     engine::GameObject* root = adui::overlayCanvas("ConsentForm", kFormSortOrder, {0.0f, 0.0f, 0.0f, 0.7f});
-    engine::GameObject* card =
-        adui::panel("ConsentCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {720.0f, 420.0f}, {0.96f, 0.96f, 0.97f, 1.0f});
+    engine::GameObject* card = adui::panel("ConsentCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {720.0f, 420.0f},
+                                           {0.96f, 0.96f, 0.97f, 1.0f});
     auto* title = adui::label("ConsentTitle", card, {0.5f, 1.0f}, {0.0f, -50.0f}, {660.0f, 50.0f},
                               "Your privacy matters", 34);
     title->color = {0.1f, 0.1f, 0.15f, 1.0f};
@@ -120,8 +122,8 @@ void openForm(ConsentForm::Done done) {
                              {0.15f, 0.45f, 0.85f, 1.0f});
     auto* no = adui::button("Do not consent", card, {0.5f, 0.0f}, {150.0f, 70.0f}, {260.0f, 64.0f},
                             "Do not consent", {0.45f, 0.45f, 0.5f, 1.0f});
-    auto* closeBtn = adui::button("ConsentFormClose", card, {1.0f, 1.0f}, {-30.0f, -30.0f}, {44.0f, 44.0f}, "X",
-                                  {0.6f, 0.6f, 0.65f, 1.0f});
+    auto* closeBtn = adui::button("ConsentFormClose", card, {1.0f, 1.0f}, {-30.0f, -30.0f}, {44.0f, 44.0f},
+                                  "X", {0.6f, 0.6f, 0.65f, 1.0f});
     s.subs.add(yes->onClick.subscribe([] { ConsentForm::answer("accept"); }));
     s.subs.add(no->onClick.subscribe([] { ConsentForm::answer("decline"); }));
     s.subs.add(closeBtn->onClick.subscribe([] { ConsentForm::answer("close"); }));
@@ -139,14 +141,10 @@ void openForm(ConsentForm::Done done) {
 
 const char* consentStatusName(ConsentStatus s) {
     switch (s) {
-    case ConsentStatus::Unknown:
-        return "Unknown";
-    case ConsentStatus::NotRequired:
-        return "NotRequired";
-    case ConsentStatus::Required:
-        return "Required";
-    case ConsentStatus::Obtained:
-        return "Obtained";
+    case ConsentStatus::Unknown: return "Unknown";
+    case ConsentStatus::NotRequired: return "NotRequired";
+    case ConsentStatus::Required: return "Required";
+    case ConsentStatus::Obtained: return "Obtained";
     }
     return "Unknown";
 }
@@ -157,13 +155,9 @@ const ConsentSettings& ConsentInformation::settings() {
     return cs().settings;
 }
 
-void ConsentInformation::reloadSettings() {
-    readSettings();
-}
+void ConsentInformation::reloadSettings() { readSettings(); }
 
-ConsentStatus ConsentInformation::status() {
-    return cs().status;
-}
+ConsentStatus ConsentInformation::status() { return cs().status; }
 
 bool ConsentInformation::canRequestAds() {
     const auto s = cs().status;
@@ -177,9 +171,7 @@ PrivacyOptionsRequirementStatus ConsentInformation::privacyOptionsRequirement() 
                                      : PrivacyOptionsRequirementStatus::NotRequired;
 }
 
-const ConsentRequestParameters& ConsentInformation::lastRequest() {
-    return cs().lastRequest;
-}
+const ConsentRequestParameters& ConsentInformation::lastRequest() { return cs().lastRequest; }
 
 void ConsentInformation::update(const ConsentRequestParameters& request, Done done) {
     settings();
@@ -252,9 +244,7 @@ void ConsentForm::showPrivacyOptions(Done done) {
     openForm(std::move(done));
 }
 
-bool ConsentForm::showing() {
-    return static_cast<bool>(cs().form);
-}
+bool ConsentForm::showing() { return static_cast<bool>(cs().form); }
 
 void ConsentForm::answer(const std::string& how) {
     ConsentState& s = cs();

@@ -31,8 +31,8 @@ engine::GameObject* HouseAdView::open(std::shared_ptr<FullScreenAd> ad, double d
 void HouseAdView::build() {
     const HouseProduct& p = ad->product();
     engine::GameObject* root = gameObject();
-    engine::GameObject* card = adui::panel("AdCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 620.0f},
-                                           {0.1f, 0.12f, 0.18f, 1.0f});
+    engine::GameObject* card =
+        adui::panel("AdCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 620.0f}, {0.1f, 0.12f, 0.18f, 1.0f});
     engine::GameObject* pic = adui::panel("AdPicture", card, {0.5f, 1.0f}, {0.0f, -20.0f}, {720.0f, 360.0f},
                                           {1.0f, 1.0f, 1.0f, 1.0f});
     pic->getComponent<engine::Image>()->sprite = p.picture;
@@ -46,8 +46,8 @@ void HouseAdView::build() {
             ad->cardClicked();
     }));
     // The marker every ad carries, in the card's top-left corner.
-    engine::GameObject* marker =
-        adui::panel("AdMarker", card, {0.0f, 1.0f}, {30.0f, -30.0f}, {52.0f, 30.0f}, {0.95f, 0.75f, 0.1f, 1.0f});
+    engine::GameObject* marker = adui::panel("AdMarker", card, {0.0f, 1.0f}, {30.0f, -30.0f}, {52.0f, 30.0f},
+                                             {0.95f, 0.75f, 0.1f, 1.0f});
     adui::label("Label", marker, {0.5f, 0.5f}, {0.0f, 0.0f}, {52.0f, 30.0f}, "Ad", 20)->color = {0, 0, 0, 1};
     countdown_ = adui::label("AdCountdown", root, {1.0f, 1.0f}, {-100.0f, -28.0f}, {260.0f, 44.0f}, "", 26);
     auto* close = adui::button("AdClose", root, {1.0f, 1.0f}, {-20.0f, -20.0f}, {60.0f, 60.0f}, "X",

@@ -42,7 +42,8 @@ public:
     engine::SubscriptionBag bag;
 };
 
-GameObject* panel(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, Color c) {
+GameObject* panel(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                  Color c) {
     auto* go = GameObject::create(name, parent);
     go->addComponent<engine::UIRect>()->place(anchor, pos, size);
     go->addComponent<engine::Image>()->color = c;
@@ -87,12 +88,14 @@ GameObject* loadingScreen(const char* name, GameObject* canvas) {
 
 // The "Ad" marker every promotion carries, in its top-left corner.
 void adMarker(GameObject* parent) {
-    auto* m = panel("AdMarker", parent, {0.0f, 1.0f}, {4.0f, -4.0f}, {40.0f, 24.0f}, Color(0.95f, 0.75f, 0.1f, 1.0f));
+    auto* m = panel("AdMarker", parent, {0.0f, 1.0f}, {4.0f, -4.0f}, {40.0f, 24.0f},
+                    Color(0.95f, 0.75f, 0.1f, 1.0f));
     m->getComponent<engine::UIRect>()->pivot = {0.0f, 1.0f};
     text("Label", m, {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 24.0f}, "Ad", 16)->color = Color(0, 0, 0, 1);
 }
 
-engine::Image* picture(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+engine::Image* picture(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                       glm::vec2 size) {
     auto* img = panel(name, parent, anchor, pos, size, Color(1, 1, 1, 1))->getComponent<engine::Image>();
     img->preserveAspect = true;
     img->raycastTarget = false;
@@ -172,16 +175,19 @@ GameObject* buildAdsController() {
     ads->StopShowingAdsOnThisDevices = true;
     ads->ExculdeDevicesList = {"GO", "Lite4"};
 
-    ads->consentController = GameObject::create("ConsentController", root)->addComponent<game::ConsentController>();
+    ads->consentController =
+        GameObject::create("ConsentController", root)->addComponent<game::ConsentController>();
     auto* open = GameObject::create("AppOpenAdController", root)->addComponent<game::AppOpenAdController>();
     open->_adUnitId = kAppOpenUnit;
     open->_adUnitIdStatic = kAppOpenLowRamUnit;
     ads->openAdController = open;
-    auto* inter = GameObject::create("InterstitialAdController", root)->addComponent<game::InterstitialAdController>();
+    auto* inter =
+        GameObject::create("InterstitialAdController", root)->addComponent<game::InterstitialAdController>();
     inter->_adUnitId = kInterstitialUnit;
     inter->_adUnitIdStatic = kInterstitialLowRamUnit;
     ads->interstitial = inter;
-    auto* rewarded = GameObject::create("RewardedAdController", root)->addComponent<game::RewardedAdController>();
+    auto* rewarded =
+        GameObject::create("RewardedAdController", root)->addComponent<game::RewardedAdController>();
     rewarded->_adUnitId = kRewardedUnit;
     rewarded->_adUnitIdStatic = kRewardedLowRamUnit;
     ads->rewardedAd = rewarded;
@@ -189,17 +195,18 @@ GameObject* buildAdsController() {
         ->addComponent<game::RewardedInterstitialAdController>()
         ->setAdUnitId(kRewardedInterstitialUnit);
 
-    auto* banner = GameObject::create("BannerViewController", root)->addComponent<game::BannerViewController>();
+    auto* banner =
+        GameObject::create("BannerViewController", root)->addComponent<game::BannerViewController>();
     banner->_adUnitId = kBannerUnit;
     banner->_BannerPostions = platform::AdPosition::Top;
     ads->banner = banner;
-    auto* overlay =
-        GameObject::create("NativeOverlayAdController", root)->addComponent<game::NativeOverlayAdController>();
+    auto* overlay = GameObject::create("NativeOverlayAdController", root)
+                        ->addComponent<game::NativeOverlayAdController>();
     overlay->_adUnitId = kNativeOverlayUnit;
     overlay->_adPostions = platform::AdPosition::Center;
     ads->nativeOverlayAd = overlay;
-    auto* nativeBanner =
-        GameObject::create("NativeBannerViewController", root)->addComponent<game::NativeBannerViewController>();
+    auto* nativeBanner = GameObject::create("NativeBannerViewController", root)
+                             ->addComponent<game::NativeBannerViewController>();
     nativeBanner->_adUnitId = kNativeBannerUnit;
     nativeBanner->_BannerPostions = platform::AdPosition::BottomRight;
     ads->nativeBanner = nativeBanner;
@@ -217,7 +224,8 @@ GameObject* buildAdsController() {
 
     engine::Ref<game::AdsController> adsRef = ads;
     auto* warning = fullScreen("_InternetWarningPannel", canvasGo, Color(0.05f, 0.05f, 0.1f, 0.92f));
-    text("Title", warning, {0.5f, 0.5f}, {0.0f, 90.0f}, {900.0f, 60.0f}, "No Internet Connection", 40)->bold = true;
+    text("Title", warning, {0.5f, 0.5f}, {0.0f, 90.0f}, {900.0f, 60.0f}, "No Internet Connection", 40)->bold =
+        true;
     text("Body", warning, {0.5f, 0.5f}, {0.0f, 20.0f}, {900.0f, 60.0f},
          "Connect to the internet and try again.", 26);
     button("TryAgain", warning, {0.0f, 220.0f}, "Try Again", *wiring, [adsRef] {
@@ -229,7 +237,8 @@ GameObject* buildAdsController() {
 
     auto* note = panel("_noAdsAvailablePannel", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {700.0f, 300.0f},
                        Color(0.1f, 0.12f, 0.2f, 0.96f));
-    ads->_notificationText = text("_notificationText", note, {0.5f, 0.5f}, {0.0f, 50.0f}, {640.0f, 120.0f}, "", 28);
+    ads->_notificationText =
+        text("_notificationText", note, {0.5f, 0.5f}, {0.0f, 50.0f}, {640.0f, 120.0f}, "", 28);
     engine::Ref<GameObject> noteRef = note;
     button("NotificationOk", note, {0.0f, 60.0f}, "OK", *wiring, [noteRef] {
         if (noteRef)
@@ -243,7 +252,8 @@ GameObject* buildAdsController() {
     updater->remoteConfigAdsData = &game::RemoteConfigAdsData::shared();
     auto* prompt = panel("UpdateVersionPannel", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {700.0f, 300.0f},
                          Color(0.1f, 0.2f, 0.12f, 0.96f));
-    text("Body", prompt, {0.5f, 0.5f}, {0.0f, 60.0f}, {640.0f, 100.0f}, "A new version of Top Bins is out!", 30);
+    text("Body", prompt, {0.5f, 0.5f}, {0.0f, 60.0f}, {640.0f, 100.0f}, "A new version of Top Bins is out!",
+         30);
     engine::Ref<game::VersionUpdater> updaterRef = updater;
     button("UpdateNow", prompt, {-130.0f, 60.0f}, "Update", *wiring, [updaterRef] {
         if (updaterRef)
@@ -271,7 +281,8 @@ void plugMenusAdGate() {
     using game::AdsController;
     game::AdGate::adsReady = [] {
         AdsController* a = AdsController::current();
-        return a && a->AdAvailability() && a->remoteOn(static_cast<int>(game::RemoteConfigAdsKey_Admob::Interstitial));
+        return a && a->AdAvailability() &&
+               a->remoteOn(static_cast<int>(game::RemoteConfigAdsKey_Admob::Interstitial));
     };
     game::AdGate::showLoadingScreen = [] {
         if (AdsController* a = AdsController::current(); a && a->_LoadingScreen)

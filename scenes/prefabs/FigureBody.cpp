@@ -35,7 +35,8 @@ engine::Figure* addFigureBody(engine::GameObject* go, const FigureLook& look) {
     const auto v = static_cast<std::size_t>(look.variant < 0 ? -look.variant : look.variant);
     fig->skinColor = kSkins[v % kSkins.size()];
     fig->hairColor = kHair[(v * 3 + 1) % kHair.size()];
-    fig->bootsColor = v % 3 == 0 ? engine::Color(0.9f, 0.9f, 0.9f, 1.0f) : engine::Color(0.05f, 0.05f, 0.05f, 1.0f);
+    fig->bootsColor =
+        v % 3 == 0 ? engine::Color(0.9f, 0.9f, 0.9f, 1.0f) : engine::Color(0.05f, 0.05f, 0.05f, 1.0f);
     return fig;
 }
 

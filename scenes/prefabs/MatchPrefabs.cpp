@@ -1,5 +1,4 @@
 #include "scenes/prefabs/MatchPrefabs.h"
-#include "scenes/prefabs/FigureBody.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
@@ -9,10 +8,11 @@
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/MeshRenderer.h"
 #include "engine/renderdata/ParticleSystem.h"
-#include "game/menus/Shop.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/Player.h"
+#include "game/menus/Shop.h"
+#include "scenes/prefabs/FigureBody.h"
 
 #include <memory>
 
@@ -39,10 +39,12 @@ Pose kickPose(float swing) {
 }
 
 Pose armsUp() {
-    return Pose::fromEuler({{HumanBone::LeftUpperArm, {0, 0, 160}}, {HumanBone::RightUpperArm, {0, 0, -160}}});
+    return Pose::fromEuler(
+        {{HumanBone::LeftUpperArm, {0, 0, 160}}, {HumanBone::RightUpperArm, {0, 0, -160}}});
 }
 
-engine::AnimationClipPtr clip(const char* name, float seconds, bool loop, std::vector<engine::PoseKey> keys = {}) {
+engine::AnimationClipPtr clip(const char* name, float seconds, bool loop,
+                              std::vector<engine::PoseKey> keys = {}) {
     return AnimationClip::create(name, seconds, loop, std::move(keys));
 }
 
@@ -82,13 +84,14 @@ MatchClips makeOutfieldClips() {
     m["pass"] = clip("pass", 1.0f, false, kick);
     m["shoot"] = clip("shoot", 1.0f, false, kick);
     m["shoot2"] = clip("shoot2", 2.0f, false, kick);
-    m["tackle"] = clip("tackle", 1.2f, false,
-                       engine::poses::evenly({Pose::fromEuler({{HumanBone::Hips, {-60, 0, 0}},
-                                                               {HumanBone::RightUpperLeg, {-80, 0, 0}}}),
-                                              Pose()}));
+    m["tackle"] =
+        clip("tackle", 1.2f, false,
+             engine::poses::evenly(
+                 {Pose::fromEuler({{HumanBone::Hips, {-60, 0, 0}}, {HumanBone::RightUpperLeg, {-80, 0, 0}}}),
+                  Pose()}));
     m["win"] = clip("win", 1.0f, true, engine::poses::swing(armsUp(), Pose()));
-    m["lose"] = clip("lose", 1.0f, true,
-                     engine::poses::evenly({Pose::fromEuler({{HumanBone::Neck, {40, 0, 0}}})}));
+    m["lose"] =
+        clip("lose", 1.0f, true, engine::poses::evenly({Pose::fromEuler({{HumanBone::Neck, {40, 0, 0}}})}));
     m["walk_back"] = clip("walk_back", 1.0f, false, walk);
     return m;
 }
@@ -96,9 +99,12 @@ MatchClips makeOutfieldClips() {
 MatchClips makeKeeperClips() {
     MatchClips m;
     const auto run = engine::poses::swing(stride(1.0f), stride(-1.0f));
-    const Pose guard = Pose::fromEuler({{HumanBone::LeftUpperArm, {-40, 0, 40}}, {HumanBone::RightUpperArm, {-40, 0, -40}},
-                                        {HumanBone::LeftUpperLeg, {-20, 0, 0}}, {HumanBone::RightUpperLeg, {-20, 0, 0}}});
-    const Pose reach = Pose::fromEuler({{HumanBone::LeftUpperArm, {-90, 0, 0}}, {HumanBone::RightUpperArm, {-90, 0, 0}}});
+    const Pose guard = Pose::fromEuler({{HumanBone::LeftUpperArm, {-40, 0, 40}},
+                                        {HumanBone::RightUpperArm, {-40, 0, -40}},
+                                        {HumanBone::LeftUpperLeg, {-20, 0, 0}},
+                                        {HumanBone::RightUpperLeg, {-20, 0, 0}}});
+    const Pose reach =
+        Pose::fromEuler({{HumanBone::LeftUpperArm, {-90, 0, 0}}, {HumanBone::RightUpperArm, {-90, 0, 0}}});
     m["gk_guard_rest"] = clip("gk_guard_rest", 1.0f, true, engine::poses::evenly({guard}));
     m["rest"] = clip("rest", 1.0f, true);
     m["walk"] = clip("walk", 1.0f, true, engine::poses::swing(stride(0.4f), stride(-0.4f)));
@@ -108,9 +114,11 @@ MatchClips makeKeeperClips() {
     m["gk_save_up"] = clip("gk_save_up", 0.8f, false, engine::poses::evenly({armsUp(), guard}));
     m["gk_raise_ball"] = clip("gk_raise_ball", 0.8f, false, engine::poses::evenly({reach, armsUp()}));
     m["gk_throw_up"] = clip("gk_throw_up", 1.2f, false, engine::poses::evenly({armsUp(), reach, Pose()}));
-    const Pose diveL = Pose::fromEuler({{HumanBone::Hips, {0, 0, 70}}, {HumanBone::LeftUpperArm, {0, 0, 170}},
+    const Pose diveL = Pose::fromEuler({{HumanBone::Hips, {0, 0, 70}},
+                                        {HumanBone::LeftUpperArm, {0, 0, 170}},
                                         {HumanBone::RightUpperArm, {0, 0, -170}}});
-    const Pose diveR = Pose::fromEuler({{HumanBone::Hips, {0, 0, -70}}, {HumanBone::LeftUpperArm, {0, 0, 170}},
+    const Pose diveR = Pose::fromEuler({{HumanBone::Hips, {0, 0, -70}},
+                                        {HumanBone::LeftUpperArm, {0, 0, 170}},
                                         {HumanBone::RightUpperArm, {0, 0, -170}}});
     for (const char* n : {"gk_clear_left_up", "gk_clear_left_down"})
         m[n] = clip(n, 1.2f, false, engine::poses::evenly({guard, diveL, diveL}));
@@ -122,7 +130,8 @@ MatchClips makeKeeperClips() {
 }
 
 engine::GameObject* makeMatchPlayer(const std::string& name, bool local, const glm::vec3& home,
-                                    const MatchClips& clips, engine::Color shirt, engine::Color shorts, int number) {
+                                    const MatchClips& clips, engine::Color shirt, engine::Color shorts,
+                                    int number) {
     auto* go = engine::GameObject::create(name);
     go->setTag(local ? "PlayerTeam1" : "OponentTeam");
     go->setLayer(MatchPitch::kPlayerLayer);
@@ -161,8 +170,8 @@ engine::GameObject* makeMatchPlayer(const std::string& name, bool local, const g
     return go;
 }
 
-engine::GameObject* makeMatchKeeper(const std::string& name, bool local, const glm::vec3& pos, float yawDegrees,
-                                    const MatchClips& clips, engine::Color shirt) {
+engine::GameObject* makeMatchKeeper(const std::string& name, bool local, const glm::vec3& pos,
+                                    float yawDegrees, const MatchClips& clips, engine::Color shirt) {
     auto* go = engine::GameObject::create(name);
     go->setTag(local ? "GoalKeeper" : "GoalKeeper_Opponent");
     go->setLayer(MatchPitch::kPlayerLayer);

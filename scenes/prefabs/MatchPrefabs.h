@@ -49,10 +49,11 @@ struct MatchPitch {
 /// a Player component (not yet given its ball or goal) and the bones "RightToeBase" (the throw-in
 /// hold, above the head) and "Bip001 Head".
 engine::GameObject* makeMatchPlayer(const std::string& name, bool local, const glm::vec3& home,
-                                    const MatchClips& clips, engine::Color shirt, engine::Color shorts, int number);
+                                    const MatchClips& clips, engine::Color shirt, engine::Color shorts,
+                                    int number);
 /// A match keeper with his dive sensor child and smoke; `local` picks the tag.
-engine::GameObject* makeMatchKeeper(const std::string& name, bool local, const glm::vec3& pos, float yawDegrees,
-                                    const MatchClips& clips, engine::Color shirt);
+engine::GameObject* makeMatchKeeper(const std::string& name, bool local, const glm::vec3& pos,
+                                    float yawDegrees, const MatchClips& clips, engine::Color shirt);
 /// The match ball (tag "Ball") at `pos`.
 engine::GameObject* makeMatchBall(const glm::vec3& pos);
 

@@ -9,8 +9,8 @@
 #include "game/shot/CameraManager.h"
 #include "game/shot/Shoot.h"
 #include "game/shot/Wall.h"
-#include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/FigureBody.h"
+#include "scenes/prefabs/SetPiecePrefabs.h"
 
 #include <string>
 
@@ -53,7 +53,8 @@ BallRig buildBall(const GoalRig& goal, float ballControlLimit,
     trail->startWidth = 0.16f;
     trail->endWidth = 0.0f;
     trail->setColor(engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
-    trail->sharedMaterial = engine::Material::create("Particles/Additive", engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
+    trail->sharedMaterial =
+        engine::Material::create("Particles/Additive", engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
     trail->sharedMaterial->setTransparent(true);
 
     auto* shadow = GameObject::create("BallShadow");

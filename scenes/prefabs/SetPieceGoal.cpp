@@ -11,8 +11,8 @@ using engine::GameObject;
 using engine::MeshRenderer;
 using engine::PrimitiveMesh;
 
-GameObject* visualBox(const char* name, const glm::vec3& pos, const glm::vec3& size, const engine::MaterialPtr& mat,
-                      GameObject* parent = nullptr) {
+GameObject* visualBox(const char* name, const glm::vec3& pos, const glm::vec3& size,
+                      const engine::MaterialPtr& mat, GameObject* parent = nullptr) {
     auto* go = GameObject::create(name, parent);
     go->transform()->setPosition(pos);
     go->transform()->setLocalScale(size);
@@ -43,7 +43,8 @@ void buildSetPiecePitch() {
     auto* grassView = GameObject::create("Grass", pitch);
     for (int i = 0; i < kStripes; ++i) {
         auto* stripe = GameObject::create("GrassStripe", grassView);
-        stripe->transform()->setPosition(glm::vec3(0.0f, 0.0f, 30.0f - kStripe * (static_cast<float>(i) + 0.5f)));
+        stripe->transform()->setPosition(
+            glm::vec3(0.0f, 0.0f, 30.0f - kStripe * (static_cast<float>(i) + 0.5f)));
         stripe->transform()->setLocalScale(glm::vec3(10.0f, 1.0f, kStripe / 10.0f)); // 100 m wide
         auto* gr = stripe->addComponent<MeshRenderer>();
         gr->mesh = PrimitiveMesh::Plane;
@@ -118,9 +119,15 @@ GoalRig buildGoal() {
     };
     // Which area a frame touch reports does not change the verdict (always a corner).
     const Part parts[] = {
-        {"PostLeft", {-px, barY * 0.5f, 0.0f}, {2 * kPostRadius, barY * 0.5f, 2 * kPostRadius}, {0, 0, 0},
+        {"PostLeft",
+         {-px, barY * 0.5f, 0.0f},
+         {2 * kPostRadius, barY * 0.5f, 2 * kPostRadius},
+         {0, 0, 0},
          game::Area::Left},
-        {"PostRight", {px, barY * 0.5f, 0.0f}, {2 * kPostRadius, barY * 0.5f, 2 * kPostRadius}, {0, 0, 0},
+        {"PostRight",
+         {px, barY * 0.5f, 0.0f},
+         {2 * kPostRadius, barY * 0.5f, 2 * kPostRadius},
+         {0, 0, 0},
          game::Area::Right},
         {"Crossbar", {0.0f, barY, 0.0f}, {2 * kPostRadius, px, 2 * kPostRadius}, {0, 0, 90}, game::Area::Top},
     };
@@ -196,7 +203,8 @@ GoalRig buildGoal() {
     auto glowMain = flatMaterial("AreaGlow", engine::Color(1.0f, 0.95f, 0.45f, 1.0f), "Particles/Additive");
     glowMain->setTransparent(true);
     glowMain->setColor("_TintColor", engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
-    auto glowCorner = flatMaterial("AreaGlowCorner", engine::Color(1.0f, 0.7f, 0.3f, 1.0f), "Particles/Additive");
+    auto glowCorner =
+        flatMaterial("AreaGlowCorner", engine::Color(1.0f, 0.7f, 0.3f, 1.0f), "Particles/Additive");
     glowCorner->setTransparent(true);
     glowCorner->setColor("_TintColor", engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
     auto* judgeGo = GameObject::create("GoalDetermine", goal);
@@ -223,7 +231,8 @@ GoalRig buildGoal() {
     auto* icon = GameObject::create("GoalSuccessIcon");
     auto* iconR = icon->addComponent<MeshRenderer>();
     iconR->mesh = PrimitiveMesh::Quad;
-    judge->_matCenter = flatMaterial("SuccessIconCenter", engine::Color(1.0f, 0.9f, 0.2f, 1.0f), "Unlit/Texture");
+    judge->_matCenter =
+        flatMaterial("SuccessIconCenter", engine::Color(1.0f, 0.9f, 0.2f, 1.0f), "Unlit/Texture");
     judge->_matCenter->setTransparent(true);
     iconR->setSharedMaterial(judge->_matCenter);
     iconR->castShadows = false;

@@ -5,8 +5,8 @@
 #include "engine/renderdata/Material.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/GoalKeeperRecord.h"
-#include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/FigureBody.h"
+#include "scenes/prefabs/SetPiecePrefabs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,9 +71,9 @@ public:
     /// drawn pose's arm rotations, so the keeper recorder can record them, and during a replay
     /// the figure's arms are drawn from them.
     std::array<engine::Ref<engine::Transform>, 6> arms;
-    static constexpr std::array<HumanBone, 6> kArmBones{HumanBone::LeftUpperArm, HumanBone::LeftLowerArm,
-                                                         HumanBone::LeftHand,     HumanBone::RightUpperArm,
-                                                         HumanBone::RightLowerArm, HumanBone::RightHand};
+    static constexpr std::array<HumanBone, 6> kArmBones{HumanBone::LeftUpperArm,  HumanBone::LeftLowerArm,
+                                                        HumanBone::LeftHand,      HumanBone::RightUpperArm,
+                                                        HumanBone::RightLowerArm, HumanBone::RightHand};
 
     void awake() override {
         if (auto* fig = getComponent<engine::Figure>()) {
@@ -140,8 +140,6 @@ private:
         return pose_;
     }
 
-
-
     Pose pose_;
 };
 
@@ -171,13 +169,15 @@ engine::AnimatorControllerPtr keeperController() {
     Pose leanL = crouch(), leanR = crouch();
     leanL.rootOffset = glm::vec3(-0.15f, 0.0f, 0.0f);
     leanR.rootOffset = glm::vec3(0.15f, 0.0f, 0.0f);
-    c->addState("idle", engine::AnimationClip::create("idle", kIdleSeconds, true, engine::evenPoseKeys({stand})));
-    c->addState("move left",
-                engine::AnimationClip::create("move left", kMoveSeconds, true, engine::swingPoseKeys(stand, leanL)));
-    c->addState("move right",
-                engine::AnimationClip::create("move right", kMoveSeconds, true, engine::swingPoseKeys(stand, leanR)));
-    c->addState("save", engine::AnimationClip::create("save", kSaveSeconds, false,
-                                                      engine::evenPoseKeys({stand, armsUp(150.0f), armsUp(165.0f)})));
+    c->addState("idle",
+                engine::AnimationClip::create("idle", kIdleSeconds, true, engine::evenPoseKeys({stand})));
+    c->addState("move left", engine::AnimationClip::create("move left", kMoveSeconds, true,
+                                                           engine::swingPoseKeys(stand, leanL)));
+    c->addState("move right", engine::AnimationClip::create("move right", kMoveSeconds, true,
+                                                            engine::swingPoseKeys(stand, leanR)));
+    c->addState("save",
+                engine::AnimationClip::create("save", kSaveSeconds, false,
+                                              engine::evenPoseKeys({stand, armsUp(150.0f), armsUp(165.0f)})));
     c->addState("save center",
                 engine::AnimationClip::create("save center", kSaveCenterSeconds, false,
                                               engine::evenPoseKeys({stand, armsUp(120.0f), armsUp(140.0f)})));
@@ -228,9 +228,9 @@ KeeperRig buildKeeper(const GoalRig& goal, std::string_view countryName, GameObj
     const glm::vec3 jointAt[6] = {{-0.2f, 1.45f, 0.0f}, {-0.2f, 1.15f, 0.0f}, {-0.2f, 0.9f, 0.0f},
                                   {0.2f, 1.45f, 0.0f},  {0.2f, 1.15f, 0.0f},  {0.2f, 0.9f, 0.0f}};
     for (std::size_t i = 0; i < rig.armBones.size(); ++i) {
-        auto* bone = GameObject::create(std::string(engine::kHumanBoneNames[static_cast<std::size_t>(
-                                            KeeperDiveBody::kArmBones[i])]),
-                                        keeper);
+        auto* bone = GameObject::create(
+            std::string(engine::kHumanBoneNames[static_cast<std::size_t>(KeeperDiveBody::kArmBones[i])]),
+            keeper);
         bone->transform()->setLocalPosition(jointAt[i]);
         rig.armBones[i] = bone->transform();
     }

@@ -6,8 +6,8 @@
 #include <array>
 #include <functional>
 #include <glm/glm.hpp>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -43,7 +43,8 @@ void buildSetPiecePitch();
 
 /// A goal net's visible sheet over a net collider box of `boxSize` centred at `centre`: a thin
 /// see-through mesh across the box's two long axes.
-engine::GameObject* buildNetSheet(engine::GameObject* parent, const glm::vec3& centre, const glm::vec3& boxSize);
+engine::GameObject* buildNetSheet(engine::GameObject* parent, const glm::vec3& centre,
+                                  const glm::vec3& boxSize);
 
 struct GoalRig {
     engine::GameObject* root = nullptr;

@@ -36,9 +36,7 @@ void CrowdCheer::start() {
     });
 }
 
-void CrowdCheer::onDestroy() {
-    goal_.reset();
-}
+void CrowdCheer::onDestroy() { goal_.reset(); }
 
 void CrowdCheer::cheer(float seconds) {
     left_ = std::max(left_, seconds);
@@ -113,16 +111,40 @@ LookSettings lookSettings(StadiumLook look) {
     switch (look) {
     case StadiumLook::Night:
         // under the floodlights: a dark sky, white light from high above, a cool fill
-        return {Color(0.03f, 0.05f, 0.12f, 1.0f), Color(0.92f, 0.95f, 1.0f, 1.0f), 0.95f, {70.0f, 20.0f, 0.0f},
-                Color(0.30f, 0.33f, 0.42f, 1.0f), false, Color(0.0f), 0.0f, 0.0f, true};
+        return {Color(0.03f, 0.05f, 0.12f, 1.0f),
+                Color(0.92f, 0.95f, 1.0f, 1.0f),
+                0.95f,
+                {70.0f, 20.0f, 0.0f},
+                Color(0.30f, 0.33f, 0.42f, 1.0f),
+                false,
+                Color(0.0f),
+                0.0f,
+                0.0f,
+                true};
     case StadiumLook::Dusk:
         // a low orange sun through evening haze
-        return {Color(0.93f, 0.58f, 0.38f, 1.0f), Color(1.0f, 0.78f, 0.55f, 1.0f), 0.95f, {25.0f, -40.0f, 0.0f},
-                Color(0.36f, 0.30f, 0.34f, 1.0f), true, Color(0.88f, 0.62f, 0.48f, 1.0f), 60.0f, 260.0f, true};
+        return {Color(0.93f, 0.58f, 0.38f, 1.0f),
+                Color(1.0f, 0.78f, 0.55f, 1.0f),
+                0.95f,
+                {25.0f, -40.0f, 0.0f},
+                Color(0.36f, 0.30f, 0.34f, 1.0f),
+                true,
+                Color(0.88f, 0.62f, 0.48f, 1.0f),
+                60.0f,
+                260.0f,
+                true};
     case StadiumLook::Day:
     default:
-        return {Color(0.45f, 0.66f, 0.92f, 1.0f), Color(1.0f, 0.98f, 0.92f, 1.0f), 1.1f, {50.0f, -30.0f, 0.0f},
-                Color(0.38f, 0.40f, 0.44f, 1.0f), false, Color(0.0f), 0.0f, 0.0f, false};
+        return {Color(0.45f, 0.66f, 0.92f, 1.0f),
+                Color(1.0f, 0.98f, 0.92f, 1.0f),
+                1.1f,
+                {50.0f, -30.0f, 0.0f},
+                Color(0.38f, 0.40f, 0.44f, 1.0f),
+                false,
+                Color(0.0f),
+                0.0f,
+                0.0f,
+                false};
     }
 }
 
@@ -184,8 +206,9 @@ constexpr float kBlockWidth = 6.0f;
 } // namespace
 
 GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
-    const StadiumLook lookId =
-        lookIndex >= 0 && lookIndex < kStadiumLookCount ? static_cast<StadiumLook>(lookIndex) : StadiumLook::Day;
+    const StadiumLook lookId = lookIndex >= 0 && lookIndex < kStadiumLookCount
+                                   ? static_cast<StadiumLook>(lookIndex)
+                                   : StadiumLook::Day;
     const LookSettings look = lookSettings(lookId);
     auto* root = GameObject::create("Stadium");
     root->addComponent<StadiumSky>()->look = look;
@@ -209,10 +232,12 @@ GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
     for (std::size_t i = 0; i < crowdMats.size(); ++i) {
         const float k = (0.9f + 0.04f * static_cast<float>(i % 3)) * dim;
         crowdMats[i] = material("Crowd", Color(k, k, k, 1.0f), "Textures/Crowd", {0.7f, 0.9f});
-        crowdMats[i]->textureOffset = glm::vec2(0.125f * static_cast<float>(i), 0.23f * static_cast<float>(i % 3));
+        crowdMats[i]->textureOffset =
+            glm::vec2(0.125f * static_cast<float>(i), 0.23f * static_cast<float>(i % 3));
     }
 
-    auto lampMat = material("RoofLamps", look.lampsOn ? Color(1.0f, 0.97f, 0.85f, 1.0f) : Color(0.5f, 0.52f, 0.55f, 1.0f),
+    auto lampMat = material("RoofLamps",
+                            look.lampsOn ? Color(1.0f, 0.97f, 0.85f, 1.0f) : Color(0.5f, 0.52f, 0.55f, 1.0f),
                             "Textures/Lamps", {24.0f, 1.0f}, look.lampsOn ? "Unlit/Texture" : "Standard");
     // The four sides: the middle of the board line, the outward normal and the half length.
     struct Side {
@@ -230,7 +255,8 @@ GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
     GameObject* firstBoards = nullptr;
     for (const Side& s : sides) {
         // yaw that turns local +x along the side (local +z then points out of the pitch)
-        const glm::quat yaw = glm::quat_cast(glm::mat3(s.along, glm::vec3(0, 1, 0), glm::cross(s.along, glm::vec3(0, 1, 0))));
+        const glm::quat yaw =
+            glm::quat_cast(glm::mat3(s.along, glm::vec3(0, 1, 0), glm::cross(s.along, glm::vec3(0, 1, 0))));
         // boards: a low strip just inside the frame, its adverts scrolling
         auto* boards = part("Boards", root, PrimitiveMesh::Box, s.mid + glm::vec3(0, 0.5f, 0), yaw,
                             {2.0f * s.half - 6.0f, 1.0f, 0.2f}, boardsMat);
@@ -249,13 +275,15 @@ GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
         const glm::quat rakeRot = glm::quat_cast(glm::mat3(s.along, slope, glm::cross(s.along, slope)));
         const glm::vec3 rakeFoot = base + glm::vec3(0, kFrontHeight, 0);
         const float rowLen = rakeLen / static_cast<float>(kCrowdRows);
-        const int cols = std::max(1, static_cast<int>(std::floor((2.0f * s.half + 2.0f * kStandGap) / kBlockWidth)));
+        const int cols =
+            std::max(1, static_cast<int>(std::floor((2.0f * s.half + 2.0f * kStandGap) / kBlockWidth)));
         const float colW = (2.0f * s.half + 2.0f * kStandGap) / static_cast<float>(cols);
         for (int r = 0; r < kCrowdRows; ++r) {
             for (int k = 0; k < cols; ++k) {
-                const float along = -0.5f * colW * static_cast<float>(cols - 1) + colW * static_cast<float>(k);
-                const glm::vec3 at = rakeFoot + slope * (rowLen * (static_cast<float>(r) + 0.5f)) + s.along * along +
-                                     seatNormal * 0.05f;
+                const float along =
+                    -0.5f * colW * static_cast<float>(cols - 1) + colW * static_cast<float>(k);
+                const glm::vec3 at = rakeFoot + slope * (rowLen * (static_cast<float>(r) + 0.5f)) +
+                                     s.along * along + seatNormal * 0.05f;
                 auto* block = part("CrowdBlock", root, PrimitiveMesh::Quad, at, rakeRot, {colW, rowLen, 1.0f},
                                    crowdMats[static_cast<std::size_t>(blockIndex) % crowdMats.size()]);
                 CrowdCheer::Block b;
@@ -269,9 +297,10 @@ GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
         }
         // back wall and roof
         const glm::vec3 top = rakeFoot + slope * rakeLen;
-        part("StandBack", root, PrimitiveMesh::Box, top + s.out * 0.3f + glm::vec3(0, 1.5f, 0), yaw, {len, 3.0f, 0.6f},
-             concrete);
-        part("StandRoof", root, PrimitiveMesh::Box, top - s.out * (kRakeDepth * 0.25f) + glm::vec3(0, 3.2f, 0), yaw,
+        part("StandBack", root, PrimitiveMesh::Box, top + s.out * 0.3f + glm::vec3(0, 1.5f, 0), yaw,
+             {len, 3.0f, 0.6f}, concrete);
+        part("StandRoof", root, PrimitiveMesh::Box,
+             top - s.out * (kRakeDepth * 0.25f) + glm::vec3(0, 3.2f, 0), yaw,
              {len, 0.3f, kRakeDepth * 0.5f + 1.0f}, roofMat);
         // a row of lamps under the roof's front edge, lit in the evening looks
         const glm::vec3 edge = top - s.out * (kRakeDepth * 0.5f + 0.6f) + glm::vec3(0, 2.9f, 0);
@@ -289,32 +318,34 @@ GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
     auto poleMat = material("FloodlightPole", Color(0.55f, 0.57f, 0.62f, 1.0f));
     auto headMat = material("FloodlightHead", Color(1.0f), "Textures/Lamps", glm::vec2(1.0f),
                             look.lampsOn ? "Unlit/Texture" : "Standard");
-    auto glowMat = material("FloodlightGlow", Color(1.0f, 0.96f, 0.85f, 0.8f), "Textures/circle", glm::vec2(1.0f),
-                            "Particles/Additive");
+    auto glowMat = material("FloodlightGlow", Color(1.0f, 0.96f, 0.85f, 0.8f), "Textures/circle",
+                            glm::vec2(1.0f), "Particles/Additive");
     const float reach = kStandGap + kRakeDepth + 2.0f;
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
             const glm::vec3 foot(c.x + sx * (h.x + reach), 0.0f, c.y + sz * (h.y + reach));
             const float height = 34.0f;
-            part("FloodlightPole", root, PrimitiveMesh::Cylinder, foot + glm::vec3(0, height * 0.5f, 0), glm::quat(1, 0, 0, 0),
-                 {0.9f, height * 0.5f, 0.9f}, poleMat);
+            part("FloodlightPole", root, PrimitiveMesh::Cylinder, foot + glm::vec3(0, height * 0.5f, 0),
+                 glm::quat(1, 0, 0, 0), {0.9f, height * 0.5f, 0.9f}, poleMat);
             const glm::vec3 headAt = foot + glm::vec3(0, height, 0);
             const glm::vec3 toCentre = glm::normalize(glm::vec3(c.x, 0.0f, c.y) - headAt);
             const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), toCentre));
             const glm::vec3 up = glm::cross(toCentre, right);
             // the quad's face looks down -z: point local -z at the pitch
             const glm::quat faceRot = glm::quat_cast(glm::mat3(-right, up, -toCentre));
-            part("FloodlightBack", root, PrimitiveMesh::Box, headAt - toCentre * 0.35f, faceRot, {7.0f, 3.6f, 0.5f}, poleMat);
+            part("FloodlightBack", root, PrimitiveMesh::Box, headAt - toCentre * 0.35f, faceRot,
+                 {7.0f, 3.6f, 0.5f}, poleMat);
             part("FloodlightHead", root, PrimitiveMesh::Quad, headAt, faceRot, {6.6f, 3.3f, 1.0f}, headMat);
             if (look.lampsOn)
-                part("FloodlightGlow", root, PrimitiveMesh::Quad, headAt + toCentre * 0.5f, faceRot, {16.0f, 12.0f, 1.0f},
-                     glowMat);
+                part("FloodlightGlow", root, PrimitiveMesh::Quad, headAt + toCentre * 0.5f, faceRot,
+                     {16.0f, 12.0f, 1.0f}, glowMat);
         }
 
     // confetti over the two ends, fired with the cheer
     for (float sz : {-1.0f, 1.0f}) {
         const bool alongX = frame.half.x > frame.half.y && std::abs(frame.centre.y) < 1.0f;
-        const glm::vec3 at = alongX ? glm::vec3(c.x + sz * (h.x - 4.0f), 0.5f, c.y) : glm::vec3(c.x + sz * 8.0f, 0.5f, c.y + h.y - 4.0f);
+        const glm::vec3 at = alongX ? glm::vec3(c.x + sz * (h.x - 4.0f), 0.5f, c.y)
+                                    : glm::vec3(c.x + sz * 8.0f, 0.5f, c.y + h.y - 4.0f);
         auto* go = GameObject::create("Confetti", root);
         go->transform()->setPosition(at);
         go->transform()->setEulerAngles({-90.0f, 0.0f, 0.0f});

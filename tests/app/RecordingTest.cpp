@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> withoutSummary(std::vector<std::string> lines) {
-    std::erase_if(lines, [](const std::string& l) { return l.find("\"event\":\"Summary\"") != std::string::npos; });
+    std::erase_if(lines,
+                  [](const std::string& l) { return l.find("\"event\":\"Summary\"") != std::string::npos; });
     return lines;
 }
 
@@ -47,7 +48,8 @@ TEST(Recording, AWindowSessionReplaysHeadlessToTheSameTrace) {
         app::tracePlatform();
         engine::InputRecorder rec;
         std::string err;
-        ASSERT_TRUE(rec.open(file, {5, "FreeKick", cfg.screenWidth, cfg.screenHeight, app::platformName(), ""}, err))
+        ASSERT_TRUE(
+            rec.open(file, {5, "FreeKick", cfg.screenWidth, cfg.screenHeight, app::platformName(), ""}, err))
             << err;
         e->input().setTap([&rec](const engine::InputEvent& ev) { rec.event(ev); });
         engine::SceneManager::loadScene("FreeKick");
@@ -58,8 +60,13 @@ TEST(Recording, AWindowSessionReplaysHeadlessToTheSameTrace) {
             if (f == 60)
                 e->input().push({K::PointerDown, 0, {640, 78}, "", false, 0});
             if (f > 60 && f <= 72)
-                e->input().push({K::PointerMove, 0, {640.0f + 25.0f * static_cast<float>(f - 60),
-                                                     78.0f + 37.5f * static_cast<float>(f - 60)}, "", false, 0});
+                e->input().push({K::PointerMove,
+                                 0,
+                                 {640.0f + 25.0f * static_cast<float>(f - 60),
+                                  78.0f + 37.5f * static_cast<float>(f - 60)},
+                                 "",
+                                 false,
+                                 0});
             if (f == 73)
                 e->input().push({K::PointerUp, 0, {940, 528}, "", false, 0});
             if (f == 80)

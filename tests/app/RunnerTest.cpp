@@ -1,5 +1,6 @@
-#include "app/Options.h"
 #include "app/Runner.h"
+
+#include "app/Options.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
@@ -12,11 +13,19 @@
 #include <unistd.h>
 
 TEST(Options, UnknownFlagsAndBadValuesAreErrors) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--seconds", "abc"}, {"--fps", "0"}, {"--frames", "-3"}, {"--scene"},
-             {"--seconds", "1e30"}, {"--seconds", "86401"}, {"--at", "1e300"}, {"--frames", "99999999999"},
-             {"--fps", "10", "--frames", "864001"}, {"--headless", "--screenshot", "shot.png"},
-             {"--screenshot", "shot.png", "--headless"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--bogus"},
+                                               {"--seconds", "abc"},
+                                               {"--fps", "0"},
+                                               {"--frames", "-3"},
+                                               {"--scene"},
+                                               {"--seconds", "1e30"},
+                                               {"--seconds", "86401"},
+                                               {"--at", "1e300"},
+                                               {"--frames", "99999999999"},
+                                               {"--fps", "10", "--frames", "864001"},
+                                               {"--headless", "--screenshot", "shot.png"},
+                                               {"--screenshot", "shot.png", "--headless"}}) {
         SCOPED_TRACE(args[0]);
         app::Options o;
         std::string err;
@@ -25,7 +34,8 @@ TEST(Options, UnknownFlagsAndBadValuesAreErrors) {
     }
     app::Options o;
     std::string err;
-    ASSERT_TRUE(app::parseOptions({"--headless", "--scene", "7.SimpleMatchLogic", "--seed", "9", "--trace"}, o, err));
+    ASSERT_TRUE(
+        app::parseOptions({"--headless", "--scene", "7.SimpleMatchLogic", "--seed", "9", "--trace"}, o, err));
     EXPECT_EQ(o.scene, "7.SimpleMatchLogic");
     EXPECT_EQ(o.seed, 9u);
 }
@@ -66,7 +76,8 @@ TEST(Runner, TraceReportsTheSceneLoadAndASummary) {
     o.scene = "Sandbox";
     o.frames = 5;
     o.trace = true;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-run-" + std::to_string(::getpid()))).string();
+    o.dataDir =
+        (std::filesystem::temp_directory_path() / ("topbins-run-" + std::to_string(::getpid()))).string();
     EXPECT_EQ(app::runHeadless(o), 0);
     engine::Trace::setSink(nullptr);
     engine::Trace::setOn(false);

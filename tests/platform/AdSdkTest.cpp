@@ -1,3 +1,5 @@
+#include "platform/ads/AdSdk.h"
+
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -5,14 +7,12 @@
 #include "engine/core/Trace.h"
 #include "engine/ui/Widgets.h"
 #include "platform/Platform.h"
-#include "platform/ads/AdSdk.h"
 #include "platform/ads/Consent.h"
 #include "platform/ads/HouseAdView.h"
 
 #include <algorithm>
-#include <map>
-
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -40,7 +40,8 @@ public:
     void use(const char* json) { platform::Platform::loadText(json, "test"); }
     void initialize() {
         bool done = false;
-        platform::MobileAds::initialize([&](const platform::InitializationStatus* s) { done = s != nullptr; });
+        platform::MobileAds::initialize(
+            [&](const platform::InitializationStatus* s) { done = s != nullptr; });
         simulate(1.0);
         ASSERT_TRUE(done);
     }
@@ -147,8 +148,9 @@ TEST_F(AdSdk, LoadsFailAsConfiguredAndFillFollowsTheSeed) {
         initialize();
         std::string filled;
         for (int i = 0; i < 200; ++i)
-            FullScreenAd::load(AdFormat::Rewarded, kUnit, {},
-                               [&](std::shared_ptr<FullScreenAd> a, const platform::AdError*) { filled += a ? '1' : '0'; });
+            FullScreenAd::load(
+                AdFormat::Rewarded, kUnit, {},
+                [&](std::shared_ptr<FullScreenAd> a, const platform::AdError*) { filled += a ? '1' : '0'; });
         step(2);
         return filled;
     };
@@ -246,10 +248,14 @@ TEST_F(AdSdk, ConsentFormAnswersAndFailures) {
         bool formError;
     };
     const Case cases[] = {
-        {R"({"consent":{"status":"required","answer":"accept"}})", platform::ConsentStatus::Obtained, true, false},
-        {R"({"consent":{"status":"required","answer":"decline"}})", platform::ConsentStatus::Required, true, false},
-        {R"({"consent":{"status":"required","answer":"close"}})", platform::ConsentStatus::Required, true, false},
-        {R"({"consent":{"status":"required","formFails":true}})", platform::ConsentStatus::Required, false, true},
+        {R"({"consent":{"status":"required","answer":"accept"}})", platform::ConsentStatus::Obtained, true,
+         false},
+        {R"({"consent":{"status":"required","answer":"decline"}})", platform::ConsentStatus::Required, true,
+         false},
+        {R"({"consent":{"status":"required","answer":"close"}})", platform::ConsentStatus::Required, true,
+         false},
+        {R"({"consent":{"status":"required","formFails":true}})", platform::ConsentStatus::Required, false,
+         true},
         {R"({})", platform::ConsentStatus::NotRequired, false, false},
     };
     for (const Case& c : cases) {
@@ -257,7 +263,8 @@ TEST_F(AdSdk, ConsentFormAnswersAndFailures) {
         engine::Engine::resetStatics();
         use(c.json);
         bool updated = false;
-        platform::ConsentInformation::update({}, [&](const platform::FormError* e) { updated = e == nullptr; });
+        platform::ConsentInformation::update({},
+                                             [&](const platform::FormError* e) { updated = e == nullptr; });
         simulate(0.5);
         ASSERT_TRUE(updated);
         int dismissed = 0;
@@ -283,7 +290,8 @@ TEST_F(AdSdk, ConsentFormAnswersAndFailures) {
 TEST_F(AdSdk, AConsentUpdateWithoutNetworkFailsAndKeepsTheStatus) {
     use(R"({"network":false,"consent":{"status":"required"}})");
     std::string message;
-    platform::ConsentInformation::update({}, [&](const platform::FormError* e) { message = e ? e->message : ""; });
+    platform::ConsentInformation::update(
+        {}, [&](const platform::FormError* e) { message = e ? e->message : ""; });
     simulate(0.5);
     EXPECT_NE(message.find("No network"), std::string::npos);
     EXPECT_FALSE(platform::ConsentInformation::canRequestAds());
@@ -292,8 +300,9 @@ TEST_F(AdSdk, AConsentUpdateWithoutNetworkFailsAndKeepsTheStatus) {
 TEST_F(AdSdk, UnitIdsHaveTheStandInsForm) {
     EXPECT_TRUE(platform::isValidAdUnit(kUnit));
     EXPECT_TRUE(platform::isValidAdUnit(platform::testAdUnit(AdFormat::Banner)));
-    for (const char* bad : {"", "tb-house-pub-123/1234567890", "tb-house-pub-1234567890123456-1234567890",
-                            "tb-house-pub-12345678901234x6/1234567890", "tb-house-pub-1234567890123456/12345678901"})
+    for (const char* bad :
+         {"", "tb-house-pub-123/1234567890", "tb-house-pub-1234567890123456-1234567890",
+          "tb-house-pub-12345678901234x6/1234567890", "tb-house-pub-1234567890123456/12345678901"})
         EXPECT_FALSE(platform::isValidAdUnit(bad)) << bad;
 }
 

@@ -240,13 +240,9 @@ TEST_F(Outbox, AKilledGameLosesNoLoggedEvent) {
 
 // ---- crash reports ----
 
-[[noreturn]] void throwIt() {
-    throw std::runtime_error("the ball left the universe");
-}
+[[noreturn]] void throwIt() { throw std::runtime_error("the ball left the universe"); }
 // Nothing above catches it (the test framework would catch it in the test body).
-void throwUncaught() noexcept {
-    throwIt();
-}
+void throwUncaught() noexcept { throwIt(); }
 
 struct CrashCase {
     const char* name;

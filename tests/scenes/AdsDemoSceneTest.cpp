@@ -15,8 +15,9 @@ namespace {
 struct DemoRun {
     std::vector<std::string> lines;
     int count(const std::string& part) const {
-        return static_cast<int>(
-            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        }));
     }
 };
 

@@ -1,5 +1,3 @@
-#include "platform/AnalyticsOutbox.h"
-#include "platform/Backend.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
@@ -20,6 +18,8 @@
 #include "game/shot/GoalKeeperHorizontalFly.h"
 #include "game/shot/Shoot.h"
 #include "game/shot/Wall.h"
+#include "platform/AnalyticsOutbox.h"
+#include "platform/Backend.h"
 #include "scenes/Duel.h"
 
 #include <filesystem>
@@ -155,7 +155,8 @@ TEST_F(DuelScene, ArrowKeysPressTheKeeperButtonsOnlyOnTheComputersTurn) {
         EXPECT_EQ(engine::Input::touchCount(), 0);
         const float x2 = GoalKeeper::share->transform()->position().x;
         seconds(0.3);
-        EXPECT_NEAR(GoalKeeper::share->transform()->position().x, x2, 0.05f) << "no finger down: the keeper stops";
+        EXPECT_NEAR(GoalKeeper::share->transform()->position().x, x2, 0.05f)
+            << "no finger down: the keeper stops";
     }
 }
 
@@ -167,7 +168,8 @@ TEST_F(DuelScene, RestartButtonStartsAFreshDuelWithoutPayingTheOldOneAgain) {
     EXPECT_EQ(find("TextResult")->getComponent<engine::Text>()->text, "You Won");
     EXPECT_EQ(engine::Prefs::getInt(keys::TotalCOins), 50);
     EXPECT_EQ(StaticValues::SelectTeamManager::myIndex, 2);
-    EXPECT_FALSE(find("KeeperButtons")->activeSelf()) << "the duel ended on the computer's shot; no keeping now";
+    EXPECT_FALSE(find("KeeperButtons")->activeSelf())
+        << "the duel ended on the computer's shot; no keeping now";
 
     find("RestartButton")->getComponent<engine::Button>()->click();
     step(3); // the reload
@@ -192,7 +194,8 @@ TEST_F(DuelScene, ScoreSurvivesAReloadOfTheScene) {
     EXPECT_EQ(find("CountGoalMe")->getComponent<engine::Text>()->text, "1");
     EXPECT_EQ(find("CountGoalAI")->getComponent<engine::Text>()->text, "1");
     EXPECT_EQ(find("MyCircle1")->getComponent<engine::RawImage>()->materialColor, SimpleMatchLogic::kRed);
-    EXPECT_EQ(find("EnemyCircle0")->getComponent<engine::RawImage>()->materialColor, SimpleMatchLogic::kGreen);
+    EXPECT_EQ(find("EnemyCircle0")->getComponent<engine::RawImage>()->materialColor,
+              SimpleMatchLogic::kGreen);
 }
 
 TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
@@ -214,7 +217,8 @@ TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
     engine::Prefs::setBackend(nullptr);
 
     auto count = [&](const std::string& needle) {
-        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(needle) != std::string::npos; });
     };
     EXPECT_EQ(count("\"event\":\"DuelScore\""), 10);
     EXPECT_EQ(count("\"event\":\"DuelResult\",\"result\":\"You Won\""), 1);

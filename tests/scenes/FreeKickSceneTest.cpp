@@ -1,15 +1,15 @@
+#include "../game/shot/ShotWorld.h"
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/core/Application.h"
 #include "game/shot/CameraManager.h"
 #include "game/shot/DemoShoot.h"
 #include "game/shot/GoalDetermine.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/Shoot.h"
 #include "game/shot/Wall.h"
-#include "../game/shot/ShotWorld.h"
 #include "support/GoldenTrace.h"
 #include "support/HeadlessRun.h"
 
@@ -173,7 +173,8 @@ TEST(FreeKickScene, TheDemoResetPutsEveryPieceBackForTheNextShot) {
         EXPECT_FALSE(judge->_goalCheck);
         EXPECT_EQ(gk->_isTouchedTheBall, 1);
         EXPECT_TRUE(gk->_isJumped) << "no dive until the next kick";
-        const game::CameraPose pose = game::shotCameraPose(ball, cm->cameraMainDistanceToBall, cm->cameraMainY);
+        const game::CameraPose pose =
+            game::shotCameraPose(ball, cm->cameraMainDistanceToBall, cm->cameraMainY);
         EXPECT_NEAR(glm::distance(cm->_cameraMain->transform()->position(), pose.position), 0.0f, 1e-4f);
         EXPECT_EQ(wall->IsWall(), c.wallKick);
         int shown = 0;

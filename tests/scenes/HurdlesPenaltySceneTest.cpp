@@ -2,11 +2,11 @@
 #include "app/Runner.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/Figure.h"
@@ -47,7 +47,8 @@ std::vector<nlohmann::json> runScene(const std::string& scene, const std::string
     o.trace = true;
     if (!input.empty())
         o.input = input.front() == '/' ? input : std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-hp-" + std::to_string(::getpid()))).string();
+    o.dataDir =
+        (std::filesystem::temp_directory_path() / ("topbins-hp-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(o.dataDir);
     EXPECT_EQ(app::runHeadless(o), 0);
     engine::Trace::setSink(nullptr);
@@ -177,7 +178,8 @@ TEST(HurdleScene, EveryLevelGetsHarderThanTheOneBefore) {
         EXPECT_LE(b.spot.y, a.spot.y);
         EXPECT_LE(sizeB, sizeA);
         EXPECT_GE(b.keeperRate, a.keeperRate);
-        EXPECT_GE(b.walls.size() + static_cast<std::size_t>(b.randomWalls), a.walls.size() + static_cast<std::size_t>(a.randomWalls));
+        EXPECT_GE(b.walls.size() + static_cast<std::size_t>(b.randomWalls),
+                  a.walls.size() + static_cast<std::size_t>(a.randomWalls));
         EXPECT_TRUE(b.spot.y < a.spot.y || sizeB < sizeA || b.keeperRate > a.keeperRate);
         // Five shots can always reach the requirement.
         int best = 0;
@@ -279,7 +281,8 @@ TEST(PenaltyScene, TheFlickHintKeyIsWrittenOnceAfterTheFirstKick) {
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->activeSelf());
     engine::Trace::setOn(true);
-    engine::Trace::setSink([&](const std::string& l) { writes += l.find("\"PrefSet\"") != std::string::npos; });
+    engine::Trace::setSink(
+        [&](const std::string& l) { writes += l.find("\"PrefSet\"") != std::string::npos; });
     kick->Mykick();
     w.seconds(0.6);
     engine::Trace::setSink(nullptr);
@@ -339,7 +342,8 @@ TEST(KeeperRecorder, TheArmBonesAreRecordedInTheScenesAndComeBackInTheReplay) {
     auto* fig = rec->getComponent<engine::Figure>();
     ASSERT_NE(fig, nullptr);
     ASSERT_NE(fig->pose(), nullptr);
-    EXPECT_GT(std::abs(glm::dot((*fig->pose())[engine::HumanBone::LeftUpperArm], upper->localRotation())), 0.9999f);
+    EXPECT_GT(std::abs(glm::dot((*fig->pose())[engine::HumanBone::LeftUpperArm], upper->localRotation())),
+              0.9999f);
 }
 
 TEST(HurdleScene, TheNextLevelButtonPastTheTenthPlaysOneRandomLayoutForTheWholeLevel) {
@@ -374,13 +378,14 @@ TEST(HurdleScene, TheNextLevelButtonPastTheTenthPlaysOneRandomLayoutForTheWholeL
 
 TEST(LevelMenu, LockedLevelsTakeNoTapLevelOneStartsAndTheCloseButtonHidesTheMenu) {
     const std::string file =
-        (std::filesystem::temp_directory_path() / ("topbins-menu-" + std::to_string(::getpid()) + ".input")).string();
+        (std::filesystem::temp_directory_path() / ("topbins-menu-" + std::to_string(::getpid()) + ".input"))
+            .string();
     {
         std::ofstream f(file);
         f << "0.3 click LevelsButton\n"
-             "0.6 click LevelButton3\n"  // locked: the tap lands on its lock
+             "0.6 click LevelButton3\n" // locked: the tap lands on its lock
              "0.9 click LevelMenuClose\n"
-             "1.2 click LevelButton1\n"  // the menu is closed: nothing there to tap
+             "1.2 click LevelButton1\n" // the menu is closed: nothing there to tap
              "1.5 click LevelsButton\n"
              "1.8 click LevelButton1\n";
     }

@@ -55,7 +55,8 @@ std::vector<std::string> field(const std::vector<nlohmann::json>& lines, const s
 TEST(ShotVerdictText, NamesTheAreaOfAGoalAndWhatStoppedAMiss) {
     using game::Area;
     scenes::ShotHistory plain;
-    scenes::ShotHistory keeper = plain, wall = plain, post = plain, over = plain, wide = plain, short_ = plain;
+    scenes::ShotHistory keeper = plain, wall = plain, post = plain, over = plain, wide = plain,
+                        short_ = plain;
     keeper.keeperTouched = true;
     keeper.wallTouched = true; // the keeper's touch is the last word
     wall.wallTouched = true;
@@ -120,7 +121,8 @@ protected:
 };
 
 TEST_F(StadiumFixture, TheShopsChoiceSelectsTheLookAndAnUnknownOneFallsBackToTheDay) {
-    for (const auto& [num, want] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}}) {
+    for (const auto& [num, want] :
+         std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}}) {
         game::StaticValues::StadiumManager::StadiumNum = num;
         EXPECT_EQ(scenes::chosenStadiumLook(), want) << "StadiumNum " << num;
     }
@@ -130,7 +132,8 @@ TEST_F(StadiumFixture, TheShopsChoiceSelectsTheLookAndAnUnknownOneFallsBackToThe
 }
 
 TEST_F(StadiumFixture, TheCrowdJumpsOnAGoalOnlyAndSettlesBackWithoutAnythingToCollideWith) {
-    engine::GameObject* root = scenes::buildStadium(scenes::setPieceStadiumFrame(), static_cast<int>(scenes::StadiumLook::Night));
+    engine::GameObject* root =
+        scenes::buildStadium(scenes::setPieceStadiumFrame(), static_cast<int>(scenes::StadiumLook::Night));
     engine_->frame(1.0f / 60.0f);
     // the night look darkened the sky
     EXPECT_LT(engine::RenderSettings::skyboxColor.b, 0.3f);

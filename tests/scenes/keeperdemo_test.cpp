@@ -68,7 +68,8 @@ private:
 
 TEST(KeeperDemo, ASeededMinuteOfComputerShotsEndsEveryShotInExactlyOneVerdict) {
     std::uint64_t hashA = 0, hashB = 0;
-    const auto lines = testsupport::runTracedScene(scenes::kKeeperDemoSceneName, "keeper-demo.input", 7, 60.0, &hashA);
+    const auto lines =
+        testsupport::runTracedScene(scenes::kKeeperDemoSceneName, "keeper-demo.input", 7, 60.0, &hashA);
     int shots = 0, verdicts = 0;
     bool live = false;
     bool playerKeeps = false;

@@ -16,7 +16,9 @@
 
 namespace testsupport {
 
-inline std::string goldenTracePath() { return std::string(TOPBINS_SOURCE_DIR) + "/tests/support/golden_traces.txt"; }
+inline std::string goldenTracePath() {
+    return std::string(TOPBINS_SOURCE_DIR) + "/tests/support/golden_traces.txt";
+}
 
 inline std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> readGoldenTraces() {
     std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> out;
@@ -38,7 +40,8 @@ inline void writeGoldenTrace(const std::string& name, std::uint64_t hash, std::u
     auto all = readGoldenTraces();
     all[name] = {hash, lines};
     std::ofstream out(goldenTracePath(), std::ios::trunc);
-    out << "# Trace hashes of seeded headless runs: <name> <hash> <lines> (see tests/support/GoldenTrace.h).\n";
+    out << "# Trace hashes of seeded headless runs: <name> <hash> <lines> (see "
+           "tests/support/GoldenTrace.h).\n";
     for (const auto& [n, v] : all)
         out << n << ' ' << v.first << ' ' << v.second << '\n';
 }

@@ -30,7 +30,8 @@ inline std::vector<nlohmann::json> runTracedScene(const std::string& scene, cons
     o.trace = true;
     if (!input.empty())
         o.input = std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("topbins-run-" + std::to_string(::getpid()))).string();
+    o.dataDir =
+        (std::filesystem::temp_directory_path() / ("topbins-run-" + std::to_string(::getpid()))).string();
     app::RunTotals totals;
     EXPECT_EQ(app::runHeadless(o, &totals), 0);
     if (hash)

@@ -1,5 +1,6 @@
-#include "EngineFixture.h"
 #include "engine/core/Assert.h"
+
+#include "EngineFixture.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 

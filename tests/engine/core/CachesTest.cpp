@@ -68,22 +68,52 @@ TEST_F(TransformCache, ChildrenFollowEveryKindOfChangeAboveThem) {
     Transform* m = mid->transform();
     Transform* l = leaf->transform();
     const std::vector<Change> changes = {
-        {"root position", [&] { r->setPosition({10, 0, -4}); }},
+        {"root position",
+         [&] {
+             r->setPosition({10, 0, -4});
+         }},
         {"root local rotation", [&] { r->setLocalRotation(glm::angleAxis(0.7f, glm::vec3(0, 1, 0))); }},
-        {"root euler angles", [&] { r->setLocalEulerAngles({10, 45, 5}); }},
-        {"root rotate", [&] { r->rotate({0, 30, 0}); }},
-        {"root scale", [&] { r->setLocalScale({2, 2, 2}); }},
-        {"root look at", [&] { r->lookAt({3, 1, 8}); }},
-        {"mid local position", [&] { m->setLocalPosition({-1, 0, 4}); }},
+        {"root euler angles",
+         [&] {
+             r->setLocalEulerAngles({10, 45, 5});
+         }},
+        {"root rotate",
+         [&] {
+             r->rotate({0, 30, 0});
+         }},
+        {"root scale",
+         [&] {
+             r->setLocalScale({2, 2, 2});
+         }},
+        {"root look at",
+         [&] {
+             r->lookAt({3, 1, 8});
+         }},
+        {"mid local position",
+         [&] {
+             m->setLocalPosition({-1, 0, 4});
+         }},
         {"mid world rotation",
          [&] { m->setRotation(glm::angleAxis(-1.1f, glm::normalize(glm::vec3(1, 1, 0)))); }},
-        {"mid non-uniform scale", [&] { m->setLocalScale({1, 0.5f, 3}); }},
-        {"leaf world position", [&] { l->setPosition({2, 2, 2}); }},
+        {"mid non-uniform scale",
+         [&] {
+             m->setLocalScale({1, 0.5f, 3});
+         }},
+        {"leaf world position",
+         [&] {
+             l->setPosition({2, 2, 2});
+         }},
         {"mid moves to another parent", [&] { m->setParent(other->transform(), true); }},
-        {"that parent moves", [&] { other->transform()->setPosition({0, 7, 0}); }},
+        {"that parent moves",
+         [&] {
+             other->transform()->setPosition({0, 7, 0});
+         }},
         {"mid back to a root, world pose kept", [&] { m->setParent(nullptr, false); }},
         {"mid under the leafless root again", [&] { m->setParent(r, true); }},
-        {"root moves again", [&] { r->translate({0, -3, 1}); }},
+        {"root moves again",
+         [&] {
+             r->translate({0, -3, 1});
+         }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);

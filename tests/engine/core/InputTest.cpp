@@ -1,5 +1,6 @@
-#include "EngineFixture.h"
 #include "engine/core/Input.h"
+
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -18,11 +19,11 @@ TEST(ScriptedInput, MalformedLinesNameTheFileAndLine) {
         {"0 move 1\n", "demo.input:1:"},
         {"0 key space sideways\n", "demo.input:1:"},
         {"0 axis \"Joystick Move X\n", "demo.input:1:"},
-        {"0 up\n86400.5 up\n", "demo.input:2:"},          // beyond a day
-        {"1e300 up\n", "demo.input:1:"},                   // would not fit a frame count
-        {"0 down 1e30 5\n", "demo.input:1:"},              // off any screen (and any float)
+        {"0 up\n86400.5 up\n", "demo.input:2:"}, // beyond a day
+        {"1e300 up\n", "demo.input:1:"},         // would not fit a frame count
+        {"0 down 1e30 5\n", "demo.input:1:"},    // off any screen (and any float)
         {"0 axis X -1e39\n", "demo.input:1:"},
-        {"0 frame 2\n", "demo.input:1:"},                  // a frame is at most a second
+        {"0 frame 2\n", "demo.input:1:"}, // a frame is at most a second
         {"0 pad leftx 3\n", "demo.input:1:"},
         {"0 padbutton a sideways\n", "demo.input:1:"},
     };
@@ -157,7 +158,8 @@ TEST(ScriptedInput, ClickTapsTheResolvedPointAndReleasesATenthLater) {
 }
 
 TEST(ScriptedInput, EmptyNamesAreMalformed) {
-    for (const char* text : {"0 click \"\"\n", "0 key \"\" down\n", "0 button \"\" up\n", "0 axis \"\" 1\n"}) {
+    for (const char* text :
+         {"0 click \"\"\n", "0 key \"\" down\n", "0 button \"\" up\n", "0 axis \"\" 1\n"}) {
         SCOPED_TRACE(text);
         std::string err;
         EXPECT_FALSE(ScriptedInput::parse(text, "names.input", err).has_value());
@@ -168,7 +170,8 @@ TEST(ScriptedInput, EmptyNamesAreMalformed) {
 TEST(ScriptedInput, KeyNamesMatchWhateverTheirCaseInAFileAnyEditorWrote) {
     CoreFixture fx;
     std::string err;
-    auto s = ScriptedInput::parse("\xEF\xBB\xBF# saved with a byte-order mark\r\n0 key Space down\r\n", "t", err);
+    auto s =
+        ScriptedInput::parse("\xEF\xBB\xBF# saved with a byte-order mark\r\n0 key Space down\r\n", "t", err);
     ASSERT_TRUE(s) << err;
     fx.engine().setScript(std::move(s));
     fx.step();
@@ -266,9 +269,11 @@ TEST(ScriptedInput, AWaitThatTimesOutIsAnErrorWithItsLineAndDropsTheRest) {
         pressed = pressed || Input::keyDown("space");
     }
     ASSERT_TRUE(fx.engine().script()->failed());
-    EXPECT_EQ(fx.engine().script()->error().rfind("demo.input:2: wait Missing", 0), 0u) << fx.engine().script()->error();
+    EXPECT_EQ(fx.engine().script()->error().rfind("demo.input:2: wait Missing", 0), 0u)
+        << fx.engine().script()->error();
     EXPECT_FALSE(pressed);
-    for (const char* bad : {"0 wait\n", "0 wait A 0\n", "0 wait A -1\n", "0 wait A soon\n", "0 wait A 1 2\n"}) {
+    for (const char* bad :
+         {"0 wait\n", "0 wait A 0\n", "0 wait A -1\n", "0 wait A soon\n", "0 wait A 1 2\n"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ScriptedInput::parse(bad, "t", err).has_value());
     }
@@ -280,7 +285,8 @@ TEST(ScriptedInput, AClickReleasesOnTimeEvenWhenTheNextLineWaitsForWhatItOpens) 
     auto s = ScriptedInput::parse("0.5 click Open\n0.6 wait Opened 5\n", "t", err);
     ASSERT_TRUE(s) << err;
     fx.engine().setScript(std::move(s));
-    fx.engine().setClickResolver([](std::string_view) -> std::optional<glm::vec2> { return glm::vec2(10, 10); });
+    fx.engine().setClickResolver(
+        [](std::string_view) -> std::optional<glm::vec2> { return glm::vec2(10, 10); });
     bool opened = false;
     fx.engine().setReadyResolver([&](std::string_view) { return opened; });
     for (int f = 1; f <= 90; ++f) {

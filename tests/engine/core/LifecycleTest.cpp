@@ -76,9 +76,9 @@ TEST_F(LifecycleTest, FrameRunsTheStagesInTheDocumentedOrder) {
     probe->startRoutine(probe->endOfFrameLoop());
     log.calls.clear();
     fx.step(1, 0.02f);
-    const std::vector<std::string> expected = {"sys.input", "a.fixed",  "sys.fixed",  "a.update",
-                                               "sys.update", "routine.frame", "sys.animate", "a.late",
-                                               "sys.ik",     "sys.render", "routine.endOfFrame", "sys.end"};
+    const std::vector<std::string> expected = {
+        "sys.input",   "a.fixed", "sys.fixed", "a.update",   "sys.update",         "routine.frame",
+        "sys.animate", "a.late",  "sys.ik",    "sys.render", "routine.endOfFrame", "sys.end"};
     EXPECT_EQ(log.calls, expected);
 }
 

@@ -42,7 +42,8 @@ struct Lines {
 
 void sql(sqlite3* db, const std::string& s) {
     char* err = nullptr;
-    ASSERT_EQ(sqlite3_exec(db, s.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << " in " << s;
+    ASSERT_EQ(sqlite3_exec(db, s.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+        << (err ? err : "") << " in " << s;
 }
 
 // A store made by hand with the table an older build used (no NOT NULL on kind).
@@ -59,7 +60,8 @@ long long asideRows(const std::string& path, const std::string& key) {
     sqlite3_open(path.c_str(), &db);
     sqlite3_stmt* st = nullptr;
     long long n = -1;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs_aside WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs_aside WHERE key = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
         sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW)
             n = sqlite3_column_int64(st, 0);
@@ -104,23 +106,28 @@ TEST_P(StoredRows, ABadRowReadsAsTheDefaultAndIsKeptAsideWhenReplaced) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prefs, StoredRows,
-    ::testing::Values(RowCase{"null_kind", "NULL, 5", RowCase::Int}, RowCase{"null_kind_string", "NULL, 'x'", RowCase::String},
-                      RowCase{"kind_not_text", "5, 5", RowCase::Int}, RowCase{"unknown_kind", "'double', 5", RowCase::Int},
-                      RowCase{"int_as_text", "'int', 'five'", RowCase::Int},
-                      RowCase{"int_beyond_range", "'int', 3000000000", RowCase::Int},
-                      RowCase{"int_as_real", "'int', 2.5", RowCase::Int}, RowCase{"int_null", "'int', NULL", RowCase::Int},
-                      RowCase{"float_beyond_range", "'float', 1e300", RowCase::Float},
-                      RowCase{"float_as_text", "'float', 'x'", RowCase::Float},
-                      RowCase{"string_as_number", "'string', 12", RowCase::String}),
-    [](const ::testing::TestParamInfo<RowCase>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Prefs, StoredRows,
+                         ::testing::Values(RowCase{"null_kind", "NULL, 5", RowCase::Int},
+                                           RowCase{"null_kind_string", "NULL, 'x'", RowCase::String},
+                                           RowCase{"kind_not_text", "5, 5", RowCase::Int},
+                                           RowCase{"unknown_kind", "'double', 5", RowCase::Int},
+                                           RowCase{"int_as_text", "'int', 'five'", RowCase::Int},
+                                           RowCase{"int_beyond_range", "'int', 3000000000", RowCase::Int},
+                                           RowCase{"int_as_real", "'int', 2.5", RowCase::Int},
+                                           RowCase{"int_null", "'int', NULL", RowCase::Int},
+                                           RowCase{"float_beyond_range", "'float', 1e300", RowCase::Float},
+                                           RowCase{"float_as_text", "'float', 'x'", RowCase::Float},
+                                           RowCase{"string_as_number", "'string', 12", RowCase::String}),
+                         [](const ::testing::TestParamInfo<RowCase>& p) {
+                             return std::string(p.param.what);
+                         });
 
 TEST(PrefsRows, GoodRowsOfEveryKindPassTheirCheck) {
     std::string why;
     EXPECT_EQ(checkStoredPref(StoredPref::of(-5), why), PrefValue(-5));
     EXPECT_EQ(checkStoredPref(StoredPref::of(0.25f), why), PrefValue(0.25f));
-    EXPECT_EQ(checkStoredPref(StoredPref::of(std::string("a\0b", 3)), why), PrefValue(std::string("a\0b", 3)));
+    EXPECT_EQ(checkStoredPref(StoredPref::of(std::string("a\0b", 3)), why),
+              PrefValue(std::string("a\0b", 3)));
     StoredPref wholeFloat;
     wholeFloat.kind = "float";
     wholeFloat.type = StoredPref::Type::Integer;
@@ -144,9 +151,13 @@ TEST(PrefsRows, ANonFiniteFloatIsRefusedAndNeverBlocksLaterWrites) {
     StoredPref nan = StoredPref::of(1.0f);
     nan.real = std::nan("");
     std::optional<StoredPref> out;
-    EXPECT_EQ(Prefs::backend().update("raw", [nan](const std::optional<StoredPref>&, std::string&) {
-        return std::optional<StoredPref>(nan);
-    }, out), PrefWrite::Done) << "even a raw NaN row is stored";
+    EXPECT_EQ(
+        Prefs::backend().update(
+            "raw",
+            [nan](const std::optional<StoredPref>&, std::string&) { return std::optional<StoredPref>(nan); },
+            out),
+        PrefWrite::Done)
+        << "even a raw NaN row is stored";
     Prefs::setBackend(nullptr);
     fs::remove_all(dir);
 }
@@ -180,8 +191,8 @@ TEST(PrefsDamage, AnIndexThatLostAKeyIsRebuiltAndTheValueReadsAgain) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index' AND tbl_name='prefs'", -1, &st,
-                           nullptr);
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index' AND tbl_name='prefs'",
+                           -1, &st, nullptr);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
         root = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
@@ -191,7 +202,8 @@ TEST(PrefsDamage, AnIndexThatLostAKeyIsRebuiltAndTheValueReadsAgain) {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    ASSERT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0) << "everything is in the main file";
+    ASSERT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0)
+        << "everything is in the main file";
     {
         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
         std::string page(static_cast<std::size_t>(pageSize), '\0');

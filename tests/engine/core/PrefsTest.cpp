@@ -1,5 +1,6 @@
-#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+
+#include "engine/core/Log.h"
 
 #include <csignal>
 #include <filesystem>
@@ -139,7 +140,8 @@ TEST(Prefs, KilledWriterLosesNoCommittedWrite) {
         if (!store)
             ::_exit(3);
         for (int i = 1;; ++i) {
-            if (!store->set("TotalCOins", PrefValue(i)) || !store->set("last-string", PrefValue(std::to_string(i))))
+            if (!store->set("TotalCOins", PrefValue(i)) ||
+                !store->set("last-string", PrefValue(std::to_string(i))))
                 ::_exit(4);
             if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i))
                 ::_exit(5);

@@ -9,7 +9,8 @@
 using namespace engine;
 
 TEST(Resources, RefusesPathsThatLeaveTheAssetFolders) {
-    for (const char* bad : {"/etc/passwd", "../secret", "Teams/../../x", "Teams/..", "", "C:\\x", "a\\..\\b"}) {
+    for (const char* bad :
+         {"/etc/passwd", "../secret", "Teams/../../x", "Teams/..", "", "C:\\x", "a\\..\\b"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Resources::isSafePath(bad));
         EXPECT_TRUE(Resources::loadText(bad).empty());

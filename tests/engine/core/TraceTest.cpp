@@ -40,8 +40,10 @@ TEST_F(TraceLines, EveryLineIsOneJsonObjectWithTheClocksFirst) {
     std::vector<std::string> keys;
     for (auto &[k, v] : j.items())
         keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"t", "rt", "frame", "event", "name", "speed", "turn", "ballScreen"}));
-    EXPECT_EQ(j["ballScreen"], nlohmann::ordered_json::parse("[640.0, 96.5]")) << "a point is a two-number array";
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"t", "rt", "frame", "event", "name", "speed", "turn", "ballScreen"}));
+    EXPECT_EQ(j["ballScreen"], nlohmann::ordered_json::parse("[640.0, 96.5]"))
+        << "a point is a two-number array";
     EXPECT_NEAR(j["t"].get<double>(), 1.5 / 60.0, 1e-6) << "t is the scaled game clock";
     EXPECT_NEAR(j["rt"].get<double>(), 3.0 / 60.0, 1e-6);
     EXPECT_EQ(j["frame"], 3);

@@ -189,11 +189,12 @@ TEST_F(HandGoals, WeightPullsPartWayAndZeroLeavesThePose) {
 class FigureLooks : public ::testing::Test {
 protected:
     FigureLooks() { figure_ = engine::GameObject::create("WallMan")->addComponent<engine::Figure>(); }
-    static constexpr engine::FigurePart kParts[] = {engine::FigurePart::Skin,  engine::FigurePart::Shirt,
+    static constexpr engine::FigurePart kParts[] = {engine::FigurePart::Skin,   engine::FigurePart::Shirt,
                                                     engine::FigurePart::Shorts, engine::FigurePart::Socks,
-                                                    engine::FigurePart::Boots, engine::FigurePart::Hair};
+                                                    engine::FigurePart::Boots,  engine::FigurePart::Hair};
     static bool wearsKit(engine::FigurePart p) {
-        return p == engine::FigurePart::Shirt || p == engine::FigurePart::Shorts || p == engine::FigurePart::Socks;
+        return p == engine::FigurePart::Shirt || p == engine::FigurePart::Shorts ||
+               p == engine::FigurePart::Socks;
     }
     testsupport::CoreFixture fx_;
     engine::Figure* figure_ = nullptr;
@@ -209,8 +210,8 @@ TEST_F(FigureLooks, OpaqueKitsStayOpaqueAndSeeThroughPartsGoToTheBlendedPass) {
         EXPECT_EQ(look.color, wearsKit(p) ? glm::vec4(1.0f) : glm::vec4(figure_->partColor(p)));
     }
     // the rear view fades the whole wall man, kit texture included
-    for (engine::Color* c : {&figure_->shirtColor, &figure_->shortsColor, &figure_->socksColor, &figure_->skinColor,
-                             &figure_->bootsColor, &figure_->hairColor})
+    for (engine::Color* c : {&figure_->shirtColor, &figure_->shortsColor, &figure_->socksColor,
+                             &figure_->skinColor, &figure_->bootsColor, &figure_->hairColor})
         c->a = 0.4f;
     for (engine::FigurePart p : kParts) {
         SCOPED_TRACE(static_cast<int>(p));

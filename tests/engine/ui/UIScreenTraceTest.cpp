@@ -1,5 +1,4 @@
 #include "UIFixture.h"
-
 #include "engine/core/Trace.h"
 
 #include <nlohmann/json.hpp>

@@ -43,8 +43,8 @@ TEST_F(Ads, LowRamAndFreeMemoryAtTheirBoundaries) {
         int ramMB, freeMB;
         bool lowRam, enough;
     };
-    for (const Case c : {Case{1024, 200, true, true}, Case{1024, 199, true, false}, Case{1025, 300, false, true},
-                         Case{1025, 299, false, false}}) {
+    for (const Case c : {Case{1024, 200, true, true}, Case{1024, 199, true, false},
+                         Case{1025, 300, false, true}, Case{1025, 299, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.ramMB << " MB, " << c.freeMB << " free");
         const std::string json = "{\"device\":{\"ramMB\":" + std::to_string(c.ramMB) +
                                  ",\"freeMB\":" + std::to_string(c.freeMB) + "}}";

@@ -25,10 +25,11 @@ TEST_F(Banners, BackgroundBandFollowsTheBannerAtEachPosition) {
         engine::Rect want;
     };
     // A 100 x 50 pixel banner at 480 dpi is 50 x 25 units of a 240-dpi screen.
-    for (const Case c : {Case{AdPosition::Bottom, {500, 1880, 80, 40}}, Case{AdPosition::Top, {500, 0, 80, 40}},
-                         Case{AdPosition::TopLeft, {0, 0, 80, 40}}, Case{AdPosition::TopRight, {1000, 0, 80, 40}},
-                         Case{AdPosition::BottomLeft, {0, 1880, 80, 40}},
-                         Case{AdPosition::BottomRight, {1000, 1880, 80, 40}}}) {
+    for (const Case c :
+         {Case{AdPosition::Bottom, {500, 1880, 80, 40}}, Case{AdPosition::Top, {500, 0, 80, 40}},
+          Case{AdPosition::TopLeft, {0, 0, 80, 40}}, Case{AdPosition::TopRight, {1000, 0, 80, 40}},
+          Case{AdPosition::BottomLeft, {0, 1880, 80, 40}},
+          Case{AdPosition::BottomRight, {1000, 1880, 80, 40}}}) {
         SCOPED_TRACE(platform::adPositionName(c.pos));
         b._BannerPostions = c.pos;
         b.recomputeBackground(100.0f, 50.0f);
@@ -55,7 +56,7 @@ TEST_F(Banners, ShowBeforeAnyRequestLoadsAndTheSdkShowsTheLoadedView) {
     ASSERT_NE(b._bannerView, nullptr);
     EXPECT_TRUE(b.isAdLoading);
     EXPECT_FALSE(b.isBannerShow);
-    ads().ShowBanner(); // still loading: waits
+    ads().ShowBanner();                                          // still loading: waits
     EXPECT_EQ(logCount("Banner is loading, please wait..."), 0); // a view exists: it is shown
     simulate(1.0);
     EXPECT_TRUE(b._bannerView->onScreen());
@@ -95,8 +96,8 @@ TEST_F(Banners, AFailedLoadIsNotRetriedByItself) {
 
 TEST_F(Banners, InvalidRevenueIsLoggedAndIgnored) {
     make("{}");
-    for (const platform::AdValue& v : {platform::AdValue{0, "USD"}, platform::AdValue{1500, ""},
-                                      platform::AdValue{-5, "EUR"}}) {
+    for (const platform::AdValue& v :
+         {platform::AdValue{0, "USD"}, platform::AdValue{1500, ""}, platform::AdValue{-5, "EUR"}}) {
         logs.clear();
         EXPECT_FALSE(game::validateAdRevenue(v));
         EXPECT_EQ(logCount("Invalid ad revenue data: revenue = "), 1);
@@ -135,7 +136,7 @@ TEST_F(Banners, NativeOverlayRendersHiddenAtTheScreensScaleAndShowsOnRequest) {
     engine::Screen::setSize(1080, 2340);
     step();
     game::NativeOverlayAdController& n = *ads().nativeOverlayAd;
-    EXPECT_EQ(n.renderSize().width, 945);  // floor(540 x 1.75)
+    EXPECT_EQ(n.renderSize().width, 945);   // floor(540 x 1.75)
     EXPECT_EQ(n.renderSize().height, 3685); // floor(2106 x 1.75)
     make(R"({"display":{"dpi":0}})");
     engine::Screen::setSize(1000, 500);

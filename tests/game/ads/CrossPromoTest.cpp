@@ -1,6 +1,7 @@
+#include "game/ads/CrossPromo.h"
+
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsWorld.h"
-#include "game/ads/CrossPromo.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST_F(CrossPromo, TheStripCyclesInStoredOrderOnTheRealClockAndOpensTheShownGame
     auto& d = game::RemoteConfigAdsData::shared();
     keepOnly(d.bannerCpData, 3);
     d.bannerCpData[2].ADPackageName = "com.topbins.promo.a b&c"; // a store id that needs encoding
-    engine::Time::setTimeScale(0.0f); // a paused game does not stop the rotation
+    engine::Time::setTimeScale(0.0f);                            // a paused game does not stop the rotation
     ads()._CPBannerAd->setActive(true);
     auto* cp = ads()._CPBannerAd->getComponent<game::BannerCp>();
     std::vector<int> seen;

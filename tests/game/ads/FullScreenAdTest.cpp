@@ -71,12 +71,14 @@ TEST_F(FullScreen, AVideoThatFailsOrIsRefusedPaysNothing) {
     ads().RequestRewardBasedVideo();
     simulate(1.0);
     ASSERT_TRUE(pressRewardButton(ads(), paid));
-    game::RemoteConfigAdsData::shared().admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::Rewarded)].isUsed =
-        false;
+    game::RemoteConfigAdsData::shared()
+        .admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::Rewarded)]
+        .isUsed = false;
     simulate(3.5);
     EXPECT_FALSE(up(ads()._RewardedLoading));
-    game::RemoteConfigAdsData::shared().admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::Rewarded)].isUsed =
-        true;
+    game::RemoteConfigAdsData::shared()
+        .admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::Rewarded)]
+        .isUsed = true;
     ads().ShowRewaredVideo();
     simulate(8.0);
     EXPECT_EQ(adOps("rewarded", "reward"), 1);
@@ -110,8 +112,9 @@ TEST_F(FullScreen, TheFirstAppOpenAdShowsBehindItsLoadingScreenUnlessTheSwitchIs
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         make(R"({"ads":{"durationS":2}})");
-        game::RemoteConfigAdsData::shared().admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::OpenApp)].isUsed =
-            on;
+        game::RemoteConfigAdsData::shared()
+            .admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::OpenApp)]
+            .isUsed = on;
         startAds(1.6);
         EXPECT_EQ(adOps("appOpen", "loaded"), 1);
         EXPECT_EQ(up(ads()._OpenAppLoadingScreen), on);
@@ -141,11 +144,13 @@ TEST_F(FullScreen, AReturnFromTheBackgroundShowsAnAppOpenAdUnlessAnOverlayIsUp) 
 
 TEST_F(FullScreen, AnExpiredAppOpenAdIsNotShownAtOnceButTheRetryShowsIt) {
     make(R"({"ads":{"durationS":1}})");
-    game::RemoteConfigAdsData::shared().admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::OpenApp)].isUsed =
-        false;
+    game::RemoteConfigAdsData::shared()
+        .admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::OpenApp)]
+        .isUsed = false;
     startAds(2.0); // loaded, not shown (switch off)
-    game::RemoteConfigAdsData::shared().admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::OpenApp)].isUsed =
-        true;
+    game::RemoteConfigAdsData::shared()
+        .admobAd[static_cast<int>(game::RemoteConfigAdsKey_Admob::OpenApp)]
+        .isUsed = true;
     auto& open = *ads().openAdController;
     ASSERT_TRUE(open.isAdAvailable);
     open._expireTime = engine::Time::realtimeSinceStartup() - 1.0;

@@ -1,5 +1,4 @@
 #include "MatchFixture.h"
-
 #include "engine/anim/Animation.h"
 
 namespace {
@@ -48,7 +47,8 @@ TEST_F(Keeper, SaveHeightOnContactDecidesHisState) {
     GoalKeeperr* k = keeper(false);
     const glm::vec3 kp = k->transform()->position();
     shoot(kp + glm::vec3(-2.0f, 1.9f, 0.0f), glm::vec3(18.0f, 0.0f, 0.0f));
-    ASSERT_TRUE(runUntil([&] { return k->state != GoalKeeperr::RESTING && k->state != GoalKeeperr::STOLE_BALL; }, 1.0));
+    ASSERT_TRUE(runUntil(
+        [&] { return k->state != GoalKeeperr::RESTING && k->state != GoalKeeperr::STOLE_BALL; }, 1.0));
     EXPECT_EQ(k->state, GoalKeeperr::GET_BALL_UP);
     EXPECT_EQ(ball()->owner.get(), k->gameObject());
     EXPECT_EQ(core()->lastTouched.get(), k->gameObject());
@@ -78,7 +78,8 @@ TEST_F(Keeper, CaughtBallIsThrownToAReceiverInFront) {
 
 struct DiveCase {
     const char* what;
-    float lateral; // where the shot passes, metres to the keeper's right (+z for the visitors' keeper) or left (-)
+    float lateral; // where the shot passes, metres to the keeper's right (+z for the visitors' keeper) or
+                   // left (-)
     float height;
     float speed;
     bool dives;

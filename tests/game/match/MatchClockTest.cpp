@@ -1,5 +1,4 @@
 #include "MatchFixture.h"
-
 #include "engine/audio/Audio.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/PauseScript.h"

@@ -1,10 +1,10 @@
-#include "MatchFixture.h"
+#include "game/match/MatchCompanions.h"
 
+#include "MatchFixture.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/MeshRenderer.h"
-#include "game/match/MatchCompanions.h"
 #include "game/scenery/Scenery.h"
 
 namespace {
@@ -68,7 +68,8 @@ TEST_F(Companions, SpringAndSoundingSurfacesReactToTheBallOnly) {
     };
     int sounded = 0;
     engine::Trace::setSink([&sounded](const std::string& l) {
-        if (l.find("\"event\":\"AudioPlay\"") != std::string::npos && l.find("\"object\":\"Board\"") != std::string::npos)
+        if (l.find("\"event\":\"AudioPlay\"") != std::string::npos &&
+            l.find("\"object\":\"Board\"") != std::string::npos)
             ++sounded;
     });
     engine::Trace::setOn(true);
@@ -80,7 +81,8 @@ TEST_F(Companions, SpringAndSoundingSurfacesReactToTheBallOnly) {
         EXPECT_EQ(sounded > 0, c.sounds);
         spring->onCollisionEnter(fromBall(c.speed));
         step(1);
-        EXPECT_NEAR(ball()->body()->velocity().x, -25.0f / ball()->body()->mass(), 0.3f) << "the board kicks back";
+        EXPECT_NEAR(ball()->body()->velocity().x, -25.0f / ball()->body()->mass(), 0.3f)
+            << "the board kicks back";
     }
     // A player against the board: nothing.
     placeBall({0.0f, 0.11f, 0.0f});
@@ -205,7 +207,8 @@ TEST_F(Companions, HudButtonsLeaveForScenesThisBuildMayLack) {
     }
     EXPECT_EQ(engine::Prefs::getString("KindCompetition"), "Friendly");
     if (!engine::SceneRegistry::has("MainMenu") && !engine::SceneRegistry::has("matchstart")) {
-        EXPECT_EQ(engine::SceneManager::loadCount(), loads) << "the match stays when the scenes are not built";
+        EXPECT_EQ(engine::SceneManager::loadCount(), loads)
+            << "the match stays when the scenes are not built";
         EXPECT_TRUE(loading->activeSelf());
     }
 }
@@ -215,7 +218,8 @@ TEST_F(Companions, ControllerHelpersForTheScene) {
     auto* root = GameObject::create("Kit");
     std::vector<engine::MeshRenderer*> parts;
     for (int i = 0; i < 3; ++i) {
-        auto* part = GameObject::create("Part" + std::to_string(i), i == 0 ? root : parts.back()->gameObject());
+        auto* part =
+            GameObject::create("Part" + std::to_string(i), i == 0 ? root : parts.back()->gameObject());
         auto* mr = part->addComponent<engine::MeshRenderer>();
         mr->setSharedMaterial(engine::Material::create("Standard", engine::Color(1, 0, 0, 1)));
         parts.push_back(mr);

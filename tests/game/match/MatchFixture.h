@@ -1,8 +1,8 @@
 #pragma once
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
@@ -12,8 +12,8 @@
 #include "game/match/Ball.h"
 #include "game/match/CoreGame.h"
 #include "game/match/GoalKeeperr.h"
-#include "game/match/Player.h"
 #include "game/match/MatchHud.h"
+#include "game/match/Player.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,4 @@
 #include "MatchFixture.h"
-
 #include "engine/anim/Animation.h"
 #include "game/match/MatchUtil.h"
 #include "game/menus/PauseScript.h"
@@ -80,7 +79,8 @@ TEST_F(MatchFlow, KeeperThrowRightAfterTheKickOffLeavesHisHands) {
     for (auto* list : {&core()->playersLocal, &core()->playersVisit})
         for (auto& p : *list) {
             SCOPED_TRACE(p->gameObject()->name());
-            EXPECT_NE(p->state, Player::PREPARE_TO_KICK_OFF) << "a player left waiting lets go of every held ball";
+            EXPECT_NE(p->state, Player::PREPARE_TO_KICK_OFF)
+                << "a player left waiting lets go of every held ball";
         }
     // The hand-over of a kick-off after a goal: the keeper holds the ball and throws it.
     GoalKeeperr* k = keeper(true);
@@ -138,7 +138,8 @@ TEST_P(BallOverTheLine, GoalsAndRestartsFollowTheLines) {
     bool sawRestart = false;
     for (int i = 0; i < 60; ++i) {
         step(1);
-        sawRestart = sawRestart || core()->state == CoreGame::CORNER || core()->state == CoreGame::SAQUE_BANDA ||
+        sawRestart = sawRestart || core()->state == CoreGame::CORNER ||
+                     core()->state == CoreGame::SAQUE_BANDA ||
                      (core()->state == CoreGame::PLAYING && core()->timeToChangeState > 0.0f);
         if (core()->state == CoreGame::PRE_GOAL || core()->state == CoreGame::GOAL)
             break;
@@ -162,11 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OnTheGoalLine", {32.05f, 0.11f, 8.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::PLAYING},
         LineCase{"WhollyOverTheGoalLine", {32.3f, 0.11f, 8.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
         LineCase{"OnTheSideLine", {0.0f, 0.11f, 20.05f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::PLAYING},
-        LineCase{"WhollyOverTheSideLine", {0.0f, 0.11f, 20.3f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
+        LineCase{
+            "WhollyOverTheSideLine", {0.0f, 0.11f, 20.3f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
         // Wherever a ball beyond a line is, it is out at once: past the boards, high in the air,
         // behind the net, and the net's outside is no goal.
         LineCase{"BeyondTheBoards", {0.0f, 0.11f, 26.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
-        LineCase{"HighOverTheSideLine", {5.0f, 15.0f, 21.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
+        LineCase{
+            "HighOverTheSideLine", {5.0f, 15.0f, 21.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::SAQUE_BANDA},
         LineCase{"HighOverTheGoalLine", {33.0f, 12.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
         LineCase{"RestingBehindTheNet", {34.5f, 0.11f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
         LineCase{"IntoTheBackOfTheNet", {38.0f, 1.0f, 0.5f}, {-12.0f, 0.0f, 0.0f}, false, CoreGame::CORNER},
@@ -175,7 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MatchFlow, EndOfAPassLeavesTheBallLooseWhoeverHasIt) {
     clearThePitch();
-
 
     Player* passer = local(4);
     Player* holder = local(5);
@@ -241,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Ends, PassEnd,
                          ::testing::Values(PassEndCase{"Stopped", {0.0f, 0.0f, 0.0f}, false, 1.0, false},
                                            PassEndCase{"OutOfPlay", {5.0f, 0.0f, 0.0f}, true, 0.1},
                                            PassEndCase{"LongFlight", {3.0f, 0.0f, 0.0f}, false, 3.0}),
-                         [](const ::testing::TestParamInfo<PassEndCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<PassEndCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // ---- pause menu ----
 
@@ -308,7 +312,8 @@ TEST_P(StoppedTime, StaysStoppedWhateverTheBallOrAKeeperDoes) {
         ASSERT_TRUE(runUntil([&] { return core()->end; }, 1.0));
     } else {
         const double now = engine_->time().unscaledTime;
-        playScript(engine::str(now + 0.03, " click ", stopper == "menu" ? "PauseMenuButton" : "PauseButton", "\n"));
+        playScript(
+            engine::str(now + 0.03, " click ", stopper == "menu" ? "PauseMenuButton" : "PauseButton", "\n"));
         ASSERT_TRUE(runUntil([] { return engine::Time::timeScale() == 0.0f; }, 0.5));
     }
     step(1);
@@ -323,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(Stoppers, StoppedTime,
                                            StopCase{"PauseToggleDuringAPass", "toggle", false},
                                            StopCase{"PauseMenuDuringADive", "menu", true},
                                            StopCase{"DrawDuringADive", "draw", true}),
-                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<StopCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(MatchFlow, EscapeOrThePadsStartOpensAndClosesThePauseMenu) {
     auto* ps = engine::GameObject::findObjectOfType<game::PauseScript>();
@@ -331,8 +338,8 @@ TEST_F(MatchFlow, EscapeOrThePadsStartOpensAndClosesThePauseMenu) {
     for (const char* press : {"key escape", "button start"}) {
         SCOPED_TRACE(press);
         const double now = engine_->time().unscaledTime;
-        playScript(engine::str(now + 0.02, " ", press, " down\n", now + 0.1, " ", press, " up\n", now + 0.2, " ",
-                               press, " down\n", now + 0.3, " ", press, " up\n"));
+        playScript(engine::str(now + 0.02, " ", press, " down\n", now + 0.1, " ", press, " up\n", now + 0.2,
+                               " ", press, " down\n", now + 0.3, " ", press, " up\n"));
         ASSERT_TRUE(runUntil([&] { return ps->paused; }, 0.15));
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
         EXPECT_TRUE(engine::GameObject::find("PauseMenu"));

@@ -3,7 +3,6 @@
 // possession and control do not flicker, the marker and the prompts show, the score line names
 // the sides, and the trace's snapshots describe the whole pitch.
 #include "MatchFixture.h"
-
 #include "engine/ui/Widgets.h"
 #include "game/match/MatchUtil.h"
 
@@ -24,7 +23,8 @@ protected:
         step(1);
     }
     static bool heldByARestart(const Player& p) {
-        return p.state == Player::RESTING || p.state == Player::SAQUE_BANDA || p.state == Player::SAQUE_CORNER;
+        return p.state == Player::RESTING || p.state == Player::SAQUE_BANDA ||
+               p.state == Player::SAQUE_CORNER;
     }
     int playersHeld() {
         int n = 0;
@@ -71,11 +71,12 @@ TEST_P(RestartRelease, EveryPlayerPlaysOnOnceTheRestartIsTaken) {
     EXPECT_EQ(playersHeld(), 0) << "nobody stays frozen once the restart is taken";
 }
 
-INSTANTIATE_TEST_SUITE_P(Restarts, RestartRelease,
-                         ::testing::Values(RestartCase{"LocalThrowIn", CoreGame::SAQUE_BANDA, {0, 0.11f, 20.3f}, false},
-                                           RestartCase{"ComputerThrowIn", CoreGame::SAQUE_BANDA, {5, 0.11f, -20.3f}, true},
-                                           RestartCase{"LocalCorner", CoreGame::CORNER, {32.3f, 0.11f, 12.0f}, false}),
-                         [](const ::testing::TestParamInfo<RestartCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, RestartRelease,
+    ::testing::Values(RestartCase{"LocalThrowIn", CoreGame::SAQUE_BANDA, {0, 0.11f, 20.3f}, false},
+                      RestartCase{"ComputerThrowIn", CoreGame::SAQUE_BANDA, {5, 0.11f, -20.3f}, true},
+                      RestartCase{"LocalCorner", CoreGame::CORNER, {32.3f, 0.11f, 12.0f}, false}),
+    [](const ::testing::TestParamInfo<RestartCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MatchPlay, ABallThatLandedBeyondTheLineDuringARestartIsOutWhenPlayResumes) {
     openPlay();
@@ -109,7 +110,8 @@ TEST_P(KeptInPlace, APlayerStaysInsideTheBoardsAndOutOfTheGoals) {
     const CoreGame::MatchField& f = core()->field;
     EXPECT_LE(std::abs(q.x), f.boardX - 0.29f);
     EXPECT_LE(std::abs(q.z), f.boardZ - 0.29f);
-    const bool inGoal = std::abs(q.x) > f.halfLength - 0.1f && std::abs(q.x) < f.halfLength + f.goalDepth + 0.2f &&
+    const bool inGoal = std::abs(q.x) > f.halfLength - 0.1f &&
+                        std::abs(q.x) < f.halfLength + f.goalDepth + 0.2f &&
                         std::abs(q.z) < f.goalHalfWidth + 0.3f;
     EXPECT_FALSE(inGoal) << q.x << ", " << q.z;
 }
@@ -119,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Places, KeptInPlace,
                                            PlaceCase{"BeyondTheEndBoard", {-59.0f, 0.0f, -10.0f}},
                                            PlaceCase{"InTheNet", {33.0f, 0.0f, 1.0f}},
                                            PlaceCase{"InTheSideNet", {-33.0f, 0.0f, -3.8f}}),
-                         [](const ::testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<PlaceCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(MatchPlay, PlayersDoNotStandInsideEachOther) {
     openPlay();
@@ -162,7 +166,8 @@ TEST_P(FirstTouchAtFrameTimes, TheMatchWaitsWhateverTheFrameTime) {
     EXPECT_EQ(core()->scorerTime->minutes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, FirstTouchAtFrameTimes, ::testing::Values(1.0f / 60.0f, 0.02f, 1.0f / 30.0f, 0.05f));
+INSTANTIATE_TEST_SUITE_P(FrameTimes, FirstTouchAtFrameTimes,
+                         ::testing::Values(1.0f / 60.0f, 0.02f, 1.0f / 30.0f, 0.05f));
 
 // ---- goals ----
 
@@ -204,8 +209,8 @@ TEST_F(MatchPlay, AKeeperLetsHisOwnThrowGoToItsReceiver) {
     bool caughtAgain = false;
     for (int i = 0; i < 30; ++i) {
         step(1);
-        caughtAgain = caughtAgain || k->state == GoalKeeperr::GET_BALL || k->state == GoalKeeperr::GET_BALL_DOWN ||
-                      k->state == GoalKeeperr::GET_BALL_UP;
+        caughtAgain = caughtAgain || k->state == GoalKeeperr::GET_BALL ||
+                      k->state == GoalKeeperr::GET_BALL_DOWN || k->state == GoalKeeperr::GET_BALL_UP;
     }
     EXPECT_FALSE(caughtAgain) << "the keeper gathered his own throw";
 }

@@ -1,5 +1,4 @@
 #include "MatchFixture.h"
-
 #include "engine/xml/Xml.h"
 #include "game/match/TeamFile.h"
 
@@ -141,10 +140,11 @@ TEST_F(MatchSetup, UnplayableTeamFileValuesWarnAndKeepTheScenesValues) {
         {"fast beyond play", skip + R"(<player name="A" speed="250" type="Striker"/>)", "speed", true, false},
         {"crawling", skip + R"(<player name="A" speed="0.01" type="Striker"/>)", "speed", true, false},
         {"negative", skip + R"(<player name="A" speed="-1.1" type="Striker"/>)", "speed", true, false},
-        {"not utf-8", skip + "<player name=\"A\xff\xfe\" speed=\"1.1\" type=\"Striker\"/>", "not UTF-8", false, true},
+        {"not utf-8", skip + "<player name=\"A\xff\xfe\" speed=\"1.1\" type=\"Striker\"/>", "not UTF-8",
+         false, true},
         {"other tags are not players",
-         skip + R"(<coach name="X" speed="1.5"/><player name="A" speed="1.1" type="Striker"/>)", "not a player", true,
-         true},
+         skip + R"(<coach name="X" speed="1.5"/><player name="A" speed="1.1" type="Striker"/>)",
+         "not a player", true, true},
         {"no players", "", "no players", false, false},
     };
     for (const Case& c : cases) {
@@ -152,8 +152,8 @@ TEST_F(MatchSetup, UnplayableTeamFileValuesWarnAndKeepTheScenesValues) {
         load(7);
         const std::string sceneName = visit(0)->Name;
         const float sceneSpeed = visit(0)->Speed;
-        const std::string text = "<team><colors/><players>" + (c.players.empty() ? std::string() : c.players) +
-                                 "</players></team>";
+        const std::string text = "<team><colors/><players>" +
+                                 (c.players.empty() ? std::string() : c.players) + "</players></team>";
         LogCapture log;
         auto f = game::TeamFile::parse(text, "mutant");
         ASSERT_TRUE(f);
@@ -163,7 +163,8 @@ TEST_F(MatchSetup, UnplayableTeamFileValuesWarnAndKeepTheScenesValues) {
         EXPECT_FLOAT_EQ(visit(0)->Speed, c.speedTaken ? 1.1f : sceneSpeed);
     }
     LogCapture log;
-    EXPECT_FALSE(game::TeamFile::parse("<squad><players><player name=\"A\"/></players></squad>", "wrong root"));
+    EXPECT_FALSE(
+        game::TeamFile::parse("<squad><players><player name=\"A\"/></players></squad>", "wrong root"));
     EXPECT_TRUE(log.contains("instead of <team>"));
 }
 

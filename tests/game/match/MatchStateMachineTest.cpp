@@ -1,5 +1,4 @@
 #include "MatchFixture.h"
-
 #include "engine/anim/Animation.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Widgets.h"
@@ -100,7 +99,8 @@ TEST_F(MatchStates, ComputerThrowInWaitsAndThrowsAtRestartSpeed) {
 
 TEST_F(MatchStates, LocalThrowInWaitsForThePassButtonWithTheClockStopped) {
     // A keeper's touch (or none at all) gives the local side the throw.
-    for (engine::GameObject* last : {keeper(false)->gameObject(), static_cast<engine::GameObject*>(nullptr)}) {
+    for (engine::GameObject* last :
+         {keeper(false)->gameObject(), static_cast<engine::GameObject*>(nullptr)}) {
         SCOPED_TRACE(last ? "keeper touched last" : "nobody touched");
         parkAll(Player::MOVE_AUTOMATIC);
         ballOverSideLine({0.0f, 0.11f, 20.3f}, last);

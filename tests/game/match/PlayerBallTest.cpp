@@ -1,8 +1,6 @@
 #include "MatchFixture.h"
-
-#include "engine/core/Input.h"
-
 #include "engine/anim/Animation.h"
+#include "engine/core/Input.h"
 
 namespace {
 using namespace matchtest;
@@ -32,9 +30,9 @@ TEST_F(PlayerSteps, GoOriginRunsHomeThenPositionsItself) {
 
 struct ShiftCase {
     const char* name;
-    glm::vec3 ball;    // relative to his home point
-    glm::vec3 start;   // relative to his home point
-    float yaw;         // his facing at the start
+    glm::vec3 ball;  // relative to his home point
+    glm::vec3 start; // relative to his home point
+    float yaw;       // his facing at the start
 };
 
 class Positioning : public PlayerSteps, public ::testing::WithParamInterface<ShiftCase> {};

@@ -1,10 +1,11 @@
+#include "game/menus/AdPlacements.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdsWorld.h"
 #include "game/ads/BannerViewController.h"
 #include "game/ads/NativeOverlayAdController.h"
-#include "game/menus/AdPlacements.h"
 #include "game/menus/GameData.h"
 #include "game/menus/GameUtils.h"
 
@@ -19,12 +20,11 @@ game::WatchVideo* rewardButton(int& paid) {
     go->addComponent<engine::UIRect>();
     go->addComponent<engine::Image>();
     go->addComponent<engine::Button>();
-    return go->addComponentWith<game::WatchVideo>([&paid](game::WatchVideo& v) { v.RewadFunction = [&paid] { ++paid; }; });
+    return go->addComponentWith<game::WatchVideo>(
+        [&paid](game::WatchVideo& v) { v.RewadFunction = [&paid] { ++paid; }; });
 }
 
-void press(const char* name) {
-    engine::GameObject::find(name)->getComponent<engine::Button>()->click();
-}
+void press(const char* name) { engine::GameObject::find(name)->getComponent<engine::Button>()->click(); }
 
 int placementOps(const std::vector<std::string>& lines, const char* op) {
     int n = 0;
@@ -39,7 +39,7 @@ TEST_F(Placements, RewardButtonPaysOncePerWatchedVideoAndSaysSoWhenThereIsNone) 
         bool fills;
     };
     for (const Case& c : {Case{R"({"ads":{"durationS":4}})", true}, Case{R"({"ads":{"fill":0}})", false},
-                         Case{R"({"network":{"up":false}})", false}}) {
+                          Case{R"({"network":{"up":false}})", false}}) {
         SCOPED_TRACE(c.platform);
         make(c.platform);
         startAds();

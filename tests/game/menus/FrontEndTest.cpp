@@ -349,9 +349,11 @@ TEST_F(FrontEnd, ABallPutInUseIsTheBallOfEveryModeForTheRun) {
     step(2);
     auto* view = GameObject::find("BallView");
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->getComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture, "Textures/Ball_Fire");
+    EXPECT_EQ(view->getComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture,
+              "Textures/Ball_Fire");
     engine::Engine::resetStatics();
-    EXPECT_EQ(gameBallMaterial()->mainTexture, kDefaultBallTexture) << "a new game starts with the default ball";
+    EXPECT_EQ(gameBallMaterial()->mainTexture, kDefaultBallTexture)
+        << "a new game starts with the default ball";
 }
 
 TEST_F(FrontEnd, TheStadiumBrowserStopsAtBothEnds) {
@@ -455,7 +457,8 @@ TEST_F(FrontEnd, AWebViewThatTakesASecondHoldsTheSplashForIt) {
 }
 
 TEST_F(FrontEnd, ThePlatformFilesWebviewSectionCanMakeTheWarmUpFailLate) {
-    platform::Platform::loadText(R"({"webview": {"available": false, "delayS": 0.5, "failure": "no GPU"}})", "test");
+    platform::Platform::loadText(R"({"webview": {"available": false, "delayS": 0.5, "failure": "no GPU"}})",
+                                 "test");
     WebviewWarmer::PreWarming();
     simulate(0.4);
     EXPECT_FALSE(WebviewWarmer::IsOpertaionCompleted());

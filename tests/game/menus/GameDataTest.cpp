@@ -1,9 +1,10 @@
+#include "game/menus/GameData.h"
+
 #include "engine/core/Engine.h"
+#include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
-#include "engine/core/EngineFixture.h"
-#include "game/menus/GameData.h"
 #include "game/menus/GameUtils.h"
 #include "game/menus/StaticValues.h"
 #include "game/modes/SimpleMatchLogic.h"
@@ -46,14 +47,11 @@ TEST_F(SavedData, FreshStoreReadsEveryKeyAsItsAbsentValueWithItsKind) {
         EXPECT_FALSE(Prefs::hasKey(k.name));
         switch (k.kind) {
         case PrefKind::Int:
-            EXPECT_EQ(Prefs::getInt(k.name, static_cast<int>(k.absentNumber)), static_cast<int>(k.absentNumber));
+            EXPECT_EQ(Prefs::getInt(k.name, static_cast<int>(k.absentNumber)),
+                      static_cast<int>(k.absentNumber));
             break;
-        case PrefKind::Float:
-            EXPECT_EQ(Prefs::getFloat(k.name), 0.0f);
-            break;
-        case PrefKind::String:
-            EXPECT_EQ(Prefs::getString(k.name, k.absentText), k.absentText);
-            break;
+        case PrefKind::Float: EXPECT_EQ(Prefs::getFloat(k.name), 0.0f); break;
+        case PrefKind::String: EXPECT_EQ(Prefs::getString(k.name, k.absentText), k.absentText); break;
         }
     }
     EXPECT_EQ(GameData::coins(), 0);
@@ -77,19 +75,30 @@ TEST(SavedKeys, EveryKeyHasItsExactNameKindAndAbsentValue) {
     };
     constexpr PrefKind I = PrefKind::Int, F = PrefKind::Float, S = PrefKind::String;
     const Expected expected[] = {
-        {"TotalCOins", I, 0, ""},       {"unlockstatus", I, 0, ""},
-        {"MatchPLayed", F, 0, ""},      {"Matchwon", F, 0, ""},
-        {"TOurnamentPLayed", F, 0, ""}, {"TOurnamentwon", F, 0, ""},
-        {"Goals", I, 0, ""},            {"ScoreLocal", I, 0, ""},
-        {"ScoreVisit", I, 0, ""},       {"Name", S, 0, ""},
-        {"AgeConfirm", F, 0, ""},       {"KindCompetition", S, 0, ""},
-        {"Local", S, 0, ""},            {"Visit", S, 0, ""},
-        {"PlayerKit", I, 0, ""},        {"OppoKit", I, 0, ""},
-        {"CupTeam", S, 0, ""},          {"NeverPlayed", S, 0, ""},
+        {"TotalCOins", I, 0, ""},
+        {"unlockstatus", I, 0, ""},
+        {"MatchPLayed", F, 0, ""},
+        {"Matchwon", F, 0, ""},
+        {"TOurnamentPLayed", F, 0, ""},
+        {"TOurnamentwon", F, 0, ""},
+        {"Goals", I, 0, ""},
+        {"ScoreLocal", I, 0, ""},
+        {"ScoreVisit", I, 0, ""},
+        {"Name", S, 0, ""},
+        {"AgeConfirm", F, 0, ""},
+        {"KindCompetition", S, 0, ""},
+        {"Local", S, 0, ""},
+        {"Visit", S, 0, ""},
+        {"PlayerKit", I, 0, ""},
+        {"OppoKit", I, 0, ""},
+        {"CupTeam", S, 0, ""},
+        {"NeverPlayed", S, 0, ""},
         {"LevelOfDifficulty", S, 0, "Medium"},
         {"TimeMatch", I, 5, ""},
-        {"DummyLocal", I, 0, ""},       {"DummyFlagIndex", I, 0, ""},
-        {"instrruction", I, 0, ""},     {"BALL", I, 0, ""},
+        {"DummyLocal", I, 0, ""},
+        {"DummyFlagIndex", I, 0, ""},
+        {"instrruction", I, 0, ""},
+        {"BALL", I, 0, ""},
         {"STADIUM", I, 0, ""},
     };
     ASSERT_EQ(std::size(expected), kSavedKeys.size()) << "a key too many or too few in the game's table";
@@ -108,7 +117,8 @@ TEST(SavedKeys, EveryKeyHasItsExactNameKindAndAbsentValue) {
 }
 
 TEST_F(SavedData, WholeNumberCountersStayFloats) {
-    for (std::string_view key : {keys::MatchPLayed, keys::Matchwon, keys::TOurnamentPLayed, keys::TOurnamentwon}) {
+    for (std::string_view key :
+         {keys::MatchPLayed, keys::Matchwon, keys::TOurnamentPLayed, keys::TOurnamentwon}) {
         SCOPED_TRACE(std::string(key));
         EXPECT_EQ(findSavedKey(key)->kind, PrefKind::Float);
         GameData::incrementFloatCounter(key);
@@ -150,31 +160,33 @@ TEST_P(CoinRules, BalanceChangesOnlyByAllowedStepsAndNeverGoesNegative) {
     EXPECT_EQ(!log.lines.empty(), !c.accepted) << "a refusal is logged";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Coins, CoinRules,
-    ::testing::Values(CoinCase{"win pays", 0, false, 50, true, 50}, CoinCase{"adds to the balance", 120, false, 50, true, 170},
-                      CoinCase{"spend within balance", 300, true, 250, true, 50},
-                      CoinCase{"spend the whole balance", 250, true, 250, true, 0},
-                      CoinCase{"price above balance refused", 249, true, 250, false, 249},
-                      CoinCase{"spend on an empty purse refused", 0, true, 1, false, 0},
-                      CoinCase{"negative price refused", 10, true, -5, false, 10},
-                      CoinCase{"negative add refused", 10, false, -5, false, 10},
-                      CoinCase{"a purse beyond an int shows the largest int", INT_MAX - 10, false, 50, true, INT_MAX}),
-    [](const ::testing::TestParamInfo<CoinCase>& param) {
-        std::string n = param.param.what;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Coins, CoinRules,
+                         ::testing::Values(CoinCase{"win pays", 0, false, 50, true, 50},
+                                           CoinCase{"adds to the balance", 120, false, 50, true, 170},
+                                           CoinCase{"spend within balance", 300, true, 250, true, 50},
+                                           CoinCase{"spend the whole balance", 250, true, 250, true, 0},
+                                           CoinCase{"price above balance refused", 249, true, 250, false,
+                                                    249},
+                                           CoinCase{"spend on an empty purse refused", 0, true, 1, false, 0},
+                                           CoinCase{"negative price refused", 10, true, -5, false, 10},
+                                           CoinCase{"negative add refused", 10, false, -5, false, 10},
+                                           CoinCase{"a purse beyond an int shows the largest int",
+                                                    INT_MAX - 10, false, 50, true, INT_MAX}),
+                         [](const ::testing::TestParamInfo<CoinCase>& param) {
+                             std::string n = param.param.what;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
 
 // What a stored balance is read as, whatever wrote it: a whole number is kept (widened beyond an
 // int if it must be); anything else counts as 0 and is kept aside before the next win replaces it.
 struct StoredBalance {
     const char* what;
     std::function<void()> store;
-    std::int64_t reads;     // balance() before the win
-    bool keptAside;         // the win replaces a row that is kept aside
+    std::int64_t reads; // balance() before the win
+    bool keptAside;     // the win replaces a row that is kept aside
 };
 
 class StoredBalances : public SavedData, public ::testing::WithParamInterface<StoredBalance> {};
@@ -195,7 +207,8 @@ TEST_P(StoredBalances, AReadableBalanceIsKeptAndAnUnreadableOneIsSetAside) {
     }
 }
 
-engine::StoredPref rawRow(const char* kind, engine::StoredPref::Type type, std::int64_t i, double d, std::string t) {
+engine::StoredPref rawRow(const char* kind, engine::StoredPref::Type type, std::int64_t i, double d,
+                          std::string t) {
     engine::StoredPref r;
     if (kind)
         r.kind = kind;
@@ -218,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
     Coins, StoredBalances,
     ::testing::Values(
         StoredBalance{"int", [] { Prefs::setInt(keys::TotalCOins, 1000); }, 1000, false},
-        StoredBalance{"beyond_int", storeRow(rawRow("int", Ty::Integer, 3000000000LL, 0, "")), 3000000000LL, false},
+        StoredBalance{"beyond_int", storeRow(rawRow("int", Ty::Integer, 3000000000LL, 0, "")), 3000000000LL,
+                      false},
         StoredBalance{"as_float", [] { Prefs::setFloat(keys::TotalCOins, 120.0f); }, 120, false},
         StoredBalance{"as_text", [] { Prefs::setString(keys::TotalCOins, "300"); }, 300, false},
         StoredBalance{"no_kind", storeRow(rawRow(nullptr, Ty::Integer, 1050, 0, "")), 1050, false},
@@ -243,8 +257,9 @@ TEST(SavedDataSqlite, AnUnreadableBalanceIsKeptInTheFileWhenAWinReplacesIt) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs_aside WHERE key = 'TotalCOins'", -1, &st, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs_aside WHERE key = 'TotalCOins'", -1, &st, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "1,050");
     sqlite3_finalize(st);
@@ -268,7 +283,8 @@ TEST(SavedDataSqlite, CopiesWinningAtOnceOnOneFolderLoseNoCoin) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (!std::getenv("COPIES_VERBOSE")) engine::Log::setSink([](engine::LogLevel, std::string_view) {});
+            if (!std::getenv("COPIES_VERBOSE"))
+                engine::Log::setSink([](engine::LogLevel, std::string_view) {});
             auto store = engine::makeSqlitePrefs(path);
             if (!store)
                 ::_exit(3);
@@ -336,9 +352,12 @@ TEST(StaticValuesReset, OneResetPutsEveryCrossSceneValueBack) {
     };
     using SV = StaticValues;
     const Value values[] = {
-        {"SimpleMatchLogic.MyGoal", [] { SimpleMatchLogic::MyGoal = 3; }, [] { return SimpleMatchLogic::MyGoal == 0; }},
-        {"SimpleMatchLogic.AiGoal", [] { SimpleMatchLogic::AiGoal = 2; }, [] { return SimpleMatchLogic::AiGoal == 0; }},
-        {"SimpleMatchLogic._count", [] { SimpleMatchLogic::_count = 7; }, [] { return SimpleMatchLogic::_count == 0; }},
+        {"SimpleMatchLogic.MyGoal", [] { SimpleMatchLogic::MyGoal = 3; },
+         [] { return SimpleMatchLogic::MyGoal == 0; }},
+        {"SimpleMatchLogic.AiGoal", [] { SimpleMatchLogic::AiGoal = 2; },
+         [] { return SimpleMatchLogic::AiGoal == 0; }},
+        {"SimpleMatchLogic._count", [] { SimpleMatchLogic::_count = 7; },
+         [] { return SimpleMatchLogic::_count == 0; }},
         {"SelectTeamManager.myIndex", [] { SV::SelectTeamManager::myIndex = 5; },
          [] { return SV::SelectTeamManager::myIndex == 1; }},
         {"Tournament_Manager.Tournament", [] { SV::Tournament_Manager::Tournament = true; },
@@ -347,20 +366,28 @@ TEST(StaticValuesReset, OneResetPutsEveryCrossSceneValueBack) {
          [] { return !SV::mainmenuscript::firstTime; }},
         {"mainmenuscript.tournamentAi", [] { SV::mainmenuscript::tournamentAi = 4; },
          [] { return SV::mainmenuscript::tournamentAi == 0; }},
-        {"Level_manager.levelNum", [] { SV::Level_manager::levelNum = 7; }, [] { return SV::Level_manager::levelNum == 0; }},
+        {"Level_manager.levelNum", [] { SV::Level_manager::levelNum = 7; },
+         [] { return SV::Level_manager::levelNum == 0; }},
         {"LevelTarget.PerfectShot", [] { SV::LevelTarget::PerfectShot = 90; },
          [] { return SV::LevelTarget::PerfectShot == 0; }},
         {"My_ballkick.kick", [] { SV::My_ballkick::kick = true; }, [] { return !SV::My_ballkick::kick; }},
-        {"My_ballkick.factor", [] { SV::My_ballkick::factor = 1.0f; }, [] { return SV::My_ballkick::factor == 0.0f; }},
-        {"Second_cam.Secondcam", [] { SV::Second_cam::Secondcam = true; }, [] { return !SV::Second_cam::Secondcam; }},
+        {"My_ballkick.factor", [] { SV::My_ballkick::factor = 1.0f; },
+         [] { return SV::My_ballkick::factor == 0.0f; }},
+        {"Second_cam.Secondcam", [] { SV::Second_cam::Secondcam = true; },
+         [] { return !SV::Second_cam::Secondcam; }},
         {"StadiumManager.StadiumNum", [] { SV::StadiumManager::StadiumNum = 2; },
          [] { return SV::StadiumManager::StadiumNum == 0; }},
-        {"SinglePlayerPanelties.isFromSingleMatch", [] { SV::SinglePlayerPanelties::isFromSingleMatch = true; },
+        {"SinglePlayerPanelties.isFromSingleMatch",
+         [] { SV::SinglePlayerPanelties::isFromSingleMatch = true; },
          [] { return !SV::SinglePlayerPanelties::isFromSingleMatch; }},
-        {"GameUtils.isGameStarted", [] { GameUtils::isGameStarted = true; }, [] { return !GameUtils::isGameStarted; }},
-        {"GameUtils.directMainMenu", [] { GameUtils::directMainMenu = true; }, [] { return !GameUtils::directMainMenu; }},
-        {"GameUtils.isQuickMatch", [] { GameUtils::isQuickMatch = true; }, [] { return !GameUtils::isQuickMatch; }},
-        {"GameUtils.isTournament", [] { GameUtils::isTournament = true; }, [] { return !GameUtils::isTournament; }},
+        {"GameUtils.isGameStarted", [] { GameUtils::isGameStarted = true; },
+         [] { return !GameUtils::isGameStarted; }},
+        {"GameUtils.directMainMenu", [] { GameUtils::directMainMenu = true; },
+         [] { return !GameUtils::directMainMenu; }},
+        {"GameUtils.isQuickMatch", [] { GameUtils::isQuickMatch = true; },
+         [] { return !GameUtils::isQuickMatch; }},
+        {"GameUtils.isTournament", [] { GameUtils::isTournament = true; },
+         [] { return !GameUtils::isTournament; }},
         {"GameUtils.lastSelectedBallIndex", [] { GameUtils::lastSelectedBallIndex = 3; },
          [] { return GameUtils::lastSelectedBallIndex == 0; }},
         {"GameUtils.lastSelectedStadiumIndex", [] { GameUtils::lastSelectedStadiumIndex = 3; },
@@ -368,7 +395,8 @@ TEST(StaticValuesReset, OneResetPutsEveryCrossSceneValueBack) {
         {"GameUtils.noOfTournamentWins", [] { GameUtils::noOfTournamentWins = 2; },
          [] { return GameUtils::noOfTournamentWins == 0; }},
         {"GameUtils.duration", [] { GameUtils::duration = 5; }, [] { return GameUtils::duration == 60; }},
-        {"GameUtils.changePlayerNow", [] { GameUtils::changePlayerNow = true; }, [] { return !GameUtils::changePlayerNow; }},
+        {"GameUtils.changePlayerNow", [] { GameUtils::changePlayerNow = true; },
+         [] { return !GameUtils::changePlayerNow; }},
     };
     for (const Value& v : values)
         v.dirty();
@@ -437,7 +465,12 @@ TEST(GameUtilsShuffle, FisherYatesDrawsFromTheShrinkingRangeAndSwapsFromTheEnd) 
     EXPECT_EQ(list, (std::vector<char>{'d', 'b', 'c', 'a'}));
 
     std::vector<int> one = {7};
-    GameUtils::Shuffle([&](int, int) -> int { ADD_FAILURE() << "no draw for a single element"; return 0; }, one);
+    GameUtils::Shuffle(
+        [&](int, int) -> int {
+            ADD_FAILURE() << "no draw for a single element";
+            return 0;
+        },
+        one);
 
     testsupport::CoreFixture fx;
     std::vector<int> many = {1, 2, 3, 4, 5, 6, 7, 8};

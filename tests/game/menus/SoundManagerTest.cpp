@@ -1,3 +1,5 @@
+#include "game/menus/SoundManager.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineFixture.h"
@@ -5,7 +7,6 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
-#include "game/menus/SoundManager.h"
 
 #include <cstring>
 #include <filesystem>
@@ -47,8 +48,9 @@ protected:
     static void SetUpTestSuite() {
         dir_ = fs::temp_directory_path() / ("topbins-sound-" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "Sound");
-        for (const char* n : {"shoot", "goalkeeper_catch", "crowd_out", "button", "ball_hit_goal_signal",
-                              "ball_hit_goal_extra_signal", "Screaming_goal_Sound", "BG_crowd", "BG_Football_Menu"})
+        for (const char* n :
+             {"shoot", "goalkeeper_catch", "crowd_out", "button", "ball_hit_goal_signal",
+              "ball_hit_goal_extra_signal", "Screaming_goal_Sound", "BG_crowd", "BG_Football_Menu"})
             writeWav(dir_ / "Sound" / (std::string(n) + ".wav"), 0.5f);
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
@@ -59,9 +61,8 @@ protected:
         engine::Resources::addRoot(dir_.string());
         engine::AudioClip::clearCache();
         audio = fx.engine().addSystem(std::make_unique<engine::AudioSystem>());
-        engine::SceneRegistry::add("SoundScene", [] {
-            engine::GameObject::create("SoundManager")->addComponent<SoundManager>();
-        });
+        engine::SceneRegistry::add(
+            "SoundScene", [] { engine::GameObject::create("SoundManager")->addComponent<SoundManager>(); });
         load("SoundScene");
     }
     void TearDown() override {
@@ -76,7 +77,9 @@ protected:
         sm = SoundManager::share.get();
         ASSERT_NE(sm, nullptr);
     }
-    static engine::AudioSource* src(engine::GameObject* go) { return go->getComponent<engine::AudioSource>(); }
+    static engine::AudioSource* src(engine::GameObject* go) {
+        return go->getComponent<engine::AudioSource>();
+    }
 
     static inline fs::path dir_;
     std::vector<std::string> savedRoots_;
@@ -174,9 +177,8 @@ TEST_F(Sound, AnEffectHasOneNamedSourceThatRestartsWhenReplayed) {
 }
 
 TEST_F(Sound, GoalSoundsAreSilentInTheHurdleScene) {
-    engine::SceneRegistry::add("soccer hurdles", [] {
-        engine::GameObject::create("SoundManager")->addComponent<SoundManager>();
-    });
+    engine::SceneRegistry::add(
+        "soccer hurdles", [] { engine::GameObject::create("SoundManager")->addComponent<SoundManager>(); });
     load("soccer hurdles");
     for (SOUND_NAME s : {SOUND_NAME::Crowd_Goal, SOUND_NAME::Ball_Hit_Goal, SOUND_NAME::None}) {
         SCOPED_TRACE(std::string(soundName(s)));
@@ -209,7 +211,8 @@ TEST_F(Sound, MusicSwitchesThemesLoopsAndIgnoresTheCurrentTheme) {
 
 TEST_F(Sound, GroupSwitchesMuteOnlyTheirOwnSourcesAndAnnounceEveryRecheck) {
     std::vector<std::pair<bool, bool>> rechecks;
-    auto sub = SoundManager::EventRecheckAllSound.subscribe([&](bool music, bool sfx) { rechecks.emplace_back(music, sfx); });
+    auto sub = SoundManager::EventRecheckAllSound.subscribe(
+        [&](bool music, bool sfx) { rechecks.emplace_back(music, sfx); });
     engine::GameObject* music = sm->playSoundBackGround(SOUND_NAME::BG_Crowd);
     engine::GameObject* fx1 = sm->playSoundSFX(SOUND_NAME::Crowd_Out);
     rechecks.clear();

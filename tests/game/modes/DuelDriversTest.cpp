@@ -1,9 +1,9 @@
-#include "DuelTestSupport.h"
+#include "game/modes/DuelDrivers.h"
 
+#include "DuelTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/Scene.h"
-#include "game/modes/DuelDrivers.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -25,9 +25,13 @@ public:
     engine::Subscription onFinishShoot(std::function<void(bool, game::Area)> h) override {
         return finishShoot.subscribe(std::move(h));
     }
-    engine::Subscription onPrepareNewTurn(std::function<void()> h) override { return prepareNewTurn.subscribe(std::move(h)); }
+    engine::Subscription onPrepareNewTurn(std::function<void()> h) override {
+        return prepareNewTurn.subscribe(std::move(h));
+    }
     engine::Subscription onShoot(std::function<void()> h) override { return shoot.subscribe(std::move(h)); }
-    engine::Subscription onBallHitKeeper(std::function<void()> h) override { return ballHitKeeper.subscribe(std::move(h)); }
+    engine::Subscription onBallHitKeeper(std::function<void()> h) override {
+        return ballHitKeeper.subscribe(std::move(h));
+    }
     void stopBallSpin(engine::GameObject*) override { calls.push_back("stopBallSpin"); }
     void resetShooter(bool sameSpot) override {
         calls.push_back(sameSpot ? "resetShooter(same)" : "resetShooter(new)");
@@ -89,8 +93,10 @@ inline DuelObjects buildDuel(std::shared_ptr<game::DuelStage> stage, int circles
     d.logic->panelResult = d.panel;
     d.logic->stage = std::move(stage);
     for (int i = 0; i < circlesPerSide; ++i) {
-        auto* mine = engine::GameObject::create("MyCircle" + std::to_string(i))->addComponent<engine::RawImage>();
-        auto* theirs = engine::GameObject::create("EnemyCircle" + std::to_string(i))->addComponent<engine::RawImage>();
+        auto* mine =
+            engine::GameObject::create("MyCircle" + std::to_string(i))->addComponent<engine::RawImage>();
+        auto* theirs =
+            engine::GameObject::create("EnemyCircle" + std::to_string(i))->addComponent<engine::RawImage>();
         d.logic->mycircles.emplace_back(mine->gameObject());
         d.logic->EnemyCircles.emplace_back(theirs->gameObject());
         d.myCircles.push_back(mine);

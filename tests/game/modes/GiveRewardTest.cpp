@@ -1,8 +1,9 @@
+#include "game/modes/GiveReward.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
-#include "game/modes/GiveReward.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "DuelTestSupport.h"
-
 #include "engine/core/Engine.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/Prefs.h"
@@ -62,7 +61,7 @@ TEST_F(Duel, TurnsAlternateWithSpotWallKeeperAndCameraByTurn) {
     };
     // After shot k (1-based) the next shot is prepared: odd k -> computer from the same spot.
     const Expect next[] = {
-        {"computer", true, false}, {"player", false, true},  {"computer", true, true},
+        {"computer", true, false}, {"player", false, true},   {"computer", true, true},
         {"player", false, false},  {"computer", true, false}, {"player", false, true},
         {"computer", true, true},  {"player", false, false},  {"computer", true, false},
     };
@@ -155,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, DuelResult,
                                            ResultCase{"Lose", 1, 4, "You Lose", "MatchLose", 0, 1},
                                            ResultCase{"Draw", 2, 2, "Duel", "MatchDuel", 0, 1},
                                            ResultCase{"GoallessDraw", 0, 0, "Duel", "MatchDuel", 0, 1}),
-                         [](const ::testing::TestParamInfo<ResultCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<ResultCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 class DuelRestart : public Duel {
 protected:
@@ -175,7 +176,8 @@ TEST_F(DuelRestart, ResettingBeforeRestartStartsAFreshDuelThatPaysAgainOnlyWhenW
     EXPECT_EQ(engine::Prefs::getInt(keys::TotalCOins), 50) << "a restart pays nothing";
     EXPECT_FALSE(d.panel->activeSelf());
     auto calls = stage->take();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "resetShooter(new)"), calls.end()) << "turn 1 is prepared";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "resetShooter(new)"), calls.end())
+        << "turn 1 is prepared";
 
     const int loads = engine::SceneManager::loadCount();
     fx.step(); // the reload
@@ -252,7 +254,7 @@ TEST_F(Duel, StaticScoreAndCircleColoursSurviveASceneReload) {
 }
 
 TEST_F(Duel, ShooterLevelControlPicksOneOfFourLevels) {
-    const std::pair<float, int> cases[] = {{-1.0f, 0}, {0.0f, 0}, {0.33f, 0}, {0.34f, 1},
+    const std::pair<float, int> cases[] = {{-1.0f, 0}, {0.0f, 0},  {0.33f, 0}, {0.34f, 1},
                                            {0.67f, 2}, {0.99f, 2}, {1.0f, 3},  {7.0f, 3}};
     auto* label = engine::GameObject::create("LevelLabel")->addComponent<engine::Text>();
     d.logic->textLevelShootAI = label;
@@ -272,9 +274,9 @@ TEST_F(Duel, ShooterLevelControlPicksOneOfFourLevels) {
 TEST_F(Duel, HurdleSceneReloadsAfterEachOfTheFirstShotsWithTheGoalsCleared) {
     struct Case {
         int maxTurn;
-        int reloads;          // shots after which the scene is loaded again
-        bool finishAndPause;  // after the last shot: the finish panel, the game stopped
-        bool result;          // after the last shot: the duel's result instead
+        int reloads;         // shots after which the scene is loaded again
+        bool finishAndPause; // after the last shot: the finish panel, the game stopped
+        bool result;         // after the last shot: the duel's result instead
     };
     for (const Case& c : {Case{5, 4, true, false}, Case{2, 3, false, true}}) {
         SCOPED_TRACE("maxTurn " + std::to_string(c.maxTurn));

@@ -1,5 +1,4 @@
 #include "DuelTestSupport.h"
-
 #include "engine/core/EngineFixture.h"
 #include "game/menus/SoundManager.h"
 
@@ -30,8 +29,9 @@ TEST(SimpleSoundLogic, KeeperTouchGoalsByAreaAndMissesPlayTheirSounds) {
         const auto at = l.find("\"sound\":\"") + 9;
         sounds.push_back(l.substr(at, l.find('"', at) - at));
     }
-    EXPECT_EQ(sounds, (std::vector<std::string>{"GoalKeeper_Catch", "Ball_Hit_Goal", "Crowd_Goal", "Ball_Hit_Goal",
-                                                "Crowd_Goal", "Ball_Hit_Goal_Extra", "Crowd_Goal", "Crowd_Out"}));
+    EXPECT_EQ(sounds,
+              (std::vector<std::string>{"GoalKeeper_Catch", "Ball_Hit_Goal", "Crowd_Goal", "Ball_Hit_Goal",
+                                        "Crowd_Goal", "Ball_Hit_Goal_Extra", "Crowd_Goal", "Crowd_Out"}));
 }
 
 TEST(SimpleSoundLogic, WithoutASoundManagerNothingHappens) {

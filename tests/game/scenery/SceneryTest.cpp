@@ -1,10 +1,11 @@
+#include "game/scenery/Scenery.h"
+
 #include "../shot/ShotWorld.h"
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/renderdata/Camera.h"
-#include "engine/core/Application.h"
 #include "engine/ui/GUI.h"
 #include "game/match/MatchControls.h"
-#include "game/scenery/Scenery.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,11 @@ TEST(LightCreator, StopsCreatingAtZeroButKeepsWakingUp) {
     shottest::BareWorld w(4);
     auto* templ = engine::GameObject::create("LightTemplate");
     auto* point = engine::GameObject::create("Point");
-    auto* lc = engine::GameObject::create("Lights")->addComponentWith<game::Light_creator>([&](game::Light_creator& l) {
-        l.light = templ;
-        l.points = {engine::Ref<engine::GameObject>(point)};
-    });
+    auto* lc = engine::GameObject::create("Lights")->addComponentWith<game::Light_creator>(
+        [&](game::Light_creator& l) {
+            l.light = templ;
+            l.points = {engine::Ref<engine::GameObject>(point)};
+        });
     w.frames(1);
     const int total = lc->totalLIghts + lc->created;
     EXPECT_GE(total, 40);

@@ -1,8 +1,9 @@
+#include "game/shot/GoalDetermine.h"
+
 #include "ShotWorld.h"
 #include "engine/physics/Physics.h"
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/MeshRenderer.h"
-#include "game/shot/GoalDetermine.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/Shoot.h"
 
@@ -21,8 +22,8 @@ struct JudgeFixture : ::testing::Test {
     engine::GameObject* ball = nullptr;
     engine::Rigidbody* body = nullptr;
     std::vector<std::pair<bool, Area>> verdicts;
-    engine::Subscription sub = GoalDetermine::EventFinishShoot.subscribe(
-        [this](bool g, Area a) { verdicts.emplace_back(g, a); });
+    engine::Subscription sub =
+        GoalDetermine::EventFinishShoot.subscribe([this](bool g, Area a) { verdicts.emplace_back(g, a); });
 
     engine::Transform* point(const glm::vec3& p) {
         auto* go = engine::GameObject::create("Point");
@@ -103,12 +104,9 @@ TEST_F(JudgeFixture, AreasAreTakenInTheirOrder) {
         Area area;
     } cases[] = {
         {{-1.6f, 2.0f, 0.1f}, Area::Top}, // in Top and CornerLeft: Top comes first
-        {{1.6f, 2.0f, 0.1f}, Area::Top},
-        {{-3.0f, 0.5f, 0.1f}, Area::Left},
-        {{3.0f, 0.5f, 0.1f}, Area::Right},
-        {{-3.0f, 2.0f, 0.1f}, Area::CornerLeft},
-        {{3.0f, 2.0f, 0.1f}, Area::CornerRight},
-        {{0.0f, 0.8f, 0.1f}, Area::Normal},
+        {{1.6f, 2.0f, 0.1f}, Area::Top},         {{-3.0f, 0.5f, 0.1f}, Area::Left},
+        {{3.0f, 0.5f, 0.1f}, Area::Right},       {{-3.0f, 2.0f, 0.1f}, Area::CornerLeft},
+        {{3.0f, 2.0f, 0.1f}, Area::CornerRight}, {{0.0f, 0.8f, 0.1f}, Area::Normal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(game::areaName(c.area));
@@ -184,7 +182,6 @@ TEST_F(JudgeFixture, ResetBeforeTheVerdictRaisesNothingAndANewKickStartsAfresh) 
     EXPECT_EQ(verdicts.size(), 1u);
 }
 
-
 TEST_F(JudgeFixture, TimePastTheLineOutsideTheFrameAddsUpAcrossStretches) {
     shotTo({0, 0.2f, -20}, {5.0f, 1.0f, 0.5f}); // wide, past the line
     roll({0, 0, 0}, 0.6f);
@@ -206,8 +203,9 @@ TEST_F(JudgeFixture, TimePastTheLineOutsideTheFrameAddsUpAcrossStretches) {
 
 TEST_F(JudgeFixture, APoleReportsBallTouchesOnlyAndCancelsTheKeepersTouch) {
     auto* keeper = engine::GameObject::create("Keeper")->addComponent<game::GoalKeeper>();
-    auto* pole = engine::GameObject::create("Crossbar")->addComponentWith<game::Pole>(
-        [](game::Pole& p) { p._myPole = Area::Top; });
+    auto* pole = engine::GameObject::create("Crossbar")->addComponentWith<game::Pole>([](game::Pole& p) {
+        p._myPole = Area::Top;
+    });
     world.frames(1);
     engine::GameObject other("Glove");
     other.setTag("Player");
@@ -235,9 +233,9 @@ TEST(GoalPresentation, IconGrowsForASecondAndTheAreasGlowForTwo) {
     engine::GameObject* icon = judge->_successIcon.get();
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->activeSelf()) << "hidden from the start";
-    const std::vector<engine::MeshRenderer*> effects = {judge->_effectTop.get(), judge->_effectLeft.get(),
-                                                        judge->_effectRight.get(), judge->_effectCornerLeft.get(),
-                                                        judge->_effectCornerRight.get()};
+    const std::vector<engine::MeshRenderer*> effects = {
+        judge->_effectTop.get(), judge->_effectLeft.get(), judge->_effectRight.get(),
+        judge->_effectCornerLeft.get(), judge->_effectCornerRight.get()};
     for (auto* e : effects)
         ASSERT_NE(e, nullptr);
     const struct {

@@ -36,9 +36,9 @@ TEST(KeeperBlend, SideReachAndHeightBands) {
     const struct {
         float dx, y, direction, distance, height;
     } cases[] = {
-        {0.05f, 1.0f, 2.0f, 0.0f, 0.7f / 1.5f},   {-0.05f, 1.0f, 0.0f, 0.0f, 0.7f / 1.5f},
-        {0.0f, 0.0f, 1.0f, 0.0f, 0.0f},           {0.02f, 2.5f, 1.4f, 0.0f, 1.0f},
-        {2.4f, 0.3f, 2.0f, 1.0f, 0.0f},           {-3.5f, 1.8f, 0.0f, 1.0f, 1.0f},
+        {0.05f, 1.0f, 2.0f, 0.0f, 0.7f / 1.5f}, {-0.05f, 1.0f, 0.0f, 0.0f, 0.7f / 1.5f},
+        {0.0f, 0.0f, 1.0f, 0.0f, 0.0f},         {0.02f, 2.5f, 1.4f, 0.0f, 1.0f},
+        {2.4f, 0.3f, 2.0f, 1.0f, 0.0f},         {-3.5f, 1.8f, 0.0f, 1.0f, 1.0f},
         {1.225f, 1.05f, 2.0f, 0.5f, 0.5f},
     };
     for (const auto& c : cases) {
@@ -164,7 +164,8 @@ TEST(WallSize, MenByKickAngleWithBoundariesToTheSmallerWall) {
     const struct {
         float angle;
         int men;
-    } cases[] = {{0.0f, 6}, {9.99f, 6}, {10.0f, 5}, {-19.9f, 5}, {20.0f, 4}, {30.0f, 3}, {-39.9f, 3}, {40.0f, 2}, {75.0f, 2}};
+    } cases[] = {{0.0f, 6},  {9.99f, 6},  {10.0f, 5}, {-19.9f, 5}, {20.0f, 4},
+                 {30.0f, 3}, {-39.9f, 3}, {40.0f, 2}, {75.0f, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
         EXPECT_EQ(game::wallManCount(c.angle), c.men);
@@ -245,8 +246,10 @@ TEST_F(KeeperFixture, AlertTriggersDriveTheKeeperModelAndTheJump) {
     auto* ballCol = ball->addComponent<engine::SphereCollider>();
     auto* stranger = engine::GameObject::create("Stranger")->addComponent<engine::SphereCollider>();
     auto* jump = gk->gameObject()->addComponent<game::MyKeeperJump>();
-    auto* alert = engine::GameObject::create("alertCube")->addComponentWith<game::AlertCube>(
-        [&](game::AlertCube& a) { a.playerkeeper = model; });
+    auto* alert =
+        engine::GameObject::create("alertCube")->addComponentWith<game::AlertCube>([&](game::AlertCube& a) {
+            a.playerkeeper = model;
+        });
     auto* normal = engine::GameObject::create("normalcube")->addComponent<game::AlertCube>();
     world.frames(1);
 
@@ -309,7 +312,8 @@ TEST_F(KeeperFixture, AfterATouchTheHeightStopsFollowingTheTarget) {
     target->transform()->setPosition({0.5f, 0.3f, 0});
     gk->fixedUpdate();
     EXPECT_NEAR(gk->_animator->getFloat("height"), 1.0f, 1e-5f) << "frozen once the ball was touched";
-    EXPECT_NEAR(gk->_animator->getFloat("distance"), (0.5f - 0.05f) / (2.4f - 0.05f), 1e-4f) << "reach goes on";
+    EXPECT_NEAR(gk->_animator->getFloat("distance"), (0.5f - 0.05f) / (2.4f - 0.05f), 1e-4f)
+        << "reach goes on";
     EXPECT_NEAR(gk->_animatorSave->getFloat("distance"), gk->_animator->getFloat("distance"), 1e-6f)
         << "the twin gets the same";
     gk->reset();

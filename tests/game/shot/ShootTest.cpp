@@ -1,13 +1,14 @@
+#include "game/shot/Shoot.h"
+
 #include "ShotWorld.h"
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/renderdata/Trails.h"
 #include "engine/physics/Physics.h"
 #include "engine/renderdata/Camera.h"
+#include "engine/renderdata/Trails.h"
 #include "game/shot/CameraManager.h"
-#include "game/shot/Shoot.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ struct FlickFixture : ::testing::Test {
         shoot = Shoot::share.get();
         ASSERT_NE(shoot, nullptr);
         world.frames(20); // the ball settles on its spot
-        const glm::vec3 p = game::CameraManager::share->mainCamera()->worldToScreenPoint(shoot->_cachedTrans->position());
+        const glm::vec3 p =
+            game::CameraManager::share->mainCamera()->worldToScreenPoint(shoot->_cachedTrans->position());
         ball = glm::vec3(p.x, p.y, 0.0f);
     }
     int launches() const { return launches_; }
@@ -268,7 +270,8 @@ TEST_F(FlickFixture, ATouchFromBeforeTheTurnCannotLaunchItsBall) {
     shoot->mouseMove(start + glm::vec3(0, 120, 0));
     EXPECT_EQ(launches(), 0);
     world.frames(20);
-    const glm::vec3 p = game::CameraManager::share->mainCamera()->worldToScreenPoint(shoot->_cachedTrans->position());
+    const glm::vec3 p =
+        game::CameraManager::share->mainCamera()->worldToScreenPoint(shoot->_cachedTrans->position());
     const glm::vec3 fresh = glm::vec3(p.x, p.y, 0.0f) + glm::vec3(0, 60, 0);
     shoot->mouseBegin(fresh);
     shoot->mouseMove(fresh + glm::vec3(0, 20, 0));
@@ -281,7 +284,8 @@ TEST_F(FlickFixture, TheNewTurnsBallScreenPositionIsWhereTheCameraShowsTheBall) 
     shoot->reset(-9.0f, -27.0f);
     const glm::vec2 predicted = shoot->ballScreenPosition();
     game::CameraManager::share->reset();
-    const glm::vec3 shown = game::CameraManager::share->mainCamera()->worldToScreenPoint(shoot->_cachedTrans->position());
+    const glm::vec3 shown =
+        game::CameraManager::share->mainCamera()->worldToScreenPoint(shoot->_cachedTrans->position());
     EXPECT_NEAR(predicted.x, shown.x, 0.5f);
     EXPECT_NEAR(predicted.y, shown.y, 0.5f);
     EXPECT_GT(predicted.y, 0.0f);

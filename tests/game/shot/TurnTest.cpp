@@ -1,10 +1,10 @@
 #include "ShotWorld.h"
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
-#include "engine/renderdata/Camera.h"
-#include "engine/renderdata/Material.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/renderdata/Camera.h"
+#include "engine/renderdata/Material.h"
 #include "game/shot/CameraManager.h"
 #include "game/shot/EventTouch.h"
 #include "game/shot/RunAfter.h"
@@ -20,8 +20,10 @@ TEST(RunAfterTasks, TwoTasksOfOneOwnerRunEachAtItsTime) {
     shottest::BareWorld w;
     auto* owner = engine::GameObject::create("Owner");
     std::vector<std::pair<std::string, double>> ran;
-    RunAfter::runAfter(owner, [&] { ran.emplace_back("a", engine::Time::time()); }, 0.5f);
-    RunAfter::runAfter(owner, [&] { ran.emplace_back("b", engine::Time::time()); }, 1.0f);
+    RunAfter::runAfter(
+        owner, [&] { ran.emplace_back("a", engine::Time::time()); }, 0.5f);
+    RunAfter::runAfter(
+        owner, [&] { ran.emplace_back("b", engine::Time::time()); }, 1.0f);
     EXPECT_EQ(RunAfter::pendingCount(owner), 2u);
     EXPECT_NE(engine::GameObject::find("RunAfter"), nullptr);
     w.seconds(1.2);
@@ -39,9 +41,12 @@ TEST(RunAfterTasks, RemoveTasksCancelsOnlyThatOwnersTasks) {
     auto* a = engine::GameObject::create("A");
     auto* b = engine::GameObject::create("B");
     int ranA = 0, ranB = 0;
-    RunAfter::runAfter(a, [&] { ++ranA; }, 0.3f);
-    RunAfter::runAfter(a, [&] { ++ranA; }, 0.6f);
-    RunAfter::runAfter(b, [&] { ++ranB; }, 0.3f);
+    RunAfter::runAfter(
+        a, [&] { ++ranA; }, 0.3f);
+    RunAfter::runAfter(
+        a, [&] { ++ranA; }, 0.6f);
+    RunAfter::runAfter(
+        b, [&] { ++ranB; }, 0.3f);
     RunAfter::removeTasks(a);
     auto* stranger = engine::GameObject::create("Stranger");
     RunAfter::removeTasks(stranger); // never scheduled anything
@@ -54,7 +59,8 @@ TEST(RunAfterTasks, ATaskTakenOffItsListStillRuns) {
     shottest::BareWorld w;
     auto* owner = engine::GameObject::create("Owner");
     int ran = 0;
-    RunAfter::runAfter(owner, [&] { ++ran; }, 0.2f);
+    RunAfter::runAfter(
+        owner, [&] { ++ran; }, 0.2f);
     auto* task = engine::GameObject::find("RunAfter")->getComponent<RunAfter>();
     RunAfter::removeTask(owner, task);
     EXPECT_EQ(RunAfter::pendingCount(owner), 0u);
@@ -67,7 +73,8 @@ TEST(RunAfterTasks, WaitsInGameTimeSoSlowMotionStretchesThem) {
     shottest::BareWorld w;
     auto* owner = engine::GameObject::create("Owner");
     int ran = 0;
-    RunAfter::runAfter(owner, [&] { ++ran; }, 0.5f);
+    RunAfter::runAfter(
+        owner, [&] { ++ran; }, 0.5f);
     engine::Time::setTimeScale(0.5f);
     w.seconds(0.9);
     EXPECT_EQ(ran, 0);
@@ -81,7 +88,8 @@ TEST(RunAfterTasks, OwnersDiscardedWithTheirSceneAreDroppedAndTheirTasksNeverRun
     RunAfter::clearTable();
     auto* owner = engine::GameObject::create("SceneOwner");
     int ran = 0;
-    RunAfter::runAfter(owner, [&] { ++ran; }, 0.5f);
+    RunAfter::runAfter(
+        owner, [&] { ++ran; }, 0.5f);
     EXPECT_EQ(RunAfter::ownerCount(), 1u);
     engine::SceneManager::loadScene("Sandbox");
     w.frames(1);
@@ -98,7 +106,8 @@ TEST(RunAfterTasks, ATaskWhoseOwnerWasDestroyedDoesNotRun) {
     shottest::BareWorld w;
     auto* owner = engine::GameObject::create("Owner");
     int ran = 0;
-    RunAfter::runAfter(owner, [&] { ++ran; }, 0.3f);
+    RunAfter::runAfter(
+        owner, [&] { ++ran; }, 0.3f);
     engine::GameObject::destroy(owner);
     w.seconds(0.6);
     EXPECT_EQ(ran, 0);
@@ -245,7 +254,8 @@ TEST_F(ShotCameraFixture, AGlideWhileOneRunsIsIgnoredAndAResetStopsIt) {
     int resets = 0;
     auto sub = game::CameraManager::EventReset.subscribe([&] { ++resets; });
     const glm::vec3 from = cam->transform()->position();
-    const glm::vec3 end(cm->Visibleball->position().x * cm->testXZ, cm->testY, cm->Visibleball->position().z * cm->testXZ);
+    const glm::vec3 end(cm->Visibleball->position().x * cm->testXZ, cm->testY,
+                        cm->Visibleball->position().z * cm->testXZ);
     cm->MoveCameraWhenShoot();
     EXPECT_TRUE(cm->_isCameraMoving);
     w.seconds(1.5);
@@ -263,7 +273,8 @@ TEST_F(ShotCameraFixture, AGlideWhileOneRunsIsIgnoredAndAResetStopsIt) {
     cm->reset();
     const game::CameraPose pose = game::shotCameraPose(ball(), cm->cameraMainDistanceToBall, cm->cameraMainY);
     w.seconds(1.0);
-    EXPECT_NEAR(glm::distance(cam->transform()->position(), pose.position), 0.0f, 1e-4f) << "the glide is gone";
+    EXPECT_NEAR(glm::distance(cam->transform()->position(), pose.position), 0.0f, 1e-4f)
+        << "the glide is gone";
     EXPECT_EQ(resets, 2);
 }
 

@@ -100,8 +100,12 @@ template <class Demo> void newTurnCancelsThePendingShot() {
 }
 
 // A turn started by button while the last turn's shot was pending gets one computer shot, not two.
-TEST(DemoShootAI, ANewTurnCancelsThePendingShotAndSchedulesItsOwn) { newTurnCancelsThePendingShot<DemoShootAI>(); }
-TEST(DemoGoalKeeper, ANewTurnCancelsThePendingShotAndSchedulesItsOwn) { newTurnCancelsThePendingShot<DemoGoalKeeper>(); }
+TEST(DemoShootAI, ANewTurnCancelsThePendingShotAndSchedulesItsOwn) {
+    newTurnCancelsThePendingShot<DemoShootAI>();
+}
+TEST(DemoGoalKeeper, ANewTurnCancelsThePendingShotAndSchedulesItsOwn) {
+    newTurnCancelsThePendingShot<DemoGoalKeeper>();
+}
 
 TEST(ReplayTool, WithNothingRecordedItDoesNothing) {
     shottest::ShootAIWorld w(6);
