@@ -597,7 +597,7 @@ engine::Routine CoreGame::endRoutine() {
 // play resumes when the clip ends. What differs between them lives in this table.
 
 namespace {
-struct RestartSpec {
+struct RestartRule {
     const char* kind;      // the "Restart" trace's kind
     const char* kickEvent; // the trace event of the kick
     const char* kickClip;  // the taker's clip that carries the kick
@@ -609,7 +609,7 @@ struct RestartSpec {
     float computerReload;  // the computer's countdown after its restart (< 0: left alone)
 };
 enum RestartKind { kThrowIn = 0, kCorner = 1, kGoalKick = 2 };
-constexpr std::array<RestartSpec, 3> kRestarts = {{
+constexpr std::array<RestartRule, 3> kRestarts = {{
     {"throw_in", "ThrowIn", "pass", 0.2f, kThrowInForward, kThrowInForward, kThrowInUp, 1000.0f, 2.0f},
     {"corner", "CornerKick", "shoot", 0.3f, kCornerForward, kCornerForward, kCornerUp, 10.0f, 0.1f},
     {"goal_kick", "GoalKick", "shoot", 0.5f, kGoalKickForwardMin, kGoalKickForwardMax, kGoalKickUp, 0.0f,
@@ -655,18 +655,18 @@ bool CoreGame::takerReady(int kind) {
 }
 
 void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim) {
-    const RestartSpec& spec = kRestarts[static_cast<std::size_t>(kind)];
+    const RestartRule& rule = kRestarts[static_cast<std::size_t>(kind)];
     game::Ball* ball = Ball.get();
-    if (!ball || animNormalizedTime(anim, spec.kickClip) < spec.releaseAt || !ball->isHeld())
+    if (!ball || animNormalizedTime(anim, rule.kickClip) < rule.releaseAt || !ball->isHeld())
         return;
     ball->setHeld(false);
-    const float forward = spec.forwardMin == spec.forwardMax
-                              ? spec.forwardMin
-                              : engine::Random::range(spec.forwardMin, spec.forwardMax);
-    const glm::vec3 f = kicker->transform()->forward() * forward + glm::vec3(0, spec.up, 0);
+    const float forward = rule.forwardMin == rule.forwardMax
+                              ? rule.forwardMin
+                              : engine::Random::range(rule.forwardMin, rule.forwardMax);
+    const glm::vec3 f = kicker->transform()->forward() * forward + glm::vec3(0, rule.up, 0);
     if (auto* rb = ball->body())
         rb->addForce(f, engine::ForceMode::Force);
-    TB_TRACE(spec.kickEvent, {"taker", Trace::v(kicker->name())}, {"force", Trace::v(forward)});
+    TB_TRACE(rule.kickEvent, {"taker", Trace::v(kicker->name())}, {"force", Trace::v(forward)});
 }
 
 void CoreGame::backToPlay() {
