@@ -10,6 +10,7 @@
 #include "platform/Http.h"
 #include "platform/Platform.h"
 #include "platform/RemoteConfig.h"
+#include "support/TestNames.h"
 
 #include <chrono>
 #include <csignal>
@@ -27,14 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The running test's name as a file name (parameterised names hold a slash).
-std::string safeName() {
-    std::string n = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& ch : n)
-        if (ch == '/')
-            ch = '_';
-    return n;
-}
 using nlohmann::json;
 
 constexpr int kBoundMs = 8000; // a generous bound on waits for the poster thread
@@ -87,8 +80,8 @@ private:
 class Outbox : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() / ("topbins-outbox-" + std::to_string(::getpid()) + "-" + safeName());
+        dir_ = fs::temp_directory_path() /
+               ("topbins-outbox-" + std::to_string(::getpid()) + "-" + testsupport::safeTestName());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         engine::Application::setDataDir(dir_.string());

@@ -14,6 +14,7 @@
 #include "platform/Backend.h"
 #include "platform/Platform.h"
 #include "scenes/Services.h"
+#include "support/TestNames.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The running test's name as a file name (parameterised names hold a slash).
-std::string safeName() {
-    std::string n = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& ch : n)
-        if (ch == '/')
-            ch = '_';
-    return n;
-}
 using game::RemoteConfigAdsData;
 using game::RemoteConfigAdsKey_Admob;
 using nlohmann::json;
@@ -40,7 +33,8 @@ using nlohmann::json;
 class ServicesChain : public ::testing::Test, public testsupport::ServicesFixture {
 protected:
     ServicesChain() {
-        dir_ = fs::temp_directory_path() / ("topbins-chain-" + std::to_string(::getpid()) + "-" + safeName());
+        dir_ = fs::temp_directory_path() /
+               ("topbins-chain-" + std::to_string(::getpid()) + "-" + testsupport::safeTestName());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         engine::Application::setDataDir(dir_.string());
