@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #ifdef TOPBINS_HAS_DESKTOP
 #include "app/Runner.h"
@@ -32,6 +33,14 @@ struct Desk {
 Desk* gDesk = nullptr;
 
 constexpr int kWarmupFrames = 30;
+
+// CPU time of the whole process (the software renderer's threads included), in seconds: on a
+// busy machine it varies far less than the wall clock, and shows the work a frame asks for.
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
 void renderScene(benchmark::State& state, const char* preferred, const char* fallback,
                  const char* input = nullptr, int warmupFrames = kWarmupFrames) {
@@ -59,8 +68,9 @@ void renderScene(benchmark::State& state, const char* preferred, const char* fal
         gDesk->renderer->drawFrame(size, 0.0);
         gDesk->window->present();
     }
-    std::vector<double> ms, gameMs, drawMs;
+    std::vector<double> ms, gameMs, drawMs, cpuMs;
     for (auto _ : state) {
+        const double c0 = processCpuSeconds();
         const double t0 = engine::Window::clockSeconds();
         (void)gDesk->window->pumpEvents(*e, false);
         e->frame(dt);
@@ -68,6 +78,7 @@ void renderScene(benchmark::State& state, const char* preferred, const char* fal
         gDesk->renderer->drawFrame(size, 0.0);
         gDesk->window->finish();
         const double t2 = engine::Window::clockSeconds();
+        cpuMs.push_back((processCpuSeconds() - c0) * 1000.0);
         gDesk->window->present();
         ms.push_back((t2 - t0) * 1000.0);
         gameMs.push_back((t1 - t0) * 1000.0);
@@ -80,8 +91,12 @@ void renderScene(benchmark::State& state, const char* preferred, const char* fal
     };
     // the whole frame, and its two halves: the game's step and the drawing (GPU work included)
     state.counters["median_ms"] = median(ms);
+    // the fastest frame: on a shared machine, the frame's cost when nothing else ran meanwhile
+    state.counters["min_ms"] = ms.empty() ? 0.0 : *std::min_element(ms.begin(), ms.end());
     state.counters["game_ms"] = median(gameMs);
     state.counters["draw_ms"] = median(drawMs);
+    // the CPU time of all the process's threads over the same span
+    state.counters["cpu_ms"] = median(cpuMs);
     state.counters["draws"] = gDesk->renderer->stats().drawCalls;
     state.counters["figures"] = gDesk->renderer->stats().figures;
     state.counters["cameras"] = gDesk->renderer->stats().cameras;

@@ -11,6 +11,9 @@
 #include "engine/render/Shaders.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -21,6 +24,11 @@ namespace engine {
 
 namespace {
 constexpr float kShadowHeight = 0.012f;
+/// Figures shorter than this on screen, in pixels, are drawn with the coarse parts.
+constexpr float kFarFigurePixels = 110.0f;
+/// Alpha under which a blended, textured fragment is dropped: it would change the colour behind
+/// it by less than one step of eight bits.
+constexpr float kBlendDiscard = 1.0f / 255.0f;
 
 std::string fontPath(const char* envName, const char* fallback) {
     if (const char* e = std::getenv(envName); e && *e)
@@ -47,18 +55,22 @@ GLuint uploadAlphaAtlas(const Font& f) {
 } // namespace
 
 bool Renderer::Impl::init(std::string& error) {
-    std::string frag = shaders::kLitFragment;
-    const std::size_t at = frag.find("%DEFINES%");
-    std::string plain = frag, cutout = frag, flat = frag;
-    plain.replace(at, 9, "");
-    cutout.replace(at, 9, "#define CUTOUT 1");
-    flat.replace(at, 9, "#define FLAT 1");
-    if (!lit.build(shaders::kLitVertex, plain.c_str(), error) ||
-        !litCutout.build(shaders::kLitVertex, cutout.c_str(), error) ||
-        !litFlat.build(shaders::kLitVertex, flat.c_str(), error) ||
-        !color.build(shaders::kColorVertex, shaders::kColorFragment, error))
+    auto variant = [](const char* source, const char* defines) {
+        std::string s = source;
+        s.replace(s.find("%DEFINES%"), 9, defines);
+        return s;
+    };
+    if (!lit.build(shaders::kLitVertex, variant(shaders::kLitFragment, "").c_str(), error) ||
+        !litCutout.build(shaders::kLitVertex, variant(shaders::kLitFragment, "#define CUTOUT 1").c_str(),
+                         error) ||
+        !litFlat.build(shaders::kLitVertex, variant(shaders::kLitFragment, "#define FLAT 1").c_str(),
+                       error) ||
+        !color.build(shaders::kColorVertex, variant(shaders::kColorFragment, "").c_str(), error) ||
+        !colorAlpha.build(shaders::kColorVertex,
+                          variant(shaders::kColorFragment, "#define ALPHA_ONLY 1").c_str(), error))
         return false;
-    meshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh());
+
+    meshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh(1));
     meshes[static_cast<int>(PrimitiveMesh::Box)].upload(boxMesh());
     meshes[static_cast<int>(PrimitiveMesh::Sphere)].upload(sphereMesh());
     meshes[static_cast<int>(PrimitiveMesh::Cylinder)].upload(cylinderMesh());
@@ -71,6 +83,12 @@ bool Renderer::Impl::init(std::string& error) {
     figureMeshes[static_cast<int>(PrimitiveMesh::Cylinder)].upload(cylinderMesh(12));
     figureMeshes[static_cast<int>(PrimitiveMesh::Capsule)].upload(capsuleMesh(12, 8));
     figureMeshes[static_cast<int>(PrimitiveMesh::Quad)].upload(quadMesh());
+    farFigureMeshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh(1));
+    farFigureMeshes[static_cast<int>(PrimitiveMesh::Box)].upload(roundedBoxMesh(0.4f, 8, 4));
+    farFigureMeshes[static_cast<int>(PrimitiveMesh::Sphere)].upload(sphereMesh(8, 6));
+    farFigureMeshes[static_cast<int>(PrimitiveMesh::Cylinder)].upload(cylinderMesh(6));
+    farFigureMeshes[static_cast<int>(PrimitiveMesh::Capsule)].upload(capsuleMesh(6, 4));
+    farFigureMeshes[static_cast<int>(PrimitiveMesh::Quad)].upload(quadMesh());
     disc().upload(discMesh());
     textures.init();
     dynamic.init();
@@ -87,6 +105,8 @@ bool Renderer::Impl::init(std::string& error) {
     litFlat.use();
     color.use();
     glUniform1i(color.uniform("uTex"), 0);
+    colorAlpha.use();
+    glUniform1i(colorAlpha.uniform("uTex"), 0);
     return true;
 }
 
@@ -94,6 +114,8 @@ void Renderer::Impl::destroy() {
     for (auto& m : meshes)
         m.destroy();
     for (auto& m : figureMeshes)
+        m.destroy();
+    for (auto& m : farFigureMeshes)
         m.destroy();
     textures.destroy();
     dynamic.destroy();
@@ -108,6 +130,13 @@ void Renderer::Impl::destroy() {
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
+#ifdef __GLIBC__
+    // Mesa's software renderer allocates its vertex buffers afresh for every draw, megabytes a
+    // frame: served from fresh pages they cost a page fault each. Kept in the heap instead, they
+    // are reused frame after frame.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
     auto impl = std::make_unique<Impl>();
     if (!impl->init(error)) {
         impl->destroy();
@@ -196,8 +225,12 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     const bool mirrored = glm::determinant(glm::mat3(view)) < 0.0f;
     glFrontFace(mirrored ? GL_CW : GL_CCW);
 
+    ground.clear();
     opaque.clear();
     transparent.clear();
+    pixelsPerMetre = cam.orthographic
+                         ? static_cast<float>(h) / (2.0f * std::max(cam.orthographicSize, 1e-3f))
+                         : static_cast<float>(h) / (2.0f * std::tan(glm::radians(cam.fieldOfView) * 0.5f));
     collect(cam, camPos);
 
     setFrameUniforms(lit, viewProj, camPos);
@@ -209,6 +242,13 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    // The ground first, as a background: nothing is below it, so it needs no depth test, and
+    // the software renderer fills its whole tiles at its fastest.
+    if (!ground.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        drawItems(ground, viewProj, camPos, false);
+        glEnable(GL_DEPTH_TEST);
+    }
     drawItems(opaque, viewProj, camPos, false);
 
     std::sort(transparent.begin(), transparent.end(),
@@ -271,6 +311,10 @@ void Renderer::Impl::addMaterialItem(const gpu::Mesh& mesh, const glm::mat4& mod
             mat->transparent || mat->renderQueue >= Material::kQueueTransparent || it.additive;
         if (!blended && (mat->renderQueue >= Material::kQueueAlphaTest || it.texture->hasAlpha))
             it.cutoff = mat->getFloat("_Cutoff", 0.5f);
+        else if (blended && !it.additive && it.texture->hasAlpha)
+            // the clear parts of a see-through texture (a net's holes) add nothing to the picture:
+            // dropping them skips their blending, and whole empty blocks of them
+            it.cutoff = kBlendDiscard;
         // see-through textures (nets, crowds) show both faces
         if (it.texture->hasAlpha)
             it.twoSided = true;
@@ -281,6 +325,16 @@ void Renderer::Impl::addMaterialItem(const gpu::Mesh& mesh, const glm::mat4& mod
         }
     } else {
         it.texture = &textures.white();
+    }
+    if (&mesh == &meshes[static_cast<std::size_t>(PrimitiveMesh::Plane)] && it.cutoff < 0.0f &&
+        !it.twoSided) {
+        // a plane whose up axis stays vertical, seen from above
+        const glm::vec3 up = glm::vec3(model[1]);
+        const float upLen = glm::length(up);
+        if (upLen > 1e-6f && up.y / upLen > 0.9999f && camPos.y > model[3].y) {
+            ground.push_back(it);
+            return;
+        }
     }
     opaque.push_back(it);
 }
@@ -360,11 +414,17 @@ void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
     f.segmentTransforms(pose, seg);
     const auto& skel = Figure::skeleton();
     const gpu::Texture* kit = f.kitTexture.empty() ? nullptr : &textures.get(f.kitTexture);
+    // A figure a few dozen pixels tall shows no difference between the smooth parts and coarse
+    // ones, but costs the software renderer its many small triangles: coarse parts then.
+    const glm::vec3 at = f.transform()->position();
+    const float dist = std::max(0.1f, glm::length(at - camPos));
+    const bool far = f.height * pixelsPerMetre / dist < kFarFigurePixels;
+    const auto& parts = far ? farFigureMeshes : figureMeshes;
     for (std::size_t i = 0; i < skel.size(); ++i) {
         const FigureBone& b = skel[i];
         const FigurePartLook look = figurePartLook(f, b.part);
         Item it;
-        it.mesh = &figureMeshes[static_cast<std::size_t>(b.mesh)];
+        it.mesh = &parts[static_cast<std::size_t>(b.mesh)];
         it.model = seg[i];
         it.color = look.color;
         it.texture = &textures.white();
@@ -389,7 +449,7 @@ void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
         // hair: a cap over the top and the back of the head
         if (b.bone == HumanBone::Head) {
             Item hair;
-            hair.mesh = &figureMeshes[static_cast<std::size_t>(PrimitiveMesh::Sphere)];
+            hair.mesh = &parts[static_cast<std::size_t>(PrimitiveMesh::Sphere)];
             hair.model = seg[i] * glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.13f, -0.07f)) *
                          glm::scale(glm::mat4(1.0f), glm::vec3(1.07f, 0.8f, 1.02f));
             hair.color = glm::vec4(glm::vec3(f.hairColor), look.color.a);
@@ -526,7 +586,6 @@ void Renderer::Impl::drawEffects(const Camera& cam, const glm::mat4& viewProj) {
     const int mask = cam.cullingMask;
     color.use();
     glUniformMatrix4fv(color.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(color.uniform("uAlphaOnly"), 0);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
 

@@ -11,13 +11,18 @@
 namespace engine {
 
 struct Renderer::Impl {
-    gpu::Program lit, litCutout, litFlat, color;
+    gpu::Program lit, litCutout, litFlat, color, colorAlpha;
     /// Sets the per-camera uniforms of a lit program.
     void setFrameUniforms(gpu::Program& p, const glm::mat4& viewProj, const glm::vec3& camPos);
     std::array<gpu::Mesh, 7> meshes; // PrimitiveMesh order, then the shadow disc
     gpu::Mesh& disc() { return meshes[6]; }
     /// Fewer-sided versions for the figures' body parts, which are many and small on screen.
     std::array<gpu::Mesh, 6> figureMeshes;
+    /// Coarser ones still for figures that stand small on screen (the far side of the pitch).
+    std::array<gpu::Mesh, 6> farFigureMeshes;
+    /// Screen pixels one metre covers at one metre from the camera being drawn (its viewport
+    /// height over the view's height at that distance).
+    float pixelsPerMetre = 600.0f;
     gpu::TextureCache textures;
     gpu::DynamicBuffer dynamic;
     Font font, boldFont;
@@ -35,12 +40,14 @@ struct Renderer::Impl {
         bool unlit = false;
         bool additive = false;
         bool twoSided = false;
+        /// A level ground plane the camera looks down on: drawn first, without the depth test.
+        bool ground = false;
         float cutoff = -1.0f;
         float distance = 0.0f;
         /// Rough size in metres (half the scaled diagonal of the mesh).
         float radius = 0.0f;
     };
-    std::vector<Item> opaque, transparent;
+    std::vector<Item> ground, opaque, transparent;
     std::vector<gpu::Instance> instances;
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;

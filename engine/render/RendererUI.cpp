@@ -24,7 +24,7 @@ void Renderer::Impl::flushUI() {
     if (verts.empty())
         return;
     glBindTexture(GL_TEXTURE_2D, uiTex ? uiTex : textures.white().id);
-    glUniform1i(color.uniform("uAlphaOnly"), uiAlphaOnly ? 1 : 0);
+    (uiAlphaOnly ? colorAlpha : color).use();
     dynamic.draw(verts);
     ++stats.drawCalls;
     verts.clear();
@@ -169,6 +169,8 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    colorAlpha.use();
+    glUniformMatrix4fv(colorAlpha.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
     color.use();
     glUniformMatrix4fv(color.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
     glActiveTexture(GL_TEXTURE0);

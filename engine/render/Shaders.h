@@ -36,6 +36,8 @@ out vec2 vUV;
 // the fragment is texture * vScale + vOffset: light, tint, emission and fog folded in here
 out vec4 vScale;
 out vec3 vOffset;
+// the same folded into one colour, for the flat build (Mesa drops it from the others)
+out vec4 vFlat;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
@@ -61,6 +63,7 @@ void main() {
     }
     vScale = vec4(iColor.rgb * light * keep, iColor.a);
     vOffset = uEmission * keep + uFogColor * (1.0 - keep);
+    vFlat = vec4(vScale.rgb + vOffset, vScale.a);
     gl_Position = uViewProj * w;
 }
 )";
@@ -70,15 +73,19 @@ void main() {
 // texture it does not need, costs every fragment more on a software renderer.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 %DEFINES%
+#ifdef FLAT
+in vec4 vFlat;
+#else
 in vec2 vUV;
 in vec4 vScale;
 in vec3 vOffset;
 uniform sampler2D uTex;
 uniform float uCutoff;
+#endif
 out vec4 fragColor;
 void main() {
 #ifdef FLAT
-    fragColor = vec4(vScale.rgb + vOffset, vScale.a);
+    fragColor = vFlat;
 #else
     vec4 t = texture(uTex, vUV);
 #ifdef CUTOUT
@@ -106,17 +113,19 @@ void main() {
 }
 )";
 
+// Two builds: colour textures, and the font atlas, whose one channel is the glyphs' coverage.
 inline constexpr const char* kColorFragment = R"(#version 330 core
+%DEFINES%
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uAlphaOnly;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTex, vUV);
-    if (uAlphaOnly == 1)
-        t = vec4(1.0, 1.0, 1.0, t.r);
-    fragColor = t * vColor;
+#ifdef ALPHA_ONLY
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r);
+#else
+    fragColor = texture(uTex, vUV) * vColor;
+#endif
 }
 )";
 
