@@ -161,7 +161,8 @@ void buildSelectTeams() {
 
     // Difficulty: the match reads "LevelOfDifficulty" ("Easy", "Medium", "Hard").
     auto* diff = GameObject::create("Difficulty", root);
-    rect(diff, {0.5f, 0.0f}, {0, 115}, {160, 200});
+    // the three buttons stand between the chosen level and the start button, clear of both
+    rect(diff, {0.5f, 0.0f}, {0, 136}, {160, 200});
     diff->addComponent<game::LevelOfDifficulty>();
     text("DifficultyLabel", root, {0.5f, 0.5f}, {0, -10}, {160, 30}, "DIFFICULTY", 18);
     auto* chosen = text("DifficultyValue", root, {0.5f, 0.5f}, {0, -38}, {160, 30}, "", 22, kGold);
@@ -174,7 +175,7 @@ void buildSelectTeams() {
         for (char& ch : label)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         button(
-            levels[i].first, diff, {0.5f, 1.0f}, {0, -30.0f - 62.0f * static_cast<float>(i)}, {150, 52},
+            levels[i].first, diff, {0.5f, 1.0f}, {0, -30.0f - 58.0f * static_cast<float>(i)}, {150, 46},
             label, *w,
             [value, chosenText] {
                 engine::Prefs::setString(game::keys::LevelOfDifficulty, value);

@@ -184,11 +184,16 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         const StadiumItem& st = kStadiums[i];
         auto* item = GameObject::create(st.key, stadiumPage);
         rect(item, {0.5f, 0.5f}, {0, -20}, {520, 330});
-        auto* ground = panel("StadiumLook", item, {0.5f, 1.0f}, {0, -100}, {460, 150},
+        auto* ground = panel("StadiumLook", item, {0.5f, 1.0f}, {0, -70}, {460, 120},
                              game::stadiumGrass(static_cast<int>(i)));
-        panel("StadiumLine", ground, {0.5f, 0.5f}, {0, 0}, {4, 150}, engine::Color(1, 1, 1, 0.8f));
-        text("StadiumName", item, {0.5f, 1.0f}, {0, -200}, {460, 40}, st.label, 26);
-        text("StadiumPrice", item, {0.5f, 1.0f}, {0, -235}, {460, 30},
+        // mown stripes as the pitch has them, a shade darker, under the halfway line
+        const engine::Color grass = game::stadiumGrass(static_cast<int>(i));
+        const engine::Color mown(grass.r * 0.82f, grass.g * 0.82f, grass.b * 0.82f, 1.0f);
+        for (float x : {-153.0f, 0.0f, 153.0f})
+            panel("StadiumStripe", ground, {0.5f, 0.5f}, {x, 0}, {76, 120}, mown);
+        panel("StadiumLine", ground, {0.5f, 0.5f}, {0, 0}, {4, 120}, engine::Color(1, 1, 1, 0.8f));
+        text("StadiumName", item, {0.5f, 1.0f}, {0, -188}, {460, 40}, st.label, 26);
+        text("StadiumPrice", item, {0.5f, 1.0f}, {0, -220}, {460, 30},
              st.price ? std::to_string(st.price) + " COINS" : "FREE", 20, kGold);
         auto* shop = item->addComponentWith<game::Shop>([&](game::Shop& s) {
             s.Price = st.price;
@@ -200,14 +205,14 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         });
         Ref<game::Shop> sh(shop);
         const std::string buyName = std::string("Buy_") + st.key;
-        auto* buy = button(buyName.c_str(), item, {0.5f, 0.0f}, {-90, 40}, {160, 50}, "BUY", w, [sh] {
+        auto* buy = button(buyName.c_str(), item, {0.5f, 0.0f}, {-90, 12}, {160, 50}, "BUY", w, [sh] {
             if (sh)
                 sh->Buy();
         });
         const std::string useName = std::string("Use_") + st.key;
         const bool free = st.price == 0;
         auto* use = button(
-            useName.c_str(), item, {0.5f, 0.0f}, {90, 40}, {160, 50}, "SELECT", w,
+            useName.c_str(), item, {0.5f, 0.0f}, {90, 12}, {160, 50}, "SELECT", w,
             [sh, mgr, free] {
                 if (!sh || !mgr)
                     return;

@@ -36,7 +36,7 @@ std::shared_ptr<engine::Material> gameBallMaterial() {
 
 engine::Color stadiumGrass(int num) {
     static constexpr std::array<engine::Color, kStadiumCount> kGrass{
-        {{0.20f, 0.55f, 0.22f, 1.0f}, {0.42f, 0.45f, 0.16f, 1.0f}, {0.08f, 0.28f, 0.26f, 1.0f}}};
+        {{0.09f, 0.45f, 0.065f, 1.0f}, {0.075f, 0.27f, 0.04f, 1.0f}, {0.085f, 0.43f, 0.07f, 1.0f}}};
     if (num < 0 || num >= kStadiumCount)
         num = 0;
     return kGrass[static_cast<std::size_t>(num)];

@@ -27,8 +27,8 @@ inline constexpr const char* kDefaultBallTexture = "Textures/Ball";
 
 /// Number of stadiums (`StadiumManager::StadiumNum` runs from 0 to one less).
 inline constexpr int kStadiumCount = 3;
-/// The grass colour of stadium `num` (the stadium looks until the stadium builder has its own);
-/// a number outside the stadiums gives stadium 0.
+/// The grass colour of stadium `num` as its pitch shows it in play (in the day's sun, the evening
+/// haze, under the floodlights); a number outside the stadiums gives stadium 0.
 engine::Color stadiumGrass(int num);
 
 /// One shop item (a ball or a stadium). Its store key is its own object's name (1 = owned).
