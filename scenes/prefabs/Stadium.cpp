@@ -304,7 +304,10 @@ GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
              {len, 0.3f, kRakeDepth * 0.5f + 1.0f}, roofMat);
         // a row of lamps under the roof's front edge, lit in the evening looks
         const glm::vec3 edge = top - s.out * (kRakeDepth * 0.5f + 0.6f) + glm::vec3(0, 2.9f, 0);
-        const glm::quat lampRot = glm::quat_cast(glm::mat3(-s.along, glm::vec3(0, 1, 0), s.out));
+        // the quad faces its local -z: local z points out of the pitch, x = y cross z keeps the
+        // frame a rotation (a mirrored one turns the strip of the side stands across the pitch)
+        const glm::vec3 lampX = glm::cross(glm::vec3(0, 1, 0), s.out);
+        const glm::quat lampRot = glm::quat_cast(glm::mat3(lampX, glm::vec3(0, 1, 0), s.out));
         part("RoofLamps", root, PrimitiveMesh::Quad, edge, lampRot, {len * 0.9f, 0.5f, 1.0f}, lampMat);
     }
     // boards scroll their adverts sideways (the one shared material moves them all)
