@@ -2,10 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/RemoteConfigAdsData.h"
+#include "platform/ads/AdSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +86,7 @@ void AppOpenAdController::retryLoad() {
         return;
     }
     ++retryAttempt;
-    const double delay = std::pow(2.0, std::min(6, retryAttempt)) + engine::Random::range(0.0f, 1.0f);
+    const double delay = std::pow(2.0, std::min(6, retryAttempt)) + platform::AdSdk::randomRange(0.0f, 1.0f);
     engine::Log::info(engine::str("Retrying to load ad in ", delay, " seconds (Attempt ", retryAttempt, "/",
                                   maxRetryAttempts, ")"));
     stopRoutine(retryCoroutine);

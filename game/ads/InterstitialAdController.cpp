@@ -1,8 +1,8 @@
 #include "game/ads/InterstitialAdController.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "game/ads/AdsController.h"
+#include "platform/ads/AdSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +60,8 @@ void InterstitialAdController::RetryLoadAd() {
         return;
     }
     ++retryCount;
-    retryDelay =
-        std::min(std::pow(2.0f, static_cast<float>(retryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    retryDelay = std::min(
+        std::pow(2.0f, static_cast<float>(retryCount)) + platform::AdSdk::randomRange(0.0f, 1.0f), 64.0f);
     engine::Log::info(
         engine::str("Retrying interstitial ad load in ", retryDelay, " seconds... Attempt: ", retryCount));
     stopRoutine(retryCoroutine);

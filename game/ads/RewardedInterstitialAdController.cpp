@@ -1,7 +1,7 @@
 #include "game/ads/RewardedInterstitialAdController.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "platform/ads/AdSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +53,9 @@ void RewardedInterstitialAdController::RetryLoadAd() {
         return;
     }
     ++currentRetryCount;
-    const float delay = std::min(
-        std::pow(2.0f, static_cast<float>(currentRetryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    const float delay = std::min(std::pow(2.0f, static_cast<float>(currentRetryCount)) +
+                                     platform::AdSdk::randomRange(0.0f, 1.0f),
+                                 64.0f);
     engine::Log::info(
         engine::str("Retrying in ", delay, " seconds (Attempt ", currentRetryCount, "/", maxRetryCount, ")"));
     stopRoutine(retryCoroutine);

@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Trace.h"
 #include "platform/Platform.h"
@@ -43,12 +42,13 @@ SdkState& sdk() {
     return s;
 }
 
-// The SDK's own random stream, so that its fill draws do not depend on how often the game drew
-// before; it is seeded once from the run's seeded source.
+// The ads' own random stream, seeded from the run's seed (not drawn from the game's source), so
+// that whatever the ads do (fill, retries, which promoted game) never moves the game's course.
 double nextUnit() {
     SdkState& s = sdk();
     if (!s.rngSeeded) {
-        s.rng = engine::Random::next();
+        const engine::Engine* e = engine::Engine::tryCurrent();
+        s.rng = (e ? e->seed() : 1) ^ 0xA0D5'1E5E'ED00'0001ull;
         s.rngSeeded = true;
     }
     std::uint64_t z = (s.rng += 0x9E3779B97F4A7C15ull);
@@ -313,6 +313,21 @@ void AdSdk::requestFill(AdFormat f, const std::string& unit,
         done(nullptr, static_cast<int>(nextUnit() * n) % n);
         (void)f;
     });
+}
+
+double AdSdk::randomUnit() { return nextUnit(); }
+
+float AdSdk::randomRange(float lo, float hi) {
+    if (lo > hi)
+        std::swap(lo, hi);
+    return lo + (hi - lo) * static_cast<float>(nextUnit());
+}
+
+int AdSdk::randomRange(int lo, int hi) {
+    if (hi <= lo)
+        return lo;
+    const double span = static_cast<double>(hi) - lo;
+    return std::min(hi - 1, lo + static_cast<int>(nextUnit() * span));
 }
 
 void AdSdk::setHoldShows(bool hold) { sdk().holdShows = hold; }

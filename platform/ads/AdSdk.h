@@ -180,6 +180,15 @@ public:
     static void requestFill(AdFormat f, const std::string& unit,
                             std::function<void(const AdError* error, int product)> done);
 
+    /// The ads' own random stream, seeded from the run's seed: deterministic for a seed, and
+    /// drawing from it never changes what the game's random source gives next.
+    /// Uniform in [0, 1).
+    static double randomUnit();
+    /// Uniform float in [lo, hi) (lo > hi is swapped).
+    static float randomRange(float lo, float hi);
+    /// Uniform integer in [lo, hi); lo when hi <= lo.
+    static int randomRange(int lo, int hi);
+
     /// Tests: hold every show so that no event ever follows (an SDK that never answers).
     static void setHoldShows(bool hold);
     static bool holdShows();
