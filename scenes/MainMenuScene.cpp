@@ -509,6 +509,9 @@ void buildMainMenu() {
     });
 
     auto* loading = loadingOverlay(root);
+    // The native card rides on the loading overlay: nothing there to press or read past, so it
+    // covers no button and takes no key.
+    loading->addComponentWith<game::NativeAdScript>([](game::NativeAdScript& n) { n.IsNative = true; });
     bm->LoadingScreen = loading;
     friendly->loading = loading;
     tm->loading = loading;
