@@ -38,10 +38,10 @@
 
 namespace {
 
-constexpr double kAdLeadS = 2.0;     // the ad-gated load's lead before the interstitial
-constexpr double kLoadingS = 0.5;    // behind the loading overlay
-constexpr double kWatchdogS = 10.0;  // a loading screen with no ad on the screen is taken down
-constexpr double kLoadSlackS = 0.5;  // frames of a background load and the routine's own steps
+constexpr double kAdLeadS = 2.0;    // the ad-gated load's lead before the interstitial
+constexpr double kLoadingS = 0.5;   // behind the loading overlay
+constexpr double kWatchdogS = 10.0; // a loading screen with no ad on the screen is taken down
+constexpr double kLoadSlackS = 0.5; // frames of a background load and the routine's own steps
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct Faults {
@@ -79,10 +79,10 @@ Faults drawFaults(std::mt19937_64& rng) {
         case 2: f.loadError = (rng() % 2) ? "network" : "internal"; break;
         case 3: f.networkUp = false; break;
         case 4: f.showFails = true; break;
-        case 5: f.holdShows = true; break;                   // shows never answer
-        case 6: f.loadLatencyMs = 600000; break;             // loads never answer
+        case 5: f.holdShows = true; break;       // shows never answer
+        case 6: f.loadLatencyMs = 600000; break; // loads never answer
         case 7: f.initFails = true; break;
-        default: f.initLatencyMs = 600000; break;            // the SDK never starts
+        default: f.initLatencyMs = 600000; break; // the SDK never starts
         }
     }
     return f;
@@ -148,7 +148,8 @@ public:
 
 private:
     void line(const std::string& l) {
-        if (l.find("\"event\":\"Ad\"") != std::string::npos && l.find("\"op\":\"reward\"") != std::string::npos)
+        if (l.find("\"event\":\"Ad\"") != std::string::npos &&
+            l.find("\"op\":\"reward\"") != std::string::npos)
             ++round_->rewards;
     }
 
@@ -180,7 +181,8 @@ private:
         } else {
             ++round_->gatedLoads;
             auto* loader = engine::GameObject::find("SoakLoader")->getComponent<GatedLoader>();
-            game::startAdGatedLoad(*loader, {}, scene, rng_() % 2 ? game::LoadMode::Background : game::LoadMode::Direct);
+            game::startAdGatedLoad(*loader, {}, scene,
+                                   rng_() % 2 ? game::LoadMode::Background : game::LoadMode::Direct);
             const double limit = kAdLeadS + advertS + kLoadingS + kLoadSlackS;
             double waited = 0.0;
             while (engine::SceneManager::loadCount() == loadsBefore && waited <= limit) {
@@ -204,8 +206,9 @@ private:
         const int stay = static_cast<int>(stayS_ / kFrame);
         // (after the menus' 2 s reveal)
         const int revealed = static_cast<int>(2.5 / kFrame);
-        const int pressAt =
-            std::min(stay, revealed + static_cast<int>(rng_() % static_cast<std::uint64_t>(std::max(1, stay - revealed))));
+        const int pressAt = std::min(
+            stay,
+            revealed + static_cast<int>(rng_() % static_cast<std::uint64_t>(std::max(1, stay - revealed))));
         frames(pressAt);
         const int rewardsBefore = round_->rewards;
         const int paysBefore = round_->pays;
@@ -277,7 +280,7 @@ int main(int argc, char** argv) {
             std::printf("  FAULT: %s\n", f.c_str());
         failed += r.faults.empty() ? 0 : 1;
     }
-    std::printf("soak_ads: %d rounds, %d failed; %d rewards paid, %d ad-gated loads, longest %.2f s\n", rounds,
-                failed, rewards, gated, longest);
+    std::printf("soak_ads: %d rounds, %d failed; %d rewards paid, %d ad-gated loads, longest %.2f s\n",
+                rounds, failed, rewards, gated, longest);
     return failed == 0 ? 0 : 1;
 }
