@@ -5,7 +5,7 @@
 //  - a menu's ad-gated scene load never waits longer than its own delays: the 2 s lead, the
 //    advert itself (or the 10 s loading-screen watchdog when the SDK never answers) and the 0.5 s
 //    behind the loading overlay;
-//  - the time scale is back at 1 when a scene has been left alone for a while after an advert;
+//  - the game is not left stopped once a video is over (with the network up);
 //  - nothing crashes (run it under the sanitizers for the memory side).
 // Every round is seeded, so a failing round replays with the same --seed and --rounds.
 // Exit status 0 when every round passes.
@@ -134,7 +134,7 @@ public:
         std::shuffle(scenes.begin(), scenes.end(), rng_);
         const double advertS = std::max(f.durationS, kWatchdogS);
         for (const std::string& scene : scenes)
-            visit(scene, advertS);
+            visit(scene, advertS, f.networkUp);
 
         engine::Trace::setOn(false);
         engine::Trace::setSink({});
@@ -172,7 +172,7 @@ private:
         }
     }
 
-    void visit(const std::string& scene, double advertS) {
+    void visit(const std::string& scene, double advertS, bool online) {
         const int loadsBefore = engine::SceneManager::loadCount();
         // Half of the loads go through the menus' ad-gated load from the scene being left.
         if (engine::GameObject::find("SoakLoader") == nullptr || rng_() % 2 == 0) {
@@ -209,6 +209,13 @@ private:
         const int pressAt = std::min(
             stay,
             revealed + static_cast<int>(rng_() % static_cast<std::uint64_t>(std::max(1, stay - revealed))));
+        // Half of the time the scene's result panels open (its level or shoot-out is over), each
+        // with its interstitial before its buttons answer.
+        if (rng_() % 2 == 0)
+            for (game::ShowAdsOnPannels* p :
+                 engine::GameObject::findObjectsOfType<game::ShowAdsOnPannels>(true))
+                if (!p->gameObject()->activeSelf())
+                    p->gameObject()->setActive(true);
         frames(pressAt);
         const int rewardsBefore = round_->rewards;
         const int paysBefore = round_->pays;
@@ -224,8 +231,9 @@ private:
         if (round_->rewards != round_->pays)
             round_->fault(fmt("%s: %d rewards earned but coins changed %d times", scene.c_str(),
                               round_->rewards - rewardsBefore, round_->pays - paysBefore));
-        // An advert over and the scene left alone: the game runs at its own pace again.
-        if (pressed && !platform::FullScreenAd::anyShowing() && engine::Time::timeScale() == 0.0f)
+        // An advert over and the scene left alone: the game runs at its own pace again (offline,
+        // the game's internet warning holds it on purpose until the player answers).
+        if (online && pressed && !platform::FullScreenAd::anyShowing() && engine::Time::timeScale() == 0.0f)
             round_->fault(fmt("the game stayed stopped in %s after the video", scene.c_str()));
         round_->pays = round_->rewards; // each fault is reported once
     }
