@@ -8,9 +8,10 @@
 
 namespace scenes {
 
-void placeSetPieceAds(engine::GameObject* canvas, platform::AdPosition bannerAt, engine::GameObject* resultPanel,
-                      std::vector<engine::Button*> buttons) {
-    canvas->addComponentWith<game::BannerPlacement>([bannerAt](game::BannerPlacement& b) { b.position = bannerAt; });
+void placeSetPieceAds(engine::GameObject* canvas, platform::AdPosition bannerAt,
+                      engine::GameObject* resultPanel, std::vector<engine::Button*> buttons) {
+    canvas->addComponentWith<game::BannerPlacement>(
+        [bannerAt](game::BannerPlacement& b) { b.position = bannerAt; });
     canvas->addComponent<game::AdRequestRemaining>();
     if (!resultPanel)
         return;
@@ -24,9 +25,10 @@ void placeSetPieceAds(engine::GameObject* canvas, platform::AdPosition bannerAt,
     auto* reward = engine::GameObject::create("VideoReward", resultPanel);
     reward->setActive(false);
     reward->addComponentWith<game::GiveReward>([](game::GiveReward& g) { g.Reward = kSetPieceVideoCoins; });
-    auto* video = ui::button("VideoCoinsButton", resultPanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {320.0f, 56.0f},
-                             "VIDEO: +" + std::to_string(kSetPieceVideoCoins) + " COINS", [] {},
-                             engine::Color{0.75f, 0.55f, 0.1f, 1.0f});
+    auto* video = ui::button(
+        "VideoCoinsButton", resultPanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {320.0f, 56.0f},
+        "VIDEO: +" + std::to_string(kSetPieceVideoCoins) + " COINS", [] {},
+        engine::Color{0.75f, 0.55f, 0.1f, 1.0f});
     engine::Ref<engine::GameObject> rewardRef(reward);
     video->addComponentWith<game::WatchVideo>([rewardRef](game::WatchVideo& v) {
         v.RewadFunction = [rewardRef] {

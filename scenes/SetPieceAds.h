@@ -19,7 +19,7 @@ inline constexpr int kSetPieceVideoCoins = 100;
 /// shows it when the scene opens. When `resultPanel` opens, its `buttons` wait while an
 /// interstitial may play; its "VideoCoinsButton" plays a rewarded video that pays
 /// `kSetPieceVideoCoins` once per watched video. Call with `resultPanel` still inactive.
-void placeSetPieceAds(engine::GameObject* canvas, platform::AdPosition bannerAt, engine::GameObject* resultPanel,
-                      std::vector<engine::Button*> buttons);
+void placeSetPieceAds(engine::GameObject* canvas, platform::AdPosition bannerAt,
+                      engine::GameObject* resultPanel, std::vector<engine::Button*> buttons);
 
 } // namespace scenes
