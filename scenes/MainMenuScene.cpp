@@ -473,8 +473,8 @@ void buildMainMenu() {
     });
 
     auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 110}, {1100, 40}, "", 24);
-    auto* video = button("WatchVideoButton", mainPanel, {0.5f, 1.0f}, {0, -150}, {300, 56},
-                         "FREE COINS: VIDEO", *w, {}, kButtonAlt, 20);
+    auto* video = button("WatchVideoButton", mainPanel, {1.0f, 1.0f}, {-110, -140}, {220, 46},
+                         "FREE COINS: VIDEO", *w, {}, kButtonAlt, 18);
     video->gameObject()->addComponentWith<game::WatchVideo>([mmsRef](game::WatchVideo& v) {
         v.RewadFunction = [mmsRef] {
             if (mmsRef)
