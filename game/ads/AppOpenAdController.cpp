@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/ads/AdsController.h"
+#include "game/ads/LoadRetry.h"
 #include "game/ads/RemoteConfigAdsData.h"
 #include "platform/ads/AdSdk.h"
 
@@ -86,16 +87,10 @@ void AppOpenAdController::retryLoad() {
         return;
     }
     ++retryAttempt;
-    const double delay = std::pow(2.0, std::min(6, retryAttempt)) + platform::AdSdk::randomRange(0.0f, 1.0f);
+    const double delay = retryDelaySeconds(retryAttempt);
     engine::Log::info(engine::str("Retrying to load ad in ", delay, " seconds (Attempt ", retryAttempt, "/",
                                   maxRetryAttempts, ")"));
-    stopRoutine(retryCoroutine);
-    retryCoroutine = startRoutine(retryRoutine(delay));
-}
-
-engine::Routine AppOpenAdController::retryRoutine(double delay) {
-    co_await engine::wait::realSeconds(delay);
-    LoadAd();
+    scheduleRetry(*this, retryCoroutine, delay, RetryClock::Real, [this] { LoadAd(); });
 }
 
 void AppOpenAdController::ShowAd() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/ads/AdsController.h"
+#include "game/ads/LoadRetry.h"
 #include "platform/ads/AdSdk.h"
 
 #include <algorithm>
@@ -60,17 +61,10 @@ void InterstitialAdController::RetryLoadAd() {
         return;
     }
     ++retryCount;
-    retryDelay = std::min(
-        std::pow(2.0f, static_cast<float>(retryCount)) + platform::AdSdk::randomRange(0.0f, 1.0f), 64.0f);
+    retryDelay = static_cast<float>(retryDelaySeconds(retryCount));
     engine::Log::info(
         engine::str("Retrying interstitial ad load in ", retryDelay, " seconds... Attempt: ", retryCount));
-    stopRoutine(retryCoroutine);
-    retryCoroutine = startRoutine(retryRoutine(retryDelay));
-}
-
-engine::Routine InterstitialAdController::retryRoutine(float delay) {
-    co_await engine::wait::seconds(delay);
-    LoadAd();
+    scheduleRetry(*this, retryCoroutine, retryDelay, RetryClock::Game, [this] { LoadAd(); });
 }
 
 void InterstitialAdController::ShowAd() {

@@ -1,6 +1,7 @@
 #include "game/ads/RewardedAdController.h"
 
 #include "engine/core/Log.h"
+#include "game/ads/LoadRetry.h"
 #include "platform/ads/AdSdk.h"
 
 #include <algorithm>
@@ -55,18 +56,10 @@ void RewardedAdController::RetryLoadAd() {
         return;
     }
     ++currentRetryCount;
-    const float delay = std::min(std::pow(2.0f, static_cast<float>(currentRetryCount)) +
-                                     platform::AdSdk::randomRange(0.0f, 1.0f),
-                                 64.0f);
+    const float delay = static_cast<float>(retryDelaySeconds(currentRetryCount));
     engine::Log::info(
         engine::str("Retrying rewarded ad load in ", delay, " seconds... Attempt: ", currentRetryCount));
-    stopRoutine(retryCoroutine);
-    retryCoroutine = startRoutine(retryRoutine(delay));
-}
-
-engine::Routine RewardedAdController::retryRoutine(float delay) {
-    co_await engine::wait::seconds(delay);
-    LoadAd();
+    scheduleRetry(*this, retryCoroutine, delay, RetryClock::Game, [this] { LoadAd(); });
 }
 
 bool RewardedAdController::IsAdLoaded() {

@@ -1,6 +1,7 @@
 #include "game/ads/RewardedInterstitialAdController.h"
 
 #include "engine/core/Log.h"
+#include "game/ads/LoadRetry.h"
 #include "platform/ads/AdSdk.h"
 
 #include <algorithm>
@@ -53,18 +54,10 @@ void RewardedInterstitialAdController::RetryLoadAd() {
         return;
     }
     ++currentRetryCount;
-    const float delay = std::min(std::pow(2.0f, static_cast<float>(currentRetryCount)) +
-                                     platform::AdSdk::randomRange(0.0f, 1.0f),
-                                 64.0f);
+    const float delay = static_cast<float>(retryDelaySeconds(currentRetryCount));
     engine::Log::info(
         engine::str("Retrying in ", delay, " seconds (Attempt ", currentRetryCount, "/", maxRetryCount, ")"));
-    stopRoutine(retryCoroutine);
-    retryCoroutine = startRoutine(retryRoutine(delay));
-}
-
-engine::Routine RewardedInterstitialAdController::retryRoutine(float delay) {
-    co_await engine::wait::realSeconds(delay);
-    LoadAd();
+    scheduleRetry(*this, retryCoroutine, delay, RetryClock::Real, [this] { LoadAd(); });
 }
 
 bool RewardedInterstitialAdController::IsAdLoaded() {
