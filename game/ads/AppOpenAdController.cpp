@@ -152,11 +152,11 @@ void AppOpenAdController::OnAppStateChanged(platform::AppState state) {
 void AppOpenAdController::RegisterEventHandlers() {
     adEvents_.clear();
     auto& ad = *_appOpenAd;
-    _onAdPaid = [](platform::AdValue v) {
+    _onAdPaid = [](const platform::AdValue& v) {
         engine::Log::info(engine::str("App open ad paid ", v.valueMicros, " ", v.currencyCode, "."));
     };
     _onAdClicked = [] { engine::Log::info("App open ad was clicked."); };
-    adEvents_ += ad.onPaid.subscribe([this](platform::AdValue v) {
+    adEvents_ += ad.onPaid.subscribe([this](const platform::AdValue& v) {
         if (_onAdPaid)
             _onAdPaid(v);
     });
@@ -172,7 +172,7 @@ void AppOpenAdController::RegisterEventHandlers() {
         DestroyAd();
         LoadAd();
     });
-    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+    adEvents_ += ad.onFailedToShow.subscribe([this](const platform::AdError& e) {
         hideOpenAppLoading();
         engine::Log::error("App open ad failed to open full screen content with error: " + e.text());
         DestroyAd();

@@ -102,11 +102,11 @@ void InterstitialAdController::RegisterEventHandlers() {
     _onAdPaid = nullptr;
     _onAdClicked = nullptr;
     auto& ad = *_interstitialAd;
-    _onAdPaid = [](platform::AdValue v) {
+    _onAdPaid = [](const platform::AdValue& v) {
         engine::Log::info(engine::str("Interstitial ad paid ", v.valueMicros, " ", v.currencyCode));
     };
     _onAdClicked = [] { engine::Log::info("Interstitial ad clicked."); };
-    adEvents_ += ad.onPaid.subscribe([this](platform::AdValue v) {
+    adEvents_ += ad.onPaid.subscribe([this](const platform::AdValue& v) {
         if (_onAdPaid)
             _onAdPaid(v);
     });
@@ -128,7 +128,7 @@ void InterstitialAdController::RegisterEventHandlers() {
         isAdReady = false;
         LoadAd();
     });
-    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+    adEvents_ += ad.onFailedToShow.subscribe([this](const platform::AdError& e) {
         if (AdsController* ads = AdsController::current())
             AdsController::hideScreen(ads->_LoadingScreen);
         engine::Log::error("Interstitial ad failed to open: " + e.text());

@@ -21,7 +21,8 @@ engine::Routine retryAfter(double delayS, RetryClock clock, std::function<void()
 double retryDelaySeconds(int attempt) {
     // The sum is exact in double (a power of two and a float draw), so callers that keep it as a
     // float get the float sum.
-    return std::min(std::pow(2.0, attempt) + static_cast<double>(platform::AdSdk::randomRange(0.0f, 1.0f)), 64.0);
+    return std::min(std::pow(2.0, attempt) + static_cast<double>(platform::AdSdk::randomRange(0.0f, 1.0f)),
+                    64.0);
 }
 
 void scheduleRetry(engine::Component& owner, engine::RoutineHandle& pending, double delayS, RetryClock clock,

@@ -77,7 +77,7 @@ void RewardedAdController::ShowAd() {
         pendingReward_ = std::move(OnUserEarnedRewardEvent);
         OnUserEarnedRewardEvent = nullptr;
         showing_ = true;
-        _rewardedAd->show([this](platform::AdReward r) { onReward(r); });
+        _rewardedAd->show([this](const platform::AdReward& r) { onReward(r); });
         stopRoutine(cooldown_);
         cooldown_ = startRoutine(cooldownRoutine());
         return;
@@ -110,11 +110,11 @@ engine::Routine RewardedAdController::cooldownRoutine() {
 void RewardedAdController::RegisterEventHandlers() {
     adEvents_.clear();
     auto& ad = *_rewardedAd;
-    _onAdPaid = [](platform::AdValue v) {
+    _onAdPaid = [](const platform::AdValue& v) {
         engine::Log::info(engine::str("Rewarded ad paid ", v.valueMicros, " ", v.currencyCode));
     };
     _onAdClicked = [] { engine::Log::info("Rewarded ad clicked."); };
-    adEvents_ += ad.onPaid.subscribe([this](platform::AdValue v) {
+    adEvents_ += ad.onPaid.subscribe([this](const platform::AdValue& v) {
         if (_onAdPaid)
             _onAdPaid(v);
     });
@@ -137,7 +137,7 @@ void RewardedAdController::RegisterEventHandlers() {
         isAdReady = false;
         LoadAd();
     });
-    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+    adEvents_ += ad.onFailedToShow.subscribe([this](const platform::AdError& e) {
         if (AdsController* ads = AdsController::current())
             AdsController::hideScreen(ads->_RewardedLoading);
         engine::Log::error("Rewarded ad failed to open: " + e.text());

@@ -74,7 +74,7 @@ void RewardedInterstitialAdController::ShowAd() {
         isOnCooldown = true;
         pendingReward_ = std::move(OnUserEarnedRewardEvent);
         OnUserEarnedRewardEvent = nullptr;
-        _rewardedInterstitialAd->show([this](platform::AdReward r) {
+        _rewardedInterstitialAd->show([this](const platform::AdReward& r) {
             engine::Log::info(engine::str("Rewarded interstitial ad rewarded: ", r.amount, " ", r.type));
             RewardEvent pay = std::move(pendingReward_);
             pendingReward_ = nullptr;
@@ -107,7 +107,7 @@ engine::Routine RewardedInterstitialAdController::cooldownRoutine() {
 void RewardedInterstitialAdController::RegisterEventHandlers() {
     // Each ad object is new, so the handlers of an earlier ad never hear this one.
     auto& ad = *_rewardedInterstitialAd;
-    adEvents_ += ad.onPaid.subscribe([](platform::AdValue v) {
+    adEvents_ += ad.onPaid.subscribe([](const platform::AdValue& v) {
         engine::Log::info(engine::str("Rewarded interstitial ad paid ", v.valueMicros, " ", v.currencyCode));
     });
     adEvents_ +=
@@ -124,7 +124,7 @@ void RewardedInterstitialAdController::RegisterEventHandlers() {
         isAdReady = false;
         LoadAd();
     });
-    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+    adEvents_ += ad.onFailedToShow.subscribe([this](const platform::AdError& e) {
         hideRewardedLoading();
         engine::Log::error("Rewarded interstitial ad failed to open: " + e.text());
         pendingReward_ = nullptr;

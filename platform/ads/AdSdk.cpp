@@ -289,7 +289,7 @@ void AdSdk::post(double delayS, std::function<void()> fn) {
 void AdSdk::requestFill(AdFormat f, const std::string& unit,
                         std::function<void(const AdError* error, int product)> done) {
     const bool validUnit = isValidAdUnit(unit);
-    post(MobileAds::settings().loadLatencyMs / 1000.0, [f, validUnit, done] {
+    post(MobileAds::settings().loadLatencyMs / 1000.0, [f, validUnit, done = std::move(done)] {
         const AdsSettings& cfg = MobileAds::settings();
         std::string code;
         if (!validUnit)
@@ -338,20 +338,21 @@ bool AdSdk::holdShows() { return sdk().holdShows; }
 FullScreenAd::FullScreenAd(AdFormat format, std::string unit, int product)
     : format_(format), unit_(std::move(unit)), product_(product) {}
 
-void FullScreenAd::load(AdFormat format, std::string unitId, const AdRequest&, LoadDone done) {
+void FullScreenAd::load(AdFormat format, const std::string& unitId, const AdRequest&, LoadDone done) {
     AdSdk::trace(format, "load", unitId);
-    AdSdk::requestFill(format, unitId, [format, unitId, done](const AdError* error, int product) {
-        if (error) {
-            AdSdk::trace(format, "failed", unitId, error);
-            if (done)
-                done(nullptr, error);
-            return;
-        }
-        AdSdk::trace(format, "loaded", unitId);
-        auto ad = std::make_shared<FullScreenAd>(format, unitId, product);
-        if (done)
-            done(std::move(ad), nullptr);
-    });
+    AdSdk::requestFill(format, unitId,
+                       [format, unitId, done = std::move(done)](const AdError* error, int product) {
+                           if (error) {
+                               AdSdk::trace(format, "failed", unitId, error);
+                               if (done)
+                                   done(nullptr, error);
+                               return;
+                           }
+                           AdSdk::trace(format, "loaded", unitId);
+                           auto ad = std::make_shared<FullScreenAd>(format, unitId, product);
+                           if (done)
+                               done(std::move(ad), nullptr);
+                       });
 }
 
 bool FullScreenAd::anyShowing() { return sdk().showing > 0; }

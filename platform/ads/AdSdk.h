@@ -122,7 +122,7 @@ public:
     using LoadDone = std::function<void(std::shared_ptr<FullScreenAd> ad, const AdError* error)>;
     /// Loads an ad of `format` for `unitId`; `done` runs once on the main thread after the load
     /// latency with the ad or an error (never both).
-    static void load(AdFormat format, std::string unitId, const AdRequest& request, LoadDone done);
+    static void load(AdFormat format, const std::string& unitId, const AdRequest& request, LoadDone done);
     /// Whether some full-screen ad is on the screen now.
     static bool anyShowing();
 
