@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,27 +148,34 @@ public:
     }
 
 private:
+    // Every coin change is traced ("Coins", with its delta): each must be a payment of an earned
+    // reward not paid yet.
     void line(const std::string& l) {
         if (l.find("\"event\":\"Ad\"") != std::string::npos &&
-            l.find("\"op\":\"reward\"") != std::string::npos)
+            l.find("\"op\":\"reward\"") != std::string::npos) {
             ++round_->rewards;
+        } else if (l.find("\"event\":\"Coins\"") != std::string::npos) {
+            ++coinLines_;
+            ++round_->pays;
+            const nlohmann::json j = nlohmann::json::parse(l, nullptr, false);
+            const long long delta = j.is_object() ? j.value("delta", 0LL) : 0LL;
+            if (delta <= 0)
+                round_->fault(fmt("coins changed by %lld in %s", delta, where().c_str()));
+            else if (round_->pays > round_->rewards)
+                round_->fault(
+                    fmt("coins rose by %lld without an earned reward in %s", delta, where().c_str()));
+        }
     }
 
-    // Runs frames, checking the coins after each one: a change must be a payment of an earned
-    // reward not paid yet.
+    // Runs frames; the balance may only move with a traced coin change.
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             const int before = game::GameData::coins();
+            coinLines_ = 0;
             engine_->frame(kFrame);
             ++round_->frames;
-            const int after = game::GameData::coins();
-            if (after == before)
-                continue;
-            ++round_->pays;
-            if (after < before)
-                round_->fault(fmt("coins fell from %d to %d in %s", before, after, where().c_str()));
-            else if (round_->pays > round_->rewards)
-                round_->fault(fmt("coins rose from %d to %d without an earned reward in %s", before, after,
+            if (game::GameData::coins() != before && coinLines_ == 0)
+                round_->fault(fmt("coins went from %d to %d untraced in %s", before, game::GameData::coins(),
                                   where().c_str()));
         }
     }
@@ -251,6 +259,7 @@ private:
     double stayS_;
     std::unique_ptr<engine::Engine> engine_;
     Round* round_ = nullptr;
+    int coinLines_ = 0;
 };
 
 } // namespace
