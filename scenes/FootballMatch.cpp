@@ -491,24 +491,24 @@ void buildFootballMatch() {
     core->scorerTime = clock;
     core->scorerPanel = scorer;
 
-    // Pause toggle and pause menu.
+    // Pause toggle and pause menu (clear of the restart prompt below it).
     auto* pauseMenu =
-        uiPanel("PauseMenu", canvasGo, {0.5f, 0.5f}, {0, -20}, {420, 440}, engine::skin::kPanel, "PAUSED");
+        uiPanel("PauseMenu", canvasGo, {0.5f, 0.5f}, {0, 0}, {420, 420}, engine::skin::kPanel, "PAUSED");
     pauseScript->pausemenu = pauseMenu;
     engine::Ref<game::PauseScript> ps(pauseScript);
-    uiButton("ResumeButton", pauseMenu, {0.5f, 0.5f}, {0, 120}, {300, 60}, "RESUME", *wiring, [ps] {
+    uiButton("ResumeButton", pauseMenu, {0.5f, 0.5f}, {0, 105}, {300, 60}, "RESUME", *wiring, [ps] {
         if (ps)
             ps->pause();
     });
-    uiButton("FastButton", pauseMenu, {0.5f, 0.5f}, {0, 40}, {300, 60}, "x2", *wiring, [ps] {
+    uiButton("FastButton", pauseMenu, {0.5f, 0.5f}, {0, 25}, {300, 60}, "x2", *wiring, [ps] {
         if (ps)
             ps->Increasetime();
     });
-    uiButton("NormalTimeButton", pauseMenu, {0.5f, 0.5f}, {0, -40}, {300, 60}, "x1", *wiring, [ps] {
+    uiButton("NormalTimeButton", pauseMenu, {0.5f, 0.5f}, {0, -55}, {300, 60}, "x1", *wiring, [ps] {
         if (ps)
             ps->Normalime();
     });
-    uiButton("HomeButton", pauseMenu, {0.5f, 0.5f}, {0, -120}, {300, 60}, "MAIN MENU", *wiring, [ps] {
+    uiButton("HomeButton", pauseMenu, {0.5f, 0.5f}, {0, -135}, {300, 60}, "MAIN MENU", *wiring, [ps] {
         if (ps)
             ps->loadScene("MainMenu");
     });
