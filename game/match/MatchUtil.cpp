@@ -20,17 +20,37 @@ void turnY(engine::Transform& t, float degrees) {
     t.setRotation(glm::normalize(q * t.rotation()));
 }
 
+namespace {
+// The turn about +x by the angle whose cosine is `c` (not negative) and sine `s` (c^2 + s^2 = 1):
+// its half angle is the direction of (1 + c, s).
+glm::quat pitchBy(float c, float s) {
+    const float a = 1.0f + c;
+    const float inv = 1.0f / std::sqrt(a * a + s * s);
+    return glm::quat(a * inv, s * inv, 0.0f, 0.0f);
+}
+// The turn about +y that takes +z to the flat direction (x, z) of length `len` (not 0): its half
+// angle is the direction of (len + z, x); dead behind it is half a turn.
+glm::quat yawBy(float x, float z, float len) {
+    const float a = len + z;
+    const float n2 = a * a + x * x;
+    if (n2 < 1e-12f * len * len)
+        return glm::quat(0.0f, 0.0f, 1.0f, 0.0f);
+    const float inv = 1.0f / std::sqrt(n2);
+    return glm::quat(a * inv, 0.0f, x * inv, 0.0f);
+}
+} // namespace
+
 glm::quat lookRotation(const glm::vec3& dir) {
-    const glm::vec3 flat(dir.x, 0.0f, dir.z);
-    if (glm::length(dir) < 1e-9f)
+    const float len = glm::length(dir);
+    if (len < 1e-9f)
         return glm::quat(1, 0, 0, 0);
-    if (glm::length(flat) < 1e-9f) {
+    const float flatLen = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+    if (flatLen < 1e-9f) {
         // Straight up or down: pitch only.
         return glm::angleAxis(glm::radians(dir.y > 0 ? -90.0f : 90.0f), glm::vec3(1, 0, 0));
     }
-    const float yaw = std::atan2(dir.x, dir.z);
-    const float pitch = -std::atan2(dir.y, glm::length(flat));
-    return glm::angleAxis(yaw, glm::vec3(0, 1, 0)) * glm::angleAxis(pitch, glm::vec3(1, 0, 0));
+    // Yaw from the flat direction, then pitch (up is a turn by minus the elevation).
+    return yawBy(dir.x, dir.z, flatLen) * pitchBy(flatLen / len, -dir.y / len);
 }
 
 glm::quat yawTowards(float x, float z) {
@@ -78,10 +98,45 @@ void turnTowards(engine::Transform& t, const glm::vec3& target, float& accelerat
 }
 
 void lookHeadAt(engine::Transform& head, const glm::vec3& point, const glm::quat& initialRotation) {
-    head.setRotation(lookRotation(point - head.position()) * initialRotation);
-    glm::vec3 e = head.localEulerAngles();
-    e.z = -90.0f;
-    head.setLocalEulerAngles(e);
+    // The head's local rotation keeps the yaw and pitch of the look and has a fixed roll of -90
+    // degrees: yaw and pitch come straight from where the local forward axis points (the Euler
+    // decomposition of yaw * pitch * roll), so no angle is ever computed. This runs for every
+    // figure every frame: the look is applied to the two axes it needs as a matrix would.
+    const glm::vec3 d = point - head.position();
+    const float len = glm::length(d);
+    const float flatLen = std::sqrt(d.x * d.x + d.z * d.z);
+    glm::vec3 f, r;
+    if (len < 1e-9f || flatLen < 1e-9f) {
+        glm::quat look = lookRotation(d) * initialRotation;
+        f = look * glm::vec3(0, 0, 1);
+        r = look * glm::vec3(1, 0, 0);
+    } else {
+        // The look's axes: forward along d, right level, up = forward x right.
+        const glm::vec3 fw = d / len;
+        const glm::vec3 rt(d.z / flatLen, 0.0f, -d.x / flatLen);
+        const glm::vec3 up = glm::cross(fw, rt);
+        const glm::vec3 restF = initialRotation * glm::vec3(0, 0, 1);
+        const glm::vec3 restR = initialRotation * glm::vec3(1, 0, 0);
+        f = restF.x * rt + restF.y * up + restF.z * fw;
+        r = restR.x * rt + restR.y * up + restR.z * fw;
+    }
+    if (const engine::Transform* parent = head.parent()) {
+        const glm::quat inv = glm::inverse(parent->rotation());
+        f = inv * f;
+        r = inv * r;
+    }
+    const float fl = glm::length(f);
+    const float sinPitch = glm::clamp(-f.y / fl, -1.0f, 1.0f);
+    const float cosPitch = std::sqrt(1.0f - sinPitch * sinPitch);
+    glm::quat yaw;
+    if (std::abs(sinPitch) < 0.9999f) {
+        yaw = yawBy(f.x, f.z, std::sqrt(f.x * f.x + f.z * f.z));
+    } else {
+        // Looking straight up or down: the yaw is read from the right axis.
+        yaw = yawBy(-r.z, r.x, std::sqrt(r.x * r.x + r.z * r.z));
+    }
+    static const glm::quat kRoll = glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 0, 1));
+    head.setLocalRotation(yaw * pitchBy(cosPitch, sinPitch) * kRoll);
 }
 
 void settleFigure(engine::Transform& t, float height) {
