@@ -154,6 +154,11 @@ bool PhysicsSystem::World::BroadphaseFilter::needBroadphaseCollision(btBroadphas
     const auto *ib = infoOf(static_cast<const btCollisionObject *>(b->m_clientObject));
     if (!ia || !ib)
         return true;
+    // A body without colliders of its own (one that only carries triggers, say) has an empty
+    // shape that can touch nothing; a new collider rebuilds the body and its pairs.
+    const auto shapeless = [](const PhysicsObjectInfo *i) { return i->rb && !i->single && !i->children; };
+    if (shapeless(ia) || shapeless(ib))
+        return false;
     return ia->rb != ib->rb;
 }
 void PhysicsSystem::World::clearBlockedManifolds() {
