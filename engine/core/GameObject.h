@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,7 +70,11 @@ public:
     }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
-    bool compareTag(std::string_view t) const { return tag_ == t; }
+    /// Game code compares tags with literals many times a frame: written so that the length is the
+    /// literal's, and the comparison of its few bytes is inlined rather than a library call.
+    bool compareTag(std::string_view t) const {
+        return tag_.size() == t.size() && std::memcmp(tag_.data(), t.data(), t.size()) == 0;
+    }
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }
 

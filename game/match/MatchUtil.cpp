@@ -101,7 +101,8 @@ void lookHeadAt(engine::Transform& head, const glm::vec3& point, const glm::quat
     // The head's local rotation keeps the yaw and pitch of the look and has a fixed roll of -90
     // degrees: yaw and pitch come straight from where the local forward axis points (the Euler
     // decomposition of yaw * pitch * roll), so no angle is ever computed. This runs for every
-    // figure every frame: the look is applied to the two axes it needs as a matrix would.
+    // figure every frame: the look is applied to the two axes it needs as a matrix would, and the
+    // half-angle turns are left unscaled (the transform normalises the rotation it is given).
     const glm::vec3 d = point - head.position();
     const float len = glm::length(d);
     const float flatLen = std::sqrt(d.x * d.x + d.z * d.z);
@@ -112,8 +113,9 @@ void lookHeadAt(engine::Transform& head, const glm::vec3& point, const glm::quat
         r = look * glm::vec3(1, 0, 0);
     } else {
         // The look's axes: forward along d, right level, up = forward x right.
-        const glm::vec3 fw = d / len;
-        const glm::vec3 rt(d.z / flatLen, 0.0f, -d.x / flatLen);
+        const glm::vec3 fw = d * (1.0f / len);
+        const float invFlat = 1.0f / flatLen;
+        const glm::vec3 rt(d.z * invFlat, 0.0f, -d.x * invFlat);
         const glm::vec3 up = glm::cross(fw, rt);
         const glm::vec3 restF = initialRotation * glm::vec3(0, 0, 1);
         const glm::vec3 restR = initialRotation * glm::vec3(1, 0, 0);
@@ -125,18 +127,26 @@ void lookHeadAt(engine::Transform& head, const glm::vec3& point, const glm::quat
         f = inv * f;
         r = inv * r;
     }
-    const float fl = glm::length(f);
-    const float sinPitch = glm::clamp(-f.y / fl, -1.0f, 1.0f);
+    // f is a unit vector: its flat length is the cosine of the pitch.
+    const float sinPitch = glm::clamp(-f.y, -1.0f, 1.0f);
     const float cosPitch = std::sqrt(1.0f - sinPitch * sinPitch);
-    glm::quat yaw;
-    if (std::abs(sinPitch) < 0.9999f) {
-        yaw = yawBy(f.x, f.z, std::sqrt(f.x * f.x + f.z * f.z));
-    } else {
-        // Looking straight up or down: the yaw is read from the right axis.
-        yaw = yawBy(-r.z, r.x, std::sqrt(r.x * r.x + r.z * r.z));
+    // Yaw (turn about +y) from the flat forward, or from the right axis when looking straight up
+    // or down; its half angle is the direction of (length + z, x), half a turn dead behind.
+    float yx = f.x, yz = f.z, yl = cosPitch;
+    if (std::abs(sinPitch) >= 0.9999f) {
+        yx = -r.z;
+        yz = r.x;
+        yl = std::sqrt(r.x * r.x + r.z * r.z);
     }
+    float yw = yl + yz, ys = yx;
+    if (yw * yw + ys * ys < 1e-12f * yl * yl) {
+        yw = 0.0f;
+        ys = 1.0f;
+    }
+    // Pitch (turn about +x): half angle along (1 + cos, sin).
+    const float pw = 1.0f + cosPitch, ps = sinPitch;
     static const glm::quat kRoll = glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 0, 1));
-    head.setLocalRotation(yaw * pitchBy(cosPitch, sinPitch) * kRoll);
+    head.setLocalRotation(glm::quat(yw * pw, yw * ps, ys * pw, -ys * ps) * kRoll);
 }
 
 void settleFigure(engine::Transform& t, float height) {

@@ -1,6 +1,7 @@
 // The figure-turning helpers, against their definitions through Euler angles.
-#include "engine/core/Transform.h"
 #include "game/match/MatchUtil.h"
+
+#include "engine/core/Transform.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
