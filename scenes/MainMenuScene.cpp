@@ -349,11 +349,12 @@ void buildMainMenu() {
         m.matTrajeBack = back;
     });
 
-    const glm::vec2 big{330, 62};
-    float y = 150;
+    // The two columns fit between the title and the tip line above the bottom banner.
+    const glm::vec2 big{330, 56};
+    float y = 130;
     auto left = [&](const char* name, const char* label, std::function<void()> fn) {
         button(name, mainPanel, {0.5f, 0.5f}, {-190, y}, big, label, *w, std::move(fn));
-        y -= 74;
+        y -= 66;
     };
     left("FriendlyButton", "FRIENDLY", [tmRef, fm] {
         if (tmRef)
@@ -395,12 +396,12 @@ void buildMainMenu() {
     // Right column.
     auto* shopPanel = panel("ShopPanel", root, {0.5f, 0.5f}, {0, 0}, {1240, 640}, kPanel);
     auto* statsPanel = panel("StatsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 640}, kPanel);
-    y = 150;
-    const glm::vec2 small{250, 56};
+    y = 140;
+    const glm::vec2 small{250, 46};
     auto right = [&](const char* name, const char* label, std::function<void()> fn) {
         auto* b =
-            button(name, mainPanel, {0.5f, 0.5f}, {150, y}, small, label, *w, std::move(fn), kButtonAlt, 22);
-        y -= 66;
+            button(name, mainPanel, {0.5f, 0.5f}, {150, y}, small, label, *w, std::move(fn), kButtonAlt, 20);
+        y -= 54;
         return b;
     };
     Ref<GameObject> shopRef(shopPanel), statsRef(statsPanel);
@@ -431,7 +432,7 @@ void buildMainMenu() {
         if (musicLabel)
             musicLabel->text = smRef->IsBGMusicOn() ? "MUSIC: ON" : "MUSIC: OFF";
     }));
-    auto* shareMsg = text("ShareMessage", root, {0.5f, 0.0f}, {0, 110}, {1000, 40}, "", 22, kGold);
+    auto* shareMsg = text("ShareMessage", root, {0.5f, 1.0f}, {0, -172}, {1000, 26}, "", 18, kGold);
     shareMsg->setActive(false);
     auto* shareBtn = right("ShareButton", "SHARE", {});
     auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>(
@@ -472,9 +473,10 @@ void buildMainMenu() {
             qp->setActive(true);
     });
 
-    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 110}, {1100, 40}, "", 24);
-    auto* video = button("WatchVideoButton", mainPanel, {0.5f, 1.0f}, {0, -150}, {300, 56},
-                         "FREE COINS: VIDEO", *w, {}, kButtonAlt, 20);
+    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 55}, {1100, 40}, "", 22);
+    // beside the coin balance it adds to
+    auto* video = button("WatchVideoButton", mainPanel, {1.0f, 1.0f}, {-140, -125}, {240, 48},
+                         "FREE COINS: VIDEO", *w, {}, kButtonAlt, 18);
     video->gameObject()->addComponentWith<game::WatchVideo>([mmsRef](game::WatchVideo& v) {
         v.RewadFunction = [mmsRef] {
             if (mmsRef)
@@ -485,7 +487,7 @@ void buildMainMenu() {
 
     // Shop and statistics, each with its close button.
     buildShop(root, *w, shopPanel);
-    button("ShopClose", shopPanel, {1.0f, 0.0f}, {-110, 45}, {180, 54}, "CLOSE", *w, [shopRef] {
+    button("ShopClose", shopPanel, {1.0f, 0.0f}, {-110, 20}, {180, 54}, "CLOSE", *w, [shopRef] {
         if (shopRef)
             shopRef->setActive(false);
     });

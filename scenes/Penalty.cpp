@@ -9,6 +9,7 @@
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/Figure.h"
 #include "engine/renderdata/MeshRenderer.h"
+#include "engine/ui/UIKit.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/Player.h"
@@ -24,6 +25,7 @@
 #include "scenes/SceneUI.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
+#include "scenes/prefabs/Stadium.h"
 
 #include <string>
 
@@ -93,6 +95,7 @@ engine::Animation* addKickerClips(GameObject* kicker) {
 void buildPenalty() {
     using namespace ui;
     buildSetPiecePitch();
+    buildStadium(setPieceStadiumFrame(), chosenStadiumLook());
     const GoalRig goal = buildGoal();
     const BallRig ball = buildBall(goal, 4.0f, attachShootAI);
     ball.shoot->setFixedSpot(0.0f, -kPenaltySpotDistance);
@@ -173,6 +176,10 @@ void buildPenalty() {
     // ---- UI ----
     auto* canvasGo = canvas("PenaltyCanvas");
     auto* hud = canvas("PenaltyHud", canvasGo);
+    // the score rows sit on one opaque board across the top, clear of the crowd behind
+    engine::uikit::panel("PenaltyHudBoard", hud, {{0.5f, 1.0f}, {0.0f, -10.0f}, {1250.0f, 112.0f}})
+        ->getComponent<engine::Image>()
+        ->raycastTarget = false;
     label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28,
           engine::TextAlignment::MiddleLeft);
     label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28,

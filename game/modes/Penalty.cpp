@@ -130,10 +130,13 @@ void KickerRunUp::update() {
     if (!running_) {
         running_ = true;
         from_ = transform()->position();
+        // Where the ball lies when the run begins: a flick kicks it before the kicker arrives,
+        // and he must not chase it up the pitch.
+        to_ = b->position() + strikeOffset;
+        to_.y = from_.y;
     }
     const float t = std::min(s->normalizedTime() / std::max(arriveAt, 1e-3f), 1.0f);
-    glm::vec3 to = b->position() + strikeOffset;
-    to.y = from_.y;
+    const glm::vec3 to = to_;
     transform()->setPosition(glm::mix(from_, to, t));
     const glm::vec3 d = to - from_;
     if (glm::dot(d, d) > 1e-4f)

@@ -72,6 +72,7 @@ public:
 private:
     bool running_ = false;
     glm::vec3 from_{0.0f};
+    glm::vec3 to_{0.0f};
 };
 
 /// Opens the computer's turn view: the second camera and the computer's kicker take over.

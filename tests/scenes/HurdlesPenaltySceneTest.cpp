@@ -250,6 +250,27 @@ TEST(PenaltyScene, TheComputersTurnDestroysTheMainCameraAndNothingUsesItAfterwar
     EXPECT_NE(game::CameraManager::share->mainCamera(), nullptr);
 }
 
+TEST(PenaltyScene, ThePlayersKickerStaysAtTheSpotWhileTheFlickedBallFlies) {
+    SceneWorld w(scenes::kPenaltySceneName);
+    engine::GameObject* user = SceneWorld::find("Userplayer");
+    ASSERT_NE(user, nullptr);
+    engine::Transform* ball = user->getComponent<game::Panelty_kick>()->ball.get()->transform();
+    const glm::vec3 spot = ball->position();
+    w.seconds(1.0);
+    game::Shoot::share->enableTouch();
+    const glm::vec2 at = game::Shoot::share->ballScreenPosition();
+    w.pointer(engine::InputEvent::Kind::PointerDown, at);
+    w.frames(1);
+    w.pointer(engine::InputEvent::Kind::PointerMove, at + glm::vec2(0.0f, 220.0f));
+    w.frames(1);
+    w.pointer(engine::InputEvent::Kind::PointerUp, at + glm::vec2(0.0f, 220.0f));
+    w.seconds(0.8);
+    ASSERT_GT(glm::distance(ball->position(), spot), 4.0f) << "the ball was kicked";
+    const glm::vec3 kicker = user->transform()->position();
+    EXPECT_LT(glm::distance(glm::vec2(kicker.x, kicker.z), glm::vec2(spot.x, spot.z)), 1.5f)
+        << "the kicker strikes at the spot and does not chase the ball";
+}
+
 TEST(PenaltyScene, TheKeeperLeansLeftForAShotCrossingAtOrLeftOfTheMiddle) {
     SceneWorld w(scenes::kPenaltySceneName);
     engine::GameObject* user = SceneWorld::find("Userplayer");
