@@ -46,17 +46,20 @@ fuzz: build-fuzz
 	    tail -1 build/fuzz/fuzz_$$t.log; \
 	done
 
-# Long soak runs on the release build: SOAK_SHOTS seeded free kicks and SOAK_MATCHES seeded full
-# matches (each checks its own invariants and exits non-zero on the first fault).
+# Long soak runs on the release build: SOAK_SHOTS seeded free kicks, SOAK_MATCHES seeded full
+# matches and SOAK_AD_ROUNDS rounds of every scene against a faulty ad SDK (each checks its own
+# invariants and exits non-zero on the first fault).
 SOAK_SHOTS ?= 20000
 SOAK_MATCHES ?= 200
+SOAK_AD_ROUNDS ?= 500
 SOAK_SEED ?= 1
 
 soak: setup
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target soak_freekick soak_match
+	cmake --build --preset release -j $(JOBS) --target soak_freekick soak_match soak_ads
 	build/release/tools/soak_freekick --shots $(SOAK_SHOTS) --seed $(SOAK_SEED)
 	build/release/tools/soak_match --matches $(SOAK_MATCHES) --seed $(SOAK_SEED)
+	build/release/tools/soak_ads --rounds $(SOAK_AD_ROUNDS) --seed $(SOAK_SEED)
 
 clean:
 	rm -rf build

@@ -21,6 +21,7 @@
 #include "scenes/LevelMenu.h"
 #include "scenes/Penalty.h"
 #include "scenes/SceneUI.h"
+#include "scenes/SetPieceAds.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
 
@@ -346,19 +347,22 @@ void buildHurdles() {
     auto* finish = panel("FinishLevel", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 320.0f},
                          engine::Color{0.05f, 0.1f, 0.2f, 0.88f});
     label("FinishText", finish, {0.5f, 1.0f}, {0.0f, -70.0f}, {500.0f, 70.0f}, "Level over", 48);
-    button("RetryButton", finish, {0.5f, 0.0f}, {-130.0f, 70.0f}, {220.0f, 80.0f}, "Retry",
-           [] { game::Level_manager::RetryLevel(); });
-    button("MenuButton", finish, {0.5f, 0.0f}, {130.0f, 70.0f}, {220.0f, 80.0f}, "Menu", [] {
+    auto* retry = button("RetryButton", finish, {0.5f, 0.0f}, {-130.0f, 70.0f}, {220.0f, 80.0f}, "Retry",
+                         [] { game::Level_manager::RetryLevel(); });
+    auto* menu = button("MenuButton", finish, {0.5f, 0.0f}, {130.0f, 70.0f}, {220.0f, 80.0f}, "Menu", [] {
         engine::Time::setTimeScale(1.0f);
         engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu"
                                                                                : "soccer hurdles");
     });
     finish->setActive(false);
+    // The banner top right, the level button just under it; the ball and the hint are below.
+    placeSetPieceAds(canvasGo, platform::AdPosition::TopRight, finish,
+                     {retry->getComponent<engine::Button>(), menu->getComponent<engine::Button>()});
 
     // The level menu, also from inside the scene.
     auto* levelMenu = buildLevelMenu(canvasGo);
     engine::Ref<GameObject> levelMenuRef(levelMenu);
-    button("LevelsButton", hud, {1.0f, 1.0f}, {-110.0f, -45.0f}, {180.0f, 64.0f}, "Levels", [levelMenuRef] {
+    button("LevelsButton", hud, {1.0f, 1.0f}, {-110.0f, -150.0f}, {180.0f, 64.0f}, "Levels", [levelMenuRef] {
         if (GameObject* m = levelMenuRef.get())
             m->setActive(true);
     });

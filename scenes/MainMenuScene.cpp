@@ -349,9 +349,10 @@ void buildMainMenu() {
         m.matTrajeBack = back;
     });
 
-    // The two columns fit between the title and the tip line above the bottom banner.
+    // The two columns fit between the title and the tip line, which sits above the bottom
+    // banner's band (up to 90 px tall).
     const glm::vec2 big{330, 56};
-    float y = 130;
+    float y = 160;
     auto left = [&](const char* name, const char* label, std::function<void()> fn) {
         button(name, mainPanel, {0.5f, 0.5f}, {-190, y}, big, label, *w, std::move(fn));
         y -= 66;
@@ -396,7 +397,7 @@ void buildMainMenu() {
     // Right column.
     auto* shopPanel = panel("ShopPanel", root, {0.5f, 0.5f}, {0, 0}, {1240, 640}, kPanel);
     auto* statsPanel = panel("StatsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 640}, kPanel);
-    y = 140;
+    y = 165;
     const glm::vec2 small{250, 46};
     auto right = [&](const char* name, const char* label, std::function<void()> fn) {
         auto* b =
@@ -473,9 +474,9 @@ void buildMainMenu() {
             qp->setActive(true);
     });
 
-    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 55}, {1100, 40}, "", 22);
+    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 94}, {1100, 30}, "", 20);
     // beside the coin balance it adds to
-    auto* video = button("WatchVideoButton", mainPanel, {1.0f, 1.0f}, {-140, -125}, {240, 48},
+    auto* video = button("WatchVideoButton", mainPanel, {1.0f, 1.0f}, {-140, -118}, {240, 48},
                          "FREE COINS: VIDEO", *w, {}, kButtonAlt, 18);
     video->gameObject()->addComponentWith<game::WatchVideo>([mmsRef](game::WatchVideo& v) {
         v.RewadFunction = [mmsRef] {
@@ -511,6 +512,9 @@ void buildMainMenu() {
     });
 
     auto* loading = loadingOverlay(root);
+    // The native card rides on the loading overlay: nothing there to press or read past, so it
+    // covers no button and takes no key.
+    loading->addComponentWith<game::NativeAdScript>([](game::NativeAdScript& n) { n.IsNative = true; });
     bm->LoadingScreen = loading;
     friendly->loading = loading;
     tm->loading = loading;

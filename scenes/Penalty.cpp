@@ -23,6 +23,7 @@
 #include "game/shot/Shoot.h"
 #include "scenes/KeeperDemoKit.h"
 #include "scenes/SceneUI.h"
+#include "scenes/SetPieceAds.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -242,17 +243,21 @@ void buildPenalty() {
     controls->rightButton = right;
 
     engine::Ref<game::SimpleMatchLogic> logicRef(logic);
-    button("RestartButton", panelResult, {0.5f, 0.0f}, {-130.0f, 80.0f}, {220.0f, 80.0f}, "Restart",
-           [logicRef] {
-               game::SimpleMatchLogic::ResetValues();
-               if (game::SimpleMatchLogic* l = logicRef.get())
-                   l->OnClick_RestartGame();
-           });
-    button("MenuButton", panelResult, {0.5f, 0.0f}, {130.0f, 80.0f}, {220.0f, 80.0f}, "Menu", [] {
-        game::SimpleMatchLogic::ResetValues();
-        engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu"
-                                                                               : kPenaltySceneName);
-    });
+    auto* restart = button("RestartButton", panelResult, {0.5f, 0.0f}, {-130.0f, 80.0f}, {220.0f, 80.0f},
+                           "Restart", [logicRef] {
+                               game::SimpleMatchLogic::ResetValues();
+                               if (game::SimpleMatchLogic* l = logicRef.get())
+                                   l->OnClick_RestartGame();
+                           });
+    auto* menu =
+        button("MenuButton", panelResult, {0.5f, 0.0f}, {130.0f, 80.0f}, {220.0f, 80.0f}, "Menu", [] {
+            game::SimpleMatchLogic::ResetValues();
+            engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu"
+                                                                                   : kPenaltySceneName);
+        });
+    // The banner top right: the score is top left, the keeper's buttons sit in the bottom corners.
+    placeSetPieceAds(canvasGo, platform::AdPosition::TopRight, panelResult,
+                     {restart->getComponent<engine::Button>(), menu->getComponent<engine::Button>()});
 }
 
 void buildKeeperRig() {

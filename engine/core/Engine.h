@@ -96,6 +96,8 @@ public:
     }
     const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
 
+    /// The seed this engine's run was started with.
+    std::uint64_t seed() const { return cfg_.seed; }
     TimeState& time() { return time_; }
     /// This engine's random generator, screen, step count, application switches and trace counters.
     EngineState& state() { return state_; }

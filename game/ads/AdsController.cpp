@@ -198,11 +198,13 @@ void AdsController::RequestBanner() {
 }
 
 void AdsController::ShowBanner() {
+    bannerWanted_ = true;
     if (AdAvailability() && isBannerAdUsed && remoteOn(static_cast<int>(Key::Banner)) && banner)
         banner->ShowAd();
 }
 
 void AdsController::HideBanner() {
+    bannerWanted_ = false;
     if (isBannerAdUsed && banner)
         banner->HideAd();
 }
@@ -567,7 +569,12 @@ engine::Routine AdsController::preloadRoutine() {
     RequestInterstitial();
     co_await engine::wait::seconds(adRequestDealy);
     RequestBanner();
-    HideBanner();
+    // Loaded hidden, unless the scene has asked for it meanwhile (it would stay hidden until
+    // the next scene asks again).
+    if (bannerWanted_)
+        ShowBanner();
+    else if (isBannerAdUsed && banner)
+        banner->HideAd();
     co_await engine::wait::frames(1);
 }
 

@@ -185,6 +185,10 @@ private:
     void loadTestDeviceIds();
 
     bool owner_ = false;
+    // The banner was last asked for (ShowBanner) and not hidden since. A scene may ask before the
+    // SDK has started or before the start-up preload has loaded (and hidden) the banner; the
+    // preload then shows it instead of hiding it.
+    bool bannerWanted_ = false;
     bool followUpFlag_ = false;
     GameEventListener listener_;
     // Time scale in force when the internet warning paused the game.

@@ -2,10 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/ads/AdsController.h"
+#include "game/ads/LoadRetry.h"
 #include "game/ads/RemoteConfigAdsData.h"
+#include "platform/ads/AdSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,16 +87,10 @@ void AppOpenAdController::retryLoad() {
         return;
     }
     ++retryAttempt;
-    const double delay = std::pow(2.0, std::min(6, retryAttempt)) + engine::Random::range(0.0f, 1.0f);
+    const double delay = retryDelaySeconds(retryAttempt);
     engine::Log::info(engine::str("Retrying to load ad in ", delay, " seconds (Attempt ", retryAttempt, "/",
                                   maxRetryAttempts, ")"));
-    stopRoutine(retryCoroutine);
-    retryCoroutine = startRoutine(retryRoutine(delay));
-}
-
-engine::Routine AppOpenAdController::retryRoutine(double delay) {
-    co_await engine::wait::realSeconds(delay);
-    LoadAd();
+    scheduleRetry(*this, retryCoroutine, delay, RetryClock::Real, [this] { LoadAd(); });
 }
 
 void AppOpenAdController::ShowAd() {
@@ -157,11 +152,11 @@ void AppOpenAdController::OnAppStateChanged(platform::AppState state) {
 void AppOpenAdController::RegisterEventHandlers() {
     adEvents_.clear();
     auto& ad = *_appOpenAd;
-    _onAdPaid = [](platform::AdValue v) {
+    _onAdPaid = [](const platform::AdValue& v) {
         engine::Log::info(engine::str("App open ad paid ", v.valueMicros, " ", v.currencyCode, "."));
     };
     _onAdClicked = [] { engine::Log::info("App open ad was clicked."); };
-    adEvents_ += ad.onPaid.subscribe([this](platform::AdValue v) {
+    adEvents_ += ad.onPaid.subscribe([this](const platform::AdValue& v) {
         if (_onAdPaid)
             _onAdPaid(v);
     });
@@ -177,7 +172,7 @@ void AppOpenAdController::RegisterEventHandlers() {
         DestroyAd();
         LoadAd();
     });
-    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+    adEvents_ += ad.onFailedToShow.subscribe([this](const platform::AdError& e) {
         hideOpenAppLoading();
         engine::Log::error("App open ad failed to open full screen content with error: " + e.text());
         DestroyAd();

@@ -47,7 +47,6 @@ private:
     void onLoaded(std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* error);
     void RegisterEventHandlers();
     void retryLoad();
-    engine::Routine retryRoutine(double delay);
     engine::Routine delayedShow();
     engine::Routine retryShow();
 

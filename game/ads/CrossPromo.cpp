@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsController.h"
@@ -39,7 +38,7 @@ void openStore(const char* panel, const std::string& identifier) {
     platform::openStorePage(identifier);
 }
 
-int draw(std::size_t n) { return engine::Random::range(0, static_cast<int>(n)); }
+int draw(std::size_t n) { return platform::AdSdk::randomRange(0, static_cast<int>(n)); }
 
 } // namespace
 

@@ -1,8 +1,9 @@
 #include "game/ads/InterstitialAdController.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "game/ads/AdsController.h"
+#include "game/ads/LoadRetry.h"
+#include "platform/ads/AdSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,17 +61,10 @@ void InterstitialAdController::RetryLoadAd() {
         return;
     }
     ++retryCount;
-    retryDelay =
-        std::min(std::pow(2.0f, static_cast<float>(retryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    retryDelay = static_cast<float>(retryDelaySeconds(retryCount));
     engine::Log::info(
         engine::str("Retrying interstitial ad load in ", retryDelay, " seconds... Attempt: ", retryCount));
-    stopRoutine(retryCoroutine);
-    retryCoroutine = startRoutine(retryRoutine(retryDelay));
-}
-
-engine::Routine InterstitialAdController::retryRoutine(float delay) {
-    co_await engine::wait::seconds(delay);
-    LoadAd();
+    scheduleRetry(*this, retryCoroutine, retryDelay, RetryClock::Game, [this] { LoadAd(); });
 }
 
 void InterstitialAdController::ShowAd() {
@@ -108,11 +102,11 @@ void InterstitialAdController::RegisterEventHandlers() {
     _onAdPaid = nullptr;
     _onAdClicked = nullptr;
     auto& ad = *_interstitialAd;
-    _onAdPaid = [](platform::AdValue v) {
+    _onAdPaid = [](const platform::AdValue& v) {
         engine::Log::info(engine::str("Interstitial ad paid ", v.valueMicros, " ", v.currencyCode));
     };
     _onAdClicked = [] { engine::Log::info("Interstitial ad clicked."); };
-    adEvents_ += ad.onPaid.subscribe([this](platform::AdValue v) {
+    adEvents_ += ad.onPaid.subscribe([this](const platform::AdValue& v) {
         if (_onAdPaid)
             _onAdPaid(v);
     });
@@ -134,7 +128,7 @@ void InterstitialAdController::RegisterEventHandlers() {
         isAdReady = false;
         LoadAd();
     });
-    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+    adEvents_ += ad.onFailedToShow.subscribe([this](const platform::AdError& e) {
         if (AdsController* ads = AdsController::current())
             AdsController::hideScreen(ads->_LoadingScreen);
         engine::Log::error("Interstitial ad failed to open: " + e.text());

@@ -43,7 +43,6 @@ public:
 private:
     void onLoaded(std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* error);
     void RegisterEventHandlers();
-    engine::Routine retryRoutine(float delay);
     engine::Routine cooldownRoutine();
 
     engine::SubscriptionBag adEvents_;

@@ -1,7 +1,8 @@
 #include "game/ads/RewardedAdController.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "game/ads/LoadRetry.h"
+#include "platform/ads/AdSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,17 +56,10 @@ void RewardedAdController::RetryLoadAd() {
         return;
     }
     ++currentRetryCount;
-    const float delay = std::min(
-        std::pow(2.0f, static_cast<float>(currentRetryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    const float delay = static_cast<float>(retryDelaySeconds(currentRetryCount));
     engine::Log::info(
         engine::str("Retrying rewarded ad load in ", delay, " seconds... Attempt: ", currentRetryCount));
-    stopRoutine(retryCoroutine);
-    retryCoroutine = startRoutine(retryRoutine(delay));
-}
-
-engine::Routine RewardedAdController::retryRoutine(float delay) {
-    co_await engine::wait::seconds(delay);
-    LoadAd();
+    scheduleRetry(*this, retryCoroutine, delay, RetryClock::Game, [this] { LoadAd(); });
 }
 
 bool RewardedAdController::IsAdLoaded() {
@@ -83,7 +77,7 @@ void RewardedAdController::ShowAd() {
         pendingReward_ = std::move(OnUserEarnedRewardEvent);
         OnUserEarnedRewardEvent = nullptr;
         showing_ = true;
-        _rewardedAd->show([this](platform::AdReward r) { onReward(r); });
+        _rewardedAd->show([this](const platform::AdReward& r) { onReward(r); });
         stopRoutine(cooldown_);
         cooldown_ = startRoutine(cooldownRoutine());
         return;
@@ -116,11 +110,11 @@ engine::Routine RewardedAdController::cooldownRoutine() {
 void RewardedAdController::RegisterEventHandlers() {
     adEvents_.clear();
     auto& ad = *_rewardedAd;
-    _onAdPaid = [](platform::AdValue v) {
+    _onAdPaid = [](const platform::AdValue& v) {
         engine::Log::info(engine::str("Rewarded ad paid ", v.valueMicros, " ", v.currencyCode));
     };
     _onAdClicked = [] { engine::Log::info("Rewarded ad clicked."); };
-    adEvents_ += ad.onPaid.subscribe([this](platform::AdValue v) {
+    adEvents_ += ad.onPaid.subscribe([this](const platform::AdValue& v) {
         if (_onAdPaid)
             _onAdPaid(v);
     });
@@ -143,7 +137,7 @@ void RewardedAdController::RegisterEventHandlers() {
         isAdReady = false;
         LoadAd();
     });
-    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+    adEvents_ += ad.onFailedToShow.subscribe([this](const platform::AdError& e) {
         if (AdsController* ads = AdsController::current())
             AdsController::hideScreen(ads->_RewardedLoading);
         engine::Log::error("Rewarded ad failed to open: " + e.text());

@@ -45,7 +45,6 @@ private:
     void onLoaded(std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* error);
     void RegisterEventHandlers();
     void onReward(const platform::AdReward& reward);
-    engine::Routine retryRoutine(float delay);
     engine::Routine cooldownRoutine();
 
     engine::SubscriptionBag adEvents_;

@@ -1,7 +1,8 @@
 #include "game/ads/RewardedInterstitialAdController.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "game/ads/LoadRetry.h"
+#include "platform/ads/AdSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,17 +54,10 @@ void RewardedInterstitialAdController::RetryLoadAd() {
         return;
     }
     ++currentRetryCount;
-    const float delay = std::min(
-        std::pow(2.0f, static_cast<float>(currentRetryCount)) + engine::Random::range(0.0f, 1.0f), 64.0f);
+    const float delay = static_cast<float>(retryDelaySeconds(currentRetryCount));
     engine::Log::info(
         engine::str("Retrying in ", delay, " seconds (Attempt ", currentRetryCount, "/", maxRetryCount, ")"));
-    stopRoutine(retryCoroutine);
-    retryCoroutine = startRoutine(retryRoutine(delay));
-}
-
-engine::Routine RewardedInterstitialAdController::retryRoutine(float delay) {
-    co_await engine::wait::realSeconds(delay);
-    LoadAd();
+    scheduleRetry(*this, retryCoroutine, delay, RetryClock::Real, [this] { LoadAd(); });
 }
 
 bool RewardedInterstitialAdController::IsAdLoaded() {
@@ -80,7 +74,7 @@ void RewardedInterstitialAdController::ShowAd() {
         isOnCooldown = true;
         pendingReward_ = std::move(OnUserEarnedRewardEvent);
         OnUserEarnedRewardEvent = nullptr;
-        _rewardedInterstitialAd->show([this](platform::AdReward r) {
+        _rewardedInterstitialAd->show([this](const platform::AdReward& r) {
             engine::Log::info(engine::str("Rewarded interstitial ad rewarded: ", r.amount, " ", r.type));
             RewardEvent pay = std::move(pendingReward_);
             pendingReward_ = nullptr;
@@ -113,7 +107,7 @@ engine::Routine RewardedInterstitialAdController::cooldownRoutine() {
 void RewardedInterstitialAdController::RegisterEventHandlers() {
     // Each ad object is new, so the handlers of an earlier ad never hear this one.
     auto& ad = *_rewardedInterstitialAd;
-    adEvents_ += ad.onPaid.subscribe([](platform::AdValue v) {
+    adEvents_ += ad.onPaid.subscribe([](const platform::AdValue& v) {
         engine::Log::info(engine::str("Rewarded interstitial ad paid ", v.valueMicros, " ", v.currencyCode));
     });
     adEvents_ +=
@@ -130,7 +124,7 @@ void RewardedInterstitialAdController::RegisterEventHandlers() {
         isAdReady = false;
         LoadAd();
     });
-    adEvents_ += ad.onFailedToShow.subscribe([this](platform::AdError e) {
+    adEvents_ += ad.onFailedToShow.subscribe([this](const platform::AdError& e) {
         hideRewardedLoading();
         engine::Log::error("Rewarded interstitial ad failed to open: " + e.text());
         pendingReward_ = nullptr;

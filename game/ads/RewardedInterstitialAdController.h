@@ -41,7 +41,6 @@ public:
 private:
     void onLoaded(std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* error);
     void RegisterEventHandlers();
-    engine::Routine retryRoutine(float delay);
     engine::Routine cooldownRoutine();
 
     std::string _adUnitId = platform::testAdUnit(platform::AdFormat::RewardedInterstitial);

@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Trace.h"
 #include "platform/Platform.h"
@@ -43,12 +42,13 @@ SdkState& sdk() {
     return s;
 }
 
-// The SDK's own random stream, so that its fill draws do not depend on how often the game drew
-// before; it is seeded once from the run's seeded source.
+// The ads' own random stream, seeded from the run's seed (not drawn from the game's source), so
+// that whatever the ads do (fill, retries, which promoted game) never moves the game's course.
 double nextUnit() {
     SdkState& s = sdk();
     if (!s.rngSeeded) {
-        s.rng = engine::Random::next();
+        const engine::Engine* e = engine::Engine::tryCurrent();
+        s.rng = (e ? e->seed() : 1) ^ 0xA0D5'1E5E'ED00'0001ull;
         s.rngSeeded = true;
     }
     std::uint64_t z = (s.rng += 0x9E3779B97F4A7C15ull);
@@ -289,7 +289,7 @@ void AdSdk::post(double delayS, std::function<void()> fn) {
 void AdSdk::requestFill(AdFormat f, const std::string& unit,
                         std::function<void(const AdError* error, int product)> done) {
     const bool validUnit = isValidAdUnit(unit);
-    post(MobileAds::settings().loadLatencyMs / 1000.0, [f, validUnit, done] {
+    post(MobileAds::settings().loadLatencyMs / 1000.0, [f, validUnit, done = std::move(done)] {
         const AdsSettings& cfg = MobileAds::settings();
         std::string code;
         if (!validUnit)
@@ -315,6 +315,21 @@ void AdSdk::requestFill(AdFormat f, const std::string& unit,
     });
 }
 
+double AdSdk::randomUnit() { return nextUnit(); }
+
+float AdSdk::randomRange(float lo, float hi) {
+    if (lo > hi)
+        std::swap(lo, hi);
+    return lo + (hi - lo) * static_cast<float>(nextUnit());
+}
+
+int AdSdk::randomRange(int lo, int hi) {
+    if (hi <= lo)
+        return lo;
+    const double span = static_cast<double>(hi) - lo;
+    return std::min(hi - 1, lo + static_cast<int>(nextUnit() * span));
+}
+
 void AdSdk::setHoldShows(bool hold) { sdk().holdShows = hold; }
 bool AdSdk::holdShows() { return sdk().holdShows; }
 
@@ -323,20 +338,21 @@ bool AdSdk::holdShows() { return sdk().holdShows; }
 FullScreenAd::FullScreenAd(AdFormat format, std::string unit, int product)
     : format_(format), unit_(std::move(unit)), product_(product) {}
 
-void FullScreenAd::load(AdFormat format, std::string unitId, const AdRequest&, LoadDone done) {
+void FullScreenAd::load(AdFormat format, const std::string& unitId, const AdRequest&, LoadDone done) {
     AdSdk::trace(format, "load", unitId);
-    AdSdk::requestFill(format, unitId, [format, unitId, done](const AdError* error, int product) {
-        if (error) {
-            AdSdk::trace(format, "failed", unitId, error);
-            if (done)
-                done(nullptr, error);
-            return;
-        }
-        AdSdk::trace(format, "loaded", unitId);
-        auto ad = std::make_shared<FullScreenAd>(format, unitId, product);
-        if (done)
-            done(std::move(ad), nullptr);
-    });
+    AdSdk::requestFill(format, unitId,
+                       [format, unitId, done = std::move(done)](const AdError* error, int product) {
+                           if (error) {
+                               AdSdk::trace(format, "failed", unitId, error);
+                               if (done)
+                                   done(nullptr, error);
+                               return;
+                           }
+                           AdSdk::trace(format, "loaded", unitId);
+                           auto ad = std::make_shared<FullScreenAd>(format, unitId, product);
+                           if (done)
+                               done(std::move(ad), nullptr);
+                       });
 }
 
 bool FullScreenAd::anyShowing() { return sdk().showing > 0; }

@@ -122,7 +122,7 @@ public:
     using LoadDone = std::function<void(std::shared_ptr<FullScreenAd> ad, const AdError* error)>;
     /// Loads an ad of `format` for `unitId`; `done` runs once on the main thread after the load
     /// latency with the ad or an error (never both).
-    static void load(AdFormat format, std::string unitId, const AdRequest& request, LoadDone done);
+    static void load(AdFormat format, const std::string& unitId, const AdRequest& request, LoadDone done);
     /// Whether some full-screen ad is on the screen now.
     static bool anyShowing();
 
@@ -179,6 +179,15 @@ public:
     /// the product picked for the ad.
     static void requestFill(AdFormat f, const std::string& unit,
                             std::function<void(const AdError* error, int product)> done);
+
+    /// The ads' own random stream, seeded from the run's seed: deterministic for a seed, and
+    /// drawing from it never changes what the game's random source gives next.
+    /// Uniform in [0, 1).
+    static double randomUnit();
+    /// Uniform float in [lo, hi) (lo > hi is swapped).
+    static float randomRange(float lo, float hi);
+    /// Uniform integer in [lo, hi); lo when hi <= lo.
+    static int randomRange(int lo, int hi);
 
     /// Tests: hold every show so that no event ever follows (an SDK that never answers).
     static void setHoldShows(bool hold);

@@ -140,11 +140,12 @@ TEST_F(AdSdk, LoadsFailAsConfiguredAndFillFollowsTheSeed) {
         EXPECT_EQ(ad != nullptr, c.code == nullptr); // an ad or an error, never both
     }
 
-    // A fill of one half fills about half of the loads, and the same seed gives the same draws.
-    auto draws = [&](std::uint64_t seed) {
+    // A fill of one half fills about half of the loads, the same run gives the same draws, and
+    // the draws never touch the game's random source.
+    auto draws = [&](double fill) {
         engine::Engine::resetStatics();
-        engine::Random::seed(seed);
-        use(R"({"ads":{"fill":0.5,"loadLatencyMs":0}})");
+        engine::Random::seed(7);
+        use(fill < 1.0 ? R"({"ads":{"fill":0.5,"loadLatencyMs":0}})" : R"({"ads":{"loadLatencyMs":0}})");
         initialize();
         std::string filled;
         for (int i = 0; i < 200; ++i)
@@ -152,13 +153,17 @@ TEST_F(AdSdk, LoadsFailAsConfiguredAndFillFollowsTheSeed) {
                 AdFormat::Rewarded, kUnit, {},
                 [&](std::shared_ptr<FullScreenAd> a, const platform::AdError*) { filled += a ? '1' : '0'; });
         step(2);
-        return filled;
+        filled += ' ' + std::to_string(platform::AdSdk::randomRange(0, 1000));
+        return std::pair{filled, engine::Random::next()};
     };
-    const std::string a = draws(7);
-    EXPECT_EQ(a, draws(7));
+    const auto [a, gameNext] = draws(0.5);
+    EXPECT_EQ(a, draws(0.5).first);
     const auto ones = std::count(a.begin(), a.end(), '1');
     EXPECT_GT(ones, 70);
     EXPECT_LT(ones, 130);
+    EXPECT_EQ(draws(1.0).second, gameNext);
+    engine::Random::seed(7);
+    EXPECT_EQ(engine::Random::next(), gameNext);
 }
 
 TEST_F(AdSdk, AShownAdOpensClosesAndPaysARewardOnlyWhenWatchedToItsEnd) {

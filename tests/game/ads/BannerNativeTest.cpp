@@ -177,4 +177,30 @@ TEST_F(Banners, NativeOverlayLoadFailureIsLoggedNotRetried) {
     EXPECT_EQ(m._nativeOverlayAd, nullptr);
 }
 
+// The first scene asks for the banner while the SDK is still starting, or once it has started but
+// before the start-up preload has loaded (and hidden) the banner: it shows once loaded all the
+// same. A scene that hid it again keeps it hidden.
+TEST_F(Banners, ABannerAskedForDuringTheStartUpPreloadIsShown) {
+    enum class When { BeforeTheSdkStarts, BeforeThePreloadsBanner, AskedThenHidden };
+    for (const When w : {When::BeforeTheSdkStarts, When::BeforeThePreloadsBanner, When::AskedThenHidden}) {
+        SCOPED_TRACE(static_cast<int>(w));
+        make("{}");
+        game::OnAdsInitializerAdded::shared().InvokeEvent();
+        if (w == When::BeforeThePreloadsBanner) {
+            for (int i = 0; i < 600 && !ads().isAdmobInitialized; ++i)
+                step();
+            ASSERT_TRUE(ads().isAdmobInitialized);
+        }
+        ads().ShowBanner();
+        if (w == When::AskedThenHidden)
+            ads().HideBanner();
+        simulate(4.0);
+        game::BannerViewController& b = *ads().banner;
+        ASSERT_NE(b._bannerView, nullptr);
+        const bool shown = w != When::AskedThenHidden;
+        EXPECT_EQ(b._bannerView->onScreen(), shown);
+        EXPECT_EQ(ads().IsBannerShow(), shown);
+    }
+}
+
 } // namespace

@@ -1,6 +1,11 @@
+#include "engine/core/Random.h"
 #include "game/ads/AdsWorld.h"
+#include "game/ads/LoadRetry.h"
 #include "game/ads/RewardedInterstitialAdController.h"
 #include "platform/ads/HouseAdView.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -174,6 +179,22 @@ TEST_F(FullScreen, RewardedInterstitialRetriesFiveTimesInRealTime) {
     simulate(120.0);
     EXPECT_EQ(adOps("rewardedInterstitial", "load"), 6);
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Max retry attempts reached."), 1);
+}
+
+// Every controller's retries wait 2^n seconds and up to one more, never past 64 s, and the draw
+// leaves the game's own random source alone.
+TEST_F(FullScreen, RetryBackOffDoublesWithUpToASecondMoreAndStopsAt64) {
+    engine::Random::seed(9);
+    const std::uint64_t gameNext = engine::Random::next();
+    engine::Random::seed(9);
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 10}) {
+        SCOPED_TRACE(n);
+        const double d = game::retryDelaySeconds(n);
+        const double base = std::min(std::pow(2.0, n), 64.0);
+        EXPECT_GE(d, base);
+        EXPECT_LE(d, std::min(base + 1.0, 64.0));
+    }
+    EXPECT_EQ(engine::Random::next(), gameNext);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "engine/renderdata/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdsWorld.h"
 #include "game/ads/BannerViewController.h"
 #include "game/ads/NativeOverlayAdController.h"
 #include "game/menus/GameData.h"
 #include "game/menus/GameUtils.h"
+#include "game/shot/Shoot.h"
+#include "scenes/SetPieceAds.h"
 
 namespace {
 
@@ -170,12 +173,15 @@ TEST_F(Placements, EveryScenesBannerStaysClearOfItsControls) {
         {"Football_Match", {"Stick", "PassButton", "ShootButton", "PauseMenuButton", "PauseButton"}},
         {"7.SimpleMatchLogic", {"GKLeft", "GKRight"}},
         {"FreeKick", {}},
+        {"soccer hurdles", {"LevelsButton", "InstructionOk"}},
+        {"Penalty", {"GKLeft", "GKRight"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         make("{}");
         startAds(4.0); // the start-up preload has loaded the banner (and hidden it) by now
-        for (const auto& size : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1600, 1200}}) {
+        for (const auto& size :
+             {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1600, 1200}, std::pair{1080, 2340}}) {
             engine::Screen::setSize(size.first, size.second);
             engine::SceneManager::loadScene(c.scene);
             simulate(1.5);
@@ -185,11 +191,22 @@ TEST_F(Placements, EveryScenesBannerStaysClearOfItsControls) {
             ASSERT_NE(b._bannerView, nullptr);
             ASSERT_TRUE(b._bannerView->onScreen()) << size.first << "x" << size.second;
             const engine::Rect banner = b._bannerView->screenRect();
-            // The duel shows the keeper's buttons only on the player's keeping turns.
-            if (engine::GameObject* duel = engine::GameObject::find("DuelCanvas"))
-                if (engine::GameObject* keeper = duel->findChild("KeeperButtons"))
-                    keeper->setActive(true);
+            // The duel and the penalties show the keeper's buttons only on the keeping turns.
+            for (const char* canvas : {"DuelCanvas", "PenaltyCanvas"})
+                if (engine::GameObject* duel = engine::GameObject::find(canvas))
+                    if (engine::GameObject* keeper = duel->findChild("KeeperButtons"))
+                        keeper->setActive(true);
             step();
+            // Nor over the ball waiting at its spot (a generous ball's breadth around it).
+            if (auto* shot = engine::GameObject::findObjectOfType<game::Shoot>())
+                if (engine::Camera* cam = engine::Camera::main()) {
+                    const glm::vec3 p = cam->worldToScreenPoint(shot->transform()->position());
+                    const engine::Rect ball{p.x - 40.0f,
+                                            static_cast<float>(engine::Screen::height()) - p.y - 40.0f, 80.0f,
+                                            80.0f};
+                    EXPECT_FALSE(overlaps(banner, ball))
+                        << "the ball at " << size.first << "x" << size.second;
+                }
             for (const char* name : c.controls) {
                 engine::GameObject* go = engine::GameObject::find(name);
                 ASSERT_NE(go, nullptr) << name;
@@ -222,6 +239,75 @@ TEST_F(Placements, MainMenuVideoButtonPaysTheMenusRewardOnce) {
         simulate(3.1 + 3.5);
         EXPECT_EQ(game::GameData::coins() - before, fills ? 100 : 0);
         EXPECT_EQ(up(ads()._noAdsAvailablePannel), !fills);
+    }
+}
+
+// The set-piece scenes' result panels: the buttons wait while an interstitial may play (not at all
+// long without one), and the video button pays its coins once per watched video.
+TEST_F(Placements, SetPieceResultPanelsWaitForTheirInterstitialAndPayTheirVideo) {
+    struct Case {
+        const char* scene;
+        const char* panel;
+        const char* button;
+    };
+    for (const Case& c : {Case{"soccer hurdles", "FinishLevel", "RetryButton"},
+                          Case{"Penalty", "PanelResult", "RestartButton"}}) {
+        for (const char* json : {R"({"ads":{"durationS":3}})", R"({"ads":{"fill":0}})"}) {
+            SCOPED_TRACE(std::string(c.scene) + " " + json);
+            const bool fills = std::string(json).find("fill") == std::string::npos;
+            make(json);
+            startAds(4.0);
+            engine::SceneManager::loadScene(c.scene);
+            simulate(2.0);
+            auto* placement = engine::GameObject::findObjectOfType<game::ShowAdsOnPannels>(true);
+            ASSERT_NE(placement, nullptr);
+            engine::GameObject* panel = placement->gameObject();
+            ASSERT_EQ(panel->name(), c.panel);
+            engine::Button* button = panel->findChild(c.button)->getComponent<engine::Button>();
+            const int interstitials = adOps("interstitial", "show");
+            panel->setActive(true);
+            step();
+            EXPECT_FALSE(button->interactable);
+            simulate(0.6);
+            EXPECT_EQ(button->interactable, false) << "ads are available either way: the lead comes first";
+            simulate(2.0 + (fills ? 4.0 : 0.5));
+            EXPECT_TRUE(button->interactable);
+            EXPECT_EQ(adOps("interstitial", "show") > interstitials, fills);
+
+            const int before = game::GameData::coins();
+            auto* video = panel->findChild("VideoCoinsButton");
+            ASSERT_NE(video, nullptr);
+            video->getComponent<game::WatchVideo>()->ShowWatchVideo();
+            simulate(3.1 + 3.5);
+            EXPECT_EQ(game::GameData::coins() - before, fills ? scenes::kSetPieceVideoCoins : 0);
+            EXPECT_EQ(up(ads()._noAdsAvailablePannel), !fills);
+        }
+    }
+}
+
+// The main menu's loading overlay carries the native card: shown once the run's preload has it,
+// gone with the overlay, never with ads failing.
+TEST_F(Placements, MainMenuLoadingOverlayCarriesTheNativeCard) {
+    for (const char* json : {"{}", R"({"ads":{"fill":0}})"}) {
+        SCOPED_TRACE(json);
+        const bool fills = std::string(json) == "{}";
+        make(json);
+        startAds(4.0);
+        engine::SceneManager::loadScene("MainMenu");
+        simulate(1.0);
+        auto* card = engine::GameObject::findObjectOfType<game::NativeAdScript>(true);
+        ASSERT_NE(card, nullptr);
+        engine::GameObject* loading = card->gameObject();
+        loading->setActive(false);
+        step();
+        loading->setActive(true);
+        simulate(0.5);
+        const auto& native = ads().nativeOverlayAd->_nativeOverlayAd;
+        EXPECT_EQ(native != nullptr && native->onScreen(), fills);
+        EXPECT_GE(placementOps(traced("AdPlacement"), "native"), 1);
+        loading->setActive(false);
+        step();
+        EXPECT_FALSE(native && native->onScreen());
     }
 }
 
