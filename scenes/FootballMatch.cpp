@@ -168,6 +168,7 @@ constexpr std::array<Slot, 10> kSlots = {{{10.0f, -12.0f, game::Player::DEFENDER
 
 void buildPitch() {
     auto* ground = GameObject::create("Pitch");
+    ground->setLayer(P::kGroundLayer);
     ground->addComponent<engine::PlaneCollider>()->setFriction(0.6f);
     auto* grass = visual("Grass", engine::PrimitiveMesh::Plane, {0, 0, 0},
                          {(P::kHalfLength + 8.0f) / 5.0f, 1.0f, (P::kHalfWidth + 8.0f) / 5.0f},
@@ -233,6 +234,11 @@ void buildFootballMatch() {
     // Nor the scenery: a sensor lying across a goal's posts and nets would otherwise be tested
     // against each of their boxes every step.
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kSceneryLayer, true);
+    // The ground carries the ball only. A sensor box standing on it and a keeper's capsule, which
+    // reaches a little into it, would each be tested against it every step for contacts nobody
+    // reads (the game moves both and places them on the ground itself).
+    engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kGroundLayer, true);
+    engine::Physics::ignoreLayerCollision(P::kPlayerLayer, P::kGroundLayer, true);
     buildPitch();
     GameObject* stadium = buildStadium(matchStadiumFrame(), chosenStadiumLook());
     const MatchClips outfieldClips = makeOutfieldClips();

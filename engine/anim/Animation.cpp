@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -63,7 +64,23 @@ Animation::Animation(const Animation& o)
     states_.reserve(o.states_.size());
     for (const auto& st : o.states_)
         states_.push_back(std::make_unique<AnimationState>(*st));
+    recountLive();
     animationRegistry().push_back(this);
+}
+
+void Animation::markLive(const AnimationState* st) {
+    for (std::size_t i = 0; i < states_.size() && i < kLiveBits; ++i)
+        if (states_[i].get() == st) {
+            live_ |= std::uint64_t{1} << i;
+            return;
+        }
+}
+
+void Animation::recountLive() {
+    live_ = 0;
+    for (std::size_t i = 0; i < states_.size() && i < kLiveBits; ++i)
+        if (states_[i]->enabled)
+            live_ |= std::uint64_t{1} << i;
 }
 
 Animation::~Animation() { unregisterAnim(animationRegistry(), this); }
@@ -106,6 +123,7 @@ void Animation::removeClip(std::string_view name) {
     if (it == states_.end())
         return;
     states_.erase(it);
+    recountLive();
     ++generation_;
 }
 
@@ -135,6 +153,7 @@ AnimationState* Animation::startState(std::string_view name) {
         st->time = st->speed < 0.0f ? st->length() : 0.0f;
         st->fresh = true;
         st->weight = 0.0f;
+        markLive(st);
     }
     return st;
 }
@@ -254,10 +273,25 @@ void Animation::advance(float dt) {
     if (!std::isfinite(dt))
         return;
     const std::uint64_t gen = generation_;
+    const bool all = states_.size() > kLiveBits;
     for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (!all) {
+            // Straight to the next clip that may be playing (clips only start in startState).
+            if (i >= kLiveBits)
+                break;
+            const std::uint64_t ahead = live_ >> i;
+            if (ahead == 0)
+                break;
+            i += static_cast<std::size_t>(std::countr_zero(ahead));
+            if (i >= states_.size())
+                break;
+        }
         AnimationState& s = *states_[i];
-        if (!s.enabled)
+        if (!s.enabled) {
+            if (!all)
+                live_ &= ~(std::uint64_t{1} << i);
             continue;
+        }
         if (s.fadeRate > 0.0f) {
             const float step = s.fadeRate * std::abs(dt);
             s.weight = s.weight < s.fadeTarget ? std::min(s.fadeTarget, s.weight + step)

@@ -25,7 +25,8 @@ struct AnimationState {
     float speed = 1.0f;
     /// Blend weight in [0, 1] (1 for the one clip that play started).
     float weight = 0.0f;
-    /// Playing. A Once clip clears it at its end.
+    /// Playing. A Once clip clears it at its end. Set by play and crossFade (the clip player keeps
+    /// a list of the clips that may be playing and advances only those).
     bool enabled = false;
     WrapMode wrapMode = WrapMode::Default;
 
@@ -103,11 +104,18 @@ public:
 private:
     AnimationState* startState(std::string_view name);
     void warnOnce(std::string_view name) const;
+    void markLive(const AnimationState* st);
+    void recountLive();
 
     // Boxed so that state pointers stay valid while clips are added or removed.
     std::vector<std::unique_ptr<AnimationState>> states_;
     mutable std::size_t lastFound_ = 0; // where the last lookup by name hit
     std::uint64_t generation_ = 0;
+    // Bit i: states_[i] may be playing (set when a clip starts, cleared lazily once it is seen
+    // stopped). advance visits only these: most of a figure's clips are stopped at any time.
+    // With more clips than bits every clip is visited.
+    std::uint64_t live_ = 0;
+    static constexpr std::size_t kLiveBits = 64;
     mutable std::vector<std::string> warned_;
 };
 

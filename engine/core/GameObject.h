@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,7 +70,11 @@ public:
     }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
-    bool compareTag(std::string_view t) const { return tag_ == t; }
+    /// Game code compares tags with literals many times a frame: written so that the length is the
+    /// literal's, and the comparison of its few bytes is inlined rather than a library call.
+    bool compareTag(std::string_view t) const {
+        return tag_.size() == t.size() && std::memcmp(tag_.data(), t.data(), t.size()) == 0;
+    }
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }
 
@@ -156,24 +161,51 @@ namespace detail {
 /// `dynamic_cast<T*>(c)` with the answer remembered per concrete component class: lookups by type
 /// run every frame in game code, and a failed dynamic_cast walks the whole class tree each time.
 /// The offset from a component to its T part is fixed for a given concrete class, so one cast per
-/// class and T is enough. The answers live in a small direct-mapped table per T (per thread); two
-/// classes that share a slot take turns in it, which only costs a cast again.
-template <class T> T* castComponent(Component* c) {
+/// class and T is enough. The answers live in a small open-addressed table per T (per thread) that
+/// keeps every class it has seen: with a direct-mapped table two classes that happened to share a
+/// slot (which depends only on where the linker put their type records) kept evicting each other,
+/// and one build of the game ran its look-ups several times slower than the next. A full table
+/// (more classes than slots) just casts.
+template <class T> struct CastCache {
     struct Entry {
         const std::type_info* type;
         std::ptrdiff_t offset; // kNotT: this class is no T
     };
-    constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
-    constexpr std::uintptr_t kSlots = 32;
-    static thread_local Entry entries[kSlots];
-    const std::type_info* type = &typeid(*c);
-    const auto bits = reinterpret_cast<std::uintptr_t>(type);
-    Entry& e = entries[((bits >> 3) ^ (bits >> 9)) & (kSlots - 1)];
-    if (e.type == type)
+    static constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
+    static constexpr std::uintptr_t kSlots = 128;
+    static std::uintptr_t slotOf(const std::type_info* type) {
+        // type records are 16 bytes apart: neighbours take neighbouring slots
+        const auto bits = reinterpret_cast<std::uintptr_t>(type);
+        return ((bits >> 4) ^ (bits >> 11)) & (kSlots - 1);
+    }
+    static T* resolve(const Entry& e, Component* c) {
         return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
-    T* t = dynamic_cast<T*>(c);
-    e = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotT};
-    return t;
+    }
+    // The probe past a taken home slot, and the first cast of a class.
+    [[gnu::noinline]] static T* slow(Entry* entries, const std::type_info* type, Component* c) {
+        std::uintptr_t slot = slotOf(type);
+        for (std::uintptr_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) & (kSlots - 1)) {
+            Entry& e = entries[slot];
+            if (e.type == type)
+                return resolve(e, c);
+            if (!e.type) {
+                T* t = dynamic_cast<T*>(c);
+                e = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotT};
+                return t;
+            }
+        }
+        return dynamic_cast<T*>(c);
+    }
+};
+
+template <class T> T* castComponent(Component* c) {
+    using Cache = CastCache<T>;
+    static thread_local typename Cache::Entry entries[Cache::kSlots];
+    const std::type_info* type = &typeid(*c);
+    const typename Cache::Entry& home = entries[Cache::slotOf(type)];
+    if (home.type == type)
+        return Cache::resolve(home, c);
+    return Cache::slow(entries, type, c);
 }
 } // namespace detail
 

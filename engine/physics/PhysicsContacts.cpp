@@ -149,12 +149,64 @@ bool PhysicsSystem::World::Dispatcher::needsCollision(const btCollisionObject *a
 bool PhysicsSystem::World::BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy *a,
                                                                      btBroadphaseProxy *b) const {
     // Layers and switches are checked per step in the narrowphase, so that changing them takes
-    // effect for pairs that already overlap; here only what never changes for a pair.
+    // effect for pairs that already overlap. Pairs of layers that ignore each other are turned away
+    // here as well (a ground plane overlaps every object, and most pairs of it are such): the world
+    // looks their pairs up again when a layer changes (see World::checkLayers).
     const auto *ia = infoOf(static_cast<const btCollisionObject *>(a->m_clientObject));
     const auto *ib = infoOf(static_cast<const btCollisionObject *>(b->m_clientObject));
     if (!ia || !ib)
         return true;
-    return ia->rb != ib->rb;
+    // A body without colliders of its own (one that only carries triggers, say) has an empty
+    // shape that can touch nothing; a new collider rebuilds the body and its pairs.
+    const auto shapeless = [](const PhysicsObjectInfo *i) { return i->rb && !i->single && !i->children; };
+    if (shapeless(ia) || shapeless(ib))
+        return false;
+    if (ia->rb == ib->rb)
+        return false;
+    return !(world && ia->layerObject && ib->layerObject &&
+             world->layersIgnored(ia->layerObject->layer(), ib->layerObject->layer()));
+}
+
+namespace {
+// Offers the broadphase every proxy whose bounds overlap one object's: the pair list keeps the
+// pairs it already has and lets its filter decide on the others.
+struct PairRestorer : btBroadphaseAabbCallback {
+    btBroadphaseProxy *self = nullptr;
+    btOverlappingPairCache *cache = nullptr;
+    bool process(const btBroadphaseProxy *p) override {
+        if (p != self)
+            cache->addOverlappingPair(self, const_cast<btBroadphaseProxy *>(p));
+        return true;
+    }
+};
+} // namespace
+
+void PhysicsSystem::World::restorePairs(btCollisionObject *o) {
+    btBroadphaseProxy *proxy = o ? o->getBroadphaseHandle() : nullptr;
+    if (!proxy)
+        return;
+    PairRestorer r;
+    r.self = proxy;
+    r.cache = broadphase.getOverlappingPairCache();
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, r);
+}
+
+void PhysicsSystem::World::checkLayers() {
+    const bool all = layersUnblocked;
+    layersUnblocked = false;
+    const auto check = [&](PhysicsObjectInfo &info, btCollisionObject *o) {
+        const int l = info.layerObject ? info.layerObject->layer() : 0;
+        if (l == info.layer && !all)
+            return;
+        info.layer = l;
+        restorePairs(o);
+    };
+    for (auto *r : bodies)
+        if (r->body_ && r->body_->inWorld)
+            check(r->body_->info, r->body_->rb.get());
+    for (auto *c : colliders)
+        if (c->proxy_)
+            check(c->proxy_->info, c->proxy_->obj.get());
 }
 void PhysicsSystem::World::clearBlockedManifolds() {
     const int n = dispatcher.getNumManifolds();

@@ -253,6 +253,8 @@ void Physics::ignoreLayerCollision(int a, int b, bool ignoreOn) {
         return;
     const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
     w->filterChanged = true;
+    if (!ignoreOn && w->layersIgnored(a, b))
+        w->layersUnblocked = true;
     if (ignoreOn) {
         w->ignore[ua] |= 1u << b;
         w->ignore[ub] |= 1u << a;

@@ -72,6 +72,7 @@ void placeGround(PhysicsSystem::World::Ground &g, const btCollisionObject &o) {
 
 PhysicsSystem::World::World(PhysicsSystem *o)
     : owner(o), dispatcher(&config, this), dyn(&dispatcher, &broadphase, &solver, &config) {
+    filter.world = this;
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
     // Bounds in the broadphase tree are widened in the direction of motion: a running player
     // then leaves his box every few steps instead of at every step (each re-insertion searches
@@ -261,6 +262,7 @@ void PhysicsSystem::World::createProxy(Collider *c, Rigidbody *rb) {
     p->info.rb = rb;
     p->info.single = c;
     p->info.layerObject = c->gameObject();
+    p->info.layer = c->gameObject()->layer();
     p->info.trigger = c->isTrigger();
     p->obj = std::make_unique<btCollisionObject>();
     p->obj->setCollisionShape(p->shape.get());
@@ -317,6 +319,7 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
     b.info = PhysicsObjectInfo{};
     b.info.rb = r;
     b.info.layerObject = r->gameObject();
+    b.info.layer = r->gameObject()->layer();
     b.shapeOffset = false;
     b.shapePose.setIdentity();
     btCollisionShape *shape = &b.empty;
@@ -539,6 +542,7 @@ void PhysicsSystem::World::syncOut(float dt) {
 }
 void PhysicsSystem::World::step(float dt) {
     flush();
+    checkLayers();
     syncIn();
     if (filterChanged) {
         filterChanged = false;

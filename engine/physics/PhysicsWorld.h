@@ -21,6 +21,7 @@ struct PhysicsObjectInfo {
     Collider *single = nullptr;                        // its only collider, or nullptr for a compound
     const std::vector<Collider *> *children = nullptr; // compound children, by child index
     GameObject *layerObject = nullptr;                 // whose layer the object-level filter reads
+    int layer = 0; // that layer as the broadphase last saw it (see World::checkLayers)
     bool trigger = false;
 
     Collider *collider(int index) const {
@@ -124,6 +125,7 @@ struct PhysicsSystem::World {
     };
     struct BroadphaseFilter : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy *a, btBroadphaseProxy *b) const override;
+        const World *world = nullptr;
     };
 
     PhysicsSystem *owner;
@@ -154,6 +156,12 @@ struct PhysicsSystem::World {
     // Set when a pair switch changed (layers, detectCollisions): old manifolds of pairs that are off
     // now must not push for one more step. Layer changes of objects are caught by the contact scan.
     bool filterChanged = false;
+    // Set when two layers stop ignoring each other: pairs the broadphase turned away must be found.
+    bool layersUnblocked = false;
+    /// Pairs of layers that ignore each other never enter the broadphase's pair list; when an
+    /// object's layer changes (or two layers stop ignoring each other) the pairs it now may have
+    /// are looked up again. Runs before each step.
+    void checkLayers();
 
     // Contacts.
     struct RawPoint {
@@ -194,6 +202,7 @@ private:
     void dispatchEvents();
     void deliver(const Event &e, bool toA, const glm::vec3 &velocityOfBMinusA);
     void purgePairs(const Collider *c);
+    void restorePairs(btCollisionObject *o);
 };
 
 /// The body a collider moves with (nullptr: static).

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -427,7 +428,8 @@ void GoalKeeperr::onCollisionEnter(const engine::Collision& c) {
 
 void GoalKeeperr::lateUpdate() {
     engine::Transform* t = transform();
-    if (Ball && headTransform) {
+    // The head's turn is only for the eye and nothing reads it back: a headless run skips it.
+    if (Ball && headTransform && !engine::Application::isHeadless()) {
         const glm::vec3 ballPos = Ball->transform()->position();
         if (t->inverseTransformPoint(ballPos).z > 0.0f)
             lookHeadAt(*headTransform, ballPos, initialRotation);

@@ -20,17 +20,37 @@ void turnY(engine::Transform& t, float degrees) {
     t.setRotation(glm::normalize(q * t.rotation()));
 }
 
+namespace {
+// The turn about +x by the angle whose cosine is `c` (not negative) and sine `s` (c^2 + s^2 = 1):
+// its half angle is the direction of (1 + c, s).
+glm::quat pitchBy(float c, float s) {
+    const float a = 1.0f + c;
+    const float inv = 1.0f / std::sqrt(a * a + s * s);
+    return glm::quat(a * inv, s * inv, 0.0f, 0.0f);
+}
+// The turn about +y that takes +z to the flat direction (x, z) of length `len` (not 0): its half
+// angle is the direction of (len + z, x); dead behind it is half a turn.
+glm::quat yawBy(float x, float z, float len) {
+    const float a = len + z;
+    const float n2 = a * a + x * x;
+    if (n2 < 1e-12f * len * len)
+        return glm::quat(0.0f, 0.0f, 1.0f, 0.0f);
+    const float inv = 1.0f / std::sqrt(n2);
+    return glm::quat(a * inv, 0.0f, x * inv, 0.0f);
+}
+} // namespace
+
 glm::quat lookRotation(const glm::vec3& dir) {
-    const glm::vec3 flat(dir.x, 0.0f, dir.z);
-    if (glm::length(dir) < 1e-9f)
+    const float len = glm::length(dir);
+    if (len < 1e-9f)
         return glm::quat(1, 0, 0, 0);
-    if (glm::length(flat) < 1e-9f) {
+    const float flatLen = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+    if (flatLen < 1e-9f) {
         // Straight up or down: pitch only.
         return glm::angleAxis(glm::radians(dir.y > 0 ? -90.0f : 90.0f), glm::vec3(1, 0, 0));
     }
-    const float yaw = std::atan2(dir.x, dir.z);
-    const float pitch = -std::atan2(dir.y, glm::length(flat));
-    return glm::angleAxis(yaw, glm::vec3(0, 1, 0)) * glm::angleAxis(pitch, glm::vec3(1, 0, 0));
+    // Yaw from the flat direction, then pitch (up is a turn by minus the elevation).
+    return yawBy(dir.x, dir.z, flatLen) * pitchBy(flatLen / len, -dir.y / len);
 }
 
 glm::quat yawTowards(float x, float z) {
@@ -78,10 +98,55 @@ void turnTowards(engine::Transform& t, const glm::vec3& target, float& accelerat
 }
 
 void lookHeadAt(engine::Transform& head, const glm::vec3& point, const glm::quat& initialRotation) {
-    head.setRotation(lookRotation(point - head.position()) * initialRotation);
-    glm::vec3 e = head.localEulerAngles();
-    e.z = -90.0f;
-    head.setLocalEulerAngles(e);
+    // The head's local rotation keeps the yaw and pitch of the look and has a fixed roll of -90
+    // degrees: yaw and pitch come straight from where the local forward axis points (the Euler
+    // decomposition of yaw * pitch * roll), so no angle is ever computed. This runs for every
+    // figure every frame: the look is applied to the two axes it needs as a matrix would, and the
+    // half-angle turns are left unscaled (the transform normalises the rotation it is given).
+    const glm::vec3 d = point - head.position();
+    const float len = glm::length(d);
+    const float flatLen = std::sqrt(d.x * d.x + d.z * d.z);
+    glm::vec3 f, r;
+    if (len < 1e-9f || flatLen < 1e-9f) {
+        glm::quat look = lookRotation(d) * initialRotation;
+        f = look * glm::vec3(0, 0, 1);
+        r = look * glm::vec3(1, 0, 0);
+    } else {
+        // The look's axes: forward along d, right level, up = forward x right.
+        const glm::vec3 fw = d * (1.0f / len);
+        const float invFlat = 1.0f / flatLen;
+        const glm::vec3 rt(d.z * invFlat, 0.0f, -d.x * invFlat);
+        const glm::vec3 up = glm::cross(fw, rt);
+        const glm::vec3 restF = initialRotation * glm::vec3(0, 0, 1);
+        const glm::vec3 restR = initialRotation * glm::vec3(1, 0, 0);
+        f = restF.x * rt + restF.y * up + restF.z * fw;
+        r = restR.x * rt + restR.y * up + restR.z * fw;
+    }
+    if (const engine::Transform* parent = head.parent()) {
+        const glm::quat inv = glm::inverse(parent->rotation());
+        f = inv * f;
+        r = inv * r;
+    }
+    // f is a unit vector: its flat length is the cosine of the pitch.
+    const float sinPitch = glm::clamp(-f.y, -1.0f, 1.0f);
+    const float cosPitch = std::sqrt(1.0f - sinPitch * sinPitch);
+    // Yaw (turn about +y) from the flat forward, or from the right axis when looking straight up
+    // or down; its half angle is the direction of (length + z, x), half a turn dead behind.
+    float yx = f.x, yz = f.z, yl = cosPitch;
+    if (std::abs(sinPitch) >= 0.9999f) {
+        yx = -r.z;
+        yz = r.x;
+        yl = std::sqrt(r.x * r.x + r.z * r.z);
+    }
+    float yw = yl + yz, ys = yx;
+    if (yw * yw + ys * ys < 1e-12f * yl * yl) {
+        yw = 0.0f;
+        ys = 1.0f;
+    }
+    // Pitch (turn about +x): half angle along (1 + cos, sin).
+    const float pw = 1.0f + cosPitch, ps = sinPitch;
+    static const glm::quat kRoll = glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 0, 1));
+    head.setLocalRotation(glm::quat(yw * pw, yw * ps, ys * pw, -ys * ps) * kRoll);
 }
 
 void settleFigure(engine::Transform& t, float height) {

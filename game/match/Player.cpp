@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -616,7 +617,8 @@ void Player::lateUpdate() {
     } else if (type == MIDDLER && stamina > 0.6f) {
         initialPosition.z = owner->transform()->position().z + 2.0f * owner->transform()->forward().z;
     }
-    if (Ball && headTransform && state != STOLE_BALL) {
+    // The head's turn is only for the eye and nothing reads it back: a headless run skips it.
+    if (Ball && headTransform && state != STOLE_BALL && !engine::Application::isHeadless()) {
         const glm::vec3 ballPos = Ball->transform()->position();
         if (t->inverseTransformPoint(ballPos).z > 1.0f)
             lookHeadAt(*headTransform, ballPos + glm::vec3(0, 1, 0), initialRotation);

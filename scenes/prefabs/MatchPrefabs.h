@@ -43,6 +43,8 @@ struct MatchPitch {
     static constexpr int kSensorLayer = 8;
     /// The pitch's fixed objects (boards, goal frames and nets) and its trigger volumes.
     static constexpr int kSceneryLayer = 10;
+    /// The ground plane, which only the ball rolls on (players and keepers are moved by the game).
+    static constexpr int kGroundLayer = 11;
 };
 
 /// An outfield player: tag "PlayerTeam1" or "OponentTeam", kinematic capsule, clips, audio source,

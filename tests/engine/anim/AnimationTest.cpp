@@ -166,4 +166,33 @@ TEST_F(LegacyFixture, PoseIsTheWeightedBlendOfPlayingClips) {
     EXPECT_NEAR(glm::degrees(glm::angle(a->currentPose()[HumanBone::LeftLowerLeg])), 45.0f, 1.5f);
 }
 
+// The clip player advances only the clips that may be playing: clips started before and after
+// others were added or removed, and more clips than it keeps track of, all move on.
+TEST_F(LegacyFixture, EveryPlayingClipAdvancesWhateverTheClipsAround) {
+    for (const int extra : {0, 70}) {
+        SCOPED_TRACE(extra);
+        GameObject* o = make("many");
+        Animation* a = anim(o);
+        for (int i = 0; i < extra; ++i)
+            a->addClip(AnimationClip::create("c" + std::to_string(i), 1.0f, true));
+        const std::string last = extra > 0 ? "c" + std::to_string(extra - 1) : "pass";
+        a->play("rest");
+        a->crossFade(last, 0.5f); // both play while the fade runs
+        step(6);
+        EXPECT_GT(a->state("rest")->time, 0.05f);
+        EXPECT_GT(a->state(last)->time, 0.05f);
+        // Taking a clip out moves the others down the list; the ones that play go on playing.
+        a->removeClip("shoot");
+        const float before = a->state(last)->time;
+        step(6);
+        EXPECT_GT(a->state(last)->time, before + 0.05f);
+        EXPECT_TRUE(a->play("rest"));
+        step(60);
+        EXPECT_FALSE(a->isPlaying(last));
+        EXPECT_TRUE(a->isPlaying("rest"));
+        GameObject::destroy(o);
+        step();
+    }
+}
+
 } // namespace

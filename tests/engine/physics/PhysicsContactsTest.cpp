@@ -162,6 +162,35 @@ TEST_F(PhysicsContacts, IgnoredLayersPassThroughWithoutCallbacks) {
     EXPECT_GT(ghost->transform()->position().y, 0.5f);
 }
 
+// Ignored pairs are not even kept by the broadphase: a body that stands still inside another
+// and changes its layer (or whose layers stop ignoring each other) must still meet it.
+TEST_F(PhysicsContacts, StandingBodiesMeetOnceTheirLayersNoLongerIgnoreEachOther) {
+    struct Case {
+        const char *name;
+        bool switchLayer; // else the layer pair is switched back on
+    };
+    for (const Case c : {Case{"object's layer changes", true}, Case{"layer pair switched on", false}}) {
+        SCOPED_TRACE(c.name);
+        auto *post = box({0, 1, 0}, {0.4f, 2, 0.4f}, "Post");
+        post->setLayer(8);
+        auto *keeper = player({0.2f, 0, 0}, "Keeper");
+        keeper->setLayer(9);
+        auto *rec = keeper->addComponent<ContactRecorder>();
+        Physics::ignoreLayerCollision(8, 9);
+        step(5);
+        EXPECT_TRUE(rec->calls.empty());
+        if (c.switchLayer)
+            keeper->setLayer(0);
+        else
+            Physics::ignoreLayerCollision(8, 9, false);
+        step(5);
+        EXPECT_EQ(rec->count("enter:Post"), 1);
+        GameObject::destroy(post);
+        GameObject::destroy(keeper);
+        step();
+    }
+}
+
 TEST_F(PhysicsContacts, ARunTimeLayerSwitchStopsAnOngoingContact) {
     auto *wall = box({0, 0, 0}, {4, 1, 4}, "Wall");
     wall->setLayer(8);
