@@ -29,6 +29,10 @@ constexpr float kFarFigurePixels = 110.0f;
 /// Alpha under which a blended, textured fragment is dropped: it would change the colour behind
 /// it by less than one step of eight bits.
 constexpr float kBlendDiscard = 1.0f / 255.0f;
+/// A see-through figure is sorted as one piece at its own distance, so that its parts of one
+/// mesh share a draw; its hair and shirt number come just after the parts they sit on.
+constexpr float kHairNearer = 1e-3f;
+constexpr float kNumberNearer = 2e-3f;
 
 std::string fontPath(const char* envName, const char* fallback) {
     if (const char* e = std::getenv(envName); e && *e)
@@ -65,6 +69,7 @@ bool Renderer::Impl::init(std::string& error) {
                          error) ||
         !litFlat.build(shaders::kLitVertex, variant(shaders::kLitFragment, "#define FLAT 1").c_str(),
                        error) ||
+        !litNet.build(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1").c_str(), error) ||
         !color.build(shaders::kColorVertex, variant(shaders::kColorFragment, "").c_str(), error) ||
         !colorAlpha.build(shaders::kColorVertex,
                           variant(shaders::kColorFragment, "#define ALPHA_ONLY 1").c_str(), error))
@@ -192,6 +197,10 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     r.drawUI(size, realSeconds);
 }
 
+namespace {
+bool batchOrder(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b);
+}
+
 void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     const Rect pr = cam.pixelRect();
     const int x = static_cast<int>(std::floor(pr.x)), y = static_cast<int>(std::floor(pr.y));
@@ -236,6 +245,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     setFrameUniforms(lit, viewProj, camPos);
     setFrameUniforms(litCutout, viewProj, camPos);
     setFrameUniforms(litFlat, viewProj, camPos);
+    setFrameUniforms(litNet, viewProj, camPos);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -251,8 +261,12 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     }
     drawItems(opaque, viewProj, camPos, false);
 
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    // back to front; at one distance (the parts of a see-through figure) what can share a draw
+    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
+        if (a.distance != b.distance)
+            return a.distance > b.distance;
+        return batchOrder(a, b);
+    });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -300,6 +314,7 @@ void Renderer::Impl::addMaterialItem(const gpu::Mesh& mesh, const glm::mat4& mod
         it.unlit = startsWith(sh, "Unlit") || startsWith(sh, "Particles") || startsWith(sh, "UI") ||
                    startsWith(sh, "Sprites");
         it.additive = sh.find("Additive") != std::string::npos;
+        it.net = sh.ends_with("/Net");
         if (it.additive)
             it.color = additiveColor(it.color, mat->hasColor("_TintColor") ? mat->getColor("_TintColor")
                                                                            : kAdditiveDefaultTint);
@@ -439,9 +454,10 @@ void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
                 it.uvST = glm::vec4(1.0f, 0.08f, 0.0f, 0.02f);
         }
         // a see-through part (the wall and keeper seen from the rear camera) is sorted with the
-        // other blended draws, so what stands behind it shows through
+        // other blended draws, so what stands behind it shows through; the figure's parts share
+        // its distance, and are drawn a mesh at a time rather than one draw each
         if (look.blended) {
-            it.distance = glm::length(glm::vec3(it.model[3]) - camPos);
+            it.distance = dist;
             transparent.push_back(it);
         } else {
             opaque.push_back(it);
@@ -455,7 +471,7 @@ void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
             hair.color = glm::vec4(glm::vec3(f.hairColor), look.color.a);
             hair.texture = &textures.white();
             if (look.blended) {
-                hair.distance = glm::length(glm::vec3(hair.model[3]) - camPos);
+                hair.distance = dist - kHairNearer;
                 transparent.push_back(hair);
             } else {
                 opaque.push_back(hair);
@@ -476,7 +492,7 @@ void Renderer::Impl::collectFigure(const Figure& f, const glm::vec3& camPos) {
             // the number fades with the shirt it is printed on
             n.color = glm::vec4(1.0f, 1.0f, 1.0f, look.color.a);
             if (look.blended) {
-                n.distance = glm::length(glm::vec3(n.model[3]) - camPos);
+                n.distance = dist - kNumberNearer;
                 transparent.push_back(n);
             } else {
                 opaque.push_back(n);
@@ -494,7 +510,7 @@ constexpr float kBigRadius = 4.0f;
 /// Items that can share one instanced draw call.
 bool sameBatch(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
     return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.additive == b.additive &&
-           a.twoSided == b.twoSided && a.cutoff == b.cutoff && a.emission == b.emission;
+           a.twoSided == b.twoSided && a.net == b.net && a.cutoff == b.cutoff && a.emission == b.emission;
 }
 bool batchOrder(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
     // small things first, then the big surfaces from the smallest up: what is drawn first hides
@@ -512,6 +528,8 @@ bool batchOrder(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
         return a.unlit < b.unlit;
     if (a.twoSided != b.twoSided)
         return a.twoSided < b.twoSided;
+    if (a.net != b.net)
+        return a.net < b.net;
     if (a.cutoff != b.cutoff)
         return a.cutoff < b.cutoff;
     return a.emission.x + a.emission.y + a.emission.z < b.emission.x + b.emission.y + b.emission.z;
@@ -564,7 +582,7 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         const bool flat = it.cutoff < 0.0f && (!it.texture || it.texture->id == textures.white().id);
-        gpu::Program& prog = it.cutoff >= 0.0f ? litCutout : flat ? litFlat : lit;
+        gpu::Program& prog = it.net ? litNet : it.cutoff >= 0.0f ? litCutout : flat ? litFlat : lit;
         if (current != &prog) {
             prog.use();
             current = &prog;

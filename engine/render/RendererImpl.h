@@ -11,7 +11,7 @@
 namespace engine {
 
 struct Renderer::Impl {
-    gpu::Program lit, litCutout, litFlat, color, colorAlpha;
+    gpu::Program lit, litCutout, litFlat, litNet, color, colorAlpha;
     /// Sets the per-camera uniforms of a lit program.
     void setFrameUniforms(gpu::Program& p, const glm::mat4& viewProj, const glm::vec3& camPos);
     std::array<gpu::Mesh, 7> meshes; // PrimitiveMesh order, then the shadow disc
@@ -40,6 +40,8 @@ struct Renderer::Impl {
         bool unlit = false;
         bool additive = false;
         bool twoSided = false;
+        /// The goal net's cords worked out in the shader rather than sampled from its texture.
+        bool net = false;
         /// A level ground plane the camera looks down on: drawn first, without the depth test.
         bool ground = false;
         float cutoff = -1.0f;

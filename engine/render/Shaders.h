@@ -75,6 +75,11 @@ inline constexpr const char* kLitFragment = R"(#version 330 core
 %DEFINES%
 #ifdef FLAT
 in vec4 vFlat;
+#elif defined(NET)
+in vec2 vUV;
+in vec4 vScale;
+in vec3 vOffset;
+uniform float uCutoff;
 #else
 in vec2 vUV;
 in vec4 vScale;
@@ -86,6 +91,24 @@ out vec4 fragColor;
 void main() {
 #ifdef FLAT
     fragColor = vFlat;
+#elif defined(NET)
+    // The net's texture worked out rather than sampled (a sample is the dearest part of a
+    // fragment on a software renderer): four cells a tile, each cord about three texels of 64
+    // wide. Where a pixel spans more texels, a cord spreads over the pixel and fades by as much,
+    // as the texture's mip maps would show it; where a cell shrinks to a few pixels the net
+    // turns into its mean cover.
+    vec2 q = vUV * 4.0 - 0.03125;
+    vec2 d = abs(fract(q + 0.5) - 0.5) * 16.0;
+    // one footprint for both ways, the larger, as a mip map's level is chosen
+    vec2 fw = fwidth(q);
+    float w = max(fw.x, fw.y) * 16.0;
+    float r = clamp(w, 2.0, 8.0);
+    vec2 f = min(1.0, 2.2 / r) * clamp(1.0 - d / r, 0.0, 1.0);
+    f = mix(f, vec2(0.1375), clamp(w * 0.125 - 1.0, 0.0, 1.0));
+    float a = (1.0 - (1.0 - f.x) * (1.0 - f.y)) * vScale.a;
+    if (a < uCutoff)
+        discard;
+    fragColor = vec4(0.98 * vScale.rgb + vOffset, a);
 #else
     vec4 t = texture(uTex, vUV);
 #ifdef CUTOUT

@@ -32,7 +32,8 @@ public:
     /// Display name (instance copies get " (Instance)" appended).
     std::string name = "Material";
     /// Shader name the renderer maps to one of its programs ("Standard", "Unlit/Color",
-    /// "Unlit/Texture", "Particles/Additive", ...); unknown names draw as "Standard".
+    /// "Unlit/Texture", "Particles/Additive", ...; a name ending in "/Net" draws the goal net's
+    /// cords worked out in the shader); unknown names draw as "Standard".
     std::string shader = "Standard";
     /// Main colour (the "_Color" property). Alpha is used when `transparent` is set.
     Color color{1.0f};

@@ -91,7 +91,9 @@ GameObject* buildNetSheet(GameObject* parent, const glm::vec3& centre, const glm
     sheet->transform()->setPosition(centre);
     sheet->transform()->setEulerAngles(euler);
     sheet->transform()->setLocalScale(scale);
-    auto mat = flatMaterial("Net", engine::Color(1.0f, 1.0f, 1.0f, 0.9f), "Transparent/Diffuse");
+    // the net shader draws the texture's cords without sampling it (cheaper on a software
+    // renderer); the texture stays for anything that reads the material
+    auto mat = flatMaterial("Net", engine::Color(1.0f, 1.0f, 1.0f, 0.9f), "Transparent/Net");
     mat->mainTexture = "Textures/Net";
     mat->setTransparent(true);
     mat->textureScale = glm::vec2(scale.x / kNetCell, scale.y / kNetCell);
