@@ -70,9 +70,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             if (d > kMaxRunSeconds) {
-                err = a + " " + v + " is longer than a day (" +
-                      std::to_string(static_cast<long long>(kMaxRunSeconds)) +
-                      " s), the longest run there is";
+                err = a;
+                err += " " + v + " is longer than a day (";
+                err += std::to_string(static_cast<long long>(kMaxRunSeconds));
+                err += " s), the longest run there is";
                 return false;
             }
             (a == "--seconds" ? o.seconds : o.at) = d;

@@ -22,7 +22,7 @@ using nlohmann::json;
 constexpr double kFileCheckSeconds = 1.0;
 constexpr long kFetchTimeoutMs = 3000;
 
-struct Fetched {
+struct Fetched { // NOLINT(bugprone-exception-escape): its implicit members only copy values
     bool ok = false;
     json values;       // the template overlaid with the source's good values
     std::string error; // why not ok
@@ -100,7 +100,7 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 /// Reads the configured source now (file) or starts its GET (address): the routine waits on it.
-struct SourceRead {
+struct SourceRead { // NOLINT(bugprone-exception-escape): its implicit members only copy values
     std::shared_ptr<std::future<HttpResult>> pending;
     Fetched result;
 };
@@ -157,7 +157,7 @@ bool ready(const std::shared_ptr<std::future<HttpResult>>& f) {
 
 // The routines keep what lives across a wait in one heap object: simpler for the compiler's
 // coroutine frames than locals declared in inner blocks.
-struct ReadJob {
+struct ReadJob { // NOLINT(bugprone-exception-escape): its implicit members only copy values
     SourceRead read;
     Fetched result;
 };

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     auto* core = engine::GameObject::findObjectOfType<game::CoreGame>();
     auto* ball = engine::GameObject::findObjectOfType<game::Ball>();
     int shootHold = 0;
-    for (; frame < 180 * 60 && !(core->end && engine::Time::timeScale() == 0.0f); ++frame) {
+    for (; frame < 180L * 60L && !(core->end && engine::Time::timeScale() == 0.0f); ++frame) {
         const long next = frame + 1; // the frame the events below take effect in
         if (frame % 3 == 0) {
             float h = 0.0f, v = 0.0f;
@@ -106,9 +106,7 @@ int main(int argc, char** argv) {
             const bool localWait =
                 (st == game::CoreGame::SAQUE_BANDA_APUNTANDO || st == game::CoreGame::CORNER_APUNTANDO) &&
                 core->restartIsLocal() && core->timeToChangeState < 0.0f;
-            if (st == game::CoreGame::CAMERA_SHOW && frame > 20)
-                pass = true;
-            else if (localWait)
+            if ((st == game::CoreGame::CAMERA_SHOW && frame > 20) || localWait)
                 pass = true;
             else if (st == game::CoreGame::PLAYING && ball->inputPlayer) {
                 engine::GameObject* me = ball->inputPlayer.get();

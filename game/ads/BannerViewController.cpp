@@ -157,7 +157,7 @@ void BannerControllerBase::recomputeBackground(float pw, float px) {
     const float H = static_cast<float>(engine::Screen::height());
     const float bw = width + widthPadding;
     const float bh = height + heightPadding;
-    const float half = static_cast<float>(engine::Screen::width() / 2);
+    const float half = std::floor(W / 2.0f);
     switch (_BannerPostions) {
     case P::Top: bannerRect = {half - width / 2 - widthPadding / 2, 0.0f, bw, bh}; break;
     case P::Bottom:

@@ -6,6 +6,7 @@
 #include "platform/ads/Consent.h"
 
 #include <memory>
+#include <utility>
 
 namespace game {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 // The completion chain: the caller's callback first, then the error popup (only the popup when
 // there is no callback).
 ConsentController::Done chainOf(engine::Ref<ConsentController> self, ConsentController::Done onComplete) {
-    return [self, onComplete](const std::string* error) {
+    return [self = std::move(self), onComplete = std::move(onComplete)](const std::string* error) {
         if (onComplete)
             onComplete(error);
         if (self)

@@ -345,7 +345,8 @@ void BannerView::refresh() {
 
 // ---- native overlay ----
 
-void NativeOverlayAd::load(std::string unitId, const AdRequest&, const NativeAdOptions&, LoadDone done) {
+void NativeOverlayAd::load(const std::string& unitId, const AdRequest&, const NativeAdOptions&,
+                           const LoadDone& done) {
     AdSdk::trace("nativeOverlay", "load", unitId);
     AdSdk::requestFill(AdFormat::Native, unitId, [unitId, done](const AdError* error, int product) {
         if (error) {

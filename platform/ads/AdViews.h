@@ -135,8 +135,8 @@ class NativeOverlayAd : public std::enable_shared_from_this<NativeOverlayAd> {
 public:
     using LoadDone = std::function<void(std::shared_ptr<NativeOverlayAd> ad, const AdError* error)>;
     /// Loads a native ad; `done` runs once on the main thread with the ad or an error.
-    static void load(std::string unitId, const AdRequest& request, const NativeAdOptions& options,
-                     LoadDone done);
+    static void load(const std::string& unitId, const AdRequest& request, const NativeAdOptions& options,
+                     const LoadDone& done);
     ~NativeOverlayAd();
 
     engine::Event<AdValue> onPaid;

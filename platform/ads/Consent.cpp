@@ -173,7 +173,7 @@ PrivacyOptionsRequirementStatus ConsentInformation::privacyOptionsRequirement() 
 
 const ConsentRequestParameters& ConsentInformation::lastRequest() { return cs().lastRequest; }
 
-void ConsentInformation::update(const ConsentRequestParameters& request, Done done) {
+void ConsentInformation::update(const ConsentRequestParameters& request, const Done& done) {
     settings();
     cs().lastRequest = request;
     AdSdk::trace("consent", "update", "");

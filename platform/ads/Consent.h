@@ -56,7 +56,7 @@ public:
     static bool canRequestAds();
     static PrivacyOptionsRequirementStatus privacyOptionsRequirement();
     /// Refreshes the status for `request`; `done` gets an error (no network) or null.
-    static void update(const ConsentRequestParameters& request, Done done);
+    static void update(const ConsentRequestParameters& request, const Done& done);
     /// Forgets the stored answer: the status goes back to the configured one.
     static void reset();
     /// The request of the last update (tests read the test devices from it).
