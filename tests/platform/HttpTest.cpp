@@ -24,8 +24,8 @@ TEST(HttpWithoutLibcurl, AMissingOrForeignLibraryIsReportedAndEveryRequestFailsC
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
 
         const std::string body = "{\"seq\":1}\n";
-        const platform::HttpResult post =
-            platform::httpRequest(nullptr, error, "http://127.0.0.1:9/events", &body, "application/x-ndjson", 500);
+        const platform::HttpResult post = platform::httpRequest(nullptr, error, "http://127.0.0.1:9/events",
+                                                                &body, "application/x-ndjson", 500);
         EXPECT_FALSE(post.ok());
         EXPECT_EQ(post.status, 0);
         EXPECT_EQ(post.error, error);
