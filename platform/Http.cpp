@@ -1,17 +1,11 @@
 #include "platform/Http.h"
 
-#include <curl/curl.h>
-#include <mutex>
+#include "platform/CurlLibrary.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kMaxBody = 1u << 20;
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t collect(char* data, size_t size, size_t n, void* user) {
     auto* out = static_cast<std::string*>(user);
@@ -29,62 +23,70 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return abort && abort->load() ? 1 : 0;
 }
 
-HttpResult perform(const std::string& url, const std::string* postBody, const char* contentType,
-                   long timeoutMs, const std::atomic<bool>* abort) {
-    globalInit();
+} // namespace
+
+HttpResult httpRequest(const CurlLibrary* curl, const std::string& unavailable, const std::string& url,
+                       const std::string* postBody, const char* contentType, long timeoutMs,
+                       const std::atomic<bool>* abort) {
     HttpResult r;
-    CURL* c = curl_easy_init();
+    if (!curl) {
+        r.error = unavailable;
+        return r;
+    }
+    CURL* c = curl->easyInit();
     if (!c) {
         r.error = "cannot start an HTTP transfer";
         return r;
     }
     char errbuf[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->easySetopt(c, CURLOPT_URL, url.c_str());
+    curl->easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl->easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl->easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     // Only the web: an address from a settings file never reaches a file or another protocol.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(abort));
+    curl->easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl->easySetopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+    curl->easySetopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(abort));
     if (postBody) {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, postBody->data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
-        headers = curl_slist_append(headers, (std::string("Content-Type: ") + contentType).c_str());
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
+        curl->easySetopt(c, CURLOPT_POST, 1L);
+        curl->easySetopt(c, CURLOPT_POSTFIELDS, postBody->data());
+        curl->easySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+        headers = curl->slistAppend(headers, (std::string("Content-Type: ") + contentType).c_str());
+        curl->easySetopt(c, CURLOPT_HTTPHEADER, headers);
+        curl->easySetopt(c, CURLOPT_WRITEFUNCTION, discard);
     } else {
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
+        curl->easySetopt(c, CURLOPT_HTTPGET, 1L);
+        curl->easySetopt(c, CURLOPT_WRITEFUNCTION, collect);
+        curl->easySetopt(c, CURLOPT_WRITEDATA, &r.body);
     }
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = curl->easyPerform(c);
     if (rc == CURLE_OK) {
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+        curl->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     } else {
         // curl's own message names the host at most, never the user name or password
-        r.error = *errbuf ? errbuf : curl_easy_strerror(rc);
+        r.error = *errbuf ? errbuf : curl->easyStrerror(rc);
         r.body.clear();
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(c);
+    curl->slistFreeAll(headers);
+    curl->easyCleanup(c);
     return r;
 }
 
-} // namespace
-
 HttpResult httpPost(const std::string& url, const std::string& body, const char* contentType, long timeoutMs,
                     const std::atomic<bool>* abort) {
-    return perform(url, &body, contentType, timeoutMs, abort);
+    std::string error;
+    const CurlLibrary* curl = curlLibrary(&error);
+    return httpRequest(curl, error, url, &body, contentType, timeoutMs, abort);
 }
 
 HttpResult httpGet(const std::string& url, long timeoutMs, const std::atomic<bool>* abort) {
-    return perform(url, nullptr, nullptr, timeoutMs, abort);
+    std::string error;
+    const CurlLibrary* curl = curlLibrary(&error);
+    return httpRequest(curl, error, url, nullptr, nullptr, timeoutMs, abort);
 }
 
 } // namespace platform

@@ -1,9 +1,9 @@
 #include "engine/render/SdlAudioOutput.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/MixerLibrary.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -16,13 +16,14 @@ constexpr int kChannels = 48;
 
 class SdlAudioOutput : public AudioOutput {
 public:
+    explicit SdlAudioOutput(const MixerLibrary& mix) : mix_(mix) {}
     ~SdlAudioOutput() override {
-        Mix_HaltChannel(-1);
+        mix_.haltChannel(-1);
         for (auto& [path, chunk] : chunks_)
-            Mix_FreeChunk(chunk);
+            mix_.freeChunk(chunk);
         for (auto& [v, chunk] : partial_)
-            Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
+            mix_.freeChunk(chunk);
+        mix_.closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
             SDL_Quit();
@@ -44,12 +45,12 @@ public:
                                 frameBytes;
             if (offset >= chunk->alen)
                 return;
-            toPlay = Mix_QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
+            toPlay = mix_.quickLoadRaw(chunk->abuf + offset, chunk->alen - offset);
             if (!toPlay)
                 return;
             partial_[id] = toPlay;
         }
-        const int ch = Mix_PlayChannel(-1, toPlay, loop && toPlay == chunk ? -1 : 0);
+        const int ch = mix_.playChannel(-1, toPlay, loop && toPlay == chunk ? -1 : 0);
         if (ch < 0) {
             dropPartial(id);
             return; // every channel busy: this sound is skipped
@@ -60,12 +61,12 @@ public:
         }
         channelVoice_[ch] = id;
         voiceChannel_[id] = ch;
-        Mix_Volume(ch, toMix(volume));
+        mix_.volume(ch, toMix(volume));
     }
 
     void stop(VoiceId id) override {
         if (int ch = channelOf(id); ch >= 0) {
-            Mix_HaltChannel(ch);
+            mix_.haltChannel(ch);
             channelVoice_.erase(ch);
         }
         voiceChannel_.erase(id);
@@ -75,21 +76,21 @@ public:
     void setPaused(VoiceId id, bool paused) override {
         if (int ch = channelOf(id); ch >= 0) {
             if (paused)
-                Mix_Pause(ch);
+                mix_.pause(ch);
             else
-                Mix_Resume(ch);
+                mix_.resume(ch);
         }
     }
     void setVolume(VoiceId id, float volume) override {
         if (int ch = channelOf(id); ch >= 0)
-            Mix_Volume(ch, toMix(volume));
+            mix_.volume(ch, toMix(volume));
     }
     void setPitch(VoiceId, float) override {}
     void setAllPaused(bool paused) override {
         if (paused)
-            Mix_Pause(-1);
+            mix_.pause(-1);
         else
-            Mix_Resume(-1);
+            mix_.resume(-1);
     }
 
     int bytesPerFrame_ = 4;
@@ -110,9 +111,9 @@ private:
     void dropPartial(VoiceId id) {
         if (auto it = partial_.find(id); it != partial_.end()) {
             for (int ch = 0; ch < kChannels; ++ch)
-                if (Mix_GetChunk(ch) == it->second)
-                    Mix_HaltChannel(ch);
-            Mix_FreeChunk(it->second);
+                if (mix_.getChunk(ch) == it->second)
+                    mix_.haltChannel(ch);
+            mix_.freeChunk(it->second);
             partial_.erase(it);
         }
     }
@@ -123,13 +124,14 @@ private:
         auto it = chunks_.find(clip->fullPath);
         if (it != chunks_.end())
             return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(clip->fullPath.c_str());
+        Mix_Chunk* c = mix_.loadWav(clip->fullPath.c_str());
         if (!c)
             Log::warning("Sound: cannot play " + clip->fullPath + ": " + Mix_GetError());
         chunks_.emplace(clip->fullPath, c);
         return c;
     }
 
+    const MixerLibrary& mix_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<VoiceId, Mix_Chunk*> partial_;
     std::map<int, VoiceId> channelVoice_;
@@ -143,23 +145,33 @@ constexpr float kMasterGain = 0.5f;
 } // namespace
 
 std::unique_ptr<AudioOutput> makeSdlAudioOutput() {
+    std::string error;
+    const MixerLibrary* mixer = mixerLibrary(&error);
+    return makeSdlAudioOutput(mixer, error);
+}
+
+std::unique_ptr<AudioOutput> makeSdlAudioOutput(const MixerLibrary* mixer, const std::string& unavailable) {
+    if (!mixer) {
+        Log::info("Sound: " + unavailable + "; playing silent");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::info(std::string("Sound: no audio system (") + SDL_GetError() + "); playing silent");
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mixer->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         Log::info(std::string("Sound: no sound device (") + Mix_GetError() + "); playing silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    mixer->allocateChannels(kChannels);
     // Headroom: the mixer adds its channels and clips the sum, and a goal stacks the crowd bed,
     // the goal signal, the crowd's roar and the net; every voice plays at this share of full scale.
-    Mix_MasterVolume(static_cast<int>(kMasterGain * MIX_MAX_VOLUME));
-    auto out = std::make_unique<SdlAudioOutput>();
+    mixer->masterVolume(static_cast<int>(kMasterGain * MIX_MAX_VOLUME));
+    auto out = std::make_unique<SdlAudioOutput>(*mixer);
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&freq, &format, &channels))
+    if (mixer->querySpec(&freq, &format, &channels))
         out->bytesPerFrame_ = std::max(1, channels) * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
     return out;
 }
