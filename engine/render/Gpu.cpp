@@ -194,7 +194,7 @@ void TextureCache::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // a crisp disc with a one-texel soft rim: its quarters are the UI's rounded corners
-    std::vector<std::uint8_t> disc(s * s * 4);
+    std::vector<std::uint8_t> disc(static_cast<std::size_t>(s) * static_cast<std::size_t>(s) * 4);
     for (int y = 0; y < s; ++y)
         for (int x = 0; x < s; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - s * 0.5f;
