@@ -438,7 +438,7 @@ void buildMainMenu() {
         if (musicLabel)
             musicLabel->text = smRef->IsBGMusicOn() ? "MUSIC: ON" : "MUSIC: OFF";
     }));
-    auto* shareMsg = text("ShareMessage", root, {0.5f, 1.0f}, {0, -172}, {1000, 26}, "", 18, kGold);
+    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -172}, {1000, 26}, "", 18, kGold);
     shareMsg->setActive(false);
     auto* shareBtn = right("ShareButton", "SHARE", {});
     auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>(
