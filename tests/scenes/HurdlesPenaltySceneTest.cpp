@@ -24,6 +24,7 @@
 #include "scenes/Hurdles.h"
 #include "scenes/KeeperDemo.h"
 #include "scenes/Penalty.h"
+#include "support/HeadlessRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,27 +36,7 @@
 
 namespace {
 
-std::vector<nlohmann::json> runScene(const std::string& scene, const std::string& input, std::uint64_t seed,
-                                     double seconds) {
-    std::vector<nlohmann::json> lines;
-    engine::Trace::setSink([&](const std::string& l) { lines.push_back(nlohmann::json::parse(l)); });
-    app::Options o;
-    o.headless = true;
-    o.scene = scene;
-    o.seed = seed;
-    o.seconds = seconds;
-    o.trace = true;
-    if (!input.empty())
-        o.input = input.front() == '/' ? input : std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
-    o.dataDir =
-        (std::filesystem::temp_directory_path() / ("topbins-hp-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(o.dataDir);
-    EXPECT_EQ(app::runHeadless(o), 0);
-    engine::Trace::setSink(nullptr);
-    engine::Trace::setOn(false);
-    std::filesystem::remove_all(o.dataDir);
-    return lines;
-}
+using testsupport::runTracedScene;
 
 /// The last value written to an int key in a traced run (absent: -1).
 int lastPref(const std::vector<nlohmann::json>& lines, const std::string& key) {
@@ -116,7 +97,7 @@ private:
 } // namespace
 
 TEST(HurdleScene, TheLevelOneDemoFromTheMainMenuCompletesTheLevelUnlocksItAndPaysEveryCompletingHit) {
-    const auto lines = runScene("MainMenu", "hurdles-level1.input", 1, 30.0);
+    const auto lines = runTracedScene("MainMenu", "hurdles-level1.input", 1, 30.0);
     EXPECT_EQ(lastPref(lines, "unlockstatus"), 1);
     int hits = 0, completing = 0, unlocks = 0, selected = 0, completed = 0;
     for (const auto& l : lines) {
@@ -190,7 +171,7 @@ TEST(HurdleScene, EveryLevelGetsHarderThanTheOneBefore) {
 }
 
 TEST(PenaltyScene, TheDemoWinsTheShootOutWithAnimatedKickersAndPaysFiftyCoins) {
-    const auto lines = runScene(scenes::kPenaltySceneName, "penalty-win.input", 1, 60.0);
+    const auto lines = runTracedScene(scenes::kPenaltySceneName, "penalty-win.input", 1, 60.0);
     std::string result;
     for (const auto& l : lines)
         if (l.value("event", "") == "DuelResult")
@@ -313,7 +294,7 @@ TEST(PenaltyScene, TheFlickHintKeyIsWrittenOnceAfterTheFirstKick) {
 }
 
 TEST(KeeperRigScene, TheRigShootsTheMatchBallAtTheKeeperAgainAndAgain) {
-    const auto lines = runScene(scenes::kKeeperRigSceneName, "", 3, 20.0);
+    const auto lines = runTracedScene(scenes::kKeeperRigSceneName, "", 3, 20.0);
     std::vector<double> at;
     for (const auto& l : lines)
         if (l.value("event", "") == "RigShot") {
@@ -410,7 +391,7 @@ TEST(LevelMenu, LockedLevelsTakeNoTapLevelOneStartsAndTheCloseButtonHidesTheMenu
              "1.5 click LevelsButton\n"
              "1.8 click LevelButton1\n";
     }
-    const auto lines = runScene(scenes::kHurdleSceneName, file, 1, 3.0);
+    const auto lines = runTracedScene(scenes::kHurdleSceneName, file, 1, 3.0);
     std::filesystem::remove(file);
     std::vector<std::pair<double, int>> selected;
     for (const auto& l : lines)

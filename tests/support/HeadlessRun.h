@@ -14,8 +14,8 @@
 
 namespace testsupport {
 
-/// Runs `scene` headless for `seconds` with `seed` and the demo input `input` (a file of
-/// assets/demo/, or none when empty) in a fresh data folder; returns the trace lines, and the run's
+/// Runs `scene` headless for `seconds` with `seed` and the input `input` (a file of assets/demo/,
+/// an absolute path, or none when empty) in a fresh data folder; returns the trace lines, and the run's
 /// trace hash in `hash` when given.
 inline std::vector<nlohmann::json> runTracedScene(const std::string& scene, const std::string& input,
                                                   std::uint64_t seed, double seconds,
@@ -29,9 +29,10 @@ inline std::vector<nlohmann::json> runTracedScene(const std::string& scene, cons
     o.seconds = seconds;
     o.trace = true;
     if (!input.empty())
-        o.input = std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
+        o.input = input.front() == '/' ? input : std::string(TOPBINS_SOURCE_DIR) + "/assets/demo/" + input;
     o.dataDir =
         (std::filesystem::temp_directory_path() / ("topbins-run-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(o.dataDir);
     app::RunTotals totals;
     EXPECT_EQ(app::runHeadless(o, &totals), 0);
     if (hash)
