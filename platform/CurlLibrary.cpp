@@ -1,43 +1,29 @@
 #include "platform/CurlLibrary.h"
 
-#include <dlfcn.h>
+#include "engine/core/SharedLibrary.h"
+
 #include <mutex>
 
 namespace platform {
-namespace {
 
-template <class Fn> void find(void* handle, const char* name, Fn& fn, std::string& missing) {
-    fn = reinterpret_cast<Fn>(dlsym(handle, name));
-    if (!fn && missing.empty())
-        missing = name;
-}
-
-} // namespace
+using engine::SharedLibrary;
 
 std::shared_ptr<const CurlLibrary> loadCurlLibrary(const char* soname, std::string& error) {
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        error = std::string("cannot load ") + soname + " (" + (why ? why : "not found") +
-                "); install libcurl (libcurl4) to send analytics and fetch remote settings";
+    SharedLibrary so(soname, "install libcurl (libcurl4) to send analytics and fetch remote settings", error);
+    if (!so)
         return nullptr;
-    }
     auto lib = std::make_shared<CurlLibrary>();
-    std::string missing;
-    find(handle, "curl_global_init", lib->globalInit, missing);
-    find(handle, "curl_easy_init", lib->easyInit, missing);
-    find(handle, "curl_easy_setopt", lib->easySetopt, missing);
-    find(handle, "curl_easy_perform", lib->easyPerform, missing);
-    find(handle, "curl_easy_getinfo", lib->easyGetinfo, missing);
-    find(handle, "curl_easy_strerror", lib->easyStrerror, missing);
-    find(handle, "curl_easy_cleanup", lib->easyCleanup, missing);
-    find(handle, "curl_slist_append", lib->slistAppend, missing);
-    find(handle, "curl_slist_free_all", lib->slistFreeAll, missing);
-    if (!missing.empty()) {
-        error = std::string(soname) + " has no " + missing + "; it is not the libcurl the game needs";
-        dlclose(handle);
+    so.bind("curl_global_init", lib->globalInit);
+    so.bind("curl_easy_init", lib->easyInit);
+    so.bind("curl_easy_setopt", lib->easySetopt);
+    so.bind("curl_easy_perform", lib->easyPerform);
+    so.bind("curl_easy_getinfo", lib->easyGetinfo);
+    so.bind("curl_easy_strerror", lib->easyStrerror);
+    so.bind("curl_easy_cleanup", lib->easyCleanup);
+    so.bind("curl_slist_append", lib->slistAppend);
+    so.bind("curl_slist_free_all", lib->slistFreeAll);
+    if (!so.finish("it is not the libcurl the game needs", error))
         return nullptr;
-    }
     return lib;
 }
 
