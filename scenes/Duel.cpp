@@ -12,6 +12,7 @@
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/Wall.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/ScoreBoard.h"
 #include "scenes/ShotFeedback.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -51,21 +52,6 @@ engine::Text* label(const std::string& name, GameObject* parent, glm::vec2 ancho
     return engine::uikit::text(name, parent, {anchor, pos, size}, text, fontSize, align);
 }
 
-// One row of result circles in the top-left corner.
-std::vector<engine::Ref<GameObject>> circleRow(const std::string& prefix, GameObject* parent, float y,
-                                               int count) {
-    std::vector<engine::Ref<GameObject>> out;
-    for (int i = 0; i < count; ++i) {
-        auto* go = GameObject::create(prefix + std::to_string(i), parent);
-        widget(go, {0.0f, 1.0f}, {150.0f + 44.0f * static_cast<float>(i), y}, {34.0f, 34.0f});
-        auto* img = go->addComponent<engine::RawImage>();
-        img->texture = "Textures/circle";
-        img->raycastTarget = false;
-        out.emplace_back(go);
-    }
-    return out;
-}
-
 GameObject* keeperButton(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                          const std::string& arrow) {
     auto* go = engine::uikit::roundButton(name, parent, {anchor, pos, {150.0f, 150.0f}}, arrow,
@@ -95,25 +81,10 @@ void buildDuel() {
 
     auto* hud = GameObject::create("DuelHud", canvasGo);
     hud->addComponent<engine::UIRect>()->stretchToParent();
-    // the score rows sit on one opaque board across the top
-    engine::uikit::panel("DuelHudBoard", hud, {{0.5f, 1.0f}, {0.0f, -10.0f}, {1250.0f, 112.0f}})
-        ->getComponent<engine::Image>()
-        ->raycastTarget = false;
-    label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28,
-          engine::TextAlignment::MiddleLeft);
-    label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28,
-          engine::TextAlignment::MiddleLeft);
-    engine::Text* goalsMe =
-        label("CountGoalMe", hud, {0.0f, 1.0f}, {380.0f, -40.0f}, {60.0f, 40.0f}, "0", 32);
-    engine::Text* goalsAI =
-        label("CountGoalAI", hud, {0.0f, 1.0f}, {380.0f, -90.0f}, {60.0f, 40.0f}, "0", 32);
-    label("LabelTurn", hud, {0.5f, 1.0f}, {-40.0f, -40.0f}, {120.0f, 40.0f}, "Turn", 28);
-    engine::Text* turn = label("CountTurn", hud, {0.5f, 1.0f}, {40.0f, -40.0f}, {60.0f, 40.0f}, "1", 32);
+    const ShootOutRows rows = shootOutRows(hud, "DuelHudBoard", "Turn", 5);
     label("LabelLevelAI", hud, {1.0f, 1.0f}, {-130.0f, -40.0f}, {160.0f, 40.0f}, "CPU level", 24);
     engine::Text* levelAI =
         label("LevelShootAI", hud, {1.0f, 1.0f}, {-40.0f, -40.0f}, {40.0f, 40.0f}, "0", 28);
-    auto myCircles = circleRow("MyCircle", hud, -40.0f, 5);
-    auto enemyCircles = circleRow("EnemyCircle", hud, -90.0f, 5);
 
     buildShotFeedback(canvasGo, false);
 
@@ -146,16 +117,16 @@ void buildDuel() {
     // ---- the duel ----
     auto* duel = GameObject::create("SimpleMatchLogic");
     auto* logic = duel->addComponent<game::SimpleMatchLogic>();
-    logic->textCountGoalMe = goalsMe;
-    logic->textCountGoalAI = goalsAI;
+    logic->textCountGoalMe = rows.goalsMe;
+    logic->textCountGoalAI = rows.goalsAI;
     logic->textLevelShootAI = levelAI;
-    logic->textCountTurn = turn;
+    logic->textCountTurn = rows.turn;
     logic->textResult = result;
     logic->panelResult = panel;
     logic->ball = ball.ball;
     logic->maxTurn = 5;
-    logic->mycircles = myCircles;
-    logic->EnemyCircles = enemyCircles;
+    logic->mycircles = rows.myCircles;
+    logic->EnemyCircles = rows.enemyCircles;
     logic->stage = stage;
     duel->addComponent<game::SimpleSoundLogic>()->stage = stage;
 

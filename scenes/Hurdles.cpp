@@ -7,7 +7,6 @@
 #include "engine/renderdata/Figure.h"
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/MeshRenderer.h"
-#include "engine/ui/UIKit.h"
 #include "game/menus/Competition.h"
 #include "game/menus/SoundManager.h"
 #include "game/modes/Hurdles.h"
@@ -21,6 +20,7 @@
 #include "scenes/LevelMenu.h"
 #include "scenes/Penalty.h"
 #include "scenes/SceneUI.h"
+#include "scenes/ScoreBoard.h"
 #include "scenes/SetPieceAds.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -297,10 +297,7 @@ void buildHurdles() {
     // ---- UI ----
     auto* canvasGo = canvas("HurdleCanvas");
     auto* hud = canvas("HurdleHud", canvasGo);
-    // the score rows sit on one opaque board across the top, clear of the crowd behind
-    engine::uikit::panel("HurdleHudBoard", hud, {{0.5f, 1.0f}, {0.0f, -10.0f}, {1250.0f, 112.0f}})
-        ->getComponent<engine::Image>()
-        ->raycastTarget = false;
+    scoreBoard(hud, "HurdleHudBoard");
     const int level = game::Level_manager::levelNum;
     label("LevelName", hud, {0.0f, 1.0f}, {140.0f, -40.0f}, {240.0f, 44.0f},
           level > 0 ? "Level " + std::to_string(level) : "Practice", 32, engine::TextAlignment::MiddleLeft)

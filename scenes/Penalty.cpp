@@ -9,7 +9,6 @@
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/Figure.h"
 #include "engine/renderdata/MeshRenderer.h"
-#include "engine/ui/UIKit.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/Player.h"
@@ -23,6 +22,7 @@
 #include "game/shot/Shoot.h"
 #include "scenes/KeeperDemoKit.h"
 #include "scenes/SceneUI.h"
+#include "scenes/ScoreBoard.h"
 #include "scenes/SetPieceAds.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
@@ -177,31 +177,7 @@ void buildPenalty() {
     // ---- UI ----
     auto* canvasGo = canvas("PenaltyCanvas");
     auto* hud = canvas("PenaltyHud", canvasGo);
-    // the score rows sit on one opaque board across the top, clear of the crowd behind
-    engine::uikit::panel("PenaltyHudBoard", hud, {{0.5f, 1.0f}, {0.0f, -10.0f}, {1250.0f, 112.0f}})
-        ->getComponent<engine::Image>()
-        ->raycastTarget = false;
-    label("LabelMe", hud, {0.0f, 1.0f}, {70.0f, -40.0f}, {110.0f, 40.0f}, "You", 28,
-          engine::TextAlignment::MiddleLeft);
-    label("LabelAI", hud, {0.0f, 1.0f}, {70.0f, -90.0f}, {110.0f, 40.0f}, "CPU", 28,
-          engine::TextAlignment::MiddleLeft);
-    engine::Text* goalsMe =
-        label("CountGoalMe", hud, {0.0f, 1.0f}, {380.0f, -40.0f}, {60.0f, 40.0f}, "0", 32);
-    engine::Text* goalsAI =
-        label("CountGoalAI", hud, {0.0f, 1.0f}, {380.0f, -90.0f}, {60.0f, 40.0f}, "0", 32);
-    label("LabelTurn", hud, {0.5f, 1.0f}, {-40.0f, -40.0f}, {120.0f, 40.0f}, "Kick", 28);
-    engine::Text* turn = label("CountTurn", hud, {0.5f, 1.0f}, {40.0f, -40.0f}, {60.0f, 40.0f}, "1", 32);
-    std::vector<engine::Ref<GameObject>> rows[2];
-    for (int side = 0; side < 2; ++side)
-        for (int i = 0; i < 5; ++i) {
-            auto* go = GameObject::create((side == 0 ? "MyCircle" : "EnemyCircle") + std::to_string(i), hud);
-            widget(go, {0.0f, 1.0f}, {150.0f + 44.0f * static_cast<float>(i), side == 0 ? -40.0f : -90.0f},
-                   {34.0f, 34.0f});
-            auto* img = go->addComponent<engine::RawImage>();
-            img->texture = "Textures/circle";
-            img->raycastTarget = false;
-            rows[side].emplace_back(go);
-        }
+    const ShootOutRows rows = shootOutRows(hud, "PenaltyHudBoard", "Kick", 5);
     auto* hint = label("FlickHint", hud, {0.5f, 0.0f}, {0.0f, 260.0f}, {600.0f, 50.0f},
                        "Swipe up across the ball", 30);
     hint->gameObject()->addComponent<game::FlickTutorial>();
@@ -224,15 +200,15 @@ void buildPenalty() {
     auto stage = std::make_shared<game::ShotEngineStage>();
     auto* duel = GameObject::create("SimpleMatchLogic");
     auto* logic = duel->addComponent<game::SimpleMatchLogic>();
-    logic->textCountGoalMe = goalsMe;
-    logic->textCountGoalAI = goalsAI;
-    logic->textCountTurn = turn;
+    logic->textCountGoalMe = rows.goalsMe;
+    logic->textCountGoalAI = rows.goalsAI;
+    logic->textCountTurn = rows.turn;
     logic->textResult = result;
     logic->panelResult = panelResult;
     logic->ball = ball.ball;
     logic->maxTurn = 5;
-    logic->mycircles = rows[0];
-    logic->EnemyCircles = rows[1];
+    logic->mycircles = rows.myCircles;
+    logic->EnemyCircles = rows.enemyCircles;
     logic->stage = stage;
     duel->addComponent<game::SimpleSoundLogic>()->stage = stage;
     auto* controls = duel->addComponent<game::DuelKeeperControls>();
