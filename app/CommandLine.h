@@ -2,7 +2,6 @@
 // The command lines of the game and its tools, all read with CLI11: an unknown option or a bad
 // value is an error, and --help prints every option and does nothing else.
 #include <CLI/CLI.hpp>
-
 #include <string>
 #include <vector>
 
