@@ -13,6 +13,7 @@
 #include "game/shot/Wall.h"
 #include "scenes/KeeperDemoKit.h"
 #include "scenes/ScoreBoard.h"
+#include "scenes/ShootOutLogic.h"
 #include "scenes/ShotFeedback.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -115,20 +116,9 @@ void buildDuel() {
     canvasGo->addComponent<game::AdRequestRemaining>();
 
     // ---- the duel ----
-    auto* duel = GameObject::create("SimpleMatchLogic");
-    auto* logic = duel->addComponent<game::SimpleMatchLogic>();
-    logic->textCountGoalMe = rows.goalsMe;
-    logic->textCountGoalAI = rows.goalsAI;
+    game::SimpleMatchLogic* logic = addShootOutLogic(rows, result, panel, ball.ball, stage);
     logic->textLevelShootAI = levelAI;
-    logic->textCountTurn = rows.turn;
-    logic->textResult = result;
-    logic->panelResult = panel;
-    logic->ball = ball.ball;
-    logic->maxTurn = 5;
-    logic->mycircles = rows.myCircles;
-    logic->EnemyCircles = rows.enemyCircles;
-    logic->stage = stage;
-    duel->addComponent<game::SimpleSoundLogic>()->stage = stage;
+    GameObject* duel = logic->gameObject();
 
     auto* kicker = duel->addComponent<game::DuelComputerKicker>();
     kicker->stage = stage;

@@ -24,6 +24,8 @@
 #include "scenes/SceneUI.h"
 #include "scenes/ScoreBoard.h"
 #include "scenes/SetPieceAds.h"
+#include "scenes/ShootOutLogic.h"
+#include "scenes/prefabs/FigurePoses.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -36,15 +38,6 @@ namespace {
 using engine::GameObject;
 using engine::HumanBone;
 using engine::Pose;
-
-Pose stride(float s) {
-    return Pose::fromEuler({{HumanBone::LeftUpperLeg, {-35.0f * s, 0, 0}},
-                            {HumanBone::RightUpperLeg, {35.0f * s, 0, 0}},
-                            {HumanBone::LeftLowerLeg, {20.0f + 20.0f * s, 0, 0}},
-                            {HumanBone::RightLowerLeg, {20.0f - 20.0f * s, 0, 0}},
-                            {HumanBone::LeftUpperArm, {30.0f * s, 0, 8}},
-                            {HumanBone::RightUpperArm, {-30.0f * s, 0, -8}}});
-}
 
 Pose backSwing() {
     return Pose::fromEuler({{HumanBone::RightUpperLeg, {45, 0, 0}},
@@ -198,20 +191,8 @@ void buildPenalty() {
 
     // ---- the shoot-out ----
     auto stage = std::make_shared<game::ShotEngineStage>();
-    auto* duel = GameObject::create("SimpleMatchLogic");
-    auto* logic = duel->addComponent<game::SimpleMatchLogic>();
-    logic->textCountGoalMe = rows.goalsMe;
-    logic->textCountGoalAI = rows.goalsAI;
-    logic->textCountTurn = rows.turn;
-    logic->textResult = result;
-    logic->panelResult = panelResult;
-    logic->ball = ball.ball;
-    logic->maxTurn = 5;
-    logic->mycircles = rows.myCircles;
-    logic->EnemyCircles = rows.enemyCircles;
-    logic->stage = stage;
-    duel->addComponent<game::SimpleSoundLogic>()->stage = stage;
-    auto* controls = duel->addComponent<game::DuelKeeperControls>();
+    game::SimpleMatchLogic* logic = addShootOutLogic(rows, result, panelResult, ball.ball, stage);
+    auto* controls = logic->gameObject()->addComponent<game::DuelKeeperControls>();
     controls->stage = stage;
     controls->logic = logic;
     controls->controls = keeperButtons;
