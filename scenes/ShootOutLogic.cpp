@@ -2,8 +2,9 @@
 
 namespace scenes {
 
-game::SimpleMatchLogic* addShootOutLogic(const ShootOutRows& rows, engine::Text* result, engine::GameObject* panel,
-                                         engine::GameObject* ball, std::shared_ptr<game::DuelStage> stage) {
+game::SimpleMatchLogic* addShootOutLogic(const ShootOutRows& rows, engine::Text* result,
+                                         engine::GameObject* panel, engine::GameObject* ball,
+                                         std::shared_ptr<game::DuelStage> stage) {
     auto* duel = engine::GameObject::create("SimpleMatchLogic");
     auto* logic = duel->addComponent<game::SimpleMatchLogic>();
     logic->textCountGoalMe = rows.goalsMe;
