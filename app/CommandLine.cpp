@@ -28,15 +28,20 @@ bool parseCommandLine(CLI::App& cli, const std::vector<std::string>& args, std::
     return true;
 }
 
-int readToolCommandLine(CLI::App& cli, const bool& help, int argc, char** argv) {
+ToolCommandLine::ToolCommandLine(const std::string& tool, const std::string& description)
+    : CLI::App(description, tool) {
+    prepareCommandLine(*this, help_);
+}
+
+int ToolCommandLine::read(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string error;
-    if (!parseCommandLine(cli, args, error)) {
-        std::cerr << cli.get_name() << ": " << error << "\n" << cli.help();
+    if (!parseCommandLine(*this, args, error)) {
+        std::cerr << get_name() << ": " << error << "\n" << help();
         return 2;
     }
-    if (help) {
-        std::cout << cli.help();
+    if (help_) {
+        std::cout << help();
         return 0;
     }
     return -1;

@@ -16,9 +16,17 @@ void prepareCommandLine(CLI::App& cli, bool& help);
 /// "unknown option 'X'".
 bool parseCommandLine(CLI::App& cli, const std::vector<std::string>& args, std::string& error);
 
-/// A tool's whole command-line step: parses `argv`; returns -1 to go on, or the status to exit
-/// with: 0 after --help (the options on standard output), 2 after an error (the error and the
-/// options on standard error, under the tool's name).
-int readToolCommandLine(CLI::App& cli, const bool& help, int argc, char** argv);
+/// A tool's command line: a parser with the house rules; the tool adds its options, then reads.
+class ToolCommandLine : public CLI::App {
+public:
+    ToolCommandLine(const std::string& tool, const std::string& description);
+    /// Parses `argv`; returns -1 to go on, or the status to exit with: 0 after --help (the
+    /// options on standard output), 2 after an error (the error and the options on standard
+    /// error, under the tool's name).
+    int read(int argc, char** argv);
+
+private:
+    bool help_ = false;
+};
 
 } // namespace app

@@ -74,15 +74,13 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     std::string level = "Easy";
     std::string out; // empty: the script goes to standard output
-    CLI::App cli("Plays one seeded match as a simple human would and writes what it pressed as an input "
-                 "script.",
-                 "make_match_win");
-    bool help = false;
-    app::prepareCommandLine(cli, help);
+    app::ToolCommandLine cli(
+        "make_match_win", "Plays one seeded match as a simple human would and writes what it pressed as an "
+                          "input script.");
     cli.add_option("--seed", seed, "seed of the match (default 1)")->type_name("S");
     cli.add_option("--difficulty", level, "Easy, Medium or Hard (default Easy)")->type_name("LEVEL");
     cli.add_option("--out", out, "write the script here (default: standard output)")->type_name("FILE");
-    if (const int status = app::readToolCommandLine(cli, help, argc, argv); status >= 0)
+    if (const int status = cli.read(argc, argv); status >= 0)
         return status;
     engine::Log::setMinLevel(engine::LogLevel::Error);
     app::registerGame();

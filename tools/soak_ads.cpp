@@ -268,13 +268,11 @@ int main(int argc, char** argv) {
     int rounds = 3;
     std::uint64_t seed = 1;
     double stayS = 4.0;
-    CLI::App cli("Plays rounds of the menus' ad placements and checks each one.", "soak_ads");
-    bool help = false;
-    app::prepareCommandLine(cli, help);
+    app::ToolCommandLine cli("soak_ads", "Plays rounds of the menus' ad placements and checks each one.");
     cli.add_option("--rounds", rounds, "rounds to play (default 3)")->type_name("N");
     cli.add_option("--seed", seed, "seed (default 1)")->type_name("S");
     cli.add_option("--stay", stayS, "seconds to stay on each screen (default 4)")->type_name("SECONDS");
-    if (const int status = app::readToolCommandLine(cli, help, argc, argv); status >= 0)
+    if (const int status = cli.read(argc, argv); status >= 0)
         return status;
     engine::Log::setMinLevel(engine::LogLevel::Error);
     engine::Log::setSink([](engine::LogLevel, std::string_view) {});

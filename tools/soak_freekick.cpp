@@ -22,13 +22,11 @@ int main(int argc, char** argv) {
     int shotsWanted = 200;
     unsigned long long seed = 1;
     bool verbose = false;
-    CLI::App cli("Plays random free kicks and checks each one.", "soak_freekick");
-    bool help = false;
-    app::prepareCommandLine(cli, help);
+    app::ToolCommandLine cli("soak_freekick", "Plays random free kicks and checks each one.");
     cli.add_option("--shots", shotsWanted, "kicks to play (default 200)")->type_name("N");
     cli.add_option("--seed", seed, "first seed (default 1)")->type_name("S");
     cli.add_flag("--verbose", verbose, "one line per kick");
-    if (const int status = app::readToolCommandLine(cli, help, argc, argv); status >= 0)
+    if (const int status = cli.read(argc, argv); status >= 0)
         return status;
     if (shotsWanted <= 0) {
         std::fprintf(stderr, "soak_freekick: --shots must be positive\n");

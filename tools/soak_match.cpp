@@ -304,9 +304,7 @@ int main(int argc, char** argv) {
     double limit = 180.0;
     std::string inputPath = "demo/match.input";
     std::string level;
-    CLI::App cli("Plays seeded full matches and checks them from the trace.", "soak_match");
-    bool help = false;
-    app::prepareCommandLine(cli, help);
+    app::ToolCommandLine cli("soak_match", "Plays seeded full matches and checks them from the trace.");
     cli.add_option("--matches", matches, "matches to play, seeds S, S+1, ... (default 5)")->type_name("N");
     cli.add_option("--seed", seed, "first seed (default 1)")->type_name("S");
     cli.add_option("--seconds", limit, "longest match in game seconds (default 180)")->type_name("SECONDS");
@@ -314,7 +312,7 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     cli.add_option("--difficulty", level, "Easy, Medium or Hard (default: the saved choice)")
         ->type_name("LEVEL");
-    if (const int status = app::readToolCommandLine(cli, help, argc, argv); status >= 0)
+    if (const int status = cli.read(argc, argv); status >= 0)
         return status;
     engine::Log::setMinLevel(engine::LogLevel::Error);
     app::registerGame();
