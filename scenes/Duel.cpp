@@ -12,6 +12,7 @@
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/Wall.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/SceneUI.h"
 #include "scenes/ScoreBoard.h"
 #include "scenes/ShootOutLogic.h"
 #include "scenes/ShotFeedback.h"
@@ -26,22 +27,7 @@ namespace {
 
 using engine::GameObject;
 
-/// Calls `action` when the button on its object is clicked.
-class ClickBinding : public engine::Component {
-public:
-    std::function<void()> action;
-    void start() override {
-        if (auto* b = getComponent<engine::Button>())
-            click_ = b->onClick.subscribe([this] {
-                if (action)
-                    action();
-            });
-    }
-    void onDestroy() override { click_.reset(); }
-
-private:
-    engine::Subscription click_;
-};
+using ui::ClickBinding;
 
 engine::UIRect* widget(GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
     return engine::uikit::rect(go, {anchor, pos, size});
