@@ -13,9 +13,9 @@ namespace {
 
 constexpr AdLoadTexts kLoadTexts{"App open ad failed to load: ", "Unexpected error: Loaded ad is null.",
                                  "App open ad loaded successfully."};
-// The app-open delay's exponent stops at 6 rather than the delay at 64 s; within its three retries
-// the two are the same.
-static_assert(AppOpenAdController::maxRetryAttempts <= 6);
+// The app-open delay is 2^min(6, n) + r rather than min(2^n + r, 64); the two agree up to the
+// fifth retry, and the app-open ad makes three.
+static_assert(AppOpenAdController::maxRetryAttempts <= 5);
 constexpr AdRetryRules kRetryRules{AppOpenAdController::maxRetryAttempts, RetryClock::Real,
                                    "Max retry attempts reached. Giving up on loading app open ad."};
 
