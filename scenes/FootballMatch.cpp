@@ -549,7 +549,10 @@ void buildFootballMatch() {
     // A video doubles the win's coins: the reward object pays each time it is switched on.
     auto* videoReward = GameObject::create("VideoReward", youWin);
     videoReward->setActive(false);
-    videoReward->addComponentWith<game::GiveReward>([](game::GiveReward& g) { g.Reward = kMatchWinReward; });
+    videoReward->addComponentWith<game::GiveReward>([](game::GiveReward& g) {
+        g.Reward = kMatchWinReward;
+        g.countsWin = false;
+    });
     auto* doubleCoins = uiButton("DoubleCoinsButton", youWin, {0.5f, 0.5f}, {0, -300}, {340, 56},
                                  "VIDEO: DOUBLE COINS", *wiring, {});
     engine::Ref<GameObject> rewardRef(videoReward);

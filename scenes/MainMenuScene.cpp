@@ -226,7 +226,6 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         shop->MyUSeButton = use->gameObject();
         if (free)
             buy->gameObject()->setActive(false);
-        item->setActive(false);
         manager->Stadiums.emplace_back(item);
     }
     auto* view = text("StadiumNumber", stadiumPage, {0.5f, 0.0f}, {0, 30}, {200, 40}, "0", 24);
@@ -236,7 +235,6 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         [mgr] {
             if (mgr) {
                 mgr->previousStadium();
-                mgr->ActiveStadium();
             }
         },
         kButtonAlt, 40);
@@ -245,7 +243,6 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         [mgr] {
             if (mgr) {
                 mgr->nextStadium();
-                mgr->ActiveStadium();
             }
         },
         kButtonAlt, 40);

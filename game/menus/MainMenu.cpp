@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/AdGatedLoad.h"
+#include "game/menus/Competition.h"
 #include "game/menus/GameData.h"
 #include "game/menus/StaticValues.h"
 #include "game/services/WebviewWarmer.h"
@@ -117,6 +118,9 @@ int& mainmenuscript::tournamentAi = StaticValues::mainmenuscript::tournamentAi;
 void mainmenuscript::start() {
     engine::Prefs::setInt(keys::DummyLocal, 1);
     StaticValues::SelectTeamManager::myIndex = 1;
+    // Back in the menu, a duel, shoot-out or hurdle level left half-way (or finished) is over:
+    // whichever mode comes next starts at its first shot, and a finished level pays no more.
+    FriendlyMatch::ResetValues();
 }
 
 void mainmenuscript::WatchReward(int r) { GameData::addCoins(r); }

@@ -1,0 +1,133 @@
+// The shell around the modes, played through the real scenes: what the menus lead to, what a
+// player can leave, and what the economy pays.
+#include "app/Runner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Widgets.h"
+#include "game/menus/GameData.h"
+#include "game/menus/Shop.h"
+#include "game/menus/StaticValues.h"
+#include "game/modes/GiveReward.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using engine::GameObject;
+using engine::Prefs;
+
+/// One real scene in a fresh engine with an in-memory store.
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::resetStatics();
+        app::registerGame();
+        engine_ = app::makeEngine({});
+        Prefs::setBackend(engine::makeMemoryPrefs());
+    }
+    void TearDown() override {
+        engine_.reset();
+        Prefs::setBackend(nullptr);
+        engine::Engine::resetStatics();
+    }
+    void load(const std::string& scene, int settleFrames = 3) {
+        engine::SceneManager::loadScene(scene);
+        frames(settleFrames);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine_->frame(1.0f / 60.0f);
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+    /// Any object of the scene by name, shown or not.
+    template <class T> static T* named(std::string_view name) {
+        for (T* c : GameObject::findObjectsOfType<T>(true))
+            if (c->gameObject()->name() == name)
+                return c;
+        return nullptr;
+    }
+    /// Clicks the named button as a tap would (it must be shown and interactable).
+    static void click(std::string_view name) {
+        engine::Button* b = named<engine::Button>(name);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << name << " is not shown";
+        b->click();
+    }
+    /// The menu past its age question, with its main panel shown.
+    void openMenu() {
+        Prefs::setFloat("AgeConfirm", 1.0f);
+        load("MainMenu");
+        seconds(2.5);
+    }
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(Shell, BrowsingTheStadiumsNeverPutsAnUnboughtOneInPlay) {
+    openMenu();
+    click("ShopButton");
+    click("StadiumsTab");
+    click("StadiumNext");
+    click("StadiumNext");
+    frames(1);
+    EXPECT_EQ(game::StadiumManager::StadiumNum, 0) << "looking at the night stadium does not play it";
+    EXPECT_TRUE(named<game::Shop>("Stadium_Night")->gameObject()->activeInHierarchy());
+    click("Use_Stadium_Night");
+    EXPECT_EQ(game::StadiumManager::StadiumNum, 0) << "0 coins: the select button offers the purchase";
+    EXPECT_EQ(game::GameData::coins(), 0);
+
+    click("CoinsPanelOk");
+    click("StadiumsTab");
+    game::GameData::setCoins(1500);
+    click("Buy_Stadium_Night");
+    click("Use_Stadium_Night");
+    EXPECT_EQ(game::StadiumManager::StadiumNum, 2);
+    EXPECT_EQ(game::GameData::coins(), 0);
+    click("StadiumPrev");
+    EXPECT_EQ(game::StadiumManager::StadiumNum, 2) << "browsing back keeps the bought stadium in play";
+}
+
+TEST_F(Shell, TheWinPanelsVideoPaysCoinsAndNeverCountsAnotherWin) {
+    load("Football_Match");
+    auto* win = named<game::GiveReward>("Youwin");
+    ASSERT_NE(win, nullptr);
+    win->gameObject()->setActive(true);
+    EXPECT_EQ(game::GameData::coins(), 100);
+    EXPECT_FLOAT_EQ(Prefs::getFloat("Matchwon"), 1.0f);
+    // what a watched video's reward does, twice
+    for (int i = 0; i < 2; ++i) {
+        GameObject* reward = named<game::GiveReward>("VideoReward")->gameObject();
+        reward->setActive(false);
+        reward->setActive(true);
+    }
+    EXPECT_EQ(game::GameData::coins(), 300);
+    EXPECT_FLOAT_EQ(Prefs::getFloat("Matchwon"), 1.0f);
+    EXPECT_LE(Prefs::getFloat("Matchwon"), Prefs::getFloat("MatchPLayed")) << "won never exceeds played";
+}
+
+TEST_F(Shell, EveryWayBackIntoTheHurdlesStartsTheLevelFresh) {
+    // a finished level: five shots taken, its points reached
+    auto& values = game::StaticValues::SimpleMatchLogic::_count;
+    values = 5;
+    game::StaticValues::LevelTarget::PerfectShot = 3;
+    game::StaticValues::Level_manager::levelNum = 1;
+    openMenu();
+    EXPECT_EQ(game::StaticValues::SimpleMatchLogic::_count, 0);
+    EXPECT_EQ(game::StaticValues::LevelTarget::PerfectShot, 0);
+    click("HurdlesButton");
+    seconds(1.5);
+    ASSERT_EQ(engine::SceneManager::activeSceneName(), "soccer hurdles");
+    const int coins = game::GameData::coins();
+    seconds(1.0);
+    EXPECT_GT(engine::Time::timeScale(), 0.0f) << "the level plays, it is not frozen behind its finish";
+    EXPECT_EQ(game::GameData::coins(), coins) << "nothing is paid for a level not played";
+    EXPECT_FALSE(named<engine::Button>("RetryButton")->gameObject()->activeInHierarchy());
+}
+
+} // namespace
