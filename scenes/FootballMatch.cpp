@@ -24,6 +24,7 @@
 #include "game/menus/PauseScript.h"
 #include "game/menus/SelectTeamManager.h"
 #include "game/menus/Shop.h"
+#include "game/menus/SoundManager.h"
 #include "game/menus/StaticValues.h"
 #include "game/modes/GiveReward.h"
 #include "scenes/prefabs/CrowdCheer.h"
@@ -676,6 +677,9 @@ void buildFootballMatch() {
     amb->clip = engine::AudioClip::load("Sound/BG_crowd");
     amb->loop = true;
     amb->playOnAwake = true;
+
+    // The player's sound switch covers the match's own sources too (built above, before it).
+    GameObject::create("SoundManager")->addComponent<game::SoundManager>();
 }
 
 } // namespace scenes

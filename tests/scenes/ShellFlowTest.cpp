@@ -1,6 +1,7 @@
 // The shell around the modes, played through the real scenes: what the menus lead to, what a
 // player can leave, and what the economy pays.
 #include "app/Runner.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 #include "game/menus/Shop.h"
+#include "game/menus/SoundManager.h"
 #include "game/menus/StaticValues.h"
 #include "game/modes/GiveReward.h"
 
@@ -57,6 +59,12 @@ protected:
         ASSERT_NE(b, nullptr) << name;
         ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << name << " is not shown";
         b->click();
+    }
+    /// The game started again on the same saved data.
+    void restart() {
+        engine_.reset();
+        engine::Engine::resetStatics(); // the store is kept: it is the saved data
+        engine_ = app::makeEngine({});
     }
     /// The menu past its age question, with its main panel shown.
     void openMenu() {
@@ -128,6 +136,72 @@ TEST_F(Shell, EveryWayBackIntoTheHurdlesStartsTheLevelFresh) {
     EXPECT_GT(engine::Time::timeScale(), 0.0f) << "the level plays, it is not frozen behind its finish";
     EXPECT_EQ(game::GameData::coins(), coins) << "nothing is paid for a level not played";
     EXPECT_FALSE(named<engine::Button>("RetryButton")->gameObject()->activeInHierarchy());
+}
+
+TEST_F(Shell, SoundAndMusicSwitchedOffInTheOptionsStayOffInEveryScene) {
+    openMenu();
+    click("OptionsButton");
+    click("SoundButton");
+    click("MusicButton");
+    EXPECT_EQ(Prefs::getInt("SoundOn", 1), 0);
+    EXPECT_EQ(Prefs::getInt("MusicOn", 1), 0);
+    for (const char* scene :
+         {"7.SimpleMatchLogic", "soccer hurdles", "Penalty", "FreeKick", "Football_Match"}) {
+        SCOPED_TRACE(scene);
+        load(scene);
+        game::SoundManager* sm = game::SoundManager::share.get();
+        ASSERT_NE(sm, nullptr) << "every played scene follows the switches";
+        EXPECT_FALSE(sm->IsSFXOn());
+        EXPECT_FALSE(sm->IsBGMusicOn());
+        for (engine::AudioSource* src : engine::AudioSource::all())
+            EXPECT_TRUE(src->mute()) << src->gameObject()->name() << " still sounds";
+    }
+    // a new start of the game: a fresh engine on the same store
+    restart();
+    openMenu();
+    ASSERT_NE(game::SoundManager::share.get(), nullptr);
+    EXPECT_FALSE(game::SoundManager::share->IsSFXOn());
+    click("OptionsButton");
+    click("SoundButton");
+    EXPECT_TRUE(game::SoundManager::share->IsSFXOn());
+    EXPECT_EQ(Prefs::getInt("SoundOn", 1), 1);
+}
+
+TEST_F(Shell, ResettingProgressAsksFirstAndKeepsTheSettings) {
+    Prefs::setString("Name", "Ana");
+    Prefs::setInt("MusicOn", 0);
+    Prefs::setString("LevelOfDifficulty", "Hard");
+    game::GameData::setCoins(700);
+    Prefs::setInt("unlockstatus", 4);
+    Prefs::setFloat("MatchPLayed", 3.0f);
+    Prefs::setFloat("Matchwon", 2.0f);
+    Prefs::setInt("Ball_Fire", 1);
+    openMenu();
+    click("OptionsButton");
+    click("ResetProgressButton");
+    EXPECT_EQ(game::GameData::coins(), 700) << "nothing goes before the player confirms";
+    click("ResetNo");
+    EXPECT_EQ(game::GameData::coins(), 700);
+    click("ResetProgressButton");
+    click("ResetYes");
+    EXPECT_EQ(game::GameData::coins(), 0);
+    EXPECT_EQ(Prefs::getInt("unlockstatus"), 0);
+    EXPECT_EQ(Prefs::getFloat("MatchPLayed"), 0.0f);
+    EXPECT_EQ(Prefs::getFloat("Matchwon"), 0.0f);
+    EXPECT_FALSE(game::GameData::isFlagSet("Ball_Fire"));
+    EXPECT_EQ(Prefs::getString("Name"), "Ana");
+    EXPECT_EQ(Prefs::getInt("MusicOn", 1), 0);
+    EXPECT_EQ(Prefs::getString("LevelOfDifficulty"), "Hard");
+    EXPECT_FLOAT_EQ(Prefs::getFloat("AgeConfirm"), 1.0f);
+}
+
+TEST_F(Shell, TheOptionsSetTheComputersDifficulty) {
+    openMenu();
+    click("OptionsButton");
+    for (const char* b : {"OptionsEasy", "OptionsHard", "OptionsMedium"}) {
+        click(b);
+        EXPECT_EQ(Prefs::getString("LevelOfDifficulty"), std::string(b).substr(7));
+    }
 }
 
 } // namespace
