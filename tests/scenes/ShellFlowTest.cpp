@@ -4,15 +4,18 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
+#include "game/menus/PauseScript.h"
 #include "game/menus/Shop.h"
 #include "game/menus/SoundManager.h"
 #include "game/menus/StaticValues.h"
 #include "game/modes/GiveReward.h"
+#include "game/shot/Shoot.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -59,6 +62,16 @@ protected:
         ASSERT_NE(b, nullptr) << name;
         ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << name << " is not shown";
         b->click();
+    }
+    void key(const std::string& name) {
+        for (bool down : {true, false}) {
+            engine::InputEvent e;
+            e.kind = engine::InputEvent::Kind::Key;
+            e.name = name;
+            e.down = down;
+            engine_->input().push(e);
+            frames(1);
+        }
     }
     /// The game started again on the same saved data.
     void restart() {
@@ -202,6 +215,52 @@ TEST_F(Shell, TheOptionsSetTheComputersDifficulty) {
         click(b);
         EXPECT_EQ(Prefs::getString("LevelOfDifficulty"), std::string(b).substr(7));
     }
+}
+
+// Every played scene can be left at any moment: Escape (or the pause button) stops it behind a
+// menu with resume and main menu; the way home keeps it stopped behind the loading overlay.
+TEST_F(Shell, EveryShootingSceneHasAPauseMenuWithAWayHome) {
+    for (const char* scene : {"7.SimpleMatchLogic", "soccer hurdles", "Penalty", "FreeKick"}) {
+        SCOPED_TRACE(scene);
+        load(scene, 30);
+        auto* pauseMenu = named<game::PauseScript>("PauseScript");
+        ASSERT_NE(pauseMenu, nullptr);
+        key("escape");
+        EXPECT_TRUE(pauseMenu->paused);
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+        game::Shoot* swipe = game::Shoot::share.get();
+        ASSERT_NE(swipe, nullptr);
+        EXPECT_FALSE(swipe->enabled()) << "a press on the menu does not kick the ball";
+        click("ResumeButton");
+        frames(1);
+        EXPECT_FALSE(pauseMenu->paused);
+        EXPECT_GT(engine::Time::timeScale(), 0.0f);
+        EXPECT_TRUE(swipe->enabled());
+        click("PauseMenuButton");
+        click("HomeButton");
+        frames(10);
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "the game stays stopped while the menu loads";
+        EXPECT_TRUE(named<engine::Image>("PauseLoading")->gameObject()->activeInHierarchy())
+            << "the loading overlay shows";
+        key("escape");
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "Escape does not resume a game that is being left";
+        seconds(1.0);
+        EXPECT_EQ(engine::SceneManager::activeSceneName(), "MainMenu");
+    }
+}
+
+TEST_F(Shell, TheDuelsResultOffersTheMainMenuAndHidesThePause) {
+    load("7.SimpleMatchLogic", 30);
+    GameObject* result = named<engine::Image>("PanelResult")->gameObject();
+    result->setActive(true);
+    seconds(1.0);
+    EXPECT_FALSE(named<engine::Button>("PauseMenuButton")->gameObject()->activeInHierarchy())
+        << "a finished duel is not resumed";
+    game::StaticValues::SimpleMatchLogic::_count = 10;
+    click("MenuButton");
+    frames(3);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "MainMenu");
+    EXPECT_EQ(game::StaticValues::SimpleMatchLogic::_count, 0) << "the next duel starts fresh";
 }
 
 } // namespace
