@@ -8,6 +8,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/renderdata/Figure.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 #include "game/menus/PauseScript.h"
@@ -15,11 +16,14 @@
 #include "game/menus/SoundManager.h"
 #include "game/menus/StaticValues.h"
 #include "game/modes/GiveReward.h"
+#include "game/modes/Penalty.h"
 #include "game/shot/Shoot.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -56,8 +60,10 @@ protected:
                 return c;
         return nullptr;
     }
-    /// Clicks the named button as a tap would (it must be shown and interactable).
-    static void click(std::string_view name) {
+    /// Clicks the named button as a tap would (it must be shown and interactable), a frame after
+    /// whatever showed it.
+    void click(std::string_view name) {
+        frames(1);
         engine::Button* b = named<engine::Button>(name);
         ASSERT_NE(b, nullptr) << name;
         ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << name << " is not shown";
@@ -261,6 +267,92 @@ TEST_F(Shell, TheDuelsResultOffersTheMainMenuAndHidesThePause) {
     frames(3);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "MainMenu");
     EXPECT_EQ(game::StaticValues::SimpleMatchLogic::_count, 0) << "the next duel starts fresh";
+}
+
+// The match dresses both sides in their team files' kits (the first colour the shirt, the second
+// the shorts) and shows the player's shield; a visiting shirt like the local one changes.
+TEST_F(Shell, TheMatchWearsTheChosenTeamsKitsAndShowsThePlayersShield) {
+    struct Case {
+        const char* local;
+        const char* visit;
+        engine::Color localShirt, localShorts, visitShirt;
+    };
+    auto rgb = [](float r, float g, float b) {
+        return engine::Color(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+    };
+    const Case cases[] = {
+        {"Brazil", "Italy", rgb(250, 220, 30), rgb(20, 120, 60), rgb(20, 80, 190)},
+        {"France", "Argentina", rgb(30, 50, 130), rgb(255, 255, 255), rgb(117, 170, 219)},
+        // white against white: the visitors change into their next colour that stands apart
+        {"England", "Germany", rgb(255, 255, 255), rgb(20, 30, 80), rgb(10, 10, 10)},
+    };
+    auto near = [](engine::Color a, engine::Color b) {
+        return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.local) + " v " + c.visit);
+        Prefs::setString("Local", c.local);
+        Prefs::setString("Visit", c.visit);
+        load("Football_Match");
+        auto* local = named<engine::Figure>("Local_5");
+        auto* visit = named<engine::Figure>("Visit_5");
+        ASSERT_TRUE(local && visit);
+        EXPECT_TRUE(near(local->shirtColor, c.localShirt));
+        EXPECT_TRUE(near(local->shortsColor, c.localShorts));
+        EXPECT_TRUE(near(visit->shirtColor, c.visitShirt));
+        EXPECT_EQ(named<engine::Image>("MyTeamShield")->sprite, std::string("Shields/") + c.local);
+    }
+}
+
+// A drawn match offers the shoot-out; the shoot-out knows where it came from and its restart
+// leads back to the match, after which a shoot-out from the menu is one of its own again.
+TEST_F(Shell, ADrawnMatchGoesToTheShootOutAndBack) {
+    load("Football_Match");
+    named<engine::Text>("DrawPanel")->gameObject()->setActive(true);
+    click("PenaltyShootOutButton");
+    seconds(1.5);
+    ASSERT_EQ(engine::SceneManager::activeSceneName(), "Penalty");
+    EXPECT_TRUE(game::StaticValues::SinglePlayerPanelties::isFromSingleMatch);
+    EXPECT_NE(GameObject::findObjectOfType<game::SinglePlayerPanelties>(), nullptr);
+    named<engine::Image>("PanelResult")->gameObject()->setActive(true);
+    seconds(1.0); // the result's buttons wait out a possible advert
+    click("RestartButton");
+    seconds(1.5);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Football_Match");
+    EXPECT_FALSE(game::StaticValues::SinglePlayerPanelties::isFromSingleMatch);
+
+    openMenu();
+    click("PracticeButton");
+    click("PenaltyButton");
+    seconds(1.5);
+    ASSERT_EQ(engine::SceneManager::activeSceneName(), "Penalty");
+    EXPECT_EQ(GameObject::findObjectOfType<game::SinglePlayerPanelties>(), nullptr);
+}
+
+// Every mode is one or two presses away from the main menu.
+TEST_F(Shell, TheMainMenuReachesEveryMode) {
+    struct Case {
+        std::vector<const char*> presses;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {{"QuickPlayButton"}, "Football_Match"},
+        {{"FriendlyButton"}, "SelectTeams"},
+        {{"TournamentButton"}, "tournament selection"},
+        {{"DuelButton"}, "7.SimpleMatchLogic"},
+        {{"HurdlesButton"}, "soccer hurdles"},
+        {{"LevelMenuButton", "LevelButton1"}, "soccer hurdles"},
+        {{"PracticeButton", "FreeKickButton"}, "FreeKick"},
+        {{"PracticeButton", "PenaltyButton"}, "Penalty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        openMenu();
+        for (const char* b : c.presses)
+            click(b);
+        seconds(1.5);
+        EXPECT_EQ(engine::SceneManager::activeSceneName(), c.scene);
+    }
 }
 
 } // namespace
