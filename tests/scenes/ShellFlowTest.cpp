@@ -2,6 +2,7 @@
 // player can leave, and what the economy pays.
 #include "app/Runner.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/renderdata/Figure.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/RemoteConfigAdsData.h"
 #include "game/menus/GameData.h"
 #include "game/menus/PauseScript.h"
 #include "game/menus/Shop.h"
@@ -17,6 +19,7 @@
 #include "game/menus/StaticValues.h"
 #include "game/modes/GiveReward.h"
 #include "game/modes/Penalty.h"
+#include "game/shot/GoalDetermine.h"
 #include "game/shot/Shoot.h"
 
 #include <cmath>
@@ -352,6 +355,40 @@ TEST_F(Shell, TheMainMenuReachesEveryMode) {
             click(b);
         seconds(1.5);
         EXPECT_EQ(engine::SceneManager::activeSceneName(), c.scene);
+    }
+}
+
+TEST_F(Shell, AHurdleShotThatMissesEveryTargetSaysSo) {
+    load("soccer hurdles", 30);
+    GameObject* banner = named<engine::Image>("ShotBanner")->gameObject();
+    EXPECT_FALSE(banner->activeInHierarchy());
+    game::Shoot::raiseShoot();
+    game::GoalDetermine::raiseFinishShoot(false, game::Area::None);
+    frames(1);
+    EXPECT_TRUE(banner->activeInHierarchy());
+    EXPECT_EQ(named<engine::Text>("ShotBannerText")->text, "MISSED: NO TARGET");
+    seconds(1.7);
+    EXPECT_FALSE(banner->activeInHierarchy()) << "it shows for a moment only";
+}
+
+// The store-update prompt comes up in the menu when the published version is newer, also when
+// the remote values arrive while the menu already shows; an equal version asks nothing.
+TEST_F(Shell, TheMenuPromptsForANewerVersion) {
+    struct Case {
+        const char* remote;
+        bool prompt;
+    };
+    const std::string mine = engine::Application::version();
+    const Case cases[] = {{"999.0", true}, {mine.c_str(), false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remote);
+        openMenu();
+        game::RemoteConfigAdsData::shared().UpdateVersionStatus(c.remote);
+        seconds(1.5);
+        auto* prompt = named<engine::Image>("UpdateVersionPannel");
+        ASSERT_NE(prompt, nullptr) << "the ad layer's prompt is there in the menu";
+        EXPECT_EQ(prompt->gameObject()->activeInHierarchy(), c.prompt);
+        prompt->gameObject()->setActive(false);
     }
 }
 
