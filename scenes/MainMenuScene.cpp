@@ -331,7 +331,7 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
     text("OptionsTitle", options, {0.5f, 1.0f}, {0, -40}, {400, 60}, "OPTIONS", 40, kGold);
     const glm::vec2 wide{420, 52};
     auto onOff = [](bool on) { return on ? std::string(": ON") : std::string(": OFF"); };
-    auto* soundBtn = button("SoundButton", options, {0.5f, 0.5f}, {0, 195}, wide,
+    auto* soundBtn = button("SoundButton", options, {0.5f, 0.5f}, {0, 165}, wide,
                             "SOUND" + onOff(game::SoundManager::savedSFXOn()), w, {}, kButtonAlt, 22);
     Ref<engine::Text> soundLabel(soundBtn->gameObject()->getComponentInChildren<engine::Text>());
     w.bag.add(soundBtn->onClick.subscribe([smRef, soundLabel, onOff] {
@@ -342,7 +342,7 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
             soundLabel->text = "SOUND" + onOff(game::SoundManager::savedSFXOn());
         game::SoundManager::onClick_Button();
     }));
-    auto* musicBtn = button("MusicButton", options, {0.5f, 0.5f}, {0, 133}, wide,
+    auto* musicBtn = button("MusicButton", options, {0.5f, 0.5f}, {0, 105}, wide,
                             "MUSIC" + onOff(game::SoundManager::savedMusicOn()), w, {}, kButtonAlt, 22);
     Ref<engine::Text> musicLabel(musicBtn->gameObject()->getComponentInChildren<engine::Text>());
     w.bag.add(musicBtn->onClick.subscribe([smRef, musicLabel, onOff] {
@@ -355,7 +355,7 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
 
     // The match reads "LevelOfDifficulty" ("Easy", "Medium", "Hard"), as team selection writes it.
     auto* chosen =
-        text("DifficultyValue", options, {0.5f, 0.5f}, {0, 78}, {420, 34},
+        text("DifficultyValue", options, {0.5f, 0.5f}, {0, 55}, {420, 34},
              "DIFFICULTY: " + engine::Prefs::getString(game::keys::LevelOfDifficulty, "Medium"), 22, kGold);
     Ref<engine::Text> chosenText(chosen->getComponent<engine::Text>());
     const std::array<std::pair<const char*, const char*>, 3> levels{
@@ -366,7 +366,7 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
         for (char& ch : label)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         button(
-            levels[i].first, options, {0.5f, 0.5f}, {-150.0f + 150.0f * static_cast<float>(i), 30}, {136, 46},
+            levels[i].first, options, {0.5f, 0.5f}, {-150.0f + 150.0f * static_cast<float>(i), 12}, {136, 46},
             label, w,
             [value, chosenText] {
                 engine::Prefs::setString(game::keys::LevelOfDifficulty, value);
@@ -376,9 +376,9 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
             kButtonAlt, 20);
     }
 
-    auto* consentBtn = button("ConsentButton", options, {0.5f, 0.5f}, {0, -40}, wide, "ADVERTISING CONSENT",
+    auto* consentBtn = button("ConsentButton", options, {0.5f, 0.5f}, {0, -52}, wide, "ADVERTISING CONSENT",
                               w, {}, kButtonAlt, 22);
-    auto* consentStatus = text("ConsentStatus", options, {0.5f, 0.5f}, {0, -84}, {700, 30}, "", 18);
+    auto* consentStatus = text("ConsentStatus", options, {0.5f, 0.5f}, {0, -92}, {700, 30}, "", 18);
     auto* consent = consentBtn->gameObject()->addComponentWith<game::ConsentChoice>(
         [&](game::ConsentChoice& c) { c.status = consentStatus->getComponent<engine::Text>(); });
     Ref<game::ConsentChoice> consentRef(consent);
@@ -387,23 +387,28 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
             consentRef->change();
     }));
 
-    auto* confirm = panel("ResetConfirmPanel", root, {0.5f, 0.5f}, {0, 0}, {620, 300}, kPanel);
+    // a shade lighter than the options under it, so the question reads as a panel of its own
+    auto* confirm = panel("ResetConfirmPanel", root, {0.5f, 0.5f}, {0, 0}, {620, 300},
+                          engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
     text("ResetQuestion", confirm, {0.5f, 0.5f}, {0, 80}, {580, 50}, "RESET ALL PROGRESS?", 34, kGold);
     text("ResetNote", confirm, {0.5f, 0.5f}, {0, 25}, {580, 40},
          "Coins, levels, statistics and bought items start again", 20);
     Ref<GameObject> cf(confirm);
     auto* resetStatus = text("ResetStatus", options, {0.5f, 0.5f}, {0, -180}, {700, 30}, "", 18);
     Ref<engine::Text> resetText(resetStatus->getComponent<engine::Text>());
-    button("ResetYes", confirm, {0.5f, 0.5f}, {-120, -70}, {200, 60}, "RESET", w, [cf, resetText] {
-        game::GameData::resetProgress(shopItemKeys());
-        game::StaticValues::StadiumManager::StadiumNum = 0;
-        if (auto* mat = game::gameBallMaterial().get())
-            mat->mainTexture = game::kDefaultBallTexture;
-        if (resetText)
-            resetText->text = "Progress reset";
-        if (cf)
-            cf->setActive(false);
-    });
+    button(
+        "ResetYes", confirm, {0.5f, 0.5f}, {-120, -70}, {200, 60}, "RESET", w,
+        [cf, resetText] {
+            game::GameData::resetProgress(shopItemKeys());
+            game::StaticValues::StadiumManager::StadiumNum = 0;
+            if (auto* mat = game::gameBallMaterial().get())
+                mat->mainTexture = game::kDefaultBallTexture;
+            if (resetText)
+                resetText->text = "Progress reset";
+            if (cf)
+                cf->setActive(false);
+        },
+        engine::Color(0.55f, 0.16f, 0.14f, 0.95f));
     button(
         "ResetNo", confirm, {0.5f, 0.5f}, {120, -70}, {200, 60}, "KEEP IT", w,
         [cf] {
@@ -413,7 +418,7 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
         kButtonAlt);
     confirm->setActive(false);
     button(
-        "ResetProgressButton", options, {0.5f, 0.5f}, {0, -135}, wide, "RESET PROGRESS", w,
+        "ResetProgressButton", options, {0.5f, 0.5f}, {0, -140}, wide, "RESET PROGRESS", w,
         [cf] {
             if (cf)
                 cf->setActive(true);
