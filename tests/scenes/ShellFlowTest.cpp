@@ -392,4 +392,29 @@ TEST_F(Shell, TheMenuPromptsForANewerVersion) {
     }
 }
 
+// Statistics stay within sense whatever the saved counters say.
+TEST_F(Shell, StatisticsNeverShowMoreWinsThanMatchesOrANegativeCount) {
+    struct Case {
+        float played, won;
+        const char *shownWon, *shownLost, *rate;
+    };
+    const Case cases[] = {
+        {1.0f, 2.0f, "1", "0", "100%"}, // two wins counted for one match by an older version
+        {3.0f, 2.0f, "2", "1", "66%"},
+        {-4.0f, 1.0f, "0", "0", "0%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Prefs::setFloat("MatchPLayed", c.played);
+        Prefs::setFloat("Matchwon", c.won);
+        openMenu();
+        click("StatsButton");
+        frames(1);
+        EXPECT_EQ(named<engine::Text>("MatchesWon")->text, c.shownWon);
+        EXPECT_EQ(named<engine::Text>("MatchesLost")->text, c.shownLost);
+        EXPECT_EQ(named<engine::Text>("WinPercentage")->text, c.rate);
+        EXPECT_EQ(Prefs::getFloat("Matchwon"), c.won) << "the saved value itself is kept";
+    }
+}
+
 } // namespace
