@@ -21,6 +21,8 @@
 #include "game/modes/Penalty.h"
 #include "game/shot/GoalDetermine.h"
 #include "game/shot/Shoot.h"
+#include "platform/Platform.h"
+#include "platform/ads/Consent.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -229,7 +231,9 @@ TEST_F(Shell, TheOptionsSetTheComputersDifficulty) {
 // Every played scene can be left at any moment: Escape (or the pause button) stops it behind a
 // menu with resume and main menu; the way home keeps it stopped behind the loading overlay.
 TEST_F(Shell, EveryShootingSceneHasAPauseMenuWithAWayHome) {
-    for (const char* scene : {"7.SimpleMatchLogic", "soccer hurdles", "Penalty", "FreeKick"}) {
+    const std::string_view match = "Football_Match";
+    for (const char* scene :
+         {"7.SimpleMatchLogic", "soccer hurdles", "Penalty", "FreeKick", "Football_Match"}) {
         SCOPED_TRACE(scene);
         load(scene, 30);
         auto* pauseMenu = named<game::PauseScript>("PauseScript");
@@ -237,14 +241,18 @@ TEST_F(Shell, EveryShootingSceneHasAPauseMenuWithAWayHome) {
         key("escape");
         EXPECT_TRUE(pauseMenu->paused);
         EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-        game::Shoot* swipe = game::Shoot::share.get();
-        ASSERT_NE(swipe, nullptr);
-        EXPECT_FALSE(swipe->enabled()) << "a press on the menu does not kick the ball";
+        game::Shoot* swipe = scene == match ? nullptr : game::Shoot::share.get();
+        if (scene != match) {
+            ASSERT_NE(swipe, nullptr);
+            EXPECT_FALSE(swipe->enabled()) << "a press on the menu does not kick the ball";
+        }
         click("ResumeButton");
         frames(1);
         EXPECT_FALSE(pauseMenu->paused);
-        EXPECT_GT(engine::Time::timeScale(), 0.0f);
-        EXPECT_TRUE(swipe->enabled());
+        if (swipe) {
+            EXPECT_GT(engine::Time::timeScale(), 0.0f);
+            EXPECT_TRUE(swipe->enabled());
+        }
         click("PauseMenuButton");
         click("HomeButton");
         frames(10);
@@ -415,6 +423,27 @@ TEST_F(Shell, StatisticsNeverShowMoreWinsThanMatchesOrANegativeCount) {
         EXPECT_EQ(named<engine::Text>("WinPercentage")->text, c.rate);
         EXPECT_EQ(Prefs::getFloat("Matchwon"), c.won) << "the saved value itself is kept";
     }
+}
+
+// Where consent is asked for, the options reopen the consent form so the answer can change.
+TEST_F(Shell, TheOptionsOpenTheConsentFormToChangeTheAnswer) {
+    platform::Platform::loadText(R"({"consent": {"status": "required", "answer": "accept",
+                                                 "privacyOptions": true}})",
+                                 "test");
+    platform::ConsentInformation::reloadSettings();
+    openMenu();
+    // as the start-up's consent gathering does; the form answers itself headless
+    platform::ConsentInformation::update({}, {});
+    seconds(1.0);
+    click("OptionsButton");
+    click("ConsentButton");
+    frames(2);
+    EXPECT_TRUE(platform::ConsentForm::showing());
+    seconds(1.5);
+    EXPECT_FALSE(platform::ConsentForm::showing());
+    EXPECT_EQ(named<engine::Text>("ConsentStatus")->text, "Your advertising choice is saved");
+    platform::Platform::useDefaults();
+    platform::ConsentInformation::reloadSettings();
 }
 
 } // namespace
