@@ -318,6 +318,7 @@ GameObject* buildPractice(GameObject* root, Wiring& w, game::FriendlyMatch* frie
 
 std::vector<std::string> shopItemKeys() {
     std::vector<std::string> keys;
+    keys.reserve(kBalls.size() + kStadiums.size());
     for (const BallItem& b : kBalls)
         keys.emplace_back(b.key);
     for (const StadiumItem& s : kStadiums)
@@ -327,7 +328,8 @@ std::vector<std::string> shopItemKeys() {
 
 /// The options screen: sound, music, the computer's difficulty, the advertising consent and a
 /// progress reset behind a question. Returns the reset question's panel.
-GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<game::SoundManager> smRef) {
+GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w,
+                         const Ref<game::SoundManager>& smRef) {
     text("OptionsTitle", options, {0.5f, 1.0f}, {0, -40}, {400, 60}, "OPTIONS", 40, kGold);
     const glm::vec2 wide{420, 52};
     auto onOff = [](bool on) { return on ? std::string(": ON") : std::string(": OFF"); };
