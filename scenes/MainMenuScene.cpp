@@ -332,51 +332,33 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w,
                          const Ref<game::SoundManager>& smRef) {
     text("OptionsTitle", options, {0.5f, 1.0f}, {0, -40}, {400, 60}, "OPTIONS", 40, kGold);
     const glm::vec2 wide{420, 52};
-    auto onOff = [](bool on) { return on ? std::string(": ON") : std::string(": OFF"); };
-    auto* soundBtn = button("SoundButton", options, {0.5f, 0.5f}, {0, 165}, wide,
-                            "SOUND" + onOff(game::SoundManager::savedSFXOn()), w, {}, kButtonAlt, 22);
-    Ref<engine::Text> soundLabel(soundBtn->gameObject()->getComponentInChildren<engine::Text>());
-    w.bag.add(soundBtn->onClick.subscribe([smRef, soundLabel, onOff] {
-        if (!smRef)
-            return;
-        smRef->chooseSFXOn(!game::SoundManager::savedSFXOn());
-        if (soundLabel)
-            soundLabel->text = "SOUND" + onOff(game::SoundManager::savedSFXOn());
-        game::SoundManager::onClick_Button();
-    }));
-    auto* musicBtn = button("MusicButton", options, {0.5f, 0.5f}, {0, 105}, wide,
-                            "MUSIC" + onOff(game::SoundManager::savedMusicOn()), w, {}, kButtonAlt, 22);
-    Ref<engine::Text> musicLabel(musicBtn->gameObject()->getComponentInChildren<engine::Text>());
-    w.bag.add(musicBtn->onClick.subscribe([smRef, musicLabel, onOff] {
-        if (!smRef)
-            return;
-        smRef->chooseMusicOn(!game::SoundManager::savedMusicOn());
-        if (musicLabel)
-            musicLabel->text = "MUSIC" + onOff(game::SoundManager::savedMusicOn());
-    }));
+    // A switch button that shows its state: "SOUND: ON" / "SOUND: OFF".
+    using Saved = bool (*)();
+    using Choose = void (game::SoundManager::*)(bool);
+    auto soundSwitch = [&](const char* name, const std::string& what, float y, Saved saved, Choose choose) {
+        auto caption = [what, saved] { return what + (saved() ? ": ON" : ": OFF"); };
+        auto* b = button(name, options, {0.5f, 0.5f}, {0, y}, wide, caption(), w, {}, kButtonAlt, 22);
+        Ref<engine::Text> label(b->gameObject()->getComponentInChildren<engine::Text>());
+        w.bag.add(b->onClick.subscribe([smRef, label, caption, saved, choose] {
+            if (!smRef)
+                return;
+            (smRef.get()->*choose)(!saved());
+            if (label)
+                label->text = caption();
+            game::SoundManager::onClick_Button();
+        }));
+    };
+    soundSwitch("SoundButton", "SOUND", 165, &game::SoundManager::savedSFXOn,
+                &game::SoundManager::chooseSFXOn);
+    soundSwitch("MusicButton", "MUSIC", 105, &game::SoundManager::savedMusicOn,
+                &game::SoundManager::chooseMusicOn);
 
     // The match reads "LevelOfDifficulty" ("Easy", "Medium", "Hard"), as team selection writes it.
     auto* chosen =
         text("DifficultyValue", options, {0.5f, 0.5f}, {0, 55}, {420, 34},
              "DIFFICULTY: " + engine::Prefs::getString(game::keys::LevelOfDifficulty, "Medium"), 22, kGold);
-    Ref<engine::Text> chosenText(chosen->getComponent<engine::Text>());
-    const std::array<std::pair<const char*, const char*>, 3> levels{
-        {{"OptionsEasy", "Easy"}, {"OptionsMedium", "Medium"}, {"OptionsHard", "Hard"}}};
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::string value = levels[i].second;
-        std::string label = value;
-        for (char& ch : label)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        button(
-            levels[i].first, options, {0.5f, 0.5f}, {-150.0f + 150.0f * static_cast<float>(i), 12}, {136, 46},
-            label, w,
-            [value, chosenText] {
-                engine::Prefs::setString(game::keys::LevelOfDifficulty, value);
-                if (chosenText)
-                    chosenText->text = "DIFFICULTY: " + value;
-            },
-            kButtonAlt, 20);
-    }
+    difficultyButtons(options, w, {"OptionsEasy", "OptionsMedium", "OptionsHard"}, {-150, 12}, {150, 0},
+                      {136, 46}, chosen->getComponent<engine::Text>(), "DIFFICULTY: ", 20);
 
     auto* consentBtn = button("ConsentButton", options, {0.5f, 0.5f}, {0, -52}, wide, "ADVERTISING CONSENT",
                               w, {}, kButtonAlt, 22);
