@@ -527,15 +527,16 @@ void buildFootballMatch() {
     scoreText->addComponent<game::ScoreHUD>()->coreGame = core;
     for (bool localSide : {true, false}) {
         auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f},
-                            {localSide ? -250.0f : 255.0f, 0}, {180, 60},
+                            {localSide ? -222.0f : 255.0f, 0}, {localSide ? 170.0f : 180.0f, 60},
                             localSide ? core->nameLocal : core->nameVisit, 26);
         auto* hud = name->addComponent<game::TeamNameHUD>();
         hud->coreGame = core;
         hud->local = localSide;
     }
-    // The player's own side's shield, beside its name.
+    // The player's own side's shield, at the panel's left end beside its name (clear of the
+    // pause buttons to the left of the panel).
     auto* myShieldGo = GameObject::create("MyTeamShield", scorer);
-    uikit::rect(myShieldGo, {{0.5f, 0.5f}, {-385, 0}, {52, 64}});
+    uikit::rect(myShieldGo, {{0.5f, 0.5f}, {-326, 0}, {40, 52}});
     auto* myShield = myShieldGo->addComponent<engine::Image>();
     myShield->preserveAspect = true;
     myShield->raycastTarget = false;
