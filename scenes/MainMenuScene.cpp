@@ -488,9 +488,10 @@ void buildMainMenu() {
     });
 
     // The two columns fit between the title and the tip line, which sits above the bottom
-    // banner's band (up to 90 px tall).
+    // banner's band; the left one starts just under the title so that its seventh button
+    // stays as high as the six of before.
     const glm::vec2 big{330, 56};
-    float y = 160;
+    float y = 190;
     auto left = [&](const char* name, const char* label, std::function<void()> fn) {
         button(name, mainPanel, {0.5f, 0.5f}, {-190, y}, big, label, *w, std::move(fn));
         y -= 62;
