@@ -172,9 +172,14 @@ public:
     void onDisable() override;
     void start() override;
     void update() override;
+    /// Keeps the game's screens clear of the ads along the screen's edges: the safe area's
+    /// insets, the banner with its band and the promotion strip, at their real size on this
+    /// display, become the edges the game's canvases are laid out around (UILayout).
+    void lateUpdate() override;
     void onDestroy() override;
 
 private:
+    void keepScreensClearOfEdgeAds();
     engine::Routine preloadRoutine();
     engine::Routine connectionTestRoutine();
     engine::Routine delayedInterstitial();

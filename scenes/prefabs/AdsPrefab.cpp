@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AppOpenAdController.h"
@@ -126,6 +127,7 @@ void buildCrossPromo(game::AdsController& ads, GameObject* canvas, AdsPanelWirin
             cpRef->GameOpenLink();
     });
     adMarker(strip);
+    strip->setTag(std::string(engine::UISystem::kAdViewTag));
     strip->setActive(false);
     ads._CPBannerAd = strip;
     canvas->addComponent<game::BannerCpSwitch>()->ads = &ads;
@@ -141,6 +143,7 @@ void buildCrossPromo(game::AdsController& ads, GameObject* canvas, AdsPanelWirin
             nativeRef->RateLinks();
     });
     adMarker(card);
+    card->setTag(std::string(engine::UISystem::kAdViewTag));
     card->setActive(false);
     ads._CPNativeAd = card;
 
@@ -161,6 +164,7 @@ void buildCrossPromo(game::AdsController& ads, GameObject* canvas, AdsPanelWirin
             icRef->Close();
     });
     adMarker(inter);
+    inter->setTag(std::string(engine::UISystem::kAdViewTag));
     inter->setActive(false);
     ads._CPInterstitalAd = inter;
 }
@@ -216,6 +220,9 @@ GameObject* buildAdsController() {
     canvas->referenceResolution = {1280.0f, 720.0f};
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortOrder = 900; // over the game, under the SDK's own ad and consent screens
+    // The loading screens and the promotion's full-screen picture take the whole screen; the strip
+    // and the card are placed inside the safe area by the band keeper.
+    canvas->keepsClearOfReserved = false;
 
     buildCrossPromo(*ads, canvasGo, *wiring);
     ads->_OpenAppLoadingScreen = loadingScreen("_OpenAppLoadingScreen", canvasGo);
