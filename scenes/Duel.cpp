@@ -1,6 +1,7 @@
 #include "scenes/Duel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/input/TouchButton.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIKit.h"
@@ -13,6 +14,7 @@
 #include "game/shot/Wall.h"
 #include "scenes/KeeperDemoKit.h"
 #include "scenes/ScoreBoard.h"
+#include "scenes/SetPiecePause.h"
 #include "scenes/ShotFeedback.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -101,10 +103,20 @@ void buildDuel() {
     engine::Text* result = label("TextResult", panel, {0.5f, 1.0f}, {0.0f, -80.0f}, {500.0f, 90.0f}, "", 64);
     result->setEnabled(false);
     auto* restart = GameObject::create("RestartButton", panel);
-    widget(restart, {0.5f, 0.0f}, {0.0f, 80.0f}, {240.0f, 80.0f});
+    widget(restart, {0.5f, 0.0f}, {-130.0f, 80.0f}, {220.0f, 80.0f});
     restart->addComponent<engine::Image>()->color = engine::Color{0.2f, 0.6f, 0.25f, 1.0f};
     restart->addComponent<engine::Button>();
-    label("RestartLabel", restart, {0.5f, 0.5f}, {0.0f, 0.0f}, {240.0f, 80.0f}, "Restart", 36);
+    label("RestartLabel", restart, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 80.0f}, "Restart", 36);
+    auto* menu = GameObject::create("MenuButton", panel);
+    widget(menu, {0.5f, 0.0f}, {130.0f, 80.0f}, {220.0f, 80.0f});
+    menu->addComponent<engine::Image>()->color = engine::Color{0.2f, 0.6f, 0.25f, 1.0f};
+    menu->addComponent<engine::Button>();
+    label("MenuLabel", menu, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 80.0f}, "Menu", 36);
+    // The finished duel is over for good: the menu starts the next one fresh.
+    menu->addComponent<ClickBinding>()->action = [] {
+        game::SimpleMatchLogic::ResetValues();
+        engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu" : kDuelSceneName);
+    };
     // The result shows the cross-promotion strip; no app-open ad covers it on a return.
     panel->addComponent<game::OpenAppChecker>();
     panel->addComponentWith<game::NativeAdScript>([](game::NativeAdScript& n) { n.IsCpBanner = true; });
@@ -150,6 +162,7 @@ void buildDuel() {
         if (game::SimpleMatchLogic* l = logicRef.get())
             l->OnClick_RestartGame();
     };
+    buildSetPiecePause(canvasGo, {panel});
 }
 
 } // namespace scenes

@@ -24,6 +24,7 @@
 #include "game/menus/PauseScript.h"
 #include "game/menus/SelectTeamManager.h"
 #include "game/menus/Shop.h"
+#include "game/menus/SoundManager.h"
 #include "game/menus/StaticValues.h"
 #include "game/modes/GiveReward.h"
 #include "scenes/prefabs/CrowdCheer.h"
@@ -549,7 +550,10 @@ void buildFootballMatch() {
     // A video doubles the win's coins: the reward object pays each time it is switched on.
     auto* videoReward = GameObject::create("VideoReward", youWin);
     videoReward->setActive(false);
-    videoReward->addComponentWith<game::GiveReward>([](game::GiveReward& g) { g.Reward = kMatchWinReward; });
+    videoReward->addComponentWith<game::GiveReward>([](game::GiveReward& g) {
+        g.Reward = kMatchWinReward;
+        g.countsWin = false;
+    });
     auto* doubleCoins = uiButton("DoubleCoinsButton", youWin, {0.5f, 0.5f}, {0, -300}, {340, 56},
                                  "VIDEO: DOUBLE COINS", *wiring, {});
     engine::Ref<GameObject> rewardRef(videoReward);
@@ -673,6 +677,9 @@ void buildFootballMatch() {
     amb->clip = engine::AudioClip::load("Sound/BG_crowd");
     amb->loop = true;
     amb->playOnAwake = true;
+
+    // The player's sound switch covers the match's own sources too (built above, before it).
+    GameObject::create("SoundManager")->addComponent<game::SoundManager>();
 }
 
 } // namespace scenes

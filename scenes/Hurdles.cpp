@@ -22,6 +22,7 @@
 #include "scenes/SceneUI.h"
 #include "scenes/ScoreBoard.h"
 #include "scenes/SetPieceAds.h"
+#include "scenes/SetPiecePause.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
 
@@ -347,6 +348,8 @@ void buildHurdles() {
     auto* retry = button("RetryButton", finish, {0.5f, 0.0f}, {-130.0f, 70.0f}, {220.0f, 80.0f}, "Retry",
                          [] { game::Level_manager::RetryLevel(); });
     auto* menu = button("MenuButton", finish, {0.5f, 0.0f}, {130.0f, 70.0f}, {220.0f, 80.0f}, "Menu", [] {
+        // the level is over: coming back starts it fresh
+        game::FriendlyMatch::ResetValues();
         engine::Time::setTimeScale(1.0f);
         engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu"
                                                                                : "soccer hurdles");
@@ -449,6 +452,7 @@ void buildHurdles() {
     logic->maxTurn = 5;
     logic->stage = stage;
     logicGo->addComponent<game::SimpleSoundLogic>()->stage = stage;
+    buildSetPiecePause(canvasGo, {finish});
 }
 
 } // namespace scenes

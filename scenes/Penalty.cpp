@@ -13,6 +13,7 @@
 #include "game/match/GoalKeeperr.h"
 #include "game/match/Player.h"
 #include "game/match/ShootTest.h"
+#include "game/menus/Competition.h"
 #include "game/menus/SoundManager.h"
 #include "game/modes/DuelDrivers.h"
 #include "game/modes/Hurdles.h"
@@ -24,6 +25,7 @@
 #include "scenes/SceneUI.h"
 #include "scenes/ScoreBoard.h"
 #include "scenes/SetPieceAds.h"
+#include "scenes/SetPiecePause.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -218,12 +220,22 @@ void buildPenalty() {
     controls->leftButton = left;
     controls->rightButton = right;
 
+    // A shoot-out that settles a drawn match marks itself so; its restart leads back to the match.
+    const bool fromMatch = game::SinglePlayerPanelties::isFromSingleMatch;
+    if (fromMatch)
+        GameObject::create("SinglePlayerPanelties")->addComponent<game::SinglePlayerPanelties>();
+    auto* flow = GameObject::create("FriendlyMatch")->addComponent<game::FriendlyMatch>();
+    engine::Ref<game::FriendlyMatch> flowRef(flow);
     engine::Ref<game::SimpleMatchLogic> logicRef(logic);
     auto* restart = button("RestartButton", panelResult, {0.5f, 0.0f}, {-130.0f, 80.0f}, {220.0f, 80.0f},
-                           "Restart", [logicRef] {
+                           fromMatch ? "Next match" : "Restart", [logicRef, flowRef] {
                                game::SimpleMatchLogic::ResetValues();
-                               if (game::SimpleMatchLogic* l = logicRef.get())
+                               if (game::SinglePlayerPanelties::isFromSingleMatch) {
+                                   if (game::FriendlyMatch* f = flowRef.get())
+                                       f->PaneltyRestart(kPenaltySceneName);
+                               } else if (game::SimpleMatchLogic* l = logicRef.get()) {
                                    l->OnClick_RestartGame();
+                               }
                            });
     auto* menu =
         button("MenuButton", panelResult, {0.5f, 0.0f}, {130.0f, 80.0f}, {220.0f, 80.0f}, "Menu", [] {
@@ -234,6 +246,7 @@ void buildPenalty() {
     // The banner top right: the score is top left, the keeper's buttons sit in the bottom corners.
     placeSetPieceAds(canvasGo, platform::AdPosition::TopRight, panelResult,
                      {restart->getComponent<engine::Button>(), menu->getComponent<engine::Button>()});
+    buildSetPiecePause(canvasGo, {panelResult});
 }
 
 void buildKeeperRig() {

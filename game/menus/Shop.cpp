@@ -117,40 +117,42 @@ void Ball_selection::Selected() {
 // ---- StadiumManager ----
 
 void StadiumManager::show() {
+    for (std::size_t i = 0; i < Stadiums.size(); ++i)
+        if (Stadiums[i])
+            Stadiums[i]->setActive(static_cast<int>(i) == browsed_);
     if (ViewText)
-        ViewText->text = std::to_string(StadiumNum);
+        ViewText->text = std::to_string(browsed_);
 }
 
 void StadiumManager::awake() {
-    if (StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) &&
-        Stadiums[static_cast<std::size_t>(StadiumNum)])
-        Stadiums[static_cast<std::size_t>(StadiumNum)]->setActive(true);
+    browsed_ = StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) ? StadiumNum : 0;
     show();
 }
 
 void StadiumManager::nextStadium() {
-    if (StadiumNum < static_cast<int>(Stadiums.size()) - 1) {
-        ++StadiumNum;
+    if (browsed_ < static_cast<int>(Stadiums.size()) - 1) {
+        ++browsed_;
         show();
     }
 }
 
 void StadiumManager::previousStadium() {
-    if (StadiumNum > 0) {
-        --StadiumNum;
+    if (browsed_ > 0) {
+        --browsed_;
         show();
     }
 }
 
-void StadiumManager::backStadium() { StadiumNum = 0; }
+void StadiumManager::backStadium() {
+    browsed_ = 0;
+    show();
+}
 
 void StadiumManager::ActiveStadium() {
-    for (auto& s : Stadiums)
-        if (s)
-            s->setActive(false);
-    if (StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) &&
-        Stadiums[static_cast<std::size_t>(StadiumNum)])
-        Stadiums[static_cast<std::size_t>(StadiumNum)]->setActive(true);
+    if (browsed_ < 0 || browsed_ >= static_cast<int>(Stadiums.size()))
+        return;
+    StadiumNum = browsed_;
+    show();
     TB_TRACE("StadiumActive", {"StadiumNum", engine::Trace::v(StadiumNum)});
 }
 
