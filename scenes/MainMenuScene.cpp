@@ -65,8 +65,8 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
     stadiumPage->setActive(false);
 
     // Not enough coins.
-    auto* coinsPanel =
-        panel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300}, engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
+    auto* coinsPanel = modalPanel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300},
+                                  engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
     text("CoinsPanelText", coinsPanel, {0.5f, 0.5f}, {0, 70}, {520, 60}, "NOT ENOUGH COINS", 34, kGold);
     auto* balance = text("CoinsPanelBalance", coinsPanel, {0.5f, 0.5f}, {0, 10}, {520, 50}, "0", 28);
     text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, -35}, {540, 40},
@@ -289,7 +289,7 @@ void buildStats(GameObject* statsPanel, Wiring& w) {
 
 /// The practice modes: the free kick and the penalty shoot-out.
 GameObject* buildPractice(GameObject* root, Wiring& w, game::FriendlyMatch* friendly) {
-    auto* p = panel("PracticePanel", root, {0.5f, 0.5f}, {0, 0}, {600, 380}, kPanel);
+    auto* p = modalPanel("PracticePanel", root, {0.5f, 0.5f}, {0, 0}, {600, 380}, kPanel);
     text("PracticeTitle", p, {0.5f, 1.0f}, {0, -45}, {500, 60}, "PRACTICE", 40, kGold);
     Ref<game::FriendlyMatch> fm(friendly);
     button("FreeKickButton", p, {0.5f, 0.5f}, {0, 40}, {360, 60}, "FREE KICK", w, [fm] {
@@ -387,7 +387,7 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
             consentRef->change();
     }));
 
-    auto* confirm = panel("ResetConfirmPanel", root, {0.5f, 0.5f}, {0, 0}, {620, 300}, kPanel);
+    auto* confirm = modalPanel("ResetConfirmPanel", root, {0.5f, 0.5f}, {0, 0}, {620, 300}, kPanel);
     text("ResetQuestion", confirm, {0.5f, 0.5f}, {0, 80}, {580, 50}, "RESET ALL PROGRESS?", 34, kGold);
     text("ResetNote", confirm, {0.5f, 0.5f}, {0, 25}, {580, 40},
          "Coins, levels, statistics and bought items start again", 20);
@@ -552,8 +552,8 @@ void buildMainMenu() {
     });
 
     // Right column.
-    auto* shopPanel = panel("ShopPanel", root, {0.5f, 0.5f}, {0, 0}, {1240, 640}, kPanel);
-    auto* statsPanel = panel("StatsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 640}, kPanel);
+    auto* shopPanel = modalPanel("ShopPanel", root, {0.5f, 0.5f}, {0, 0}, {1240, 640}, kPanel);
+    auto* statsPanel = modalPanel("StatsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 640}, kPanel);
     y = 165;
     const glm::vec2 small{250, 46};
     auto right = [&](const char* name, const char* label, std::function<void()> fn) {
@@ -571,7 +571,7 @@ void buildMainMenu() {
         if (statsRef)
             statsRef->setActive(true);
     });
-    auto* options = panel("OptionsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 600}, kPanel);
+    auto* options = modalPanel("OptionsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 600}, kPanel);
     Ref<GameObject> optionsRef(options);
     right("OptionsButton", "OPTIONS", [optionsRef] {
         if (optionsRef)
@@ -596,7 +596,7 @@ void buildMainMenu() {
             bmRef->OpnenMore();
     });
 
-    auto* quitPanel = panel("QuitPanel", root, {0.5f, 0.5f}, {0, 0}, {520, 260}, kPanel);
+    auto* quitPanel = modalPanel("QuitPanel", root, {0.5f, 0.5f}, {0, 0}, {520, 260}, kPanel);
     text("QuitQuestion", quitPanel, {0.5f, 0.5f}, {0, 60}, {480, 60}, "QUIT THE GAME?", 34, kGold);
     Ref<GameObject> qp(quitPanel);
     button("QuitYes", quitPanel, {0.5f, 0.5f}, {-110, -50}, {180, 60}, "YES", *w, [bmRef] {

@@ -16,12 +16,13 @@ void buildSetPiecePause(engine::GameObject* canvas, const std::vector<engine::Ga
     auto* script = scriptGo->addComponent<game::PauseScript>();
     engine::Ref<game::PauseScript> ps(script);
 
-    auto* pauseButton = button("PauseMenuButton", canvas, {0.0f, 0.5f}, {65.0f, 0.0f}, {100.0f, 70.0f}, "II",
-                               [ps] {
-                                   if (ps)
-                                       ps->pause();
-                               },
-                               engine::Color{0.16f, 0.22f, 0.38f, 0.95f});
+    auto* pauseButton = button(
+        "PauseMenuButton", canvas, {0.0f, 0.5f}, {65.0f, 0.0f}, {100.0f, 70.0f}, "II",
+        [ps] {
+            if (ps)
+                ps->pause();
+        },
+        engine::Color{0.16f, 0.22f, 0.38f, 0.95f});
 
     auto* menu = panel("PauseMenu", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {440.0f, 340.0f},
                        engine::Color{0.05f, 0.08f, 0.14f, 0.96f});

@@ -212,17 +212,22 @@ GameObject *coverOf(const std::vector<Shown> &tree, const Shown &target, bool &o
     return nullptr;
 }
 
-// A cover is modal when it, or an object above it, blocks taps over the whole screen: a panel
-// with its backdrop, a loading screen, a full-screen ad. What lies behind such a panel is out of
-// play by design, not covered by mistake.
-bool modalCover(const std::vector<Shown> &tree, const GameObject *cover) {
+// A widget is behind a modal screen when something drawn after it blocks taps over the whole
+// screen: a panel's backdrop, a loading screen, a full-screen ad. What lies behind such a screen
+// is out of play by design, not covered by mistake.
+bool behindModal(const std::vector<Shown> &tree, const Shown &target) {
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
+    const Rect free = UILayout::freeArea();
+    bool after = false;
     for (const Shown &n : tree) {
-        if (!n.hitTarget || !within(cover, n.go))
+        if (&n == &target) {
+            after = true;
+            continue;
+        }
+        if (!after || !n.hitTarget || within(n.go, target.go))
             continue;
         const Rect &r = n.rect;
-        const Rect free = UILayout::freeArea();
         auto spans = [&](const Rect &a) {
             return r.x <= a.x + 1.0f && r.y <= a.y + 1.0f && r.x + r.width >= a.x + a.width - 1.0f &&
                    r.y + r.height >= a.y + a.height - 1.0f;
@@ -323,7 +328,7 @@ void UISystem::traceUi(std::string_view reason) {
             item["covered"] = cover != nullptr || offScreen;
             if (cover) {
                 item["coveredBy"] = cover->name();
-                item["coverModal"] = modalCover(tree, cover);
+                item["coverModal"] = behindModal(tree, n);
                 if (const GameObject *ad = adOf(*cover))
                     item["coverAd"] = ad->name();
             } else if (offScreen) {

@@ -114,6 +114,12 @@ void AdsController::start() {
 }
 
 void AdsController::update() {
+    // A notice belongs to the screen it was given on: the next scene starts without it.
+    if (const std::string& scene = engine::SceneManager::activeSceneName(); scene != noticeScene_) {
+        noticeScene_ = scene;
+        if (activeScreen(_noAdsAvailablePannel))
+            _noAdsAvailablePannel->setActive(false);
+    }
     // Every full-screen path clears its loading screen when the ad opens, closes, fails or is
     // refused. An SDK that never answers would leave the screen up and the caller waiting, so a
     // screen that stays up this long with no ad on the screen is taken down.

@@ -201,6 +201,8 @@ private:
     // Real seconds each loading screen has been up without a pause (the watchdog).
     float screenUpS_[3] = {0.0f, 0.0f, 0.0f};
     engine::RoutineHandle toast_;
+    // The scene the notification panel was last seen in.
+    std::string noticeScene_;
 };
 
 } // namespace game

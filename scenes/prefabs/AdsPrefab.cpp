@@ -18,6 +18,7 @@
 #include "game/ads/RewardedInterstitialAdController.h"
 #include "game/ads/VersionUpdater.h"
 #include "game/menus/AdGatedLoad.h"
+#include "scenes/MenuKit.h"
 
 namespace scenes {
 namespace {
@@ -244,6 +245,7 @@ GameObject* buildAdsController() {
 
     auto* note = panel("_noAdsAvailablePannel", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {700.0f, 300.0f},
                        Color(0.1f, 0.12f, 0.2f, 0.96f));
+    menu::blockBehind(note); // the notice is answered before play goes on
     ads->_notificationText =
         text("_notificationText", note, {0.5f, 0.5f}, {0.0f, 50.0f}, {640.0f, 120.0f}, "", 28);
     engine::Ref<GameObject> noteRef = note;
