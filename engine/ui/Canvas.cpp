@@ -47,18 +47,19 @@ Rect Canvas::layoutRect() const { return keepsClearOfReserved ? UILayout::freeAr
 float Canvas::scaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize)
         return 1.0f;
-    const Rect area = layoutRect();
-    const float sw = area.width;
-    const float sh = area.height;
+    const float sw = static_cast<float>(Screen::width());
+    const float sh = static_cast<float>(Screen::height());
     const float rw = referenceResolution.x > 0.0f ? referenceResolution.x : sw;
     const float rh = referenceResolution.y > 0.0f ? referenceResolution.y : sh;
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     // Blending in log space keeps a 2x wider and a 2x taller screen symmetric around match 0.5.
     const float logW = std::log2(sw / rw);
     const float logH = std::log2(sh / rh);
-    // The reference layout always fits the area: on a screen shorter (or narrower) than the blend
-    // expects, a band held by an ad for one, nothing is pushed off the edge or onto its neighbour.
-    const float s = std::min({std::exp2(logW + (logH - logW) * match), sw / rw, sh / rh});
+    // Edges held back (an ad's band, a notch) shrink the whole layout by the share of the screen
+    // they take on the tighter axis, so that what fitted the screen fits what is left of it.
+    const Rect area = layoutRect();
+    const float shrink = std::min(area.width / sw, area.height / sh);
+    const float s = std::exp2(logW + (logH - logW) * match) * shrink;
     return std::isfinite(s) && s > 0.0f ? s : 1.0f;
 }
 

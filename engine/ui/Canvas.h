@@ -11,8 +11,9 @@ enum class CanvasScaleMode {
     /// One reference unit is one screen pixel.
     ConstantPixelSize,
     /// Units scale with the screen: the canvas is laid out at `referenceResolution` and stretched
-    /// by a factor blended (logarithmically) between the width ratio and the height ratio, never
-    /// more than lets the whole reference size fit on the screen (its layout area).
+    /// by a factor blended (logarithmically) between the width ratio and the height ratio of the
+    /// screen; a canvas that keeps clear of reserved edges is shrunk by the share of the screen
+    /// they take on the tighter axis.
     ScaleWithScreenSize,
 };
 
