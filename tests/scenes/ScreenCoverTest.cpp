@@ -7,10 +7,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/match/CoreGame.h"
+#include "game/match/MatchHud.h"
 #include "game/menus/GameData.h"
+#include "game/menus/StaticValues.h"
 #include "game/services/GameEventAsset.h"
 #include "platform/Platform.h"
 
@@ -119,16 +123,39 @@ protected:
         b->click();
         simulate(seconds);
     }
-    // Opens a panel the game opens at the end of play (its placements run as they do in play).
-    void open(const std::string& name, double seconds = 5.0) {
-        where_ = name;
-        engine::GameObject* go = anyNamed(name);
-        ASSERT_NE(go, nullptr) << name << " is not in " << engine::SceneManager::activeSceneName();
-        for (engine::Transform* t = go->transform(); t; t = t->parent())
-            t->gameObject()->setActive(true);
+    // Opens the panels the game opens together at the end of play (their placements run as they
+    // do in play), and closes them again.
+    void open(std::initializer_list<const char*> names, double seconds = 5.0) {
+        std::vector<engine::GameObject*> opened;
+        for (const char* name : names) {
+            engine::GameObject* go = anyNamed(name);
+            ASSERT_NE(go, nullptr) << name << " is not in " << engine::SceneManager::activeSceneName();
+            for (engine::Transform* t = go->transform(); t; t = t->parent())
+                t->gameObject()->setActive(true);
+            opened.push_back(go);
+        }
         simulate(seconds);
-        go->setActive(false);
+        for (engine::GameObject* go : opened)
+            go->setActive(false);
         simulate(0.5);
+    }
+
+    // Plays the match to its end at this score: the clock is put at the final whistle.
+    void finishMatch(int local, int visiting) {
+        where_ = "the match's end";
+        auto* core = engine::GameObject::findObjectOfType<game::CoreGame>();
+        ASSERT_NE(core, nullptr);
+        ASSERT_TRUE(core->scorerTime);
+        core->score_local = local;
+        core->score_visiting = visiting;
+        // in open play (the kick-off waits for the first touch at a crawl)
+        core->state = game::CoreGame::PLAYING;
+        core->timeToChangeState = 0.0f;
+        engine::Time::setTimeScale(1.0f);
+        for (int i = 0; i < 60 * 8; ++i) {
+            core->scorerTime->minutes = 90;
+            step(1);
+        }
     }
 
     // Every screen the walk settled on, checked.
@@ -208,18 +235,18 @@ TEST_P(ScreenCover, SetPieceScenesTheirPauseMenusAndResultPanels) {
     press("InstructionOk");
     press("PauseMenuButton");
     press("ResumeButton");
-    open("FinishLevel");
+    open({"FinishLevel"});
     load("7.SimpleMatchLogic", 5.0);
     press("PauseMenuButton");
     press("ResumeButton");
-    open("PanelResult");
+    open({"PanelResult"});
     load("FreeKick", 5.0);
     press("PauseMenuButton");
     press("ResumeButton");
     load("Penalty", 5.0);
     press("PauseMenuButton");
     press("ResumeButton");
-    open("PanelResult");
+    open({"PanelResult"});
     expectNothingCovered();
 }
 
@@ -227,7 +254,24 @@ TEST_P(ScreenCover, MatchHudPauseMenuAndResultPanels) {
     load("Football_Match", 6.0);
     press("PauseMenuButton");
     press("ResumeButton");
-    open("CompletePanel");
+    finishMatch(2, 1);
+    ASSERT_TRUE(anyNamed("DoubleCoinsButton")->activeInHierarchy()) << "the win panel is up";
+    load("Football_Match", 6.0);
+    finishMatch(0, 1);
+    load("Football_Match", 6.0);
+    finishMatch(1, 1);
+    expectNothingCovered();
+}
+
+TEST_P(ScreenCover, TournamentMatchWinsTheStageAndTheCup) {
+    game::StaticValues::Tournament_Manager::Tournament = true;
+    load("Football_Match", 6.0);
+    finishMatch(3, 0);
+    ASSERT_TRUE(anyNamed("NextMatchButton")->activeInHierarchy());
+    game::StaticValues::SelectTeamManager::myIndex = 4; // the final
+    load("Football_Match", 6.0);
+    finishMatch(3, 0);
+    game::StaticValues::Tournament_Manager::Tournament = false;
     expectNothingCovered();
 }
 
@@ -250,6 +294,8 @@ TEST_P(ScreenCoverNoFill, TheNoVideoNoticeStaysOnItsOwnScreen) {
     EXPECT_TRUE(engine::UISystem::isClickable("EasyButton"));
     expectNothingCovered();
 }
+
+void PrintTo(const Display& d, std::ostream* os) { *os << d.name; }
 
 std::string displayName(const ::testing::TestParamInfo<Display>& p) {
     std::string n = p.param.name;
