@@ -15,6 +15,7 @@
 #include "scenes/FrontEnd.h"
 #include "scenes/LevelMenu.h"
 #include "scenes/MenuKit.h"
+#include "scenes/prefabs/Stadium.h"
 
 #include <array>
 #include <memory>
@@ -43,6 +44,45 @@ constexpr std::array<BallItem, 6> kBalls{{{"Ball_Street", "STREET", 50, "Texture
                                           {"Ball_Gold", "GOLD", 1000, "Textures/Ball_Gold"},
                                           {"Ball_Night", "NIGHT", 2000, "Textures/Ball_Night"},
                                           {"Ball_Classic", "CLASSIC", 0, "Textures/Ball"}}};
+
+// The shop's picture of a stadium as a match shows it: its sky, the stand full of supporters with
+// the boards in front, the floodlights (lit in the evening and at night) and the striped pitch.
+void buildStadiumPreview(GameObject* item, int look) {
+    auto* view = panel("StadiumLook", item, {0.5f, 1.0f}, {0, -70}, {460, 120}, stadiumSky(look));
+    // square-cornered pieces: the skin rounds only whole panels
+    auto flat = [](const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                   engine::Color c) {
+        GameObject* go = panel(name, parent, anchor, pos, size, c);
+        go->getComponent<engine::Image>()->type = engine::ImageType::Sliced;
+        return go;
+    };
+    auto picture = [](const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size, const char* sprite,
+                      engine::Color c) {
+        engine::Image* img = image(name, parent, {0.5f, 1.0f}, pos, size, sprite);
+        img->preserveAspect = false;
+        img->color = c;
+    };
+    // the stand full of supporters, darker under a night sky, with the boards in front
+    const float shade = look == static_cast<int>(StadiumLook::Night) ? 0.6f : 0.95f;
+    const engine::Color shaded(shade, shade, shade, 1.0f);
+    picture("StadiumStand", view, {0, -20}, {444, 50}, "Textures/Stand", shaded);
+    picture("StadiumCrowd", view, {0, -24}, {430, 40}, "Textures/Crowd", shaded);
+    picture("StadiumBoards", view, {0, -68}, {460, 8}, "Textures/Boards", engine::Color(1.0f));
+    // the floodlights on their masts, lit in the evening and at night
+    const bool lit = stadiumLampsLit(look);
+    for (float x : {-212.0f, 212.0f}) {
+        flat("StadiumMast", view, {0.5f, 1.0f}, {x, -12}, {4, 44}, engine::Color(0.35f, 0.36f, 0.4f, 1.0f));
+        picture("StadiumLamps", view, {x, -4}, {30, 14}, "Textures/Lamps",
+                lit ? engine::Color(1.0f, 0.97f, 0.85f, 1.0f) : engine::Color(0.5f, 0.52f, 0.55f, 1.0f));
+    }
+    // the pitch with mown stripes as the match has them, a shade darker, and the halfway line
+    const engine::Color grass = game::stadiumGrass(look);
+    const engine::Color mown(grass.r * 0.82f, grass.g * 0.82f, grass.b * 0.82f, 1.0f);
+    GameObject* pitch = flat("StadiumPitch", view, {0.5f, 0.0f}, {0, 0}, {460, 46}, grass);
+    for (float x : {-153.0f, 0.0f, 153.0f})
+        flat("StadiumStripe", pitch, {0.5f, 0.5f}, {x, 0}, {76, 46}, mown);
+    flat("StadiumLine", pitch, {0.5f, 0.5f}, {0, 0}, {4, 46}, engine::Color(1, 1, 1, 0.8f));
+}
 
 struct StadiumItem {
     const char* key;
@@ -185,14 +225,7 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         const StadiumItem& st = kStadiums[i];
         auto* item = GameObject::create(st.key, stadiumPage);
         rect(item, {0.5f, 0.5f}, {0, -20}, {520, 330});
-        auto* ground = panel("StadiumLook", item, {0.5f, 1.0f}, {0, -70}, {460, 120},
-                             game::stadiumGrass(static_cast<int>(i)));
-        // mown stripes as the pitch has them, a shade darker, under the halfway line
-        const engine::Color grass = game::stadiumGrass(static_cast<int>(i));
-        const engine::Color mown(grass.r * 0.82f, grass.g * 0.82f, grass.b * 0.82f, 1.0f);
-        for (float x : {-153.0f, 0.0f, 153.0f})
-            panel("StadiumStripe", ground, {0.5f, 0.5f}, {x, 0}, {76, 120}, mown);
-        panel("StadiumLine", ground, {0.5f, 0.5f}, {0, 0}, {4, 120}, engine::Color(1, 1, 1, 0.8f));
+        buildStadiumPreview(item, static_cast<int>(i));
         text("StadiumName", item, {0.5f, 1.0f}, {0, -188}, {460, 40}, st.label, 26);
         text("StadiumPrice", item, {0.5f, 1.0f}, {0, -220}, {460, 30},
              st.price ? std::to_string(st.price) + " COINS" : "FREE", 20, kGold);
@@ -229,8 +262,7 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
             buy->gameObject()->setActive(false);
         manager->Stadiums.emplace_back(item);
     }
-    auto* view = text("StadiumNumber", stadiumPage, {0.5f, 0.0f}, {0, 30}, {200, 40}, "0", 24);
-    manager->ViewText = view->getComponent<engine::Text>();
+    // No number label: the stadium's name says which one is shown.
     button(
         "StadiumPrev", stadiumPage, {0.5f, 0.5f}, {-330, 0}, {70, 90}, "<", w,
         [mgr] {
