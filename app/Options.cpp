@@ -17,8 +17,8 @@ template <class T> bool num(const std::string& s, T& v) {
 const char* usage() {
     return "usage: topbins [--headless] [--scene NAME] [--seconds S | --frames N] [--fps F] [--seed N]\n"
            "               [--input FILE] [--data DIR] [--trace] [--verbose] [--portrait] [--gles]\n"
-           "               [--platform FILE.json]\n"
-           "               [--screenshot FILE.png --at SECONDS]\n";
+           "               [--platform FILE.json] [--record FILE]\n"
+           "               [--screenshot FILE.png --at SECONDS] [--help]\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& err) {

@@ -350,6 +350,7 @@ GameObject* buildPractice(GameObject* root, Wiring& w, game::FriendlyMatch* frie
 
 std::vector<std::string> shopItemKeys() {
     std::vector<std::string> keys;
+    keys.reserve(kBalls.size() + kStadiums.size());
     for (const BallItem& b : kBalls)
         keys.emplace_back(b.key);
     for (const StadiumItem& s : kStadiums)
@@ -359,58 +360,41 @@ std::vector<std::string> shopItemKeys() {
 
 /// The options screen: sound, music, the computer's difficulty, the advertising consent and a
 /// progress reset behind a question. Returns the reset question's panel.
-GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<game::SoundManager> smRef) {
+GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w,
+                         const Ref<game::SoundManager>& smRef) {
     text("OptionsTitle", options, {0.5f, 1.0f}, {0, -40}, {400, 60}, "OPTIONS", 40, kGold);
     const glm::vec2 wide{420, 52};
-    auto onOff = [](bool on) { return on ? std::string(": ON") : std::string(": OFF"); };
-    auto* soundBtn = button("SoundButton", options, {0.5f, 0.5f}, {0, 195}, wide,
-                            "SOUND" + onOff(game::SoundManager::savedSFXOn()), w, {}, kButtonAlt, 22);
-    Ref<engine::Text> soundLabel(soundBtn->gameObject()->getComponentInChildren<engine::Text>());
-    w.bag.add(soundBtn->onClick.subscribe([smRef, soundLabel, onOff] {
-        if (!smRef)
-            return;
-        smRef->chooseSFXOn(!game::SoundManager::savedSFXOn());
-        if (soundLabel)
-            soundLabel->text = "SOUND" + onOff(game::SoundManager::savedSFXOn());
-        game::SoundManager::onClick_Button();
-    }));
-    auto* musicBtn = button("MusicButton", options, {0.5f, 0.5f}, {0, 133}, wide,
-                            "MUSIC" + onOff(game::SoundManager::savedMusicOn()), w, {}, kButtonAlt, 22);
-    Ref<engine::Text> musicLabel(musicBtn->gameObject()->getComponentInChildren<engine::Text>());
-    w.bag.add(musicBtn->onClick.subscribe([smRef, musicLabel, onOff] {
-        if (!smRef)
-            return;
-        smRef->chooseMusicOn(!game::SoundManager::savedMusicOn());
-        if (musicLabel)
-            musicLabel->text = "MUSIC" + onOff(game::SoundManager::savedMusicOn());
-    }));
+    // A switch button that shows its state: "SOUND: ON" / "SOUND: OFF".
+    using Saved = bool (*)();
+    using Choose = void (game::SoundManager::*)(bool);
+    auto soundSwitch = [&](const char* name, const std::string& what, float y, Saved saved, Choose choose) {
+        auto caption = [what, saved] { return what + (saved() ? ": ON" : ": OFF"); };
+        auto* b = button(name, options, {0.5f, 0.5f}, {0, y}, wide, caption(), w, {}, kButtonAlt, 22);
+        Ref<engine::Text> label(b->gameObject()->getComponentInChildren<engine::Text>());
+        w.bag.add(b->onClick.subscribe([smRef, label, caption, saved, choose] {
+            if (!smRef)
+                return;
+            (smRef.get()->*choose)(!saved());
+            if (label)
+                label->text = caption();
+            game::SoundManager::onClick_Button();
+        }));
+    };
+    soundSwitch("SoundButton", "SOUND", 165, &game::SoundManager::savedSFXOn,
+                &game::SoundManager::chooseSFXOn);
+    soundSwitch("MusicButton", "MUSIC", 105, &game::SoundManager::savedMusicOn,
+                &game::SoundManager::chooseMusicOn);
 
     // The match reads "LevelOfDifficulty" ("Easy", "Medium", "Hard"), as team selection writes it.
     auto* chosen =
-        text("DifficultyValue", options, {0.5f, 0.5f}, {0, 78}, {420, 34},
+        text("DifficultyValue", options, {0.5f, 0.5f}, {0, 55}, {420, 34},
              "DIFFICULTY: " + engine::Prefs::getString(game::keys::LevelOfDifficulty, "Medium"), 22, kGold);
-    Ref<engine::Text> chosenText(chosen->getComponent<engine::Text>());
-    const std::array<std::pair<const char*, const char*>, 3> levels{
-        {{"OptionsEasy", "Easy"}, {"OptionsMedium", "Medium"}, {"OptionsHard", "Hard"}}};
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::string value = levels[i].second;
-        std::string label = value;
-        for (char& ch : label)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        button(
-            levels[i].first, options, {0.5f, 0.5f}, {-150.0f + 150.0f * static_cast<float>(i), 30}, {136, 46},
-            label, w,
-            [value, chosenText] {
-                engine::Prefs::setString(game::keys::LevelOfDifficulty, value);
-                if (chosenText)
-                    chosenText->text = "DIFFICULTY: " + value;
-            },
-            kButtonAlt, 20);
-    }
+    difficultyButtons(options, w, {"OptionsEasy", "OptionsMedium", "OptionsHard"}, {-150, 12}, {150, 0},
+                      {136, 46}, chosen->getComponent<engine::Text>(), "DIFFICULTY: ", 20);
 
-    auto* consentBtn = button("ConsentButton", options, {0.5f, 0.5f}, {0, -40}, wide, "ADVERTISING CONSENT",
+    auto* consentBtn = button("ConsentButton", options, {0.5f, 0.5f}, {0, -52}, wide, "ADVERTISING CONSENT",
                               w, {}, kButtonAlt, 22);
-    auto* consentStatus = text("ConsentStatus", options, {0.5f, 0.5f}, {0, -84}, {700, 30}, "", 18);
+    auto* consentStatus = text("ConsentStatus", options, {0.5f, 0.5f}, {0, -92}, {700, 30}, "", 18);
     auto* consent = consentBtn->gameObject()->addComponentWith<game::ConsentChoice>(
         [&](game::ConsentChoice& c) { c.status = consentStatus->getComponent<engine::Text>(); });
     Ref<game::ConsentChoice> consentRef(consent);
@@ -419,23 +403,28 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
             consentRef->change();
     }));
 
-    auto* confirm = modalPanel("ResetConfirmPanel", root, {0.5f, 0.5f}, {0, 0}, {620, 300}, kPanel);
+    // a shade lighter than the options under it, so the question reads as a panel of its own
+    auto* confirm = modalPanel("ResetConfirmPanel", root, {0.5f, 0.5f}, {0, 0}, {620, 300},
+                               engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
     text("ResetQuestion", confirm, {0.5f, 0.5f}, {0, 80}, {580, 50}, "RESET ALL PROGRESS?", 34, kGold);
     text("ResetNote", confirm, {0.5f, 0.5f}, {0, 25}, {580, 40},
          "Coins, levels, statistics and bought items start again", 20);
     Ref<GameObject> cf(confirm);
     auto* resetStatus = text("ResetStatus", options, {0.5f, 0.5f}, {0, -180}, {700, 30}, "", 18);
     Ref<engine::Text> resetText(resetStatus->getComponent<engine::Text>());
-    button("ResetYes", confirm, {0.5f, 0.5f}, {-120, -70}, {200, 60}, "RESET", w, [cf, resetText] {
-        game::GameData::resetProgress(shopItemKeys());
-        game::StaticValues::StadiumManager::StadiumNum = 0;
-        if (auto* mat = game::gameBallMaterial().get())
-            mat->mainTexture = game::kDefaultBallTexture;
-        if (resetText)
-            resetText->text = "Progress reset";
-        if (cf)
-            cf->setActive(false);
-    });
+    button(
+        "ResetYes", confirm, {0.5f, 0.5f}, {-120, -70}, {200, 60}, "RESET", w,
+        [cf, resetText] {
+            game::GameData::resetProgress(shopItemKeys());
+            game::StaticValues::StadiumManager::StadiumNum = 0;
+            if (auto* mat = game::gameBallMaterial().get())
+                mat->mainTexture = game::kDefaultBallTexture;
+            if (resetText)
+                resetText->text = "Progress reset";
+            if (cf)
+                cf->setActive(false);
+        },
+        engine::Color(0.55f, 0.16f, 0.14f, 0.95f));
     button(
         "ResetNo", confirm, {0.5f, 0.5f}, {120, -70}, {200, 60}, "KEEP IT", w,
         [cf] {
@@ -445,7 +434,7 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w, Ref<g
         kButtonAlt);
     confirm->setActive(false);
     button(
-        "ResetProgressButton", options, {0.5f, 0.5f}, {0, -135}, wide, "RESET PROGRESS", w,
+        "ResetProgressButton", options, {0.5f, 0.5f}, {0, -140}, wide, "RESET PROGRESS", w,
         [cf] {
             if (cf)
                 cf->setActive(true);

@@ -107,7 +107,6 @@ void buildPenalty() {
     equipSteeredKeeper(keeper);
     addShotRecorders(keeper);
     GameObject::create("SoundManager")->addComponent<game::SoundManager>();
-    GameObject::create("SinglePlayerPanelties")->addComponent<game::SinglePlayerPanelties>();
     const glm::vec3 spot(0.0f, 0.0f, -kPenaltySpotDistance);
 
     // ---- the kickers ----

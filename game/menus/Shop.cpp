@@ -11,6 +11,7 @@
 #include "game/menus/GameData.h"
 #include "game/scenery/Scenery.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -171,10 +172,14 @@ std::string StatsManager::counter(float v) {
 }
 
 void StatsManager::start() {
-    const float played = engine::Prefs::getFloat(keys::MatchPLayed);
-    const float won = engine::Prefs::getFloat(keys::Matchwon);
-    const float tPlayed = engine::Prefs::getFloat(keys::TOurnamentPLayed);
-    const float tWon = engine::Prefs::getFloat(keys::TOurnamentwon);
+    // Saved counters that disagree (a save from a version that counted a video as another win,
+    // a value edited outside the game) are shown within sense: nothing below 0 and never more
+    // won than played. The stored values stay as they are.
+    auto sane = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    const float played = sane(engine::Prefs::getFloat(keys::MatchPLayed));
+    const float won = std::min(sane(engine::Prefs::getFloat(keys::Matchwon)), played);
+    const float tPlayed = sane(engine::Prefs::getFloat(keys::TOurnamentPLayed));
+    const float tWon = std::min(sane(engine::Prefs::getFloat(keys::TOurnamentwon)), tPlayed);
     if (Name)
         Name->text = engine::Prefs::getString(keys::Name);
     if (totalCOins) {

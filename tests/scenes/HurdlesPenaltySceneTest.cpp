@@ -204,7 +204,8 @@ TEST(PenaltyScene, TheDemoWinsTheShootOutWithAnimatedKickersAndPaysFiftyCoins) {
 TEST(PenaltyScene, TheComputersTurnDestroysTheMainCameraAndNothingUsesItAfterwards) {
     SceneWorld w(scenes::kPenaltySceneName);
     ASSERT_NE(game::CameraManager::share->mainCamera(), nullptr);
-    EXPECT_TRUE(game::SinglePlayerPanelties::isFromSingleMatch);
+    EXPECT_FALSE(game::SinglePlayerPanelties::isFromSingleMatch)
+        << "a shoot-out of its own, not a drawn match's";
     // The player's shot ends; the computer's turn opens the second camera.
     game::GoalDetermine::raiseFinishShoot(true, game::Area::Normal);
     w.seconds(2.1);
