@@ -519,8 +519,7 @@ void buildMainMenu() {
         m.matTrajeBack = back;
     });
 
-    // The two columns fit between the title and the tip line, which sits above the bottom
-    // banner's band (up to 90 px tall).
+    // The two columns fit between the share message under the title and the tip line.
     const glm::vec2 big{330, 56};
     float y = 160;
     auto left = [&](const char* name, const char* label, std::function<void()> fn) {
@@ -598,7 +597,8 @@ void buildMainMenu() {
         if (optionsRef)
             optionsRef->setActive(true);
     });
-    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -172}, {1000, 26}, "", 18, kGold);
+    // under the title, above the two columns
+    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -126}, {1000, 26}, "", 18, kGold);
     shareMsg->setActive(false);
     auto* shareBtn = right("ShareButton", "SHARE", {});
     auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>(
@@ -639,7 +639,8 @@ void buildMainMenu() {
             qp->setActive(true);
     });
 
-    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 94}, {1100, 30}, "", 20);
+    // under the columns (the screen is laid out around the banner's band, so it may sit low)
+    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 74}, {1100, 30}, "", 20);
     // beside the coin balance it adds to
     auto* video = button("WatchVideoButton", mainPanel, {1.0f, 1.0f}, {-140, -118}, {240, 48},
                          "FREE COINS: VIDEO", *w, {}, kButtonAlt, 18);

@@ -196,7 +196,8 @@ constexpr std::array<glm::vec2, 5> kProbes{
     {{0.5f, 0.5f}, {0.2f, 0.2f}, {0.8f, 0.2f}, {0.2f, 0.8f}, {0.8f, 0.8f}}};
 
 // What lies over `target` (the first probe that does not reach it), or nullptr when every probe
-// reaches it. `blocked` is set when a probe finds nothing at all (the widget is off the screen).
+// reaches it. `offScreen` is set when a probe finds nothing at all (part of the widget is off the
+// screen).
 GameObject *coverOf(const std::vector<Shown> &tree, const Shown &target, bool &offScreen) {
     offScreen = false;
     for (const glm::vec2 f : kProbes) {

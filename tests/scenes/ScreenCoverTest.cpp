@@ -168,8 +168,14 @@ protected:
             ++checked;
             if (std::getenv("SCREEN_COVER_DUMP"))
                 std::printf("%s\n", ui.dump().c_str());
-            std::vector<std::pair<std::string, Rect>> ads, targets;
+            std::vector<std::pair<std::string, Rect>> ads, targets, buttons;
             for (const auto& item : ui["items"]) {
+                // A message drawn over a button hides it as an ad would (the share message, a tip).
+                if (item["kind"] == "text" && !item.contains("ad"))
+                    for (const auto& [name, r] : buttons)
+                        if (rectOf(item).overlaps(r))
+                            faults << at << ": the text " << item["name"].get<std::string>() << " lies over "
+                                   << name << "\n";
                 const bool covered = item.value("covered", false);
                 const bool live = item.value("interactable", false) && !item.value("coverModal", false);
                 if (item["kind"] == "ad")
@@ -179,9 +185,11 @@ protected:
                            << item.value("coveredBy", std::string("the screen's edge")) << "\n";
                 // What an ad must keep clear of: the buttons in play and the match's score and clock.
                 const bool hud = item["name"] == "Score" || item["name"] == "Clock";
-                if (!item.contains("ad") && item["kind"] != "ad" &&
-                    ((item["kind"] == "button" && item.value("interactable", false) && !covered) || hud))
+                const bool inPlay = item["kind"] == "button" && item.value("interactable", false) && !covered;
+                if (!item.contains("ad") && item["kind"] != "ad" && (inPlay || hud))
                     targets.emplace_back(item["name"].get<std::string>(), rectOf(item));
+                if (!item.contains("ad") && item["kind"] != "ad" && inPlay)
+                    buttons.emplace_back(item["name"].get<std::string>(), rectOf(item));
             }
             for (const auto& [adName, adRect] : ads)
                 for (const auto& [name, r] : targets)
