@@ -598,7 +598,7 @@ void buildMainMenu() {
             optionsRef->setActive(true);
     });
     // under the title, above the two columns
-    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -126}, {1000, 26}, "", 18, kGold);
+    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -132}, {1000, 26}, "", 18, kGold);
     shareMsg->setActive(false);
     auto* shareBtn = right("ShareButton", "SHARE", {});
     auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>(
