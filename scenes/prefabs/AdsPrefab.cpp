@@ -272,6 +272,7 @@ GameObject* buildAdsController() {
         if (updaterRef)
             updaterRef->Status(false);
     });
+    menu::blockBehind(prompt); // answered before the menu goes on
     prompt->setActive(false);
     updater->_Pannel = prompt;
     ads->_UpdateVersionPannel = updater;
@@ -279,6 +280,8 @@ GameObject* buildAdsController() {
     auto* toastBack = panel("Toast", canvasGo, {0.5f, 0.0f}, {0.0f, 90.0f}, {560.0f, 56.0f},
                             Color(0.15f, 0.15f, 0.15f, 0.9f));
     ads->toastLabel = text("ToastText", toastBack, {0.5f, 0.5f}, {0.0f, 0.0f}, {540.0f, 56.0f}, "", 24);
+    // a toast only tells: taps go through it to what lies under
+    toastBack->getComponent<engine::Image>()->raycastTarget = false;
     ads->toastPanel = toastBack;
     toastBack->setActive(false);
     return root;

@@ -11,6 +11,7 @@
 #include "engine/core/Trace.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/RemoteConfigAdsData.h"
 #include "game/match/CoreGame.h"
 #include "game/match/MatchHud.h"
 #include "game/menus/GameData.h"
@@ -210,7 +211,10 @@ private:
 TEST_P(ScreenCover, MainMenuAndEachOfItsPanels) {
     load("MainMenu", 5.0);
     press("ShopButton");
+    press("Buy_Ball_Fire"); // too few coins: the coins panel
+    press("CoinsPanelOk");
     press("StadiumsTab");
+    press("StadiumNext");
     press("ShopClose");
     press("StatsButton");
     press("StatsClose");
@@ -226,6 +230,10 @@ TEST_P(ScreenCover, MainMenuAndEachOfItsPanels) {
     press("QuitNo");
     press("ShareButton", 5.0);
     press("WatchVideoButton", 12.0);
+    game::RemoteConfigAdsData::shared().UpdateVersionStatus("999.0"); // a newer version is out
+    simulate(2.0);
+    ASSERT_TRUE(anyNamed("UpdateVersionPannel")->activeInHierarchy());
+    press("UpdateLater");
     expectNothingCovered();
 }
 
