@@ -519,7 +519,9 @@ void buildMainMenu() {
         m.matTrajeBack = back;
     });
 
-    // The two columns fit between the share message under the title and the tip line.
+    // The two columns fit between the share message under the title and the tip line; the screen
+    // is laid out above the banner's band, so the seventh button may stand where the tip line was
+    // (starting the column higher would put FRIENDLY under the share message).
     const glm::vec2 big{330, 56};
     float y = 160;
     auto left = [&](const char* name, const char* label, std::function<void()> fn) {

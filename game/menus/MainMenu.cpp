@@ -14,6 +14,7 @@
 #include "game/ads/AdsController.h"
 #include "game/ads/ConsentController.h"
 #include "game/ads/RemoteConfigAdsData.h"
+#include "game/ads/VersionUpdater.h"
 #include "game/menus/AdGatedLoad.h"
 #include "game/menus/Competition.h"
 #include "game/menus/GameData.h"
@@ -271,6 +272,13 @@ void MenuBackKey::back() {
 // ---- UpdatePromptCheck ----
 
 void UpdatePromptCheck::start() { startRoutine(watch()); }
+
+void UpdatePromptCheck::onDestroy() {
+    if (asked_.empty())
+        return;
+    if (AdsController* ads = AdsController::current(); ads && ads->_UpdateVersionPannel)
+        ads->_UpdateVersionPannel->Status(false);
+}
 
 engine::Routine UpdatePromptCheck::watch() {
     for (;;) {

@@ -184,6 +184,8 @@ public:
 class UpdatePromptCheck : public engine::Component {
 public:
     void start() override;
+    /// A prompt still up when the menu ends goes with it (it belongs to the menu).
+    void onDestroy() override;
 
 private:
     engine::Routine watch();

@@ -396,7 +396,11 @@ TEST_F(Shell, TheMenuPromptsForANewerVersion) {
         auto* prompt = named<engine::Image>("UpdateVersionPannel");
         ASSERT_NE(prompt, nullptr) << "the ad layer's prompt is there in the menu";
         EXPECT_EQ(prompt->gameObject()->activeInHierarchy(), c.prompt);
-        prompt->gameObject()->setActive(false);
+        if (c.prompt) {
+            click("DuelButton");
+            seconds(1.5);
+            EXPECT_FALSE(prompt->gameObject()->activeInHierarchy()) << "the prompt does not follow into play";
+        }
     }
 }
 
