@@ -607,7 +607,9 @@ void buildFootballMatch() {
         g.Reward = kMatchWinReward;
         g.countsWin = false;
     });
-    auto* doubleCoins = uiButton("DoubleCoinsButton", youWin, {0.5f, 0.5f}, {0, -300}, {340, 56},
+    // Under the result panel, clear of its buttons (the panel spans 210 units either side of the
+    // middle; the title sits 120 above it).
+    auto* doubleCoins = uiButton("DoubleCoinsButton", youWin, {0.5f, 0.5f}, {0, -370}, {340, 56},
                                  "VIDEO: DOUBLE COINS", *wiring, {});
     engine::Ref<GameObject> rewardRef(videoReward);
     doubleCoins->gameObject()->addComponentWith<game::WatchVideo>([rewardRef](game::WatchVideo& v) {

@@ -162,10 +162,10 @@ void buildSelectTeams() {
     // Difficulty: the match reads "LevelOfDifficulty" ("Easy", "Medium", "Hard").
     auto* diff = GameObject::create("Difficulty", root);
     // the three buttons stand between the chosen level and the start button, clear of both
-    rect(diff, {0.5f, 0.0f}, {0, 136}, {160, 200});
+    rect(diff, {0.5f, 0.0f}, {0, 120}, {160, 200});
     diff->addComponent<game::LevelOfDifficulty>();
-    text("DifficultyLabel", root, {0.5f, 0.5f}, {0, -10}, {160, 30}, "DIFFICULTY", 18);
-    auto* chosen = text("DifficultyValue", root, {0.5f, 0.5f}, {0, -38}, {160, 30}, "", 22, kGold);
+    text("DifficultyLabel", root, {0.5f, 0.5f}, {0, 4}, {160, 30}, "DIFFICULTY", 18);
+    auto* chosen = text("DifficultyValue", root, {0.5f, 0.5f}, {0, -26}, {160, 30}, "", 22, kGold);
     // the buttons' old place: from 30 px under the top of the group, 58 px apart
     difficultyButtons(diff, *w, {"EasyButton", "MediumButton", "HardButton"}, {0, 70}, {0, -58}, {150, 46},
                       chosen->getComponent<engine::Text>(), "", 22);

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "game/modes/Hurdles.h"
 #include "scenes/Hurdles.h"
+#include "scenes/MenuKit.h"
 #include "scenes/SceneUI.h"
 
 namespace scenes {
@@ -12,6 +13,7 @@ engine::GameObject* buildLevelMenu(engine::GameObject* parent, bool visible) {
     using namespace ui;
     auto* menu = panel("LevelMenu", parent, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 520.0f},
                        engine::Color{0.05f, 0.08f, 0.14f, 1.0f});
+    menu::blockBehind(menu);
     label("LevelMenuTitle", menu, {0.5f, 1.0f}, {0.0f, -50.0f}, {600.0f, 60.0f}, "Levels", 44);
     auto* manager = menu->addComponent<game::Level_manager>();
     auto* locks = menu->addComponent<game::Lockmanager>();

@@ -15,6 +15,7 @@
 #include "scenes/FrontEnd.h"
 #include "scenes/LevelMenu.h"
 #include "scenes/MenuKit.h"
+#include "scenes/prefabs/Stadium.h"
 
 #include <array>
 #include <memory>
@@ -44,6 +45,45 @@ constexpr std::array<BallItem, 6> kBalls{{{"Ball_Street", "STREET", 50, "Texture
                                           {"Ball_Night", "NIGHT", 2000, "Textures/Ball_Night"},
                                           {"Ball_Classic", "CLASSIC", 0, "Textures/Ball"}}};
 
+// The shop's picture of a stadium as a match shows it: its sky, the stand full of supporters with
+// the boards in front, the floodlights (lit in the evening and at night) and the striped pitch.
+void buildStadiumPreview(GameObject* item, int look) {
+    auto* view = panel("StadiumLook", item, {0.5f, 1.0f}, {0, -70}, {460, 120}, stadiumSky(look));
+    // square-cornered pieces: the skin rounds only whole panels
+    auto flat = [](const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                   engine::Color c) {
+        GameObject* go = panel(name, parent, anchor, pos, size, c);
+        go->getComponent<engine::Image>()->type = engine::ImageType::Sliced;
+        return go;
+    };
+    auto picture = [](const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size, const char* sprite,
+                      engine::Color c) {
+        engine::Image* img = image(name, parent, {0.5f, 1.0f}, pos, size, sprite);
+        img->preserveAspect = false;
+        img->color = c;
+    };
+    // the stand full of supporters, darker under a night sky, with the boards in front
+    const float shade = look == static_cast<int>(StadiumLook::Night) ? 0.6f : 0.95f;
+    const engine::Color shaded(shade, shade, shade, 1.0f);
+    picture("StadiumStand", view, {0, -20}, {444, 50}, "Textures/Stand", shaded);
+    picture("StadiumCrowd", view, {0, -24}, {430, 40}, "Textures/Crowd", shaded);
+    picture("StadiumBoards", view, {0, -68}, {460, 8}, "Textures/Boards", engine::Color(1.0f));
+    // the floodlights on their masts, lit in the evening and at night
+    const bool lit = stadiumLampsLit(look);
+    for (float x : {-212.0f, 212.0f}) {
+        flat("StadiumMast", view, {0.5f, 1.0f}, {x, -12}, {4, 44}, engine::Color(0.35f, 0.36f, 0.4f, 1.0f));
+        picture("StadiumLamps", view, {x, -4}, {30, 14}, "Textures/Lamps",
+                lit ? engine::Color(1.0f, 0.97f, 0.85f, 1.0f) : engine::Color(0.5f, 0.52f, 0.55f, 1.0f));
+    }
+    // the pitch with mown stripes as the match has them, a shade darker, and the halfway line
+    const engine::Color grass = game::stadiumGrass(look);
+    const engine::Color mown(grass.r * 0.82f, grass.g * 0.82f, grass.b * 0.82f, 1.0f);
+    GameObject* pitch = flat("StadiumPitch", view, {0.5f, 0.0f}, {0, 0}, {460, 46}, grass);
+    for (float x : {-153.0f, 0.0f, 153.0f})
+        flat("StadiumStripe", pitch, {0.5f, 0.5f}, {x, 0}, {76, 46}, mown);
+    flat("StadiumLine", pitch, {0.5f, 0.5f}, {0, 0}, {4, 46}, engine::Color(1, 1, 1, 0.8f));
+}
+
 struct StadiumItem {
     const char* key;
     const char* label;
@@ -65,8 +105,8 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
     stadiumPage->setActive(false);
 
     // Not enough coins.
-    auto* coinsPanel =
-        panel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300}, engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
+    auto* coinsPanel = modalPanel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300},
+                                  engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
     text("CoinsPanelText", coinsPanel, {0.5f, 0.5f}, {0, 70}, {520, 60}, "NOT ENOUGH COINS", 34, kGold);
     auto* balance = text("CoinsPanelBalance", coinsPanel, {0.5f, 0.5f}, {0, 10}, {520, 50}, "0", 28);
     text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, -35}, {540, 40},
@@ -185,14 +225,7 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         const StadiumItem& st = kStadiums[i];
         auto* item = GameObject::create(st.key, stadiumPage);
         rect(item, {0.5f, 0.5f}, {0, -20}, {520, 330});
-        auto* ground = panel("StadiumLook", item, {0.5f, 1.0f}, {0, -70}, {460, 120},
-                             game::stadiumGrass(static_cast<int>(i)));
-        // mown stripes as the pitch has them, a shade darker, under the halfway line
-        const engine::Color grass = game::stadiumGrass(static_cast<int>(i));
-        const engine::Color mown(grass.r * 0.82f, grass.g * 0.82f, grass.b * 0.82f, 1.0f);
-        for (float x : {-153.0f, 0.0f, 153.0f})
-            panel("StadiumStripe", ground, {0.5f, 0.5f}, {x, 0}, {76, 120}, mown);
-        panel("StadiumLine", ground, {0.5f, 0.5f}, {0, 0}, {4, 120}, engine::Color(1, 1, 1, 0.8f));
+        buildStadiumPreview(item, static_cast<int>(i));
         text("StadiumName", item, {0.5f, 1.0f}, {0, -188}, {460, 40}, st.label, 26);
         text("StadiumPrice", item, {0.5f, 1.0f}, {0, -220}, {460, 30},
              st.price ? std::to_string(st.price) + " COINS" : "FREE", 20, kGold);
@@ -229,8 +262,7 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
             buy->gameObject()->setActive(false);
         manager->Stadiums.emplace_back(item);
     }
-    auto* view = text("StadiumNumber", stadiumPage, {0.5f, 0.0f}, {0, 30}, {200, 40}, "0", 24);
-    manager->ViewText = view->getComponent<engine::Text>();
+    // No number label: the stadium's name says which one is shown.
     button(
         "StadiumPrev", stadiumPage, {0.5f, 0.5f}, {-330, 0}, {70, 90}, "<", w,
         [mgr] {
@@ -289,7 +321,7 @@ void buildStats(GameObject* statsPanel, Wiring& w) {
 
 /// The practice modes: the free kick and the penalty shoot-out.
 GameObject* buildPractice(GameObject* root, Wiring& w, game::FriendlyMatch* friendly) {
-    auto* p = panel("PracticePanel", root, {0.5f, 0.5f}, {0, 0}, {600, 380}, kPanel);
+    auto* p = modalPanel("PracticePanel", root, {0.5f, 0.5f}, {0, 0}, {600, 380}, kPanel);
     text("PracticeTitle", p, {0.5f, 1.0f}, {0, -45}, {500, 60}, "PRACTICE", 40, kGold);
     Ref<game::FriendlyMatch> fm(friendly);
     button("FreeKickButton", p, {0.5f, 0.5f}, {0, 40}, {360, 60}, "FREE KICK", w, [fm] {
@@ -372,8 +404,8 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w,
     }));
 
     // a shade lighter than the options under it, so the question reads as a panel of its own
-    auto* confirm = panel("ResetConfirmPanel", root, {0.5f, 0.5f}, {0, 0}, {620, 300},
-                          engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
+    auto* confirm = modalPanel("ResetConfirmPanel", root, {0.5f, 0.5f}, {0, 0}, {620, 300},
+                               engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
     text("ResetQuestion", confirm, {0.5f, 0.5f}, {0, 80}, {580, 50}, "RESET ALL PROGRESS?", 34, kGold);
     text("ResetNote", confirm, {0.5f, 0.5f}, {0, 25}, {580, 40},
          "Coins, levels, statistics and bought items start again", 20);
@@ -487,11 +519,11 @@ void buildMainMenu() {
         m.matTrajeBack = back;
     });
 
-    // The two columns fit between the title and the tip line, which sits above the bottom
-    // banner's band; the left one starts just under the title so that its seventh button
-    // stays as high as the six of before.
+    // The two columns fit between the share message under the title and the tip line; the screen
+    // is laid out above the banner's band, so the seventh button may stand where the tip line was
+    // (starting the column higher would put FRIENDLY under the share message).
     const glm::vec2 big{330, 56};
-    float y = 190;
+    float y = 160;
     auto left = [&](const char* name, const char* label, std::function<void()> fn) {
         button(name, mainPanel, {0.5f, 0.5f}, {-190, y}, big, label, *w, std::move(fn));
         y -= 62;
@@ -542,8 +574,8 @@ void buildMainMenu() {
     });
 
     // Right column.
-    auto* shopPanel = panel("ShopPanel", root, {0.5f, 0.5f}, {0, 0}, {1240, 640}, kPanel);
-    auto* statsPanel = panel("StatsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 640}, kPanel);
+    auto* shopPanel = modalPanel("ShopPanel", root, {0.5f, 0.5f}, {0, 0}, {1240, 640}, kPanel);
+    auto* statsPanel = modalPanel("StatsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 640}, kPanel);
     y = 165;
     const glm::vec2 small{250, 46};
     auto right = [&](const char* name, const char* label, std::function<void()> fn) {
@@ -561,13 +593,14 @@ void buildMainMenu() {
         if (statsRef)
             statsRef->setActive(true);
     });
-    auto* options = panel("OptionsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 600}, kPanel);
+    auto* options = modalPanel("OptionsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 600}, kPanel);
     Ref<GameObject> optionsRef(options);
     right("OptionsButton", "OPTIONS", [optionsRef] {
         if (optionsRef)
             optionsRef->setActive(true);
     });
-    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -172}, {1000, 26}, "", 18, kGold);
+    // under the title, above the two columns
+    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -132}, {1000, 26}, "", 18, kGold);
     shareMsg->setActive(false);
     auto* shareBtn = right("ShareButton", "SHARE", {});
     auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>(
@@ -586,7 +619,7 @@ void buildMainMenu() {
             bmRef->OpnenMore();
     });
 
-    auto* quitPanel = panel("QuitPanel", root, {0.5f, 0.5f}, {0, 0}, {520, 260}, kPanel);
+    auto* quitPanel = modalPanel("QuitPanel", root, {0.5f, 0.5f}, {0, 0}, {520, 260}, kPanel);
     text("QuitQuestion", quitPanel, {0.5f, 0.5f}, {0, 60}, {480, 60}, "QUIT THE GAME?", 34, kGold);
     Ref<GameObject> qp(quitPanel);
     button("QuitYes", quitPanel, {0.5f, 0.5f}, {-110, -50}, {180, 60}, "YES", *w, [bmRef] {
@@ -608,7 +641,8 @@ void buildMainMenu() {
             qp->setActive(true);
     });
 
-    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 94}, {1100, 30}, "", 20);
+    // under the columns (the screen is laid out around the banner's band, so it may sit low)
+    auto* tip = text("TipLine", mainPanel, {0.5f, 0.0f}, {0, 74}, {1100, 30}, "", 20);
     // beside the coin balance it adds to
     auto* video = button("WatchVideoButton", mainPanel, {1.0f, 1.0f}, {-140, -118}, {240, 48},
                          "FREE COINS: VIDEO", *w, {}, kButtonAlt, 18);

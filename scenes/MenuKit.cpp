@@ -44,6 +44,21 @@ GameObject* panel(const char* name, GameObject* parent, glm::vec2 anchor, glm::v
     return go;
 }
 
+void blockBehind(GameObject* panel) {
+    // Far larger than any screen in canvas units, centred on the panel: it reaches every edge.
+    constexpr float kReachUnits = 20000.0f;
+    auto* go = GameObject::create("ModalBlock", panel);
+    rect(go, {0.5f, 0.5f}, {0, 0}, {kReachUnits, kReachUnits});
+    go->addComponent<engine::Image>()->color = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+GameObject* modalPanel(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       engine::Color c) {
+    GameObject* go = panel(name, parent, anchor, pos, size, c);
+    blockBehind(go);
+    return go;
+}
+
 GameObject* cover(const char* name, GameObject* parent, engine::Color c) {
     auto* go = GameObject::create(name, parent);
     go->addComponent<engine::UIRect>()->stretchToParent();

@@ -42,6 +42,12 @@ engine::GameObject* text(const char* name, engine::GameObject* parent, glm::vec2
                          engine::Color c = engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
 engine::GameObject* panel(const char* name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                           glm::vec2 size, engine::Color c);
+/// A panel that owns the screen while it is open: an invisible blocker under its contents takes
+/// every tap outside it, so nothing of the screen behind can be pressed through or beside it.
+engine::GameObject* modalPanel(const char* name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                               glm::vec2 size, engine::Color c);
+/// Gives an existing panel that blocker (call it before the panel gets its children).
+void blockBehind(engine::GameObject* panel);
 /// A panel covering its whole parent.
 engine::GameObject* cover(const char* name, engine::GameObject* parent, engine::Color c);
 engine::Button* button(const char* name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,

@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UILayout.h"
 
@@ -9,6 +10,39 @@
 #include <vector>
 
 namespace engine {
+
+namespace {
+ScreenInsets &reserved() {
+    static ScreenInsets r;
+    static const bool registered = [] {
+        Engine::registerStaticReset([] { reserved() = ScreenInsets{}; });
+        return true;
+    }();
+    (void)registered;
+    return r;
+}
+
+float sanePixels(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+} // namespace
+
+void UILayout::setReservedInsets(const ScreenInsets &i) {
+    reserved() =
+        ScreenInsets{sanePixels(i.left), sanePixels(i.top), sanePixels(i.right), sanePixels(i.bottom)};
+}
+
+const ScreenInsets &UILayout::reservedInsets() { return reserved(); }
+
+Rect UILayout::freeArea() {
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    const ScreenInsets &r = reserved();
+    // Insets that leave (almost) nothing would shrink every screen to a dot: the screen stays whole.
+    if (r.left + r.right >= w * 0.9f || r.top + r.bottom >= h * 0.9f)
+        return Rect{0.0f, 0.0f, w, h};
+    return Rect{r.left, r.bottom, w - r.left - r.right, h - r.top - r.bottom};
+}
+
+Rect Canvas::layoutRect() const { return keepsClearOfReserved ? UILayout::freeArea() : screenRect(); }
 
 float Canvas::scaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize)
@@ -21,13 +55,18 @@ float Canvas::scaleFactor() const {
     // Blending in log space keeps a 2x wider and a 2x taller screen symmetric around match 0.5.
     const float logW = std::log2(sw / rw);
     const float logH = std::log2(sh / rh);
-    const float s = std::exp2(logW + (logH - logW) * match);
+    // Edges held back (an ad's band, a notch) shrink the whole layout by the share of the screen
+    // they take on the tighter axis, so that what fitted the screen fits what is left of it.
+    const Rect area = layoutRect();
+    const float shrink = std::min(area.width / sw, area.height / sh);
+    const float s = std::exp2(logW + (logH - logW) * match) * shrink;
     return std::isfinite(s) && s > 0.0f ? s : 1.0f;
 }
 
 glm::vec2 Canvas::size() const {
     const float s = scaleFactor();
-    return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+    const Rect area = layoutRect();
+    return {area.width / s, area.height / s};
 }
 
 Rect Canvas::screenRect() const {
@@ -77,7 +116,8 @@ void UIRect::place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
 
 UIFrame UILayout::canvasFrame(const Canvas &c) {
     const float s = c.scaleFactor();
-    return UIFrame{glm::vec2(s), glm::vec2(0.0f), c.size()};
+    const Rect area = c.layoutRect();
+    return UIFrame{glm::vec2(s), glm::vec2(area.x, area.y), c.size()};
 }
 
 UIFrame UILayout::screenFrame() {

@@ -11,7 +11,9 @@ enum class CanvasScaleMode {
     /// One reference unit is one screen pixel.
     ConstantPixelSize,
     /// Units scale with the screen: the canvas is laid out at `referenceResolution` and stretched
-    /// by a factor blended (logarithmically) between the width ratio and the height ratio.
+    /// by a factor blended (logarithmically) between the width ratio and the height ratio of the
+    /// screen; a canvas that keeps clear of reserved edges is shrunk by the share of the screen
+    /// they take on the tighter axis.
     ScaleWithScreenSize,
 };
 
@@ -29,13 +31,20 @@ public:
     float matchWidthOrHeight = 0.0f;
     /// Higher values are drawn later and hit first.
     int sortOrder = 0;
+    /// Lays the canvas out inside the screen's free area (`UILayout::reservedInsets()` taken off:
+    /// the device's unsafe edges and the bands that ads hold). The canvases that draw those
+    /// bands and the full-screen overlays above them turn it off and take the whole screen.
+    bool keepsClearOfReserved = true;
 
-    /// Screen pixels per reference unit for the current screen size (always > 0).
+    /// Screen pixels per reference unit for the current layout area (always > 0).
     float scaleFactor() const;
-    /// Size of the canvas in its own units (screen size / scaleFactor()).
+    /// Size of the canvas in its own units (layout area / scaleFactor()).
     glm::vec2 size() const;
     /// The whole screen in pixels, y up from the bottom.
     Rect screenRect() const;
+    /// Where the canvas is laid out, in screen pixels with y up: the whole screen, or the free area
+    /// when `keepsClearOfReserved` (never empty: insets that leave nothing are ignored).
+    Rect layoutRect() const;
     /// The outermost canvas this object belongs to (itself when it is a root canvas).
     Canvas *rootCanvas() const;
 };

@@ -25,9 +25,26 @@ struct UIFrame {
     }
 };
 
+/// Screen edges that the game's canvases keep clear of, in pixels from each edge.
+struct ScreenInsets {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    bool operator==(const ScreenInsets &) const = default;
+};
+
 /// Layout helpers shared by the UI system, the touch controls and the renderer.
 class UILayout {
 public:
+    /// The edges the canvases with `keepsClearOfReserved` lay out around (the safe area's insets
+    /// and an ad's band, set by the game each frame; none by default and after a static reset).
+    /// Negative or non-finite values count as 0.
+    static void setReservedInsets(const ScreenInsets &insets);
+    static const ScreenInsets &reservedInsets();
+    /// The screen without the reserved edges, in pixels with y up; the whole screen when the
+    /// insets would leave no room.
+    static Rect freeArea();
     /// The frame of a root canvas (the whole screen at the canvas scale).
     static UIFrame canvasFrame(const Canvas &c);
     /// The whole screen, one unit per pixel.

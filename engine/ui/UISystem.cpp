@@ -1,5 +1,6 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -11,13 +12,23 @@
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 
 namespace engine {
 
 struct UISystem::Impl {
+    // Frames the shown UI must stay the same before it counts as settled (a quarter of a second
+    // at 60 fps: long enough for a panel to finish opening, short enough to catch a brief notice).
+    static constexpr int kSettleFrames = 15;
+    std::uint64_t shownSignature = 0;
+    int stableFrames = 0;
+    bool settledReported = true;
+    void watchSettling();
+
     Ref<Selectable> pressed;
     bool pressOnUI = false;
     bool pressing = false;
@@ -146,31 +157,137 @@ std::optional<glm::vec2> UISystem::resolveClick(std::string_view name) {
     return std::nullopt;
 }
 
-bool UISystem::isClickable(std::string_view name) {
-    GameObject *target = nullptr;
-    glm::vec2 at{0.0f};
-    Impl scratch;
+namespace {
+// A node of the shown UI tree, in draw order.
+struct Shown {
+    GameObject *go = nullptr;
+    Rect rect;
+    bool hasRect = false;
+    bool hitTarget = false;
+};
+
+std::vector<Shown> shownTree() {
+    std::vector<Shown> out;
+    UISystem::Impl scratch;
     scratch.walk([&](GameObject &go, const UIFrame &f, const Canvas &, bool hasRect) {
-        if (hasRect && go.name() == name) {
-            target = &go; // the last match is the one drawn on top
-            at = f.screenRect().center();
-        }
+        out.push_back({&go, f.screenRect(), hasRect, hasRect && UISystem::Impl::isHitTarget(go)});
     });
+    return out;
+}
+
+GameObject *topmostAt(const std::vector<Shown> &tree, glm::vec2 p) {
+    GameObject *hit = nullptr;
+    for (const Shown &n : tree)
+        if (n.hitTarget && n.rect.contains(p))
+            hit = n.go;
+    return hit;
+}
+
+bool within(const GameObject *go, const GameObject *root) {
+    for (const Transform *t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == root)
+            return true;
+    return false;
+}
+
+// Where a tap is tried: the centre and a point near each corner, so that something lying over
+// part of a widget counts as covering it, not only what hides its middle.
+constexpr std::array<glm::vec2, 5> kProbes{
+    {{0.5f, 0.5f}, {0.2f, 0.2f}, {0.8f, 0.2f}, {0.2f, 0.8f}, {0.8f, 0.8f}}};
+
+// What lies over `target` (the first probe that does not reach it), or nullptr when every probe
+// reaches it. `offScreen` is set when a probe finds nothing at all (part of the widget is off the
+// screen).
+GameObject *coverOf(const std::vector<Shown> &tree, const Shown &target, bool &offScreen) {
+    offScreen = false;
+    for (const glm::vec2 f : kProbes) {
+        const glm::vec2 p{target.rect.x + target.rect.width * f.x, target.rect.y + target.rect.height * f.y};
+        GameObject *hit = topmostAt(tree, p);
+        if (!hit) {
+            offScreen = true;
+            return nullptr;
+        }
+        if (!within(hit, target.go))
+            return hit;
+    }
+    return nullptr;
+}
+
+// A widget is behind a modal screen when something drawn after it blocks taps over the whole
+// screen: a panel's backdrop, a loading screen, a full-screen ad. What lies behind such a screen
+// is out of play by design, not covered by mistake.
+bool behindModal(const std::vector<Shown> &tree, const Shown &target) {
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    const Rect free = UILayout::freeArea();
+    bool after = false;
+    for (const Shown &n : tree) {
+        if (&n == &target) {
+            after = true;
+            continue;
+        }
+        if (!after || !n.hitTarget || within(n.go, target.go))
+            continue;
+        const Rect &r = n.rect;
+        auto spans = [&](const Rect &a) {
+            return r.x <= a.x + 1.0f && r.y <= a.y + 1.0f && r.x + r.width >= a.x + a.width - 1.0f &&
+                   r.y + r.height >= a.y + a.height - 1.0f;
+        };
+        if (spans(free) || spans(Rect{0.0f, 0.0f, w, h}))
+            return true;
+    }
+    return false;
+}
+
+const char *kindOf(const GameObject &go) {
+    if (go.compareTag(UISystem::kAdViewTag))
+        return "ad";
+    for (auto &c : go.components()) {
+        if (c->destroyed() || !c->enabled())
+            continue;
+        if (dynamic_cast<const Button *>(c.get()))
+            return "button";
+        if (dynamic_cast<const Toggle *>(c.get()))
+            return "toggle";
+        if (dynamic_cast<const Slider *>(c.get()))
+            return "slider";
+        if (dynamic_cast<const InputField *>(c.get()))
+            return "input";
+    }
+    for (auto &c : go.components()) {
+        if (c->destroyed() || !c->enabled())
+            continue;
+        if (auto *t = dynamic_cast<const Text *>(c.get()))
+            return t->text.empty() ? nullptr : "text";
+        if (auto *i = dynamic_cast<const Image *>(c.get()))
+            return i->sprite.empty() ? "panel" : "image";
+        if (dynamic_cast<const RawImage *>(c.get()))
+            return "rawImage";
+    }
+    return nullptr;
+}
+
+// The ad view an element belongs to, or nullptr.
+const GameObject *adOf(const GameObject &go) {
+    for (const Transform *t = go.transform(); t; t = t->parent())
+        if (t->gameObject()->compareTag(UISystem::kAdViewTag))
+            return t->gameObject();
+    return nullptr;
+}
+} // namespace
+
+bool UISystem::isClickable(std::string_view name) {
+    const std::vector<Shown> tree = shownTree();
+    const Shown *target = nullptr;
+    for (const Shown &n : tree)
+        if (n.hasRect && n.go->name() == name)
+            target = &n; // the last match is the one drawn on top
     if (!target)
         return false;
-    GameObject *hit = nullptr;
-    scratch.walk([&](GameObject &go, const UIFrame &f, const Canvas &, bool hasRect) {
-        if (hasRect && f.screenRect().contains(at) && Impl::isHitTarget(go))
-            hit = &go;
-    });
-    if (!hit)
+    bool offScreen = false;
+    if (coverOf(tree, *target, offScreen) || offScreen) // something else (an overlay, a panel) covers it
         return false;
-    bool inside = false;
-    for (Transform *t = hit->transform(); t && !inside; t = t->parent())
-        inside = t->gameObject() == target;
-    if (!inside) // something else (an overlay, a panel) covers it
-        return false;
-    Selectable *s = Impl::selectableFor(hit);
+    Selectable *s = Impl::selectableFor(topmostAt(tree, target->rect.center()));
     return !s || s->isInteractable();
 }
 
@@ -178,36 +295,54 @@ void UISystem::traceUi(std::string_view reason) {
     if (!Trace::on())
         return;
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    Impl scratch;
-    scratch.walk([&](GameObject &go, const UIFrame &f, const Canvas &, bool hasRect) {
-        if (!hasRect)
-            return;
+    const std::vector<Shown> tree = shownTree();
+    auto round1 = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+    auto rectJson = [&](const Rect &r) {
+        return nlohmann::ordered_json::array({round1(r.x), round1(r.y), round1(r.width), round1(r.height)});
+    };
+    for (const Shown &n : tree) {
+        if (!n.hasRect)
+            continue;
+        GameObject &go = *n.go;
+        const char *kind = kindOf(go);
+        if (!kind)
+            continue;
+        const std::string_view k = kind;
         auto *text = go.getComponent<Text>();
-        auto *button = go.getComponent<Button>();
-        const bool shownText = text && text->enabled() && !text->text.empty();
-        const bool shownButton = button && button->enabled();
-        if (!shownText && !shownButton)
-            return;
         // A button's label is listed with its button.
-        if (!shownButton)
+        if (k == "text")
             if (Transform *p = go.transform()->parent(); p && p->gameObject()->getComponent<Button>())
-                return;
-        std::string label = shownText ? text->text : std::string();
-        if (!shownText) // a button shows the text of its label child
+                continue;
+        std::string label = text && text->enabled() ? text->text : std::string();
+        if (label.empty() && k != "text" && k != "panel" && k != "image" && k != "rawImage")
             if (auto *t = go.getComponentInChildren<Text>())
                 label = t->text;
-        const Rect r = f.screenRect();
-        auto round1 = [](float v) { return std::round(v * 10.0f) / 10.0f; };
         nlohmann::ordered_json item;
         item["name"] = go.name();
-        item["kind"] = shownButton ? "button" : "text";
-        item["text"] = label;
-        if (shownButton)
-            item["interactable"] = button->isInteractable();
-        item["rect"] =
-            nlohmann::ordered_json::array({round1(r.x), round1(r.y), round1(r.width), round1(r.height)});
+        item["kind"] = kind;
+        if (!label.empty() || k == "button" || k == "text")
+            item["text"] = label;
+        if (auto *s = go.getComponent<Selectable>()) {
+            item["interactable"] = s->isInteractable();
+            bool offScreen = false;
+            GameObject *cover = coverOf(tree, n, offScreen);
+            item["covered"] = cover != nullptr || offScreen;
+            if (cover) {
+                item["coveredBy"] = cover->name();
+                item["coverModal"] = behindModal(tree, n);
+                if (const GameObject *ad = adOf(*cover))
+                    item["coverAd"] = ad->name();
+            } else if (offScreen) {
+                item["coveredBy"] = "";
+                item["coverModal"] = false;
+            }
+        }
+        if (k != "ad")
+            if (const GameObject *ad = adOf(go))
+                item["ad"] = ad->name();
+        item["rect"] = rectJson(n.rect);
         items.push_back(std::move(item));
-    });
+    }
     const std::string json = items.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     Trace::emit("Ui", {{"reason", Trace::v(reason)},
                        {"scene", Trace::v(SceneManager::activeSceneName())},
@@ -215,11 +350,38 @@ void UISystem::traceUi(std::string_view reason) {
                        {"items", TraceValue(TraceJson{json})}});
 }
 
+void UISystem::Impl::watchSettling() {
+    // What the player could see or press: the shown objects and whether their widgets take presses.
+    std::uint64_t sig = 1469598103934665603ull;
+    auto mix = [&](std::uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+    walk([&](GameObject &go, const UIFrame &, const Canvas &, bool hasRect) {
+        if (!hasRect)
+            return;
+        mix(std::hash<std::string>{}(go.name()));
+        mix(reinterpret_cast<std::uintptr_t>(&go));
+        if (auto *s = go.getComponent<Selectable>())
+            mix(s->isInteractable() ? 3u : 5u);
+    });
+    if (sig != shownSignature) {
+        shownSignature = sig;
+        stableFrames = 0;
+        settledReported = false;
+        return;
+    }
+    if (!settledReported && ++stableFrames >= kSettleFrames) {
+        settledReported = true;
+        UISystem::traceUi("settled");
+    }
+}
+
 void UISystem::input() {
     GUI::beginFrame();
-    if (Trace::on() && Input::keyDown("f9"))
-        traceUi("key");
     Impl &m = *impl_;
+    if (Trace::on()) {
+        if (Input::keyDown("f9"))
+            traceUi("key");
+        m.watchSettling();
+    }
     Engine &engine = Engine::current();
     if (!engine.clickResolver()) // added while another engine was current
         installResolver(engine);

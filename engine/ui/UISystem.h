@@ -69,14 +69,26 @@ public:
     /// Hidden objects, disabled graphics and widgets outside any canvas are left out.
     const std::vector<UIDrawItem> &drawList();
 
-    /// Whether the active UI object `name` is shown and a tap at its centre would reach it (the
-    /// topmost hit there is the object or one of its children, and the widget that would take the
-    /// press, if any, is interactable). Quiet: scripted `wait` lines poll it every frame.
+    /// The tag an ad's view carries on its root object (banner, native card, promotion strip):
+    /// the "Ui" event lists it with the kind "ad" and names it as the cover of what it hides.
+    static constexpr std::string_view kAdViewTag = "AdView";
+
+    /// Whether the active UI object `name` is shown and uncovered, so that a tap on it would reach
+    /// it: at its centre and at a point near each corner the topmost hit is the object or one of
+    /// its children, and the widget that would take the press, if any, is interactable. Quiet:
+    /// scripted `wait` lines poll it every frame, and the "Ui" event's `covered` comes from it.
     static bool isClickable(std::string_view name);
-    /// Writes a "Ui" trace event listing every shown text label and button of the scene, with its
-    /// object name, text and screen rectangle (x, y from the lower-left corner, w, h in pixels),
-    /// in draw order. `reason` says why ("end" for a run's last frame, "key" for F9). Does nothing
-    /// while the trace is off. F9 asks for one on any frame.
+    /// Writes a "Ui" trace event listing every shown element of the scene in draw order: its
+    /// object name, kind ("button", "toggle", "slider", "input", "text", "image" (a sprite),
+    /// "panel" (a flat box), "rawImage", "ad" (an ad view's root)), text where it has one, and
+    /// screen rectangle (x, y from the lower-left corner, w, h in pixels). A button's label is
+    /// listed with its button. Each selectable also gets `interactable` and `covered` (the test of
+    /// isClickable); a covered one names what lies over it (`coveredBy`, `coverAd` when that is
+    /// part of an ad view) and whether that cover blocks the whole screen (`coverModal`: a panel's
+    /// backdrop, a loading screen). Elements of an ad view name it in `ad`. `reason` says why
+    /// ("end" for a run's last frame, "key" for F9, "settled" when the shown UI has stayed the
+    /// same for a moment after a change: a scene load, a panel opening or closing). Does nothing
+    /// while the trace is off.
     static void traceUi(std::string_view reason);
 
     /// The topmost hit at a screen point (see routing), or nullptr.
@@ -98,8 +110,10 @@ public:
     /// The Selectable holding the current press, or nullptr.
     Selectable *pressedWidget() const;
 
-private:
+    /// The routing state (defined in the .cpp; public only so its helpers can walk the tree).
     struct Impl;
+
+private:
     Impl *impl_;
 };
 

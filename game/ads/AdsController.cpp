@@ -1,5 +1,6 @@
 #include "game/ads/AdsController.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -7,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UILayout.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AppOpenAdController.h"
 #include "game/ads/BannerViewController.h"
@@ -18,6 +21,7 @@
 #include "game/ads/VersionUpdater.h"
 #include "platform/Platform.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/ads/AdViews.h"
 #include "platform/ads/Consent.h"
 
 #include <algorithm>
@@ -29,6 +33,8 @@ namespace {
 
 using Key = RemoteConfigAdsKey_Admob;
 
+// How far the promotion strip hangs below the top of the safe area, in its canvas's units.
+constexpr float kCPStripDropUnits = 42.0f;
 constexpr double kInterstitialLeadS = 2.0;
 constexpr double kRewardedLeadS = 3.0;
 constexpr double kToastS = 2.0;
@@ -108,6 +114,12 @@ void AdsController::start() {
 }
 
 void AdsController::update() {
+    // A notice belongs to the screen it was given on: the next scene starts without it.
+    if (const std::string& scene = engine::SceneManager::activeSceneName(); scene != noticeScene_) {
+        noticeScene_ = scene;
+        if (activeScreen(_noAdsAvailablePannel))
+            _noAdsAvailablePannel->setActive(false);
+    }
     // Every full-screen path clears its loading screen when the ad opens, closes, fails or is
     // refused. An SDK that never answers would leave the screen up and the caller waiting, so a
     // screen that stays up this long with no ad on the screen is taken down.
@@ -129,7 +141,49 @@ void AdsController::update() {
     }
 }
 
-void AdsController::onDestroy() { listener_.stop(); }
+void AdsController::lateUpdate() { keepScreensClearOfEdgeAds(); }
+
+void AdsController::keepScreensClearOfEdgeAds() {
+    const float W = static_cast<float>(engine::Screen::width());
+    const float H = static_cast<float>(engine::Screen::height());
+    const engine::Rect safe = platform::Display::safeArea(); // from the top-left corner
+    engine::ScreenInsets in{safe.x, safe.y, W - safe.x - safe.width, H - safe.y - safe.height};
+    // An ad along the top or the bottom edge takes that edge's band; one in the middle takes none.
+    auto hold = [&](const engine::Rect& r) {
+        if (r.width <= 0.0f || r.height <= 0.0f)
+            return;
+        const float top = r.y, bottom = H - r.y - r.height;
+        if (top <= bottom)
+            in.top = std::max(in.top, r.y + r.height);
+        else
+            in.bottom = std::max(in.bottom, H - r.y);
+    };
+    if (isBannerAdUsed && banner) {
+        const auto& view = banner->_bannerView;
+        if (view && view->onScreen()) {
+            hold(view->screenRect());
+            // The band may be taller than the view on a dense screen (its sizes are 240-dpi units).
+            if (banner->isBannerBGShow)
+                hold(banner->bannerRect);
+        }
+    }
+    if (isNativeAdUsed && nativeBanner && nativeBanner->_bannerView && nativeBanner->_bannerView->onScreen())
+        hold(nativeBanner->_bannerView->screenRect());
+    if (_CPBannerAd && _CPBannerAd->activeInHierarchy())
+        if (auto* r = _CPBannerAd->getComponent<engine::UIRect>()) {
+            // The strip hangs from the top of the safe area, below a notch.
+            if (auto* canvas = r->canvas())
+                r->anchoredPosition.y = -safe.y / canvas->rootCanvas()->scaleFactor() - kCPStripDropUnits;
+            const engine::Rect s = r->screenRect(); // y up
+            hold(engine::Rect{s.x, H - s.y - s.height, s.width, s.height});
+        }
+    engine::UILayout::setReservedInsets(in);
+}
+
+void AdsController::onDestroy() {
+    listener_.stop();
+    engine::UILayout::setReservedInsets({});
+}
 
 void AdsController::loadTestDeviceIds() {
     TestDeviceIds = {"SIMULATOR"};

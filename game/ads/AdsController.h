@@ -172,9 +172,14 @@ public:
     void onDisable() override;
     void start() override;
     void update() override;
+    /// Keeps the game's screens clear of the ads along the screen's edges: the safe area's
+    /// insets, the banner with its band and the promotion strip, at their real size on this
+    /// display, become the edges the game's canvases are laid out around (UILayout).
+    void lateUpdate() override;
     void onDestroy() override;
 
 private:
+    void keepScreensClearOfEdgeAds();
     engine::Routine preloadRoutine();
     engine::Routine connectionTestRoutine();
     engine::Routine delayedInterstitial();
@@ -196,6 +201,8 @@ private:
     // Real seconds each loading screen has been up without a pause (the watchdog).
     float screenUpS_[3] = {0.0f, 0.0f, 0.0f};
     engine::RoutineHandle toast_;
+    // The scene the notification panel was last seen in.
+    std::string noticeScene_;
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/LoadRetry.h"
 
@@ -182,7 +183,9 @@ void BannerControllerBase::paintBackground() {
         auto* canvas = root->addComponent<engine::Canvas>();
         canvas->scaleMode = engine::CanvasScaleMode::ConstantPixelSize;
         canvas->sortOrder = kBandSortOrder;
+        canvas->keepsClearOfReserved = false; // painted in screen pixels, as the band's rule places it
         engine::GameObject* band = engine::GameObject::create("Band", root);
+        band->setTag(std::string(engine::UISystem::kAdViewTag));
         band->addComponent<engine::UIRect>();
         auto* img = band->addComponent<engine::Image>();
         img->color = tex.empty() ? engine::Color(0.06f, 0.07f, 0.1f, 1.0f) : engine::Color(1, 1, 1, 1);

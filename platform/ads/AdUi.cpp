@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 
 namespace platform::adui {
@@ -12,10 +13,12 @@ engine::GameObject* overlayCanvas(const std::string& name, int sortOrder, engine
     canvas->referenceResolution = {1280.0f, 720.0f};
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortOrder = sortOrder;
+    canvas->keepsClearOfReserved = false; // a full-screen ad takes the whole screen
     engine::GameObject* back = engine::GameObject::create("Backdrop", root);
     back->addComponent<engine::UIRect>()->stretchToParent();
     back->addComponent<engine::Image>()->color = backdrop;
     engine::GameObject::dontDestroyOnLoad(root);
+    root->setTag(std::string(engine::UISystem::kAdViewTag));
     return root;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "platform/Platform.h"
 #include "platform/ads/AdUi.h"
@@ -85,6 +86,8 @@ engine::GameObject* viewCanvas() {
     auto* canvas = root->addComponent<engine::Canvas>();
     canvas->scaleMode = engine::CanvasScaleMode::ConstantPixelSize;
     canvas->sortOrder = kViewSortOrder;
+    // The views are placed in screen pixels; the game's canvases are laid out around them.
+    canvas->keepsClearOfReserved = false;
     engine::GameObject::dontDestroyOnLoad(root);
     s.canvas = root;
     return root;
@@ -110,6 +113,7 @@ void placeWidget(engine::GameObject* go, const engine::Rect& r) {
 
 engine::GameObject* pressable(const std::string& name, engine::Color c, std::function<void()> press) {
     engine::GameObject* go = adui::panel(name, viewCanvas(), {0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, c);
+    go->setTag(std::string(engine::UISystem::kAdViewTag));
     auto* b = go->addComponent<engine::Button>();
     b->targetGraphic = go->getComponent<engine::Image>();
     auto* p = go->addComponent<AdViewPress>();

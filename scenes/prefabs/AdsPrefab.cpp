@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AppOpenAdController.h"
@@ -17,6 +18,7 @@
 #include "game/ads/RewardedInterstitialAdController.h"
 #include "game/ads/VersionUpdater.h"
 #include "game/menus/AdGatedLoad.h"
+#include "scenes/MenuKit.h"
 
 namespace scenes {
 namespace {
@@ -126,6 +128,7 @@ void buildCrossPromo(game::AdsController& ads, GameObject* canvas, AdsPanelWirin
             cpRef->GameOpenLink();
     });
     adMarker(strip);
+    strip->setTag(std::string(engine::UISystem::kAdViewTag));
     strip->setActive(false);
     ads._CPBannerAd = strip;
     canvas->addComponent<game::BannerCpSwitch>()->ads = &ads;
@@ -141,6 +144,7 @@ void buildCrossPromo(game::AdsController& ads, GameObject* canvas, AdsPanelWirin
             nativeRef->RateLinks();
     });
     adMarker(card);
+    card->setTag(std::string(engine::UISystem::kAdViewTag));
     card->setActive(false);
     ads._CPNativeAd = card;
 
@@ -161,6 +165,7 @@ void buildCrossPromo(game::AdsController& ads, GameObject* canvas, AdsPanelWirin
             icRef->Close();
     });
     adMarker(inter);
+    inter->setTag(std::string(engine::UISystem::kAdViewTag));
     inter->setActive(false);
     ads._CPInterstitalAd = inter;
 }
@@ -216,6 +221,9 @@ GameObject* buildAdsController() {
     canvas->referenceResolution = {1280.0f, 720.0f};
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortOrder = 900; // over the game, under the SDK's own ad and consent screens
+    // The loading screens and the promotion's full-screen picture take the whole screen; the strip
+    // and the card are placed inside the safe area by the band keeper.
+    canvas->keepsClearOfReserved = false;
 
     buildCrossPromo(*ads, canvasGo, *wiring);
     ads->_OpenAppLoadingScreen = loadingScreen("_OpenAppLoadingScreen", canvasGo);
@@ -237,6 +245,7 @@ GameObject* buildAdsController() {
 
     auto* note = panel("_noAdsAvailablePannel", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {700.0f, 300.0f},
                        Color(0.1f, 0.12f, 0.2f, 0.96f));
+    menu::blockBehind(note); // the notice is answered before play goes on
     ads->_notificationText =
         text("_notificationText", note, {0.5f, 0.5f}, {0.0f, 50.0f}, {640.0f, 120.0f}, "", 28);
     engine::Ref<GameObject> noteRef = note;
@@ -263,6 +272,7 @@ GameObject* buildAdsController() {
         if (updaterRef)
             updaterRef->Status(false);
     });
+    menu::blockBehind(prompt); // answered before the menu goes on
     prompt->setActive(false);
     updater->_Pannel = prompt;
     ads->_UpdateVersionPannel = updater;
@@ -270,6 +280,8 @@ GameObject* buildAdsController() {
     auto* toastBack = panel("Toast", canvasGo, {0.5f, 0.0f}, {0.0f, 90.0f}, {560.0f, 56.0f},
                             Color(0.15f, 0.15f, 0.15f, 0.9f));
     ads->toastLabel = text("ToastText", toastBack, {0.5f, 0.5f}, {0.0f, 0.0f}, {540.0f, 56.0f}, "", 24);
+    // a toast only tells: taps go through it to what lies under
+    toastBack->getComponent<engine::Image>()->raycastTarget = false;
     ads->toastPanel = toastBack;
     toastBack->setActive(false);
     return root;

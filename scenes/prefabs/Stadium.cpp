@@ -148,6 +148,10 @@ LookSettings lookSettings(StadiumLook look) {
     }
 }
 
+StadiumLook lookOf(int look) {
+    return look >= 0 && look < kStadiumLookCount ? static_cast<StadiumLook>(look) : StadiumLook::Day;
+}
+
 /// Applies the look's sky, sun and ambient light at the first frame, when every camera and light
 /// of the scene exists.
 class StadiumSky : public engine::Component {
@@ -204,6 +208,10 @@ constexpr int kCrowdRows = 3;
 constexpr float kBlockWidth = 6.0f;
 
 } // namespace
+
+engine::Color stadiumSky(int look) { return lookSettings(lookOf(look)).sky; }
+
+bool stadiumLampsLit(int look) { return lookSettings(lookOf(look)).lampsOn; }
 
 GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
     const StadiumLook lookId = lookIndex >= 0 && lookIndex < kStadiumLookCount

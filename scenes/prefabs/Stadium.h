@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Geometry.h"
+
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -30,6 +32,11 @@ StadiumFrame matchStadiumFrame();
 /// The look the player chose in the shop (StadiumManager's number), kept within the looks; the
 /// environment variable TOPBINS_STADIUM=N overrides it (screenshots of every look).
 int chosenStadiumLook();
+
+/// The sky of a look and whether its floodlights are lit (the shop's preview paints them; `look`
+/// out of range is the day).
+engine::Color stadiumSky(int look);
+bool stadiumLampsLit(int look);
 
 /// Builds a stadium: stands filled with an instanced crowd that cheers on a goal, perimeter
 /// boards with scrolling adverts, four floodlight towers, and the look's sky, light and fog

@@ -22,8 +22,11 @@ struct Course {
     int adLines = 0;
 };
 
+// The screen's dumps ("Ui") show the banner when it filled and not when it failed: what the player
+// sees differs, the course of play must not.
 bool adsOwn(const std::string& line) {
-    for (const char* e : {"\"event\":\"Ad\"", "\"event\":\"AdPlacement\"", "\"event\":\"Ads"})
+    for (const char* e :
+         {"\"event\":\"Ad\"", "\"event\":\"AdPlacement\"", "\"event\":\"Ads", "\"event\":\"Ui\""})
         if (line.find(e) != std::string::npos)
             return true;
     return false;

@@ -1,4 +1,5 @@
 #include "UIFixture.h"
+#include "engine/ui/UILayout.h"
 
 #include <cmath>
 
@@ -475,4 +476,24 @@ TEST(UIImmediateMode, CommandsPerFrameAndButtonClicks) {
     d->gameObject()->setActive(false);
     fx.step();
     EXPECT_TRUE(GUI::commands().empty());
+}
+
+// An ad's band along the bottom and a notch along the top: the canvas that keeps clear of them is
+// laid out in what is left, shrunk to fit it; one that does not keeps the whole screen.
+TEST(UILayout, ReservedEdgesShrinkTheLayoutIntoTheFreeArea) {
+    UIFixture fx; // 1280 x 720, reference 1280 x 720
+    GameObject *top = fx.widget("TopRight", {1, 1}, {0, 0}, {100, 50});
+    top->getComponent<UIRect>()->pivot = {1, 1};
+    UILayout::setReservedInsets({0.0f, 36.0f, 0.0f, 108.0f}); // 576 px of 720 left: 0.8
+    EXPECT_NEAR(fx.canvas->scaleFactor(), 0.8f, 1e-5f);
+    expectRect(UILayout::freeArea(), 0, 108, 1280, 576);
+    expectRect(top->getComponent<UIRect>()->screenRect(), 1200, 644, 80, 40);
+    fx.canvas->keepsClearOfReserved = false;
+    EXPECT_NEAR(fx.canvas->scaleFactor(), 1.0f, 1e-5f);
+    expectRect(top->getComponent<UIRect>()->screenRect(), 1180, 670, 100, 50);
+    // Insets that would leave nothing are not honoured, nor are nonsense values.
+    fx.canvas->keepsClearOfReserved = true;
+    UILayout::setReservedInsets({700.0f, 0.0f, 700.0f, -5.0f});
+    expectRect(UILayout::freeArea(), 0, 0, 1280, 720);
+    UILayout::setReservedInsets({});
 }

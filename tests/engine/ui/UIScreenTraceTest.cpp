@@ -1,6 +1,7 @@
 #include "UIFixture.h"
 #include "engine/core/Trace.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 using namespace engine;
@@ -60,9 +61,10 @@ TEST(UIScreen, F9WritesTheScreenOnAnyFrame) {
     TraceCapture cap;
     fx.script("0.1 key f9 down\n0.2 key f9 up\n");
     fx.simulate(0.5);
-    auto ui = cap.events("Ui");
-    ASSERT_EQ(ui.size(), 1u);
-    EXPECT_EQ(ui[0]["reason"], "key");
+    int keyed = 0;
+    for (auto &e : cap.events("Ui"))
+        keyed += e["reason"] == "key" ? 1 : 0;
+    EXPECT_EQ(keyed, 1);
 }
 
 TEST(UIScreen, AWidgetIsClickableOnlyWhenShownUncoveredAndInteractable) {
@@ -80,4 +82,66 @@ TEST(UIScreen, AWidgetIsClickableOnlyWhenShownUncoveredAndInteractable) {
     EXPECT_TRUE(UISystem::isClickable("PlayButton"));
     play->gameObject()->setActive(false);
     EXPECT_FALSE(UISystem::isClickable("PlayButton"));
+}
+
+TEST(UIScreen, EveryDrawnElementIsListedWithItsKindAndEachButtonSaysWhetherItIsCovered) {
+    UIFixture fx;
+    fx.widget("Backdrop", {0.5f, 0.5f}, {0, 0}, {600, 400})->addComponent<Image>()->raycastTarget = false;
+    fx.widget("Crest", {0.5f, 1.0f}, {0, -40}, {64, 64})->addComponent<Image>()->sprite = "Shields/Brazil";
+    fx.button("Play", {0, 0});
+    fx.button("Shop", {0, -150});
+    // An ad view lying over the top of Shop: its middle is still free, its upper corners are not.
+    GameObject *ad = fx.widget("BannerView", {0.5f, 0.5f}, {0, -120}, {400, 30});
+    ad->setTag(std::string(UISystem::kAdViewTag));
+    ad->addComponent<Image>();
+    fx.step();
+    TraceCapture cap;
+    UISystem::traceUi("end");
+    std::map<std::string, nlohmann::json> byName;
+    const auto first = cap.events("Ui");
+    for (auto &item : first.at(0)["items"])
+        byName[item["name"].get<std::string>()] = item;
+    EXPECT_EQ(byName["Backdrop"]["kind"], "panel");
+    EXPECT_EQ(byName["Crest"]["kind"], "image");
+    EXPECT_EQ(byName["BannerView"]["kind"], "ad");
+    EXPECT_EQ(byName["Play"]["covered"], false);
+    EXPECT_EQ(byName["Shop"]["covered"], true) << "a cover over part of a button counts";
+    EXPECT_EQ(byName["Shop"]["coveredBy"], "BannerView");
+    EXPECT_EQ(byName["Shop"]["coverAd"], "BannerView");
+    EXPECT_EQ(byName["Shop"]["coverModal"], false);
+    EXPECT_FALSE(UISystem::isClickable("Shop")) << "wait holds for the same test";
+    // A screen-wide blocker puts both behind it: out of play, not covered by mistake.
+    fx.widget("Loading", {0.5f, 0.5f}, {0, 0}, {1280, 720})->addComponent<Image>();
+    UISystem::traceUi("end");
+    const auto second = cap.events("Ui");
+    for (auto &item : second.at(1)["items"]) {
+        if (item["name"] == "Play") {
+            EXPECT_EQ(item["coverModal"], true);
+        }
+    }
+}
+
+TEST(UIScreen, TheScreenIsWrittenOnceEachTimeItSettlesAfterAChange) {
+    UIFixture fx;
+    fx.button("Play", {0, 0});
+    GameObject *panel = fx.widget("Panel", {0.5f, 0.5f}, {0, 0}, {300, 200});
+    panel->addComponent<Image>();
+    panel->setActive(false);
+    TraceCapture cap;
+    fx.simulate(1.0);
+    auto settled = [&] {
+        int n = 0;
+        for (auto &e : cap.events("Ui"))
+            n += e["reason"] == "settled" ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(settled(), 1) << "the first screen";
+    panel->setActive(true);
+    fx.step(3);
+    EXPECT_EQ(settled(), 1) << "not while it may still be opening";
+    fx.simulate(1.0);
+    EXPECT_EQ(settled(), 2) << "the panel open";
+    panel->setActive(false);
+    fx.simulate(1.0);
+    EXPECT_EQ(settled(), 3) << "and closed again";
 }
