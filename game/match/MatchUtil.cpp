@@ -77,8 +77,11 @@ void keepUpright(engine::Transform& t) {
     const glm::vec3 f = t.forward();
     if (std::abs(f.x) < 1e-9f && std::abs(f.z) < 1e-9f)
         return;
+    // The transform keeps rotations normalised: a figure whose rotation already is what the
+    // rewrite would store is left alone (a rewrite that changes nothing still moves its capsule).
     const glm::quat q = yawTowards(f.x, f.z);
-    if (q != t.rotation())
+    const glm::quat now = t.rotation();
+    if (q != now && (t.parent() || glm::normalize(q) != now))
         t.setRotation(q);
 }
 
