@@ -70,6 +70,20 @@ void placeGround(PhysicsSystem::World::Ground &g, const btCollisionObject &o) {
 
 // ---- World ----
 
+namespace {
+// Bullet's default pools hold 4096 contact manifolds and as many pair algorithms (4.4 MB, every
+// page touched when they are made). A full match keeps a few dozen pairs at once; past the
+// pools Bullet allocates from the heap, so a larger scene only pays for what it uses.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+} // namespace
+
+PhysicsSystem::World::Configuration::Configuration() : btDefaultCollisionConfiguration(poolSizes()) {}
+
 PhysicsSystem::World::World(PhysicsSystem *o)
     : owner(o), dispatcher(&config, this), dyn(&dispatcher, &broadphase, &solver, &config) {
     filter.world = this;

@@ -130,7 +130,10 @@ struct PhysicsSystem::World {
     };
 
     PhysicsSystem *owner;
-    btDefaultCollisionConfiguration config;
+    struct Configuration : btDefaultCollisionConfiguration {
+        Configuration();
+    };
+    Configuration config;
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
