@@ -29,6 +29,16 @@ private:
     std::map<std::string, GLint, std::less<>> uniforms_;
 };
 
+/// Uploads `pixels` (w x h, `channels` bytes each, rows packed) to the bound 2D texture with its
+/// whole mip chain, each level the 2 x 2 mean of the one above, worked out here: the driver's own
+/// mipmap generation draws with shaders that a software renderer first has to compile (tens of
+/// milliseconds at start-up, once per pixel format).
+void uploadMipmapped(GLint internalFormat, GLenum format, int w, int h, int channels,
+                     const std::uint8_t* pixels);
+/// The next mip level of `src` (w x h, `channels` bytes each): max(1, w/2) x max(1, h/2) texels,
+/// each the rounded mean of the up to four it covers.
+std::vector<std::uint8_t> halve(const std::uint8_t* src, int w, int h, int channels);
+
 /// Per-instance data of the lit meshes (attributes 4..12).
 struct Instance {
     glm::mat4 model{1.0f};
