@@ -30,7 +30,8 @@ __attribute__((init_priority(101))) const Start kStart;
 } // namespace
 
 double processSeconds() {
-    return kStart.before + std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart.at).count();
+    return kStart.before +
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart.at).count();
 }
 
 } // namespace engine

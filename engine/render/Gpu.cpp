@@ -88,6 +88,30 @@ bool Program::build(const char* vs, const char* fs, std::string& error) {
     return true;
 }
 
+void Program::defer(std::string vs, std::string fs, std::string name) {
+    vs_ = std::move(vs);
+    fs_ = std::move(fs);
+    name_ = std::move(name);
+    deferred_ = true;
+}
+
+bool Program::ready() {
+    if (!deferred_)
+        return id_ != 0 && !failed_;
+    deferred_ = false;
+    std::string error;
+    if (!build(vs_.c_str(), fs_.c_str(), error)) {
+        failed_ = true;
+        Log::error("Renderer: the " + name_ + " shader does not build, what uses it is not drawn: " + error);
+        return false;
+    }
+    vs_.clear();
+    fs_.clear();
+    use();
+    glUniform1i(uniform("uTex"), 0);
+    return true;
+}
+
 Program::~Program() {
     if (id_ && glDeleteProgram)
         glDeleteProgram(id_);
