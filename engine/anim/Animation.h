@@ -115,6 +115,9 @@ private:
     // stopped). advance visits only these: most of a figure's clips are stopped at any time.
     // With more clips than bits every clip is visited.
     std::uint64_t live_ = 0;
+    // The state the last play() left playing alone at full weight, while nothing has touched
+    // any state since (another play, a fade, a stop, a change through state()); else nullptr.
+    AnimationState* settled_ = nullptr;
     static constexpr std::size_t kLiveBits = 64;
     mutable std::vector<std::string> warned_;
 };
