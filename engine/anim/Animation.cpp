@@ -146,6 +146,16 @@ const AnimationState* Animation::state(std::string_view name) const {
     return nullptr;
 }
 
+bool Animation::setSpeed(std::string_view name, float speed) {
+    // through the const lookup: the speed is not part of what makes a play a no-op
+    if (const AnimationState* st = std::as_const(*this).state(name)) {
+        const_cast<AnimationState*>(st)->speed = speed;
+        return true;
+    }
+    warnOnce(name);
+    return false;
+}
+
 AnimationState* Animation::startState(std::string_view name) {
     AnimationState* st = state(name);
     if (!st) {

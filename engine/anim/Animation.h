@@ -69,6 +69,10 @@ public:
     /// The state of a clip, nullptr when absent. Pointers stay valid until the clip is removed.
     AnimationState* state(std::string_view name);
     const AnimationState* state(std::string_view name) const;
+    /// Sets the playback speed of the named clip (1 = as recorded, negative = backwards); false,
+    /// and one warning, for an unknown name. Unlike a change through state(), this leaves what
+    /// play() knows of the clips as it is (the speed is not part of it).
+    bool setSpeed(std::string_view name, float speed);
 
     /// Plays `name` with full weight and stops every other clip. A clip already playing goes on
     /// from where it is (it is not rewound); a stopped one starts at time 0 (or at its speed's

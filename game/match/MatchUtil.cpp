@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 
 namespace game {
 
@@ -178,10 +179,10 @@ float animNormalizedTime(const engine::Animation* a, std::string_view clip) {
     return s ? s->normalizedTime() : 0.0f;
 }
 void animSetSpeed(engine::Animation* a, std::string_view clip, float speed) {
-    if (!a)
-        return;
-    if (auto* s = a->state(clip))
-        s->speed = speed;
+    // A clip the figure lacks is passed over quietly, as before; the speed goes in without
+    // unsettling the clip that plays (see Animation::setSpeed).
+    if (a && std::as_const(*a).state(clip))
+        (void)a->setSpeed(clip, speed);
 }
 void animSetTime(engine::Animation* a, std::string_view clip, float seconds) {
     if (!a)

@@ -90,6 +90,17 @@ TEST_F(LegacyFixture, PlayingTheSameClipAgainSetsRightWhatWasTouchedSince) {
     EXPECT_FLOAT_EQ(a->state("shoot")->time, 0.0f);
 }
 
+TEST_F(LegacyFixture, SetSpeedChangesThePaceOfAPlayingClipAndRefusesUnknownNames) {
+    Animation* a = anim(go);
+    a->play("rest");
+    step(6);
+    EXPECT_TRUE(a->setSpeed("rest", 2.0f));
+    a->play("rest");
+    step(6);
+    EXPECT_NEAR(a->state("rest")->time, 18 * kFrame, 1e-4f);
+    EXPECT_FALSE(a->setSpeed("dance", 2.0f));
+}
+
 TEST_F(LegacyFixture, OnceClipPlaysAgainFromTheStartAfterStopping) {
     Animation* a = anim(go);
     a->addEvent("pass", 0.0f, "_eventPass");
