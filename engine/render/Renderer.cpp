@@ -66,7 +66,9 @@ bool Renderer::Impl::init(std::string& error) {
     // that a first frame compiles only what it shows (the splash shows no lit mesh).
     if (!color.build(shaders::kColorVertex, variant(shaders::kColorFragment, "").c_str(), error) ||
         !colorAlpha.build(shaders::kColorVertex,
-                          variant(shaders::kColorFragment, "#define ALPHA_ONLY 1").c_str(), error))
+                          variant(shaders::kColorFragment, "#define ALPHA_ONLY 1").c_str(), error) ||
+        !colorFlat.build(shaders::kColorVertex, variant(shaders::kColorFragment, "#define FLAT 1").c_str(),
+                         error))
         return false;
     lit.defer(shaders::kLitVertex, variant(shaders::kLitFragment, ""), "lit");
     litCutout.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define CUTOUT 1"), "cut-out");

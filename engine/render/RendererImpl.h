@@ -11,7 +11,7 @@
 namespace engine {
 
 struct Renderer::Impl {
-    gpu::Program lit, litCutout, litFlat, litNet, color, colorAlpha;
+    gpu::Program lit, litCutout, litFlat, litNet, color, colorAlpha, colorFlat;
     std::uint64_t cameraPass = 0; ///< counts the cameras drawn, for the lit programs' uniforms
     int framesDrawn = 0;
     /// Sets the per-camera uniforms of a lit program.
