@@ -68,27 +68,20 @@ void registerShowcases() {
 
 int runDesktop(const Options& given) {
     registerGame();
-    registerShowcases();
-    Options o = given;
-    std::optional<engine::ScriptedInput> script;
-    if (!loadScript(o.input, script))
+    registerShowcases(); // before the start scene is looked up
+    RunStart run;
+    if (!prepareRun(given, run))
         return 2;
-    int recordedW = 0, recordedH = 0;
-    if (script)
-        applyRecording(*script, o, recordedW, recordedH);
-    std::string scene;
-    if (!startScene(o, scene))
-        return 2;
+    const Options& o = run.options;
+    std::optional<engine::ScriptedInput>& script = run.script;
+    const std::string& scene = run.scene;
     const bool shot = !o.screenshot.empty();
 
     engine::WindowConfig wc;
     wc.gles = o.gles;
-    if (o.portrait) {
-        wc.width = 720;
-        wc.height = 1280;
-    } else if (recordedW > 0) {
-        wc.width = recordedW; // the recording's screen, so that its pointer positions land
-        wc.height = recordedH;
+    if (run.width > 0) {
+        wc.width = run.width; // the recording's screen, so that its pointer positions land
+        wc.height = run.height;
     }
     // a screenshot's picture must not depend on the monitor's refresh
     wc.vsync = !shot;

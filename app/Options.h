@@ -32,6 +32,7 @@ inline constexpr double kMaxRunSeconds = 86400.0;
 
 /// Parses arguments; returns false with `error` set for unknown flags or bad values.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
-const char* usage();
+/// Every option with its meaning, as --help prints it.
+std::string usage();
 
 } // namespace app

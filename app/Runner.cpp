@@ -162,27 +162,39 @@ std::string platformName() {
     return engine::printable(out);
 }
 
-int runHeadless(const Options& given, RunTotals* totals) {
+bool prepareRun(const Options& given, RunStart& out) {
     registerGame();
-    Options o = given;
-    std::optional<engine::ScriptedInput> script;
-    if (!loadScript(o.input, script))
-        return 2;
+    out.options = given;
+    if (!loadScript(out.options.input, out.script))
+        return false;
     int recordedW = 0, recordedH = 0;
-    if (script)
-        applyRecording(*script, o, recordedW, recordedH);
-    std::string scene;
-    if (!startScene(o, scene))
+    if (out.script)
+        applyRecording(*out.script, out.options, recordedW, recordedH);
+    if (!startScene(out.options, out.scene))
+        return false;
+    if (out.options.portrait) {
+        out.width = 720;
+        out.height = 1280;
+    } else if (recordedW > 0) {
+        out.width = recordedW; // a recording replays on the screen it was made on
+        out.height = recordedH;
+    }
+    return true;
+}
+
+int runHeadless(const Options& given, RunTotals* totals) {
+    RunStart start;
+    if (!prepareRun(given, start))
         return 2;
+    const Options& o = start.options;
+    std::optional<engine::ScriptedInput>& script = start.script;
+    const std::string& scene = start.scene;
     engine::Engine::Config cfg;
     cfg.headless = true;
     cfg.seed = o.seed;
-    if (o.portrait) {
-        cfg.screenWidth = 720;
-        cfg.screenHeight = 1280;
-    } else if (recordedW > 0) {
-        cfg.screenWidth = recordedW; // a recording replays on the screen it was made on
-        cfg.screenHeight = recordedH;
+    if (start.width > 0) {
+        cfg.screenWidth = start.width;
+        cfg.screenHeight = start.height;
     }
     auto e = makeEngine(cfg);
     e->addSystem(std::make_unique<scenes::ServicesBoot>());

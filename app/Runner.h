@@ -34,6 +34,20 @@ bool loadScript(const std::string& path, std::optional<engine::ScriptedInput>& o
 /// command line names them; its screen size is returned in `width`/`height` (0 when absent).
 void applyRecording(const engine::ScriptedInput& script, Options& o, int& width, int& height);
 
+/// What a run of either front end starts from, worked out before anything opens.
+struct RunStart {
+    Options options; ///< the command line, with what a recording's header adds
+    std::optional<engine::ScriptedInput> script;
+    std::string scene;
+    /// The screen: 720 x 1280 for --portrait, else the recording's; 0 x 0 for the default.
+    int width = 0;
+    int height = 0;
+};
+
+/// Registers the game, reads the input script, applies a recording's header and picks the first
+/// scene. False (the reason printed) when the script or the scene is bad: the run exits with 2.
+bool prepareRun(const Options& given, RunStart& out);
+
 /// A short description of the machine for recordings and reports.
 std::string platformName();
 

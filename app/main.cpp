@@ -1,5 +1,7 @@
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "http/CurlHttpClient.h"
+#include "platform/Http.h"
 
 #include <iostream>
 #include <string>
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
         std::cout << app::usage();
         return 0;
     }
+    // the collector's posts and the remote settings' fetch go through libcurl
+    platform::setHttpClient(http::curlHttpClient());
     if (o.headless)
         return app::runHeadless(o);
 #ifdef TOPBINS_HAS_DESKTOP

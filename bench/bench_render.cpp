@@ -142,6 +142,10 @@ int main(int argc, char** argv) {
     std::puts("bench_render: skipped: this build has no desktop renderer (TOPBINS_DESKTOP is off)");
     return 0;
 #else
+    // Google Benchmark reads the command line first: an unknown option stops the run before a window opens.
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -168,7 +172,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     gDesk = &desk;
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     desk.renderer.reset();

@@ -1,6 +1,7 @@
 #include "scenes/Duel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/input/TouchButton.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIKit.h"
@@ -12,7 +13,10 @@
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/Wall.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/SceneUI.h"
 #include "scenes/ScoreBoard.h"
+#include "scenes/SetPiecePause.h"
+#include "scenes/ShootOutLogic.h"
 #include "scenes/ShotFeedback.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -25,22 +29,7 @@ namespace {
 
 using engine::GameObject;
 
-/// Calls `action` when the button on its object is clicked.
-class ClickBinding : public engine::Component {
-public:
-    std::function<void()> action;
-    void start() override {
-        if (auto* b = getComponent<engine::Button>())
-            click_ = b->onClick.subscribe([this] {
-                if (action)
-                    action();
-            });
-    }
-    void onDestroy() override { click_.reset(); }
-
-private:
-    engine::Subscription click_;
-};
+using ui::ClickBinding;
 
 engine::UIRect* widget(GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
     return engine::uikit::rect(go, {anchor, pos, size});
@@ -101,10 +90,20 @@ void buildDuel() {
     engine::Text* result = label("TextResult", panel, {0.5f, 1.0f}, {0.0f, -80.0f}, {500.0f, 90.0f}, "", 64);
     result->setEnabled(false);
     auto* restart = GameObject::create("RestartButton", panel);
-    widget(restart, {0.5f, 0.0f}, {0.0f, 80.0f}, {240.0f, 80.0f});
+    widget(restart, {0.5f, 0.0f}, {-130.0f, 80.0f}, {220.0f, 80.0f});
     restart->addComponent<engine::Image>()->color = engine::Color{0.2f, 0.6f, 0.25f, 1.0f};
     restart->addComponent<engine::Button>();
-    label("RestartLabel", restart, {0.5f, 0.5f}, {0.0f, 0.0f}, {240.0f, 80.0f}, "Restart", 36);
+    label("RestartLabel", restart, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 80.0f}, "Restart", 36);
+    auto* menu = GameObject::create("MenuButton", panel);
+    widget(menu, {0.5f, 0.0f}, {130.0f, 80.0f}, {220.0f, 80.0f});
+    menu->addComponent<engine::Image>()->color = engine::Color{0.2f, 0.6f, 0.25f, 1.0f};
+    menu->addComponent<engine::Button>();
+    label("MenuLabel", menu, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 80.0f}, "Menu", 36);
+    // The finished duel is over for good: the menu starts the next one fresh.
+    menu->addComponent<ClickBinding>()->action = [] {
+        game::SimpleMatchLogic::ResetValues();
+        engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu" : kDuelSceneName);
+    };
     // The result shows the cross-promotion strip; no app-open ad covers it on a return.
     panel->addComponent<game::OpenAppChecker>();
     panel->addComponentWith<game::NativeAdScript>([](game::NativeAdScript& n) { n.IsCpBanner = true; });
@@ -115,20 +114,9 @@ void buildDuel() {
     canvasGo->addComponent<game::AdRequestRemaining>();
 
     // ---- the duel ----
-    auto* duel = GameObject::create("SimpleMatchLogic");
-    auto* logic = duel->addComponent<game::SimpleMatchLogic>();
-    logic->textCountGoalMe = rows.goalsMe;
-    logic->textCountGoalAI = rows.goalsAI;
+    game::SimpleMatchLogic* logic = addShootOutLogic(rows, result, panel, ball.ball, stage);
     logic->textLevelShootAI = levelAI;
-    logic->textCountTurn = rows.turn;
-    logic->textResult = result;
-    logic->panelResult = panel;
-    logic->ball = ball.ball;
-    logic->maxTurn = 5;
-    logic->mycircles = rows.myCircles;
-    logic->EnemyCircles = rows.enemyCircles;
-    logic->stage = stage;
-    duel->addComponent<game::SimpleSoundLogic>()->stage = stage;
+    GameObject* duel = logic->gameObject();
 
     auto* kicker = duel->addComponent<game::DuelComputerKicker>();
     kicker->stage = stage;
@@ -150,6 +138,7 @@ void buildDuel() {
         if (game::SimpleMatchLogic* l = logicRef.get())
             l->OnClick_RestartGame();
     };
+    buildSetPiecePause(canvasGo, {panel});
 }
 
 } // namespace scenes

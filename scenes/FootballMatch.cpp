@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/input/TouchKit.h"
 #include "engine/physics/Physics.h"
@@ -18,21 +19,27 @@
 #include "game/match/MatchControls.h"
 #include "game/match/MatchHud.h"
 #include "game/match/Player.h"
+#include "game/match/TeamFile.h"
 #include "game/menus/AdGatedLoad.h"
 #include "game/menus/AdPlacements.h"
 #include "game/menus/Competition.h"
 #include "game/menus/PauseScript.h"
 #include "game/menus/SelectTeamManager.h"
 #include "game/menus/Shop.h"
+#include "game/menus/SoundManager.h"
 #include "game/menus/StaticValues.h"
 #include "game/modes/GiveReward.h"
+#include "scenes/MenuKit.h"
+#include "scenes/Penalty.h"
 #include "scenes/prefabs/CrowdCheer.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 namespace scenes {
 namespace {
@@ -224,6 +231,42 @@ GameObject* buildGoalFrame(float s) {
     return root;
 }
 
+/// A side's kit from its team file: the first colour is the shirt, the second the shorts.
+struct SideKit {
+    Color shirt, shorts;
+    std::string team;
+};
+
+float colourDistance(Color a, Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+/// The kit of the side stored under `key` (the same choice the match controller makes: the
+/// stored team when it is one of the game's sides, else `fallback`); `kit` when the file gives
+/// no colours. `against`: the other side's shirt; a shirt too like it is swapped for the first
+/// of the team's other colours that stands apart (white against white would be unplayable).
+SideKit sideKit(std::string_view key, const std::string& fallback, SideKit kit,
+                const std::optional<Color>& against = std::nullopt) {
+    const std::string stored = engine::Prefs::hasKey(key) ? engine::Prefs::getString(key) : fallback;
+    const std::string team = game::CoreGame::isKnownTeam(stored) ? stored : fallback;
+    kit.team = team;
+    const auto file = game::TeamFile::loadSide(team);
+    if (!file || file->colors.empty())
+        return kit;
+    kit.shirt = file->colors[0];
+    if (file->colors.size() > 1)
+        kit.shorts = file->colors[1];
+    constexpr float kClash = 0.6f;
+    if (against && colourDistance(kit.shirt, *against) < kClash)
+        for (std::size_t i = 1; i < file->colors.size(); ++i)
+            if (colourDistance(file->colors[i], *against) >= kClash) {
+                kit.shirt = file->colors[i];
+                break;
+            }
+    kit.shirt.a = kit.shorts.a = 1.0f;
+    return kit;
+}
+
 } // namespace
 
 void buildFootballMatch() {
@@ -275,7 +318,10 @@ void buildFootballMatch() {
 
     // ---- sides ----
     Side local, visit;
-    const Color localShirt(0.15f, 0.3f, 0.85f, 1.0f), visitShirt(0.85f, 0.15f, 0.15f, 1.0f);
+    // Both sides wear the kits of the teams chosen for them.
+    const SideKit localKit = sideKit("Local", "EEUU", {{0.15f, 0.3f, 0.85f, 1.0f}, Color(1.0f), {}});
+    const SideKit visitKit =
+        sideKit("Visit", "Germany", {{0.85f, 0.15f, 0.15f, 1.0f}, Color(1.0f), {}}, localKit.shirt);
     for (int s = 0; s < 2; ++s) {
         const bool isLocal = s == 0;
         Side& side = isLocal ? local : visit;
@@ -287,9 +333,9 @@ void buildFootballMatch() {
             const float x = isLocal ? -P::kHalfLength + fromGoal : P::kHalfLength - fromGoal;
             const float z = isLocal ? slot.z : -slot.z;
             const std::string name = std::string(isLocal ? "Local_" : "Visit_") + std::to_string(i + 2);
-            GameObject* go =
-                makeMatchPlayer(name, isLocal, glm::vec3(x, 0, z), outfieldClips,
-                                isLocal ? localShirt : visitShirt, Color(1.0f), static_cast<int>(i + 2));
+            GameObject* go = makeMatchPlayer(
+                name, isLocal, glm::vec3(x, 0, z), outfieldClips, isLocal ? localKit.shirt : visitKit.shirt,
+                isLocal ? localKit.shorts : visitKit.shorts, static_cast<int>(i + 2));
             auto* p = go->getComponent<game::Player>();
             p->type = slot.type;
             // Everybody but the kick-off taker positions himself from the first frame: a player
@@ -481,12 +527,20 @@ void buildFootballMatch() {
     scoreText->addComponent<game::ScoreHUD>()->coreGame = core;
     for (bool localSide : {true, false}) {
         auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f},
-                            {localSide ? -250.0f : 255.0f, 0}, {180, 60},
+                            {localSide ? -222.0f : 255.0f, 0}, {localSide ? 170.0f : 180.0f, 60},
                             localSide ? core->nameLocal : core->nameVisit, 26);
         auto* hud = name->addComponent<game::TeamNameHUD>();
         hud->coreGame = core;
         hud->local = localSide;
     }
+    // The player's own side's shield, at the panel's left end beside its name (clear of the
+    // pause buttons to the left of the panel).
+    auto* myShieldGo = GameObject::create("MyTeamShield", scorer);
+    uikit::rect(myShieldGo, {{0.5f, 0.5f}, {-326, 0}, {40, 52}});
+    auto* myShield = myShieldGo->addComponent<engine::Image>();
+    myShield->preserveAspect = true;
+    myShield->raycastTarget = false;
+    myShield->sprite = game::shieldSprite(localKit.team);
     auto* prompt = uiText("PassPrompt", canvasGo, {0.5f, 0.0f}, {0, 90}, {520, 60}, "Press PASS (Z)", 34);
     auto* promptHud = canvasGo->addComponent<game::MatchPrompt>();
     promptHud->coreGame = core;
@@ -549,7 +603,10 @@ void buildFootballMatch() {
     // A video doubles the win's coins: the reward object pays each time it is switched on.
     auto* videoReward = GameObject::create("VideoReward", youWin);
     videoReward->setActive(false);
-    videoReward->addComponentWith<game::GiveReward>([](game::GiveReward& g) { g.Reward = kMatchWinReward; });
+    videoReward->addComponentWith<game::GiveReward>([](game::GiveReward& g) {
+        g.Reward = kMatchWinReward;
+        g.countsWin = false;
+    });
     auto* doubleCoins = uiButton("DoubleCoinsButton", youWin, {0.5f, 0.5f}, {0, -300}, {340, 56},
                                  "VIDEO: DOUBLE COINS", *wiring, {});
     engine::Ref<GameObject> rewardRef(videoReward);
@@ -587,6 +644,15 @@ void buildFootballMatch() {
             game::StaticValues::Tournament_Manager::Tournament ? "tournament selection" : "SelectTeams";
         game::startAdGatedLoad(*fmRef, {}, scene, game::LoadMode::Direct);
     });
+    // A draw is settled from the spot: the shoot-out's restart leads back to a new match.
+    uiButton("PenaltyShootOutButton", draw, {0.5f, 0.5f}, {0, -156}, {300, 48}, "PENALTY SHOOT-OUT", *wiring,
+             [fmRef] {
+                 if (!fmRef)
+                     return;
+                 game::FriendlyMatch::ResetValues();
+                 game::StaticValues::SinglePlayerPanelties::isFromSingleMatch = true;
+                 fmRef->QuickPlay(kPenaltySceneName);
+             });
     uiButton("MenuButton", complete, {0.5f, 0.5f}, {0, -175}, {220, 50}, "MAIN MENU", *wiring, [ps] {
         if (ps)
             ps->loadScene("MainMenu");
@@ -673,6 +739,12 @@ void buildFootballMatch() {
     amb->clip = engine::AudioClip::load("Sound/BG_crowd");
     amb->loop = true;
     amb->playOnAwake = true;
+
+    // The pause menu's loads show it over the stopped match, above everything else.
+    pauseScript->loadingads = menu::loadingOverlay(canvasGo, "PauseLoading");
+
+    // The player's sound switch covers the match's own sources too (built above, before it).
+    GameObject::create("SoundManager")->addComponent<game::SoundManager>();
 }
 
 } // namespace scenes

@@ -13,6 +13,7 @@
 #include "game/shot/Shoot.h"
 #include "game/shot/Wall.h"
 #include "scenes/KeeperDemoKit.h"
+#include "scenes/SetPiecePause.h"
 #include "scenes/ShotFeedback.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -56,7 +57,9 @@ void buildFreeKick() {
     engine::GameObject::create("SoundManager")->addComponent<game::SoundManager>();
     engine::GameObject::create("SoundLogic")->addComponent<game::SimpleSoundLogic>()->stage =
         std::make_shared<game::ShotEngineStage>();
-    buildShotFeedback(engine::uikit::canvas("FreeKickCanvas"), true);
+    auto* canvasGo = engine::uikit::canvas("FreeKickCanvas");
+    buildShotFeedback(canvasGo, true);
+    buildSetPiecePause(canvasGo, {});
     // The banner along the top: the ball, the wall and the goal are below it.
     auto* ads = engine::GameObject::create("AdPlacements");
     ads->addComponentWith<game::BannerPlacement>(

@@ -166,24 +166,9 @@ void buildSelectTeams() {
     diff->addComponent<game::LevelOfDifficulty>();
     text("DifficultyLabel", root, {0.5f, 0.5f}, {0, -10}, {160, 30}, "DIFFICULTY", 18);
     auto* chosen = text("DifficultyValue", root, {0.5f, 0.5f}, {0, -38}, {160, 30}, "", 22, kGold);
-    Ref<engine::Text> chosenText(chosen->getComponent<engine::Text>());
-    const std::array<std::pair<const char*, const char*>, 3> levels{
-        {{"EasyButton", "Easy"}, {"MediumButton", "Medium"}, {"HardButton", "Hard"}}};
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::string value = levels[i].second;
-        std::string label = value;
-        for (char& ch : label)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        button(
-            levels[i].first, diff, {0.5f, 1.0f}, {0, -30.0f - 58.0f * static_cast<float>(i)}, {150, 46},
-            label, *w,
-            [value, chosenText] {
-                engine::Prefs::setString(game::keys::LevelOfDifficulty, value);
-                if (chosenText)
-                    chosenText->text = value;
-            },
-            kButtonAlt, 22);
-    }
+    // the buttons' old place: from 30 px under the top of the group, 58 px apart
+    difficultyButtons(diff, *w, {"EasyButton", "MediumButton", "HardButton"}, {0, 70}, {0, -58}, {150, 46},
+                      chosen->getComponent<engine::Text>(), "", 22);
     chosen->getComponent<engine::Text>()->text =
         engine::Prefs::getString(game::keys::LevelOfDifficulty, "Medium");
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
 #include "engine/renderdata/Figure.h"
 #include "engine/renderdata/Material.h"
@@ -13,6 +14,7 @@
 #include "game/modes/Penalty.h"
 #include "game/modes/ShotEngineStage.h"
 #include "game/modes/SimpleMatchLogic.h"
+#include "game/shot/GoalDetermine.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/Shoot.h"
 #include "scenes/Duel.h"
@@ -22,6 +24,7 @@
 #include "scenes/SceneUI.h"
 #include "scenes/ScoreBoard.h"
 #include "scenes/SetPieceAds.h"
+#include "scenes/SetPiecePause.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
 
@@ -137,6 +140,53 @@ private:
         if (game::Shoot* s = game::Shoot::share.get())
             s->enableTouch();
     }
+};
+
+/// Says how each shot of a level went, in a banner over the pitch for a moment: a shot that
+/// touched no target says so (a hit also lights its target and counts its points).
+class HurdleShotBanner : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> banner;
+    engine::Ref<engine::Text> line;
+    static constexpr float kShownSeconds = 1.5f;
+
+    void start() override {
+        kick_ = game::Shoot::EventShoot.subscribe([this] {
+            pointsAtKick_ = game::LevelTarget::PerfectShot;
+            kicked_ = true;
+        });
+        finish_ = game::GoalDetermine::EventFinishShoot.subscribe([this](bool, game::Area) {
+            if (!kicked_)
+                return;
+            kicked_ = false;
+            const int gained = game::LevelTarget::PerfectShot - pointsAtKick_;
+            show(gained > 0 ? "TARGET HIT: +" + std::to_string(gained) : std::string("MISSED: NO TARGET"));
+        });
+    }
+    void onDestroy() override {
+        kick_.reset();
+        finish_.reset();
+    }
+
+private:
+    void show(const std::string& what) {
+        if (line)
+            line->text = what;
+        if (banner)
+            banner->setActive(true);
+        TB_TRACE("HurdleShotBanner", {"text", engine::Trace::v(what)});
+        stopRoutine(hide_);
+        hide_ = startRoutine(hideLater());
+    }
+    engine::Routine hideLater() {
+        co_await engine::wait::realSeconds(kShownSeconds);
+        if (banner)
+            banner->setActive(false);
+    }
+    engine::Subscription kick_, finish_;
+    engine::RoutineHandle hide_;
+    int pointsAtKick_ = 0;
+    bool kicked_ = false;
 };
 
 /// Puts the kicker behind and to the left of the ball whenever a turn is prepared.
@@ -347,6 +397,8 @@ void buildHurdles() {
     auto* retry = button("RetryButton", finish, {0.5f, 0.0f}, {-130.0f, 70.0f}, {220.0f, 80.0f}, "Retry",
                          [] { game::Level_manager::RetryLevel(); });
     auto* menu = button("MenuButton", finish, {0.5f, 0.0f}, {130.0f, 70.0f}, {220.0f, 80.0f}, "Menu", [] {
+        // the level is over: coming back starts it fresh
+        game::FriendlyMatch::ResetValues();
         engine::Time::setTimeScale(1.0f);
         engine::SceneManager::loadScene(engine::SceneRegistry::has("MainMenu") ? "MainMenu"
                                                                                : "soccer hurdles");
@@ -355,6 +407,17 @@ void buildHurdles() {
     // The banner top right, the level button just under it; the ball and the hint are below.
     placeSetPieceAds(canvasGo, platform::AdPosition::TopRight, finish,
                      {retry->getComponent<engine::Button>(), menu->getComponent<engine::Button>()});
+
+    // How the last shot went, over the pitch and clear of every button.
+    auto* shotBanner = panel("ShotBanner", canvasGo, {0.5f, 0.5f}, {0.0f, 170.0f}, {480.0f, 90.0f},
+                             engine::Color{0.05f, 0.1f, 0.2f, 0.85f});
+    shotBanner->getComponent<engine::Image>()->raycastTarget = false;
+    engine::Text* shotLine =
+        label("ShotBannerText", shotBanner, {0.5f, 0.5f}, {0.0f, 0.0f}, {460.0f, 80.0f}, "", 40);
+    shotBanner->setActive(false);
+    auto* bannerLogic = GameObject::create("ShotBannerLogic")->addComponent<HurdleShotBanner>();
+    bannerLogic->banner = shotBanner;
+    bannerLogic->line = shotLine;
 
     // The level menu, also from inside the scene.
     auto* levelMenu = buildLevelMenu(canvasGo);
@@ -449,6 +512,7 @@ void buildHurdles() {
     logic->maxTurn = 5;
     logic->stage = stage;
     logicGo->addComponent<game::SimpleSoundLogic>()->stage = stage;
+    buildSetPiecePause(canvasGo, {finish});
 }
 
 } // namespace scenes

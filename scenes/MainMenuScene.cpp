@@ -10,6 +10,7 @@
 #include "game/menus/SelectTeamManager.h"
 #include "game/menus/Shop.h"
 #include "game/menus/SoundManager.h"
+#include "game/menus/StaticValues.h"
 #include "game/scenery/Scenery.h"
 #include "scenes/FrontEnd.h"
 #include "scenes/LevelMenu.h"
@@ -226,7 +227,6 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         shop->MyUSeButton = use->gameObject();
         if (free)
             buy->gameObject()->setActive(false);
-        item->setActive(false);
         manager->Stadiums.emplace_back(item);
     }
     auto* view = text("StadiumNumber", stadiumPage, {0.5f, 0.0f}, {0, 30}, {200, 40}, "0", 24);
@@ -236,7 +236,6 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         [mgr] {
             if (mgr) {
                 mgr->previousStadium();
-                mgr->ActiveStadium();
             }
         },
         kButtonAlt, 40);
@@ -245,7 +244,6 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
         [mgr] {
             if (mgr) {
                 mgr->nextStadium();
-                mgr->ActiveStadium();
             }
         },
         kButtonAlt, 40);
@@ -287,6 +285,141 @@ void buildStats(GameObject* statsPanel, Wiring& w) {
         if (sm)
             sm->Setname();
     }));
+}
+
+/// The practice modes: the free kick and the penalty shoot-out.
+GameObject* buildPractice(GameObject* root, Wiring& w, game::FriendlyMatch* friendly) {
+    auto* p = panel("PracticePanel", root, {0.5f, 0.5f}, {0, 0}, {600, 380}, kPanel);
+    text("PracticeTitle", p, {0.5f, 1.0f}, {0, -45}, {500, 60}, "PRACTICE", 40, kGold);
+    Ref<game::FriendlyMatch> fm(friendly);
+    button("FreeKickButton", p, {0.5f, 0.5f}, {0, 40}, {360, 60}, "FREE KICK", w, [fm] {
+        if (fm)
+            fm->QuickPlay("FreeKick");
+    });
+    button("PenaltyButton", p, {0.5f, 0.5f}, {0, -35}, {360, 60}, "PENALTIES", w, [fm] {
+        if (fm) {
+            // a shoot-out of its own, not the tail of a drawn match
+            game::FriendlyMatch::ResetValues();
+            game::StaticValues::SinglePlayerPanelties::isFromSingleMatch = false;
+            fm->QuickPlay("Penalty");
+        }
+    });
+    Ref<GameObject> pr(p);
+    button(
+        "PracticeClose", p, {0.5f, 0.0f}, {0, 45}, {200, 54}, "CLOSE", w,
+        [pr] {
+            if (pr)
+                pr->setActive(false);
+        },
+        kButtonAlt);
+    p->setActive(false);
+    return p;
+}
+
+std::vector<std::string> shopItemKeys() {
+    std::vector<std::string> keys;
+    keys.reserve(kBalls.size() + kStadiums.size());
+    for (const BallItem& b : kBalls)
+        keys.emplace_back(b.key);
+    for (const StadiumItem& s : kStadiums)
+        keys.emplace_back(s.key);
+    return keys;
+}
+
+/// The options screen: sound, music, the computer's difficulty, the advertising consent and a
+/// progress reset behind a question. Returns the reset question's panel.
+GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w,
+                         const Ref<game::SoundManager>& smRef) {
+    text("OptionsTitle", options, {0.5f, 1.0f}, {0, -40}, {400, 60}, "OPTIONS", 40, kGold);
+    const glm::vec2 wide{420, 52};
+    // A switch button that shows its state: "SOUND: ON" / "SOUND: OFF".
+    using Saved = bool (*)();
+    using Choose = void (game::SoundManager::*)(bool);
+    auto soundSwitch = [&](const char* name, const std::string& what, float y, Saved saved, Choose choose) {
+        auto caption = [what, saved] { return what + (saved() ? ": ON" : ": OFF"); };
+        auto* b = button(name, options, {0.5f, 0.5f}, {0, y}, wide, caption(), w, {}, kButtonAlt, 22);
+        Ref<engine::Text> label(b->gameObject()->getComponentInChildren<engine::Text>());
+        w.bag.add(b->onClick.subscribe([smRef, label, caption, saved, choose] {
+            if (!smRef)
+                return;
+            (smRef.get()->*choose)(!saved());
+            if (label)
+                label->text = caption();
+            game::SoundManager::onClick_Button();
+        }));
+    };
+    soundSwitch("SoundButton", "SOUND", 165, &game::SoundManager::savedSFXOn,
+                &game::SoundManager::chooseSFXOn);
+    soundSwitch("MusicButton", "MUSIC", 105, &game::SoundManager::savedMusicOn,
+                &game::SoundManager::chooseMusicOn);
+
+    // The match reads "LevelOfDifficulty" ("Easy", "Medium", "Hard"), as team selection writes it.
+    auto* chosen =
+        text("DifficultyValue", options, {0.5f, 0.5f}, {0, 55}, {420, 34},
+             "DIFFICULTY: " + engine::Prefs::getString(game::keys::LevelOfDifficulty, "Medium"), 22, kGold);
+    difficultyButtons(options, w, {"OptionsEasy", "OptionsMedium", "OptionsHard"}, {-150, 12}, {150, 0},
+                      {136, 46}, chosen->getComponent<engine::Text>(), "DIFFICULTY: ", 20);
+
+    auto* consentBtn = button("ConsentButton", options, {0.5f, 0.5f}, {0, -52}, wide, "ADVERTISING CONSENT",
+                              w, {}, kButtonAlt, 22);
+    auto* consentStatus = text("ConsentStatus", options, {0.5f, 0.5f}, {0, -92}, {700, 30}, "", 18);
+    auto* consent = consentBtn->gameObject()->addComponentWith<game::ConsentChoice>(
+        [&](game::ConsentChoice& c) { c.status = consentStatus->getComponent<engine::Text>(); });
+    Ref<game::ConsentChoice> consentRef(consent);
+    w.bag.add(consentBtn->onClick.subscribe([consentRef] {
+        if (consentRef)
+            consentRef->change();
+    }));
+
+    // a shade lighter than the options under it, so the question reads as a panel of its own
+    auto* confirm = panel("ResetConfirmPanel", root, {0.5f, 0.5f}, {0, 0}, {620, 300},
+                          engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
+    text("ResetQuestion", confirm, {0.5f, 0.5f}, {0, 80}, {580, 50}, "RESET ALL PROGRESS?", 34, kGold);
+    text("ResetNote", confirm, {0.5f, 0.5f}, {0, 25}, {580, 40},
+         "Coins, levels, statistics and bought items start again", 20);
+    Ref<GameObject> cf(confirm);
+    auto* resetStatus = text("ResetStatus", options, {0.5f, 0.5f}, {0, -180}, {700, 30}, "", 18);
+    Ref<engine::Text> resetText(resetStatus->getComponent<engine::Text>());
+    button(
+        "ResetYes", confirm, {0.5f, 0.5f}, {-120, -70}, {200, 60}, "RESET", w,
+        [cf, resetText] {
+            game::GameData::resetProgress(shopItemKeys());
+            game::StaticValues::StadiumManager::StadiumNum = 0;
+            if (auto* mat = game::gameBallMaterial().get())
+                mat->mainTexture = game::kDefaultBallTexture;
+            if (resetText)
+                resetText->text = "Progress reset";
+            if (cf)
+                cf->setActive(false);
+        },
+        engine::Color(0.55f, 0.16f, 0.14f, 0.95f));
+    button(
+        "ResetNo", confirm, {0.5f, 0.5f}, {120, -70}, {200, 60}, "KEEP IT", w,
+        [cf] {
+            if (cf)
+                cf->setActive(false);
+        },
+        kButtonAlt);
+    confirm->setActive(false);
+    button(
+        "ResetProgressButton", options, {0.5f, 0.5f}, {0, -140}, wide, "RESET PROGRESS", w,
+        [cf] {
+            if (cf)
+                cf->setActive(true);
+        },
+        engine::Color(0.55f, 0.16f, 0.14f, 0.95f), 22);
+
+    Ref<GameObject> op(options);
+    button(
+        "OptionsClose", options, {0.5f, 0.0f}, {0, 45}, {200, 54}, "CLOSE", w,
+        [op] {
+            if (op)
+                op->setActive(false);
+        },
+        kButtonAlt);
+    // No app-open ad may cover the options on a return.
+    options->addComponent<game::OpenAppChecker>();
+    return confirm;
 }
 
 } // namespace
@@ -355,12 +488,13 @@ void buildMainMenu() {
     });
 
     // The two columns fit between the title and the tip line, which sits above the bottom
-    // banner's band (up to 90 px tall).
+    // banner's band; the left one starts just under the title so that its seventh button
+    // stays as high as the six of before.
     const glm::vec2 big{330, 56};
-    float y = 160;
+    float y = 190;
     auto left = [&](const char* name, const char* label, std::function<void()> fn) {
         button(name, mainPanel, {0.5f, 0.5f}, {-190, y}, big, label, *w, std::move(fn));
-        y -= 66;
+        y -= 62;
     };
     left("FriendlyButton", "FRIENDLY", [tmRef, fm] {
         if (tmRef)
@@ -388,8 +522,10 @@ void buildMainMenu() {
         }
     });
     left("HurdlesButton", "SOCCER HURDLES", [fm] {
-        if (fm)
+        if (fm) {
+            game::FriendlyMatch::ResetValues();
             fm->QuickPlay("soccer hurdles");
+        }
     });
 
     auto* levelMenu = buildLevelMenu(root);
@@ -397,6 +533,12 @@ void buildMainMenu() {
     left("LevelMenuButton", "LEVELS", [lm] {
         if (lm)
             lm->setActive(true);
+    });
+    auto* practice = buildPractice(root, *w, friendly);
+    Ref<GameObject> pr(practice);
+    left("PracticeButton", "FREE KICK / PENALTIES", [pr] {
+        if (pr)
+            pr->setActive(true);
     });
 
     // Right column.
@@ -419,25 +561,12 @@ void buildMainMenu() {
         if (statsRef)
             statsRef->setActive(true);
     });
-    auto* soundBtn = right("SoundButton", "SOUND: ON", {});
-    Ref<engine::Text> soundLabel(soundBtn->gameObject()->getComponentInChildren<engine::Text>());
-    w->bag.add(soundBtn->onClick.subscribe([smRef, soundLabel] {
-        if (!smRef)
-            return;
-        smRef->setIsSFXOn(!smRef->IsSFXOn());
-        if (soundLabel)
-            soundLabel->text = smRef->IsSFXOn() ? "SOUND: ON" : "SOUND: OFF";
-        game::SoundManager::onClick_Button();
-    }));
-    auto* musicBtn = right("MusicButton", "MUSIC: ON", {});
-    Ref<engine::Text> musicLabel(musicBtn->gameObject()->getComponentInChildren<engine::Text>());
-    w->bag.add(musicBtn->onClick.subscribe([smRef, musicLabel] {
-        if (!smRef)
-            return;
-        smRef->setIsBGMusicOn(!smRef->IsBGMusicOn());
-        if (musicLabel)
-            musicLabel->text = smRef->IsBGMusicOn() ? "MUSIC: ON" : "MUSIC: OFF";
-    }));
+    auto* options = panel("OptionsPanel", root, {0.5f, 0.5f}, {0, 0}, {760, 600}, kPanel);
+    Ref<GameObject> optionsRef(options);
+    right("OptionsButton", "OPTIONS", [optionsRef] {
+        if (optionsRef)
+            optionsRef->setActive(true);
+    });
     auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -172}, {1000, 26}, "", 18, kGold);
     shareMsg->setActive(false);
     auto* shareBtn = right("ShareButton", "SHARE", {});
@@ -527,8 +656,14 @@ void buildMainMenu() {
     tm->Confirmation_Panel = age;
     mainPanel->setActive(false);
 
+    auto* confirm = buildOptions(root, options, *w, smRef);
+    options->setActive(false);
+    // The store-update prompt, when the published version is newer than this one.
+    managers->addComponent<game::UpdatePromptCheck>();
+
     auto* backKey = managers->addComponent<game::MenuBackKey>();
-    backKey->panels = {Ref<GameObject>(levelMenu), shopRef, statsRef};
+    backKey->panels = {Ref<GameObject>(levelMenu), Ref<GameObject>(practice), shopRef, statsRef, optionsRef,
+                       Ref<GameObject>(confirm)};
     backKey->panels.emplace_back(root->findChild("CoinsPanel"));
     backKey->quitPanel = quitPanel;
 

@@ -1,7 +1,11 @@
 #include "scenes/MenuKit.h"
 
+#include "engine/core/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "game/menus/GameData.h"
+
+#include <cctype>
 
 namespace scenes::menu {
 using engine::GameObject;
@@ -85,6 +89,27 @@ GameObject* loadingOverlay(GameObject* canvasRoot, const char* name) {
     text("LoadingText", go, {0.5f, 0.5f}, {0, 0}, {600, 80}, "Loading...", 40, kGold);
     go->setActive(false);
     return go;
+}
+
+void difficultyButtons(GameObject* parent, Wiring& wiring, const std::array<const char*, 3>& names,
+                       glm::vec2 first, glm::vec2 step, glm::vec2 size, engine::Text* shown,
+                       const std::string& prefix, int fontSize) {
+    static constexpr std::array<const char*, 3> kLevels{"Easy", "Medium", "Hard"};
+    engine::Ref<engine::Text> shownRef(shown);
+    for (std::size_t i = 0; i < kLevels.size(); ++i) {
+        const std::string value = kLevels[i];
+        std::string label = value;
+        for (char& ch : label)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        button(
+            names[i], parent, {0.5f, 0.5f}, first + step * static_cast<float>(i), size, label, wiring,
+            [value, shownRef, prefix] {
+                engine::Prefs::setString(game::keys::LevelOfDifficulty, value);
+                if (shownRef)
+                    shownRef->text = prefix + value;
+            },
+            kButtonAlt, fontSize);
+    }
 }
 
 } // namespace scenes::menu

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Geometry.h"
 
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
@@ -50,6 +51,13 @@ engine::Image* image(const char* name, engine::GameObject* parent, glm::vec2 anc
                      glm::vec2 size, const std::string& sprite);
 engine::RawImage* rawImage(const char* name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                            glm::vec2 size, const std::string& texture);
+/// The three buttons that set the computer's level ("LevelOfDifficulty": "Easy", "Medium",
+/// "Hard", as the match reads it), named `names`, the first at `first` and each next one `step`
+/// further, all anchored at the centre of `parent`. `shown` (may be null) takes `prefix` + the
+/// chosen level at each press.
+void difficultyButtons(engine::GameObject* parent, Wiring& wiring, const std::array<const char*, 3>& names,
+                       glm::vec2 first, glm::vec2 step, glm::vec2 size, engine::Text* shown,
+                       const std::string& prefix, int fontSize);
 /// The "Loading..." overlay every menu load shows (built hidden, drawn above everything).
 engine::GameObject* loadingOverlay(engine::GameObject* canvasRoot, const char* name = "Loading");
 

@@ -13,6 +13,7 @@
 #include "game/match/GoalKeeperr.h"
 #include "game/match/Player.h"
 #include "game/match/ShootTest.h"
+#include "game/menus/Competition.h"
 #include "game/menus/SoundManager.h"
 #include "game/modes/DuelDrivers.h"
 #include "game/modes/Hurdles.h"
@@ -24,6 +25,9 @@
 #include "scenes/SceneUI.h"
 #include "scenes/ScoreBoard.h"
 #include "scenes/SetPieceAds.h"
+#include "scenes/SetPiecePause.h"
+#include "scenes/ShootOutLogic.h"
+#include "scenes/prefabs/FigurePoses.h"
 #include "scenes/prefabs/MatchPrefabs.h"
 #include "scenes/prefabs/SetPiecePrefabs.h"
 #include "scenes/prefabs/Stadium.h"
@@ -36,15 +40,6 @@ namespace {
 using engine::GameObject;
 using engine::HumanBone;
 using engine::Pose;
-
-Pose stride(float s) {
-    return Pose::fromEuler({{HumanBone::LeftUpperLeg, {-35.0f * s, 0, 0}},
-                            {HumanBone::RightUpperLeg, {35.0f * s, 0, 0}},
-                            {HumanBone::LeftLowerLeg, {20.0f + 20.0f * s, 0, 0}},
-                            {HumanBone::RightLowerLeg, {20.0f - 20.0f * s, 0, 0}},
-                            {HumanBone::LeftUpperArm, {30.0f * s, 0, 8}},
-                            {HumanBone::RightUpperArm, {-30.0f * s, 0, -8}}});
-}
 
 Pose backSwing() {
     return Pose::fromEuler({{HumanBone::RightUpperLeg, {45, 0, 0}},
@@ -105,7 +100,6 @@ void buildPenalty() {
     equipSteeredKeeper(keeper);
     addShotRecorders(keeper);
     GameObject::create("SoundManager")->addComponent<game::SoundManager>();
-    GameObject::create("SinglePlayerPanelties")->addComponent<game::SinglePlayerPanelties>();
     const glm::vec3 spot(0.0f, 0.0f, -kPenaltySpotDistance);
 
     // ---- the kickers ----
@@ -198,32 +192,30 @@ void buildPenalty() {
 
     // ---- the shoot-out ----
     auto stage = std::make_shared<game::ShotEngineStage>();
-    auto* duel = GameObject::create("SimpleMatchLogic");
-    auto* logic = duel->addComponent<game::SimpleMatchLogic>();
-    logic->textCountGoalMe = rows.goalsMe;
-    logic->textCountGoalAI = rows.goalsAI;
-    logic->textCountTurn = rows.turn;
-    logic->textResult = result;
-    logic->panelResult = panelResult;
-    logic->ball = ball.ball;
-    logic->maxTurn = 5;
-    logic->mycircles = rows.myCircles;
-    logic->EnemyCircles = rows.enemyCircles;
-    logic->stage = stage;
-    duel->addComponent<game::SimpleSoundLogic>()->stage = stage;
-    auto* controls = duel->addComponent<game::DuelKeeperControls>();
+    game::SimpleMatchLogic* logic = addShootOutLogic(rows, result, panelResult, ball.ball, stage);
+    auto* controls = logic->gameObject()->addComponent<game::DuelKeeperControls>();
     controls->stage = stage;
     controls->logic = logic;
     controls->controls = keeperButtons;
     controls->leftButton = left;
     controls->rightButton = right;
 
+    // A shoot-out that settles a drawn match marks itself so; its restart leads back to the match.
+    const bool fromMatch = game::SinglePlayerPanelties::isFromSingleMatch;
+    if (fromMatch)
+        GameObject::create("SinglePlayerPanelties")->addComponent<game::SinglePlayerPanelties>();
+    auto* flow = GameObject::create("FriendlyMatch")->addComponent<game::FriendlyMatch>();
+    engine::Ref<game::FriendlyMatch> flowRef(flow);
     engine::Ref<game::SimpleMatchLogic> logicRef(logic);
     auto* restart = button("RestartButton", panelResult, {0.5f, 0.0f}, {-130.0f, 80.0f}, {220.0f, 80.0f},
-                           "Restart", [logicRef] {
+                           fromMatch ? "Next match" : "Restart", [logicRef, flowRef] {
                                game::SimpleMatchLogic::ResetValues();
-                               if (game::SimpleMatchLogic* l = logicRef.get())
+                               if (game::SinglePlayerPanelties::isFromSingleMatch) {
+                                   if (game::FriendlyMatch* f = flowRef.get())
+                                       f->PaneltyRestart(kPenaltySceneName);
+                               } else if (game::SimpleMatchLogic* l = logicRef.get()) {
                                    l->OnClick_RestartGame();
+                               }
                            });
     auto* menu =
         button("MenuButton", panelResult, {0.5f, 0.0f}, {130.0f, 80.0f}, {220.0f, 80.0f}, "Menu", [] {
@@ -234,6 +226,7 @@ void buildPenalty() {
     // The banner top right: the score is top left, the keeper's buttons sit in the bottom corners.
     placeSetPieceAds(canvasGo, platform::AdPosition::TopRight, panelResult,
                      {restart->getComponent<engine::Button>(), menu->getComponent<engine::Button>()});
+    buildSetPiecePause(canvasGo, {panelResult});
 }
 
 void buildKeeperRig() {

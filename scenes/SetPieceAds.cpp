@@ -24,7 +24,10 @@ void placeSetPieceAds(engine::GameObject* canvas, platform::AdPosition bannerAt,
     // A watched video switches the reward object on once, which pays.
     auto* reward = engine::GameObject::create("VideoReward", resultPanel);
     reward->setActive(false);
-    reward->addComponentWith<game::GiveReward>([](game::GiveReward& g) { g.Reward = kSetPieceVideoCoins; });
+    reward->addComponentWith<game::GiveReward>([](game::GiveReward& g) {
+        g.Reward = kSetPieceVideoCoins;
+        g.countsWin = false;
+    });
     auto* video = ui::button(
         "VideoCoinsButton", resultPanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {320.0f, 56.0f},
         "VIDEO: +" + std::to_string(kSetPieceVideoCoins) + " COINS", [] {},

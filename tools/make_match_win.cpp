@@ -3,7 +3,8 @@
 // what it pressed as an input script. Replayed with the same seed and difficulty, the script
 // plays the same match. Used to make assets/demo/match-win.input.
 //
-//   make_match_win --seed S [--difficulty Easy|Medium|Hard] [--out FILE]
+//   make_match_win --seed S [--difficulty Easy|Medium|Hard] [--out FILE]   (default: standard output)
+#include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -71,15 +73,15 @@ glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     std::string level = "Easy";
-    std::string out = "assets/demo/match-win.input";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--seed"))
-            seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--difficulty"))
-            level = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--out"))
-            out = argv[i + 1];
-    }
+    std::string out; // empty: the script goes to standard output
+    app::ToolCommandLine cli(
+        "make_match_win", "Plays one seeded match as a simple human would and writes what it pressed as an "
+                          "input script.");
+    cli.add_option("--seed", seed, "seed of the match (default 1)")->type_name("S");
+    cli.add_option("--difficulty", level, "Easy, Medium or Hard (default Easy)")->type_name("LEVEL");
+    cli.add_option("--out", out, "write the script here (default: standard output)")->type_name("FILE");
+    if (const int status = cli.read(argc, argv); status >= 0)
+        return status;
     engine::Log::setMinLevel(engine::LogLevel::Error);
     app::registerGame();
     engine::Engine::Config cfg;
@@ -152,10 +154,19 @@ int main(int argc, char** argv) {
         }
         e->frame(kDt);
     }
-    std::printf("seed %llu (%s): %d-%d after %.1f s\n", static_cast<unsigned long long>(seed), level.c_str(),
-                core->score_local, core->score_visiting,
-                static_cast<double>(frame) * static_cast<double>(kDt));
-    std::ofstream f(out);
+    // The summary goes to standard error, so that standard output holds the script alone.
+    std::fprintf(stderr, "seed %llu (%s): %d-%d after %.1f s\n", static_cast<unsigned long long>(seed),
+                 level.c_str(), core->score_local, core->score_visiting,
+                 static_cast<double>(frame) * static_cast<double>(kDt));
+    std::ofstream file;
+    if (!out.empty()) {
+        file.open(out);
+        if (!file) {
+            std::fprintf(stderr, "make_match_win: cannot write %s\n", out.c_str());
+            return 2;
+        }
+    }
+    std::ostream& f = out.empty() ? std::cout : file;
     f << "# A won match of Football_Match, seed " << seed << ", difficulty " << level
       << ": the local player runs at the ball, takes it to goal and shoots\n"
       << "# from close in; PASS starts the kick-off and takes the local restarts. Written by\n"

@@ -11,6 +11,7 @@
 // Exit status 0 when every round passes.
 //
 //   soak_ads [--rounds N] [--seed S] [--stay SECONDS]
+#include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -30,7 +31,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -268,19 +268,12 @@ int main(int argc, char** argv) {
     int rounds = 3;
     std::uint64_t seed = 1;
     double stayS = 4.0;
-    for (int i = 1; i < argc; ++i) {
-        const bool more = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--rounds") && more)
-            rounds = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--seed") && more)
-            seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--stay") && more)
-            stayS = std::atof(argv[++i]);
-        else {
-            std::fprintf(stderr, "usage: soak_ads [--rounds N] [--seed S] [--stay SECONDS]\n");
-            return 2;
-        }
-    }
+    app::ToolCommandLine cli("soak_ads", "Plays rounds of the menus' ad placements and checks each one.");
+    cli.add_option("--rounds", rounds, "rounds to play (default 3)")->type_name("N");
+    cli.add_option("--seed", seed, "seed (default 1)")->type_name("S");
+    cli.add_option("--stay", stayS, "seconds to stay on each screen (default 4)")->type_name("SECONDS");
+    if (const int status = cli.read(argc, argv); status >= 0)
+        return status;
     engine::Log::setMinLevel(engine::LogLevel::Error);
     engine::Log::setSink([](engine::LogLevel, std::string_view) {});
     Soak soak(seed, stayS);

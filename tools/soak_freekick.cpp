@@ -2,6 +2,7 @@
 // NaN or runaway ball, slow motion on fourth kicks only, the time scale back to 1 once the next
 // turn is prepared.
 //   soak_freekick [--shots N] [--seed S] [--verbose]
+#include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -22,18 +22,12 @@ int main(int argc, char** argv) {
     int shotsWanted = 200;
     unsigned long long seed = 1;
     bool verbose = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--shots") && i + 1 < argc)
-            shotsWanted = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
-            seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--verbose"))
-            verbose = true;
-        else {
-            std::fprintf(stderr, "usage: soak_freekick [--shots N] [--seed S] [--verbose]\n");
-            return 2;
-        }
-    }
+    app::ToolCommandLine cli("soak_freekick", "Plays random free kicks and checks each one.");
+    cli.add_option("--shots", shotsWanted, "kicks to play (default 200)")->type_name("N");
+    cli.add_option("--seed", seed, "first seed (default 1)")->type_name("S");
+    cli.add_flag("--verbose", verbose, "one line per kick");
+    if (const int status = cli.read(argc, argv); status >= 0)
+        return status;
     if (shotsWanted <= 0) {
         std::fprintf(stderr, "soak_freekick: --shots must be positive\n");
         return 2;

@@ -10,6 +10,7 @@
 // Exit status 0 when every match and the batch pass.
 //
 //   soak_match [--matches N] [--seed S] [--seconds LIMIT] [--input FILE] [--difficulty Easy|Medium|Hard]
+#include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -303,18 +304,16 @@ int main(int argc, char** argv) {
     double limit = 180.0;
     std::string inputPath = "demo/match.input";
     std::string level;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--matches"))
-            matches = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--seed"))
-            seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--seconds"))
-            limit = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--input"))
-            inputPath = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--difficulty"))
-            level = argv[i + 1];
-    }
+    app::ToolCommandLine cli("soak_match", "Plays seeded full matches and checks them from the trace.");
+    cli.add_option("--matches", matches, "matches to play, seeds S, S+1, ... (default 5)")->type_name("N");
+    cli.add_option("--seed", seed, "first seed (default 1)")->type_name("S");
+    cli.add_option("--seconds", limit, "longest match in game seconds (default 180)")->type_name("SECONDS");
+    cli.add_option("--input", inputPath, "input script among the assets (default demo/match.input)")
+        ->type_name("FILE");
+    cli.add_option("--difficulty", level, "Easy, Medium or Hard (default: the saved choice)")
+        ->type_name("LEVEL");
+    if (const int status = cli.read(argc, argv); status >= 0)
+        return status;
     engine::Log::setMinLevel(engine::LogLevel::Error);
     app::registerGame();
     const std::string input = engine::Resources::loadText(inputPath);

@@ -1,9 +1,9 @@
 #include "engine/render/SdlAudioOutput.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/MixerLibrary.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -16,14 +16,13 @@ constexpr int kChannels = 48;
 
 class SdlAudioOutput : public AudioOutput {
 public:
-    explicit SdlAudioOutput(const MixerLibrary& mix) : mix_(mix) {}
     ~SdlAudioOutput() override {
-        mix_.haltChannel(-1);
+        Mix_HaltChannel(-1);
         for (auto& [path, chunk] : chunks_)
-            mix_.freeChunk(chunk);
+            Mix_FreeChunk(chunk);
         for (auto& [v, chunk] : partial_)
-            mix_.freeChunk(chunk);
-        mix_.closeAudio();
+            Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
             SDL_Quit();
@@ -45,12 +44,12 @@ public:
                                 frameBytes;
             if (offset >= chunk->alen)
                 return;
-            toPlay = mix_.quickLoadRaw(chunk->abuf + offset, chunk->alen - offset);
+            toPlay = Mix_QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
             if (!toPlay)
                 return;
             partial_[id] = toPlay;
         }
-        const int ch = mix_.playChannel(-1, toPlay, loop && toPlay == chunk ? -1 : 0);
+        const int ch = Mix_PlayChannel(-1, toPlay, loop && toPlay == chunk ? -1 : 0);
         if (ch < 0) {
             dropPartial(id);
             return; // every channel busy: this sound is skipped
@@ -61,12 +60,12 @@ public:
         }
         channelVoice_[ch] = id;
         voiceChannel_[id] = ch;
-        mix_.volume(ch, toMix(volume));
+        Mix_Volume(ch, toMix(volume));
     }
 
     void stop(VoiceId id) override {
         if (int ch = channelOf(id); ch >= 0) {
-            mix_.haltChannel(ch);
+            Mix_HaltChannel(ch);
             channelVoice_.erase(ch);
         }
         voiceChannel_.erase(id);
@@ -76,21 +75,21 @@ public:
     void setPaused(VoiceId id, bool paused) override {
         if (int ch = channelOf(id); ch >= 0) {
             if (paused)
-                mix_.pause(ch);
+                Mix_Pause(ch);
             else
-                mix_.resume(ch);
+                Mix_Resume(ch);
         }
     }
     void setVolume(VoiceId id, float volume) override {
         if (int ch = channelOf(id); ch >= 0)
-            mix_.volume(ch, toMix(volume));
+            Mix_Volume(ch, toMix(volume));
     }
     void setPitch(VoiceId, float) override {}
     void setAllPaused(bool paused) override {
         if (paused)
-            mix_.pause(-1);
+            Mix_Pause(-1);
         else
-            mix_.resume(-1);
+            Mix_Resume(-1);
     }
 
     int bytesPerFrame_ = 4;
@@ -111,9 +110,9 @@ private:
     void dropPartial(VoiceId id) {
         if (auto it = partial_.find(id); it != partial_.end()) {
             for (int ch = 0; ch < kChannels; ++ch)
-                if (mix_.getChunk(ch) == it->second)
-                    mix_.haltChannel(ch);
-            mix_.freeChunk(it->second);
+                if (Mix_GetChunk(ch) == it->second)
+                    Mix_HaltChannel(ch);
+            Mix_FreeChunk(it->second);
             partial_.erase(it);
         }
     }
@@ -124,14 +123,13 @@ private:
         auto it = chunks_.find(clip->fullPath);
         if (it != chunks_.end())
             return it->second;
-        Mix_Chunk* c = mix_.loadWav(clip->fullPath.c_str());
+        Mix_Chunk* c = Mix_LoadWAV(clip->fullPath.c_str());
         if (!c)
             Log::warning("Sound: cannot play " + clip->fullPath + ": " + Mix_GetError());
         chunks_.emplace(clip->fullPath, c);
         return c;
     }
 
-    const MixerLibrary& mix_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<VoiceId, Mix_Chunk*> partial_;
     std::map<int, VoiceId> channelVoice_;
@@ -145,33 +143,23 @@ constexpr float kMasterGain = 0.5f;
 } // namespace
 
 std::unique_ptr<AudioOutput> makeSdlAudioOutput() {
-    std::string error;
-    const MixerLibrary* mixer = mixerLibrary(&error);
-    return makeSdlAudioOutput(mixer, error);
-}
-
-std::unique_ptr<AudioOutput> makeSdlAudioOutput(const MixerLibrary* mixer, const std::string& unavailable) {
-    if (!mixer) {
-        Log::info("Sound: " + unavailable + "; playing silent");
-        return nullptr;
-    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::info(std::string("Sound: no audio system (") + SDL_GetError() + "); playing silent");
         return nullptr;
     }
-    if (mixer->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         Log::info(std::string("Sound: no sound device (") + Mix_GetError() + "); playing silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    mixer->allocateChannels(kChannels);
+    Mix_AllocateChannels(kChannels);
     // Headroom: the mixer adds its channels and clips the sum, and a goal stacks the crowd bed,
     // the goal signal, the crowd's roar and the net; every voice plays at this share of full scale.
-    mixer->masterVolume(static_cast<int>(kMasterGain * MIX_MAX_VOLUME));
-    auto out = std::make_unique<SdlAudioOutput>(*mixer);
+    Mix_MasterVolume(static_cast<int>(kMasterGain * MIX_MAX_VOLUME));
+    auto out = std::make_unique<SdlAudioOutput>();
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (mixer->querySpec(&freq, &format, &channels))
+    if (Mix_QuerySpec(&freq, &format, &channels))
         out->bytesPerFrame_ = std::max(1, channels) * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
     return out;
 }

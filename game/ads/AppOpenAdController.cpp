@@ -8,11 +8,16 @@
 #include "game/ads/RemoteConfigAdsData.h"
 #include "platform/ads/AdSdk.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace game {
 namespace {
+
+constexpr AdLoadTexts kLoadTexts{"App open ad failed to load: ", "Unexpected error: Loaded ad is null.",
+                                 "App open ad loaded successfully."};
+// The app-open delay is 2^min(6, n) + r rather than min(2^n + r, 64); the two agree up to the
+// fifth retry, and the app-open ad makes three.
+static_assert(AppOpenAdController::maxRetryAttempts <= 5);
+constexpr AdRetryRules kRetryRules{AppOpenAdController::maxRetryAttempts, RetryClock::Real,
+                                   "Max retry attempts reached. Giving up on loading app open ad."};
 
 constexpr double kLoadingScreenS = 3.0;
 constexpr double kRetryShowS = 2.0;
@@ -46,29 +51,16 @@ void AppOpenAdController::LoadAd() {
     if (AdsController* ads = AdsController::current(); ads && ads->lowRam)
         _adUnitId = _adUnitIdStatic;
     engine::Log::info("Loading app open ad...");
-    engine::Ref<AppOpenAdController> self = this;
-    platform::FullScreenAd::load(
-        platform::AdFormat::AppOpen, _adUnitId, platform::AdRequest{},
-        [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
-            if (self)
-                self->onLoaded(std::move(ad), e);
-        });
+    requestFullScreenAd(*this, platform::AdFormat::AppOpen, _adUnitId, &AppOpenAdController::onLoaded);
 }
 
 void AppOpenAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
                                    const platform::AdError* error) {
     isAdLoading = false;
-    if (error) {
-        engine::Log::error("App open ad failed to load: " + error->text());
+    if (!loadBroughtAd(error, ad, kLoadTexts)) {
         retryLoad();
         return;
     }
-    if (!ad) {
-        engine::Log::error("Unexpected error: Loaded ad is null.");
-        retryLoad();
-        return;
-    }
-    engine::Log::info("App open ad loaded successfully.");
     _appOpenAd = std::move(ad);
     isAdAvailable = true;
     _expireTime = now() + TIMEOUT;
@@ -82,15 +74,11 @@ void AppOpenAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
 }
 
 void AppOpenAdController::retryLoad() {
-    if (retryAttempt > 2) {
-        engine::Log::error("Max retry attempts reached. Giving up on loading app open ad.");
-        return;
-    }
-    ++retryAttempt;
-    const double delay = retryDelaySeconds(retryAttempt);
-    engine::Log::info(engine::str("Retrying to load ad in ", delay, " seconds (Attempt ", retryAttempt, "/",
-                                  maxRetryAttempts, ")"));
-    scheduleRetry(*this, retryCoroutine, delay, RetryClock::Real, [this] { LoadAd(); });
+    const std::function<void(double)> say = [this](double delay) {
+        engine::Log::info(engine::str("Retrying to load ad in ", delay, " seconds (Attempt ", retryAttempt,
+                                      "/", maxRetryAttempts, ")"));
+    };
+    retryFailedLoad(*this, retryCoroutine, retryAttempt, kRetryRules, say, [this] { LoadAd(); });
 }
 
 void AppOpenAdController::ShowAd() {

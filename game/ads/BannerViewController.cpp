@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/LoadRetry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +57,7 @@ void BannerControllerBase::createView() {
         engine::Log::info("Banner Ad Loaded Successfully.");
         recomputeBackground();
         isAdLoading = false;
-        if (medium_)
-            retryAttempt = 0;
+        retryAttempt = 0; // the retry count is of failures since the last fill
     }));
     viewEvents_.add(_bannerView->onLoadFailed.subscribe([this](const platform::AdError& e) {
         engine::Log::error("Banner failed to load: " + e.text());
@@ -127,6 +127,11 @@ void BannerControllerBase::DestroyAd() {
 void BannerControllerBase::RetryLoadBanner() {
     if (IsBannerShowing() || isAdLoading)
         return;
+    if (retriesUsedUp(retryAttempt, maxRetryAttempts)) {
+        engine::Log::error(engine::str("Banner retries used up (", maxRetryAttempts, "); not retrying."));
+        return;
+    }
+    ++retryAttempt;
     engine::Log::info(
         engine::str("Retrying Banner Load... Attempt ", retryAttempt, " of ", maxRetryAttempts));
     LoadAd();

@@ -5,15 +5,21 @@
 #include "game/ads/LoadRetry.h"
 #include "platform/ads/AdSdk.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace game {
+namespace {
+
+constexpr AdLoadTexts kLoadTexts{"Interstitial ad failed to load: ", "Unexpected error: Loaded ad is null.",
+                                 "Interstitial ad loaded successfully."};
+constexpr AdRetryRules kRetryRules{InterstitialAdController::maxRetryAttempts, RetryClock::Game,
+                                   "Max retry limit reached. No more attempts."};
+
+} // namespace
 
 void InterstitialAdController::LoadAd() {
     if (isAdLoading)
         return;
-    if (retryCount > 3) {
+    // Retries used up: the interstitial loads nothing more this run.
+    if (retriesUsedUp(retryCount, maxRetryAttempts)) {
         engine::Log::error("Max retry attempts reached. No further load attempts.");
         return;
     }
@@ -25,29 +31,17 @@ void InterstitialAdController::LoadAd() {
         engine::Log::info("LowRam Device ID: " + _adUnitId);
     }
     engine::Log::info("Loading interstitial ad...");
-    engine::Ref<InterstitialAdController> self = this;
-    platform::FullScreenAd::load(
-        platform::AdFormat::Interstitial, _adUnitId, platform::AdRequest{},
-        [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
-            if (self)
-                self->onLoaded(std::move(ad), e);
-        });
+    requestFullScreenAd(*this, platform::AdFormat::Interstitial, _adUnitId,
+                        &InterstitialAdController::onLoaded);
 }
 
 void InterstitialAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
                                         const platform::AdError* error) {
     isAdLoading = false;
-    if (error) {
-        engine::Log::error("Interstitial ad failed to load: " + error->text());
+    if (!loadBroughtAd(error, ad, kLoadTexts)) {
         RetryLoadAd();
         return;
     }
-    if (!ad) {
-        engine::Log::error("Unexpected error: Loaded ad is null.");
-        RetryLoadAd();
-        return;
-    }
-    engine::Log::info("Interstitial ad loaded successfully.");
     _interstitialAd = std::move(ad);
     isAdReady = true;
     retryCount = 0;
@@ -56,15 +50,12 @@ void InterstitialAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> 
 }
 
 void InterstitialAdController::RetryLoadAd() {
-    if (retryCount > 3) {
-        engine::Log::error("Max retry limit reached. No more attempts.");
-        return;
-    }
-    ++retryCount;
-    retryDelay = static_cast<float>(retryDelaySeconds(retryCount));
-    engine::Log::info(
-        engine::str("Retrying interstitial ad load in ", retryDelay, " seconds... Attempt: ", retryCount));
-    scheduleRetry(*this, retryCoroutine, retryDelay, RetryClock::Game, [this] { LoadAd(); });
+    const std::function<void(float)> say = [this](float delay) {
+        retryDelay = delay;
+        engine::Log::info(engine::str("Retrying interstitial ad load in ", retryDelay,
+                                      " seconds... Attempt: ", retryCount));
+    };
+    retryFailedLoad(*this, retryCoroutine, retryCount, kRetryRules, say, [this] { LoadAd(); });
 }
 
 void InterstitialAdController::ShowAd() {

@@ -1,5 +1,6 @@
 #include "game/ads/LoadRetry.h"
 
+#include "engine/core/Log.h"
 #include "platform/ads/AdSdk.h"
 
 #include <algorithm>
@@ -29,6 +30,43 @@ void scheduleRetry(engine::Component& owner, engine::RoutineHandle& pending, dou
                    std::function<void()> load) {
     owner.stopRoutine(pending);
     pending = owner.startRoutine(retryAfter(delayS, clock, std::move(load)));
+}
+
+template <class Delay>
+bool retryFailedLoad(engine::Component& owner, engine::RoutineHandle& pending, std::int32_t& count,
+                     const AdRetryRules& rules, const std::function<void(Delay)>& say,
+                     std::function<void()> load) {
+    if (retriesUsedUp(count, rules.limit)) {
+        engine::Log::error(rules.giveUp);
+        return false;
+    }
+    ++count;
+    const Delay delay = static_cast<Delay>(retryDelaySeconds(count));
+    say(delay);
+    scheduleRetry(owner, pending, static_cast<double>(delay), rules.clock, std::move(load));
+    return true;
+}
+
+// The precisions the controllers keep their delays in.
+template bool retryFailedLoad<float>(engine::Component&, engine::RoutineHandle&, std::int32_t&,
+                                     const AdRetryRules&, const std::function<void(float)>&,
+                                     std::function<void()>);
+template bool retryFailedLoad<double>(engine::Component&, engine::RoutineHandle&, std::int32_t&,
+                                      const AdRetryRules&, const std::function<void(double)>&,
+                                      std::function<void()>);
+
+bool loadBroughtAd(const platform::AdError* error, const std::shared_ptr<platform::FullScreenAd>& ad,
+                   const AdLoadTexts& texts) {
+    if (error) {
+        engine::Log::error(texts.failed + error->text());
+        return false;
+    }
+    if (!ad) {
+        engine::Log::error(texts.noAd ? std::string(texts.noAd) : std::string(texts.failed));
+        return false;
+    }
+    engine::Log::info(texts.loaded);
+    return true;
 }
 
 } // namespace game

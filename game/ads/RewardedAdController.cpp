@@ -4,10 +4,13 @@
 #include "game/ads/LoadRetry.h"
 #include "platform/ads/AdSdk.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace game {
+namespace {
+
+constexpr AdLoadTexts kLoadTexts{"Rewarded ad failed to load: ", "Unexpected error: Rewarded ad is null.",
+                                 "Rewarded ad loaded successfully."};
+
+} // namespace
 
 void RewardedAdController::LoadAd() {
     if (isAdLoading)
@@ -20,29 +23,16 @@ void RewardedAdController::LoadAd() {
         engine::Log::info("LowRam Device ID " + _adUnitId);
     }
     engine::Log::info("Loading rewarded ad...");
-    engine::Ref<RewardedAdController> self = this;
-    platform::FullScreenAd::load(
-        platform::AdFormat::Rewarded, _adUnitId, platform::AdRequest{},
-        [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
-            if (self)
-                self->onLoaded(std::move(ad), e);
-        });
+    requestFullScreenAd(*this, platform::AdFormat::Rewarded, _adUnitId, &RewardedAdController::onLoaded);
 }
 
 void RewardedAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
                                     const platform::AdError* error) {
     isAdLoading = false;
-    if (error) {
-        engine::Log::error("Rewarded ad failed to load: " + error->text());
+    if (!loadBroughtAd(error, ad, kLoadTexts)) {
         RetryLoadAd();
         return;
     }
-    if (!ad) {
-        engine::Log::error("Unexpected error: Rewarded ad is null.");
-        RetryLoadAd();
-        return;
-    }
-    engine::Log::info("Rewarded ad loaded successfully.");
     _rewardedAd = std::move(ad);
     isAdReady = true;
     currentRetryCount = 0;
@@ -51,15 +41,14 @@ void RewardedAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
 }
 
 void RewardedAdController::RetryLoadAd() {
-    if (currentRetryCount >= maxRetryCount) {
-        engine::Log::error("Max retry attempts reached. Please try again later.");
-        return;
-    }
-    ++currentRetryCount;
-    const float delay = static_cast<float>(retryDelaySeconds(currentRetryCount));
-    engine::Log::info(
-        engine::str("Retrying rewarded ad load in ", delay, " seconds... Attempt: ", currentRetryCount));
-    scheduleRetry(*this, retryCoroutine, delay, RetryClock::Game, [this] { LoadAd(); });
+    // A scene may set the limit, so the rules are read at each retry.
+    const AdRetryRules rules{maxRetryCount, RetryClock::Game,
+                             "Max retry attempts reached. Please try again later."};
+    const std::function<void(float)> say = [this](float delay) {
+        engine::Log::info(
+            engine::str("Retrying rewarded ad load in ", delay, " seconds... Attempt: ", currentRetryCount));
+    };
+    retryFailedLoad(*this, retryCoroutine, currentRetryCount, rules, say, [this] { LoadAd(); });
 }
 
 bool RewardedAdController::IsAdLoaded() {

@@ -4,11 +4,15 @@
 #include "game/ads/LoadRetry.h"
 #include "platform/ads/AdSdk.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace game {
 namespace {
+
+// An answer without an ad is a failure with no text of its own.
+constexpr AdLoadTexts kLoadTexts{"Rewarded interstitial ad failed to load: ", nullptr,
+                                 "Rewarded interstitial ad loaded successfully."};
+constexpr AdRetryRules kRetryRules{RewardedInterstitialAdController::maxRetryCount, RetryClock::Real,
+                                   "Max retry attempts reached."};
+
 void hideRewardedLoading() {
     if (AdsController* ads = AdsController::current())
         AdsController::hideScreen(ads->_RewardedLoading);
@@ -22,25 +26,17 @@ void RewardedInterstitialAdController::LoadAd() {
         DestroyAd();
     isAdLoading = true;
     engine::Log::info("Loading rewarded interstitial ad...");
-    engine::Ref<RewardedInterstitialAdController> self = this;
-    platform::FullScreenAd::load(
-        platform::AdFormat::RewardedInterstitial, _adUnitId, platform::AdRequest{},
-        [self](std::shared_ptr<platform::FullScreenAd> ad, const platform::AdError* e) {
-            if (self)
-                self->onLoaded(std::move(ad), e);
-        });
+    requestFullScreenAd(*this, platform::AdFormat::RewardedInterstitial, _adUnitId,
+                        &RewardedInterstitialAdController::onLoaded);
 }
 
 void RewardedInterstitialAdController::onLoaded(std::shared_ptr<platform::FullScreenAd> ad,
                                                 const platform::AdError* error) {
     isAdLoading = false;
-    if (error || !ad) {
-        engine::Log::error("Rewarded interstitial ad failed to load: " +
-                           (error ? error->text() : std::string()));
+    if (!loadBroughtAd(error, ad, kLoadTexts)) {
         RetryLoadAd();
         return;
     }
-    engine::Log::info("Rewarded interstitial ad loaded successfully.");
     _rewardedInterstitialAd = std::move(ad);
     isAdReady = true;
     currentRetryCount = 0;
@@ -49,15 +45,11 @@ void RewardedInterstitialAdController::onLoaded(std::shared_ptr<platform::FullSc
 }
 
 void RewardedInterstitialAdController::RetryLoadAd() {
-    if (currentRetryCount > 4) {
-        engine::Log::error("Max retry attempts reached.");
-        return;
-    }
-    ++currentRetryCount;
-    const float delay = static_cast<float>(retryDelaySeconds(currentRetryCount));
-    engine::Log::info(
-        engine::str("Retrying in ", delay, " seconds (Attempt ", currentRetryCount, "/", maxRetryCount, ")"));
-    scheduleRetry(*this, retryCoroutine, delay, RetryClock::Real, [this] { LoadAd(); });
+    const std::function<void(float)> say = [this](float delay) {
+        engine::Log::info(engine::str("Retrying in ", delay, " seconds (Attempt ", currentRetryCount, "/",
+                                      maxRetryCount, ")"));
+    };
+    retryFailedLoad(*this, retryCoroutine, currentRetryCount, kRetryRules, say, [this] { LoadAd(); });
 }
 
 bool RewardedInterstitialAdController::IsAdLoaded() {

@@ -13,8 +13,10 @@ namespace {
 constexpr double kAdLeadSeconds = 2.0;
 constexpr double kLoadingSeconds = 0.5;
 
-engine::Routine adGatedLoad(engine::Ref<engine::GameObject> loading, std::string scene, LoadMode mode) {
-    engine::Time::setTimeScale(1.0f);
+engine::Routine adGatedLoad(engine::Ref<engine::GameObject> loading, std::string scene, LoadMode mode,
+                            bool keepTimeScale) {
+    if (!keepTimeScale)
+        engine::Time::setTimeScale(1.0f);
     const bool ads = AdGate::adsReady && AdGate::adsReady();
     TB_TRACE("MenuLoad", {"scene", engine::Trace::v(scene)}, {"ad", engine::Trace::v(ads)});
     if (ads) {
@@ -57,10 +59,10 @@ bool sceneExists(const std::string& scene) {
 }
 
 void startAdGatedLoad(engine::Component& owner, engine::Ref<engine::GameObject> loading, std::string scene,
-                      LoadMode mode) {
+                      LoadMode mode, bool keepTimeScale) {
     if (!sceneExists(scene))
         return;
-    owner.startRoutine(adGatedLoad(std::move(loading), std::move(scene), mode));
+    owner.startRoutine(adGatedLoad(std::move(loading), std::move(scene), mode, keepTimeScale));
 }
 
 } // namespace game

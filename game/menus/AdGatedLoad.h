@@ -36,8 +36,10 @@ enum class LoadMode { Background, Direct };
 /// then `loading` is shown, 0.5 s of real time, and the scene loads. All waits are real time, so
 /// a stopped game (time scale 0) does not stall it. A name with no scene in this build is logged
 /// and changes nothing (the overlay is not left up). Runs as a routine of `owner`.
+/// `keepTimeScale`: the game behind stays as it is (a paused match stays stopped while the next
+/// scene loads) instead of running at 1.
 void startAdGatedLoad(engine::Component& owner, engine::Ref<engine::GameObject> loading, std::string scene,
-                      LoadMode mode);
+                      LoadMode mode, bool keepTimeScale = false);
 /// Whether a scene of that name exists; logs an error naming it when not.
 bool sceneExists(const std::string& scene);
 

@@ -148,4 +148,14 @@ int GameData::timeMatch() {
     return engine::Prefs::hasKey(keys::TimeMatch) ? engine::Prefs::getInt(keys::TimeMatch, 5) : 5;
 }
 
+void GameData::resetProgress(const std::vector<std::string>& itemKeys) {
+    for (std::string_view k :
+         {keys::TotalCOins, keys::unlockstatus, keys::MatchPLayed, keys::Matchwon, keys::TOurnamentPLayed,
+          keys::TOurnamentwon, keys::Goals, keys::ScoreLocal, keys::ScoreVisit})
+        engine::Prefs::deleteKey(k);
+    for (const std::string& k : itemKeys)
+        engine::Prefs::deleteKey(k);
+    TB_TRACE("ProgressReset", {"items", engine::Trace::v(static_cast<int>(itemKeys.size()))});
+}
+
 } // namespace game

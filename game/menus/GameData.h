@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -44,6 +45,9 @@ inline constexpr std::string_view BALL = "BALL";
 inline constexpr std::string_view STADIUM = "STADIUM";
 inline constexpr std::string_view BALL_STATUS = "BALL_STATUS";
 inline constexpr std::string_view STADIUM_STATUS = "STADIUM_STATUS";
+/// The player's sound switches (1 on, 0 off; absent reads 1), kept across scenes and restarts.
+inline constexpr std::string_view SoundOn = "SoundOn";
+inline constexpr std::string_view MusicOn = "MusicOn";
 } // namespace keys
 
 /// Kind of a stored value.
@@ -62,7 +66,7 @@ struct SavedKey {
 /// writes that default), "TimeMatch" reads 5 when absent (a presence check); every other key
 /// reads 0, 0.0 or "". Some counters are floats although they only ever hold whole numbers
 /// (the statistics screen formats them as floats); they must stay floats.
-inline constexpr std::array<SavedKey, 25> kSavedKeys{{
+inline constexpr std::array<SavedKey, 27> kSavedKeys{{
     {keys::TotalCOins, PrefKind::Int},
     {keys::unlockstatus, PrefKind::Int},
     {keys::MatchPLayed, PrefKind::Float},
@@ -88,6 +92,8 @@ inline constexpr std::array<SavedKey, 25> kSavedKeys{{
     {keys::instrruction, PrefKind::Int},
     {keys::BALL, PrefKind::Int},
     {keys::STADIUM, PrefKind::Int},
+    {keys::SoundOn, PrefKind::Int, 1.0},
+    {keys::MusicOn, PrefKind::Int, 1.0},
 }};
 
 /// The table entry of a literal key, or nullptr for a key the game does not define.
@@ -130,6 +136,12 @@ public:
     static float incrementFloatCounter(std::string_view key);
     /// Match length option: "TimeMatch" if the key is present, else 5.
     static int timeMatch();
+    /// Starts the player's progress again, as the options screen's confirmed reset asks: the
+    /// coins, the hurdle levels, the match and tournament statistics, the last scores and the
+    /// owned shop items (`itemKeys`, the items' object names) go back to a fresh install's
+    /// values. Settings stay: the name, the age answer, sound, music, difficulty and the chosen
+    /// sides.
+    static void resetProgress(const std::vector<std::string>& itemKeys);
 };
 
 } // namespace game

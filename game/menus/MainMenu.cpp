@@ -11,7 +11,12 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/AdsController.h"
+#include "game/ads/ConsentController.h"
+#include "game/ads/RemoteConfigAdsData.h"
+#include "game/ads/VersionUpdater.h"
 #include "game/menus/AdGatedLoad.h"
+#include "game/menus/Competition.h"
 #include "game/menus/GameData.h"
 #include "game/menus/StaticValues.h"
 #include "game/services/WebviewWarmer.h"
@@ -117,6 +122,9 @@ int& mainmenuscript::tournamentAi = StaticValues::mainmenuscript::tournamentAi;
 void mainmenuscript::start() {
     engine::Prefs::setInt(keys::DummyLocal, 1);
     StaticValues::SelectTeamManager::myIndex = 1;
+    // Back in the menu, a duel, shoot-out or hurdle level left half-way (or finished) is over:
+    // whichever mode comes next starts at its first shot, and a finished level pays no more.
+    FriendlyMatch::ResetValues();
 }
 
 void mainmenuscript::WatchReward(int r) { GameData::addCoins(r); }
@@ -259,6 +267,48 @@ void MenuBackKey::back() {
     }
     if (quitPanel)
         quitPanel->setActive(true);
+}
+
+// ---- UpdatePromptCheck ----
+
+void UpdatePromptCheck::start() { startRoutine(watch()); }
+
+void UpdatePromptCheck::onDestroy() {
+    if (asked_.empty())
+        return;
+    if (AdsController* ads = AdsController::current(); ads && ads->_UpdateVersionPannel)
+        ads->_UpdateVersionPannel->Status(false);
+}
+
+engine::Routine UpdatePromptCheck::watch() {
+    for (;;) {
+        const std::string& remote = RemoteConfigAdsData::shared().UpdateVersionStatus();
+        if (!remote.empty() && remote != asked_) {
+            if (AdsController* ads = AdsController::Instance()) {
+                asked_ = remote;
+                ads->IsUpdateVersionAvailable();
+            }
+        }
+        co_await engine::wait::realSeconds(1.0f);
+    }
+}
+
+// ---- ConsentChoice ----
+
+void ConsentChoice::change() {
+    AdsController* ads = AdsController::Instance();
+    ConsentController* consent = ads ? ads->consentController.get() : nullptr;
+    if (!consent) {
+        engine::Log::warning("Options: no consent module in this run; the advertising choice stays as it is");
+        if (status)
+            status->text = "Adverts are not running; nothing to change";
+        return;
+    }
+    engine::Ref<engine::Text> out = status;
+    consent->ShowPrivacyOptionsForm([out](const std::string* error) {
+        if (out)
+            out->text = error ? *error : std::string("Your advertising choice is saved");
+    });
 }
 
 } // namespace game

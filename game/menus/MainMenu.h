@@ -177,4 +177,27 @@ public:
     void back();
 };
 
+/// The store-update prompt in the menu: asks the ad controller's version check whenever the
+/// remote "VersionUpdate" text holds a value it has not yet been asked about (the remote values
+/// may arrive while the menu shows), at most once a second of real time. A player who closes
+/// the prompt is not asked again in this visit unless the remote version changes.
+class UpdatePromptCheck : public engine::Component {
+public:
+    void start() override;
+    /// A prompt still up when the menu ends goes with it (it belongs to the menu).
+    void onDestroy() override;
+
+private:
+    engine::Routine watch();
+    std::string asked_;
+};
+
+/// The options screen's advertising-consent button: opens the consent module's form so the
+/// player can change the answer, and writes the outcome in `status`.
+class ConsentChoice : public engine::Component {
+public:
+    engine::Ref<engine::Text> status;
+    void change();
+};
+
 } // namespace game

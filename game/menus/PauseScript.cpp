@@ -26,6 +26,15 @@ void PauseScript::start() {
 }
 
 void PauseScript::update() {
+    if (loading_)
+        return;
+    if (pauseButton && !hideWhile.empty()) {
+        bool over = false;
+        for (auto& p : hideWhile)
+            over = over || (p && p->activeInHierarchy());
+        if (pauseButton->activeSelf() == over && !paused)
+            pauseButton->setActive(!over);
+    }
     if (pauseButton && !pauseButton->activeInHierarchy())
         return;
     if (engine::Input::keyDown("escape") || engine::Input::buttonDown("start"))
@@ -33,7 +42,12 @@ void PauseScript::update() {
 }
 
 void PauseScript::pause() {
+    if (loading_)
+        return;
     paused = !paused;
+    for (auto& c : stopWhilePaused)
+        if (c)
+            c->setEnabled(!paused);
     if (paused) {
         engine::Time::setTimeScale(0.0f);
         engine::AudioListener::setVolume(0.0f);
@@ -81,9 +95,10 @@ void PauseScript::loadScene(const std::string& s) {
         engine::Log::error(engine::str("No scene named '", s, "' in this build; staying in the match"));
         return;
     }
-    engine::Time::setTimeScale(1.0f);
-    // The menus' ad-gated load; the loading overlay shows until the new scene replaces this one.
-    startAdGatedLoad(*this, loadingads, s, LoadMode::Background);
+    // The menus' ad-gated load; the loading overlay shows until the new scene replaces this one,
+    // and the game behind it does not play on unseen (its real-time waits need no clock).
+    loading_ = true;
+    startAdGatedLoad(*this, loadingads, s, LoadMode::Background, true);
 }
 
 } // namespace game

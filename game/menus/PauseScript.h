@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -17,6 +18,12 @@ public:
     /// The on-screen button that opens the menu: the desktop shortcuts work only while it shows
     /// (not after the end of the match); unset, they always work.
     engine::Ref<engine::GameObject> pauseButton;
+    /// Panels during which the pause button is hidden (a result panel: the game there is over
+    /// and offers its own way out; resuming would start a finished game again).
+    std::vector<engine::Ref<engine::GameObject>> hideWhile;
+    /// Components switched off while the pause menu shows (a set piece's swipe reader, so a
+    /// press on the menu never kicks the ball behind it).
+    std::vector<engine::Ref<engine::Component>> stopWhilePaused;
 
     void start() override;
     /// On the desktop, Escape (a game pad's back button arrives as Escape) and a pad's start
@@ -36,11 +43,14 @@ public:
     /// (the pause menu, the pause toggle, the end of the match) also starts it again.
     static void setMatchTimeScale(float factor);
     static constexpr float kMaxPace = 8.0f;
-    /// Global time scale 1, then the menus' ad-gated load of scene `s` with `loadingads` as its
-    /// overlay; a name with no scene in this build is logged and changes nothing.
+    /// The menus' ad-gated load of scene `s` with `loadingads` as its overlay. The game behind
+    /// keeps its time scale (a paused game stays stopped until the new scene replaces it) and
+    /// the pause keys do nothing more. A name with no scene in this build is logged and changes
+    /// nothing.
     void loadScene(const std::string& s);
 
 private:
+    bool loading_ = false;
     static float pace_;
 };
 

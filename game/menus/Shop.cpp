@@ -11,6 +11,7 @@
 #include "game/menus/GameData.h"
 #include "game/scenery/Scenery.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -117,40 +118,42 @@ void Ball_selection::Selected() {
 // ---- StadiumManager ----
 
 void StadiumManager::show() {
+    for (std::size_t i = 0; i < Stadiums.size(); ++i)
+        if (Stadiums[i])
+            Stadiums[i]->setActive(static_cast<int>(i) == browsed_);
     if (ViewText)
-        ViewText->text = std::to_string(StadiumNum);
+        ViewText->text = std::to_string(browsed_);
 }
 
 void StadiumManager::awake() {
-    if (StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) &&
-        Stadiums[static_cast<std::size_t>(StadiumNum)])
-        Stadiums[static_cast<std::size_t>(StadiumNum)]->setActive(true);
+    browsed_ = StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) ? StadiumNum : 0;
     show();
 }
 
 void StadiumManager::nextStadium() {
-    if (StadiumNum < static_cast<int>(Stadiums.size()) - 1) {
-        ++StadiumNum;
+    if (browsed_ < static_cast<int>(Stadiums.size()) - 1) {
+        ++browsed_;
         show();
     }
 }
 
 void StadiumManager::previousStadium() {
-    if (StadiumNum > 0) {
-        --StadiumNum;
+    if (browsed_ > 0) {
+        --browsed_;
         show();
     }
 }
 
-void StadiumManager::backStadium() { StadiumNum = 0; }
+void StadiumManager::backStadium() {
+    browsed_ = 0;
+    show();
+}
 
 void StadiumManager::ActiveStadium() {
-    for (auto& s : Stadiums)
-        if (s)
-            s->setActive(false);
-    if (StadiumNum >= 0 && StadiumNum < static_cast<int>(Stadiums.size()) &&
-        Stadiums[static_cast<std::size_t>(StadiumNum)])
-        Stadiums[static_cast<std::size_t>(StadiumNum)]->setActive(true);
+    if (browsed_ < 0 || browsed_ >= static_cast<int>(Stadiums.size()))
+        return;
+    StadiumNum = browsed_;
+    show();
     TB_TRACE("StadiumActive", {"StadiumNum", engine::Trace::v(StadiumNum)});
 }
 
@@ -169,10 +172,14 @@ std::string StatsManager::counter(float v) {
 }
 
 void StatsManager::start() {
-    const float played = engine::Prefs::getFloat(keys::MatchPLayed);
-    const float won = engine::Prefs::getFloat(keys::Matchwon);
-    const float tPlayed = engine::Prefs::getFloat(keys::TOurnamentPLayed);
-    const float tWon = engine::Prefs::getFloat(keys::TOurnamentwon);
+    // Saved counters that disagree (a save from a version that counted a video as another win,
+    // a value edited outside the game) are shown within sense: nothing below 0 and never more
+    // won than played. The stored values stay as they are.
+    auto sane = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    const float played = sane(engine::Prefs::getFloat(keys::MatchPLayed));
+    const float won = std::min(sane(engine::Prefs::getFloat(keys::Matchwon)), played);
+    const float tPlayed = sane(engine::Prefs::getFloat(keys::TOurnamentPLayed));
+    const float tWon = std::min(sane(engine::Prefs::getFloat(keys::TOurnamentwon)), tPlayed);
     if (Name)
         Name->text = engine::Prefs::getString(keys::Name);
     if (totalCOins) {

@@ -64,21 +64,30 @@ public:
     void Selected();
 };
 
-/// The stadium browser: steps through the stadiums and activates the chosen one. The stadium
-/// builders read `StadiumNum`.
+/// The stadium browser: steps through the stadiums' pages and puts the chosen one in play. The
+/// stadium builders read `StadiumNum`, the stadium in play; browsing only moves the page shown
+/// (`browsed()`), so looking at a stadium never plays it, bought or not.
 class StadiumManager : public engine::Component {
 public:
     static inline int& StadiumNum = StaticValues::StadiumManager::StadiumNum;
     std::vector<engine::Ref<engine::GameObject>> Stadiums;
     engine::Ref<engine::Text> ViewText;
     void awake() override;
+    /// Shows the next page; at the last stadium nothing happens.
     void nextStadium();
+    /// Shows the previous page; at the first nothing happens.
     void previousStadium();
+    /// Back to the first page.
     void backStadium();
+    /// Puts the page shown in play (`StadiumNum`). The caller decides whether the player may
+    /// have it (the shop's select button asks for it bought or free).
     void ActiveStadium();
+    /// The page shown (0 .. stadium count - 1).
+    int browsed() const { return browsed_; }
 
 private:
     void show();
+    int browsed_ = 0;
 };
 
 /// Marks a coin display; no behaviour.

@@ -4,8 +4,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/core/Transform.h"
+#include "game/menus/GameData.h"
 
 namespace game {
 
@@ -77,6 +80,8 @@ std::shared_ptr<engine::AudioClip> SoundManager::getSound(SOUND_NAME type) {
 
 void SoundManager::awake() {
     share = this;
+    isSFXOn = savedSFXOn();
+    isBGMusicOn = savedMusicOn();
     soundBG.clear();
     soundSFX.clear();
     currentThemeSound = SOUND_NAME::None;
@@ -87,6 +92,29 @@ void SoundManager::awake() {
 void SoundManager::start() {
     _backUpStateSFX = isSFXOn;
     _backUpStateBG = isBGMusicOn;
+    // the scene's own sources (built with the scene) follow the player's switch from the start
+    recheck();
+}
+
+bool SoundManager::savedSFXOn() { return engine::Prefs::getInt(keys::SoundOn, 1) != 0; }
+
+bool SoundManager::savedMusicOn() { return engine::Prefs::getInt(keys::MusicOn, 1) != 0; }
+
+void SoundManager::chooseSFXOn(bool on) {
+    engine::Prefs::setInt(keys::SoundOn, on ? 1 : 0);
+    // a choice made behind a temporary mute comes back with the restore
+    if (mutedTemporarily_)
+        _backUpStateSFX = on;
+    else
+        setIsSFXOn(on);
+}
+
+void SoundManager::chooseMusicOn(bool on) {
+    engine::Prefs::setInt(keys::MusicOn, on ? 1 : 0);
+    if (mutedTemporarily_)
+        _backUpStateBG = on;
+    else
+        setIsBGMusicOn(on);
 }
 
 void SoundManager::onDestroy() {
@@ -216,6 +244,13 @@ void SoundManager::recheck() {
     for (auto& [type, ref] : soundSFX)
         if (auto* src = sourceOf(ref.get()))
             src->setMute(!isSFXOn);
+    // Sources outside the manager (a scene's crowd, the match's kicks and whistle) are effects.
+    engine::Transform* mine = gameObject()->transform();
+    for (engine::AudioSource* src : engine::AudioSource::all()) {
+        engine::GameObject* go = src->gameObject();
+        if (go && go->transform()->parent() != mine)
+            src->setMute(!isSFXOn);
+    }
 }
 
 } // namespace game

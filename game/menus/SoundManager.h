@@ -47,8 +47,11 @@ std::string_view soundPath(SOUND_NAME s, std::string_view sceneName);
 /// Plays the effects and the looping music of a shooting scene by identifier. One source object
 /// per identifier (a child of the manager named after the identifier) is made on first use and
 /// reused; replaying an effect restarts it. Music and effects are two groups switched on and off
-/// independently (switches are not saved; both are on when a scene's manager is created). While
-/// the application is paused everything is muted and the switches come back on resume.
+/// independently. The player's choice of each (`chooseSFXOn`, `chooseMusicOn`) is saved
+/// ("SoundOn", "MusicOn") and every scene's manager starts with it. The effects switch also
+/// covers the scene's other audio sources (the match's kicks, whistle and crowd), so "sound off"
+/// silences every scene. While the application is paused everything is muted and the switches
+/// come back on resume.
 /// One manager per scene; it publishes itself as `share` when created and is not carried across
 /// scene loads. Headless the engine's audio output is silent, and missing clips play silence.
 class SoundManager : public engine::Component {
@@ -69,6 +72,13 @@ public:
     void setIsSFXOn(bool on);
     bool IsBGMusicOn() const { return isBGMusicOn; }
     void setIsBGMusicOn(bool on);
+    /// The player switches effects on or off: applied now and saved for every later scene.
+    void chooseSFXOn(bool on);
+    /// The player switches music on or off: applied now and saved for every later scene.
+    void chooseMusicOn(bool on);
+    /// The player's saved switches (on when never chosen).
+    static bool savedSFXOn();
+    static bool savedMusicOn();
 
     /// Plays effect `type` (restarting its source if it exists) and returns the source object.
     engine::GameObject* playSoundSFX(SOUND_NAME type);

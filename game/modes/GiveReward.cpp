@@ -8,7 +8,7 @@ namespace game {
 
 void GiveReward::onEnable() {
     const int balance = GameData::addCoins(Reward);
-    if (engine::SceneManager::activeSceneName() == "Football_Match")
+    if (countsWin && engine::SceneManager::activeSceneName() == "Football_Match")
         GameData::incrementFloatCounter(keys::Matchwon);
     TB_TRACE("GiveReward", {"reward", engine::Trace::v(Reward)}, {"coins", engine::Trace::v(balance)});
 }

@@ -13,6 +13,7 @@
 #include "game/match/Player.h"
 #include "game/menus/Shop.h"
 #include "scenes/prefabs/FigureBody.h"
+#include "scenes/prefabs/FigurePoses.h"
 
 #include <memory>
 
@@ -21,15 +22,6 @@ namespace {
 using engine::AnimationClip;
 using engine::HumanBone;
 using engine::Pose;
-
-Pose stride(float s) {
-    return Pose::fromEuler({{HumanBone::LeftUpperLeg, {-35.0f * s, 0, 0}},
-                            {HumanBone::RightUpperLeg, {35.0f * s, 0, 0}},
-                            {HumanBone::LeftLowerLeg, {20.0f + 20.0f * s, 0, 0}},
-                            {HumanBone::RightLowerLeg, {20.0f - 20.0f * s, 0, 0}},
-                            {HumanBone::LeftUpperArm, {30.0f * s, 0, 8}},
-                            {HumanBone::RightUpperArm, {-30.0f * s, 0, -8}}});
-}
 
 Pose kickPose(float swing) {
     return Pose::fromEuler({{HumanBone::RightUpperLeg, {-70.0f * swing, 0, 0}},

@@ -40,6 +40,23 @@ TEST(Options, UnknownFlagsAndBadValuesAreErrors) {
     EXPECT_EQ(o.seed, 9u);
 }
 
+TEST(Options, HelpNamesEveryOptionAndAValueGivenTwiceKeepsTheLast) {
+    const std::string help = app::usage();
+    for (const char* name :
+         {"--headless", "--scene", "--seconds", "--frames", "--fps", "--seed", "--input", "--data", "--trace",
+          "--verbose", "--portrait", "--gles", "--platform", "--screenshot", "--at", "--record", "--help"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(help.find(name), std::string::npos);
+    }
+    app::Options o;
+    std::string err;
+    ASSERT_TRUE(app::parseOptions({"--seed", "3", "--seed", "4", "--help"}, o, err)) << err;
+    EXPECT_EQ(o.seed, 4u);
+    EXPECT_TRUE(o.help);
+    EXPECT_FALSE(app::parseOptions({"--seed", "3", "stray"}, o, err));
+    EXPECT_EQ(err, "unknown option 'stray'");
+}
+
 TEST(Runner, UnknownSceneAndBadInputFileExitWithStatusTwo) {
     app::Options o;
     o.headless = true;

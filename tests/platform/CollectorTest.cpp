@@ -5,6 +5,7 @@
 #include "engine/core/EngineFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "http/CurlHttpClient.h"
 #include "platform/AnalyticsOutbox.h"
 #include "platform/Backend.h"
 #include "platform/Http.h"
@@ -35,6 +36,8 @@ constexpr int kBoundMs = 8000; // a generous bound on waits for the poster threa
 class Collector {
 public:
     explicit Collector(int port = 0) {
+        platform::setHttpClient(
+            http::curlHttpClient()); // the game's own HTTP, as the desktop game installs it
         const std::string cmd = std::string("python3 ") + TOPBINS_SOURCE_DIR +
                                 "/tests/platform/collector.py --timeout 60 --port " + std::to_string(port);
         pipe_ = ::popen(cmd.c_str(), "r");

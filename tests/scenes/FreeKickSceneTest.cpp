@@ -1,4 +1,3 @@
-#include "../game/shot/ShotWorld.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "engine/core/Application.h"
@@ -9,6 +8,7 @@
 #include "game/shot/GoalDetermine.h"
 #include "game/shot/GoalKeeper.h"
 #include "game/shot/Shoot.h"
+#include "game/shot/ShotWorld.h"
 #include "game/shot/Wall.h"
 #include "support/GoldenTrace.h"
 #include "support/HeadlessRun.h"

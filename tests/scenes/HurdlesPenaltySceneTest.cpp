@@ -25,6 +25,7 @@
 #include "scenes/KeeperDemo.h"
 #include "scenes/Penalty.h"
 #include "support/HeadlessRun.h"
+#include "support/SceneWorld.h"
 
 #include <filesystem>
 #include <fstream>
@@ -54,45 +55,7 @@ int count(const std::vector<nlohmann::json>& lines, const std::string& event) {
     return n;
 }
 
-class SceneWorld {
-public:
-    explicit SceneWorld(const char* scene, std::uint64_t seed = 1) {
-        engine::Engine::resetStatics();
-        app::registerGame();
-        engine::Engine::Config c;
-        c.seed = seed;
-        engine_ = app::makeEngine(c);
-        engine::Prefs::setBackend(engine::makeMemoryPrefs());
-        engine::SceneManager::loadScene(scene);
-        frames(2);
-    }
-    ~SceneWorld() {
-        engine_.reset();
-        engine::Prefs::setBackend(nullptr);
-        engine::Engine::resetStatics();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine_->frame(1.0f / 60.0f);
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
-    void pointer(engine::InputEvent::Kind kind, glm::vec2 pos) {
-        engine::InputEvent e;
-        e.kind = kind;
-        e.finger = 0;
-        e.pos = pos;
-        engine_->input().push(e);
-    }
-    static engine::GameObject* find(const char* name) {
-        for (auto& go : engine::allGameObjects())
-            if (go->name() == name && !go->destroyed())
-                return go.get();
-        return nullptr;
-    }
-
-private:
-    std::unique_ptr<engine::Engine> engine_;
-};
+using testsupport::SceneWorld;
 
 } // namespace
 
@@ -204,7 +167,8 @@ TEST(PenaltyScene, TheDemoWinsTheShootOutWithAnimatedKickersAndPaysFiftyCoins) {
 TEST(PenaltyScene, TheComputersTurnDestroysTheMainCameraAndNothingUsesItAfterwards) {
     SceneWorld w(scenes::kPenaltySceneName);
     ASSERT_NE(game::CameraManager::share->mainCamera(), nullptr);
-    EXPECT_TRUE(game::SinglePlayerPanelties::isFromSingleMatch);
+    EXPECT_FALSE(game::SinglePlayerPanelties::isFromSingleMatch)
+        << "a shoot-out of its own, not a drawn match's";
     // The player's shot ends; the computer's turn opens the second camera.
     game::GoalDetermine::raiseFinishShoot(true, game::Area::Normal);
     w.seconds(2.1);

@@ -16,6 +16,7 @@
 #include "scenes/KeeperDemo.h"
 #include "scenes/ShotTuning.h"
 #include "support/HeadlessRun.h"
+#include "support/SceneWorld.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,45 +26,7 @@
 #include <vector>
 
 namespace {
-/// A scene loaded in-process on a full headless engine.
-class SceneWorld {
-public:
-    explicit SceneWorld(const char *scene, std::uint64_t seed = 1) {
-        engine::Engine::resetStatics();
-        app::registerGame();
-        engine::Engine::Config c;
-        c.seed = seed;
-        engine_ = app::makeEngine(c);
-        engine::Prefs::setBackend(engine::makeMemoryPrefs());
-        engine::SceneManager::loadScene(scene);
-        frames(2);
-    }
-    ~SceneWorld() {
-        engine_.reset();
-        engine::Prefs::setBackend(nullptr);
-        engine::Engine::resetStatics();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine_->frame(1.0f / 60.0f);
-    }
-    void key(const char *name, bool down) {
-        engine::InputEvent e;
-        e.kind = engine::InputEvent::Kind::Key;
-        e.name = name;
-        e.down = down;
-        engine_->input().push(e);
-    }
-    template <class T> static T *widget(const char *objectName) {
-        for (auto &go : engine::allGameObjects())
-            if (go->name() == objectName)
-                return go->getComponent<T>();
-        return nullptr;
-    }
-
-private:
-    std::unique_ptr<engine::Engine> engine_;
-};
+using testsupport::SceneWorld;
 } // namespace
 
 TEST(KeeperDemo, ASeededMinuteOfComputerShotsEndsEveryShotInExactlyOneVerdict) {

@@ -281,32 +281,23 @@ TEST(SoundOutput, NoDeviceMeansSilenceAndTheDummyDeviceTakesVoices) {
         unsetenv("SDL_AUDIODRIVER");
 }
 
-TEST(SoundOutput, WithoutAUsableSdlMixerTheGamePlaysSilentAndSaysWhyOnce) {
-    struct Case {
-        const char* soname;
-        const char* says;
-    };
-    const Case cases[] = {
-        {"libtopbins-no-such-mixer.so.0", "cannot load libtopbins-no-such-mixer.so.0"},
-        {"libc.so.6", "libc.so.6 has no Mix_OpenAudio"}, // loads, but is not SDL2_mixer
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.soname);
-        std::string error;
-        EXPECT_EQ(engine::loadMixerLibrary(c.soname, error), nullptr);
-        EXPECT_NE(error.find(c.says), std::string::npos) << error;
-        std::vector<std::string> lines;
-        engine::Log::setMinLevel(engine::LogLevel::Info);
-        engine::Log::setSink([&](engine::LogLevel, std::string_view m) { lines.emplace_back(m); });
-        EXPECT_EQ(engine::makeSdlAudioOutput(nullptr, error), nullptr);
-        engine::Log::setSink(nullptr);
-        engine::Log::setMinLevel(engine::LogLevel::Warning);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(error), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find("playing silent"), std::string::npos) << lines[0];
-    }
-    std::string error;
-    EXPECT_NE(engine::loadMixerLibrary("libSDL2_mixer-2.0.so.0", error), nullptr) << error;
+TEST(SoundOutput, AMixerThatCannotOpenPlaysSilentAndSaysWhyOnce) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> lines;
+    engine::Log::setMinLevel(engine::LogLevel::Info);
+    engine::Log::setSink([&](engine::LogLevel, std::string_view m) { lines.emplace_back(m); });
+    EXPECT_EQ(engine::makeSdlAudioOutput(), nullptr);
+    engine::Log::setSink(nullptr);
+    engine::Log::setMinLevel(engine::LogLevel::Warning);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Sound: no "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("playing silent"), std::string::npos) << lines[0];
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

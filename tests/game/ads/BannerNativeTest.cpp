@@ -94,6 +94,38 @@ TEST_F(Banners, AFailedLoadIsNotRetriedByItself) {
     EXPECT_EQ(adOps("banner", "load"), loads + 1);
 }
 
+// Each retry the player's code asks for counts in its log line, up to the limit; a fill starts
+// the count again.
+TEST_F(Banners, RetriesCountUpToTheirLimitAndAFillStartsThemAgain) {
+    make(R"({"ads":{"fill":0,"loadLatencyMs":0}})");
+    startAds();
+    game::BannerViewController& b = *ads().banner;
+    simulate(1.0);
+    const int loads = adOps("banner", "load");
+    for (int n = 1; n <= b.maxRetryAttempts; ++n) {
+        b.RetryLoadBanner();
+        simulate(0.5);
+        EXPECT_EQ(logCount(engine::str("Retrying Banner Load... Attempt ", n, " of 5")), 1);
+    }
+    EXPECT_EQ(adOps("banner", "load"), loads + 5);
+    b.RetryLoadBanner(); // used up: no sixth attempt
+    EXPECT_EQ(adOps("banner", "load"), loads + 5);
+    EXPECT_EQ(logCount("Retrying Banner Load... Attempt 6 of 5"), 0);
+}
+
+TEST_F(Banners, AFilledRetryStartsTheCountAgain) {
+    make(R"({"ads":{"loadLatencyMs":0}})");
+    startAds();
+    game::BannerViewController& b = *ads().banner;
+    simulate(1.0);
+    b.retryAttempt = 4; // four retries came to nothing before
+    b.RetryLoadBanner();
+    EXPECT_EQ(b.retryAttempt, 5);
+    simulate(1.0);
+    EXPECT_EQ(logCount("Retrying Banner Load... Attempt 5 of 5"), 1);
+    EXPECT_EQ(b.retryAttempt, 0);
+}
+
 TEST_F(Banners, InvalidRevenueIsLoggedAndIgnored) {
     make("{}");
     for (const platform::AdValue& v :

@@ -181,6 +181,15 @@ TEST_F(FullScreen, RewardedInterstitialRetriesFiveTimesInRealTime) {
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Max retry attempts reached."), 1);
 }
 
+TEST_F(FullScreen, AppOpenRetriesThreeTimesThenGivesUp) {
+    make(R"({"ads":{"loadError":"network","loadLatencyMs":0}})");
+    startAds();
+    simulate(60.0);
+    EXPECT_EQ(adOps("appOpen", "load"), 4);
+    EXPECT_EQ(logCount("Max retry attempts reached. Giving up on loading app open ad."), 1);
+    EXPECT_EQ(logCount("Retrying to load ad in "), 3);
+}
+
 // Every controller's retries wait 2^n seconds and up to one more, never past 64 s, and the draw
 // leaves the game's own random source alone.
 TEST_F(FullScreen, RetryBackOffDoublesWithUpToASecondMoreAndStopsAt64) {

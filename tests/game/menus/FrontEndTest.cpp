@@ -373,14 +373,17 @@ TEST_F(FrontEnd, TheStadiumBrowserStopsAtBothEnds) {
     sm->nextStadium();
     sm->nextStadium();
     sm->nextStadium();
-    EXPECT_EQ(StadiumManager::StadiumNum, 2);
-    sm->ActiveStadium();
+    EXPECT_EQ(sm->browsed(), 2);
     EXPECT_FALSE(stadiums[0]->activeSelf());
     EXPECT_TRUE(stadiums[2]->activeSelf());
+    EXPECT_EQ(StadiumManager::StadiumNum, 0) << "browsing shows a stadium, it does not play it";
+    sm->ActiveStadium();
+    EXPECT_EQ(StadiumManager::StadiumNum, 2);
     EXPECT_EQ(stadiumGrass(2), stadiumGrass(StadiumManager::StadiumNum));
     EXPECT_EQ(stadiumGrass(99), stadiumGrass(0));
     sm->backStadium();
-    EXPECT_EQ(StadiumManager::StadiumNum, 0);
+    EXPECT_EQ(sm->browsed(), 0);
+    EXPECT_EQ(StadiumManager::StadiumNum, 2);
 }
 
 TEST_F(FrontEnd, StatisticsShowWholePercentagesAndTheNameField) {

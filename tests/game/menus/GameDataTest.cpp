@@ -100,6 +100,8 @@ TEST(SavedKeys, EveryKeyHasItsExactNameKindAndAbsentValue) {
         {"instrruction", I, 0, ""},
         {"BALL", I, 0, ""},
         {"STADIUM", I, 0, ""},
+        {"SoundOn", I, 1, ""},
+        {"MusicOn", I, 1, ""},
     };
     ASSERT_EQ(std::size(expected), kSavedKeys.size()) << "a key too many or too few in the game's table";
     for (const Expected& e : expected) {

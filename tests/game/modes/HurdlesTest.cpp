@@ -1,6 +1,5 @@
 #include "game/modes/Hurdles.h"
 
-#include "../shot/ShotWorld.h"
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -8,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/modes/SimpleMatchLogic.h"
 #include "game/shot/GoalKeeper.h"
+#include "game/shot/ShotWorld.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,11 +1,11 @@
 #include "game/scenery/Scenery.h"
 
-#include "../shot/ShotWorld.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/ui/GUI.h"
 #include "game/match/MatchControls.h"
+#include "game/shot/ShotWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "game/tools/DebugPanels.h"
 
-#include "../shot/GoalKeeperLevelRig.h"
-#include "../shot/ShootAIWorld.h"
 #include "engine/ui/Widgets.h"
+#include "game/shot/GoalKeeperLevelRig.h"
+#include "game/shot/ShootAIWorld.h"
 #include "game/shot/ShootRecord.h"
 #include "game/tools/DemoDrivers.h"
 #include "game/tools/ReplayTool.h"

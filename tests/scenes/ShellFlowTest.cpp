@@ -1,0 +1,453 @@
+// The shell around the modes, played through the real scenes: what the menus lead to, what a
+// player can leave, and what the economy pays.
+#include "app/Runner.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/renderdata/Figure.h"
+#include "engine/ui/Widgets.h"
+#include "game/ads/RemoteConfigAdsData.h"
+#include "game/menus/GameData.h"
+#include "game/menus/PauseScript.h"
+#include "game/menus/Shop.h"
+#include "game/menus/SoundManager.h"
+#include "game/menus/StaticValues.h"
+#include "game/modes/GiveReward.h"
+#include "game/modes/Penalty.h"
+#include "game/shot/GoalDetermine.h"
+#include "game/shot/Shoot.h"
+#include "platform/Platform.h"
+#include "platform/ads/Consent.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using engine::GameObject;
+using engine::Prefs;
+
+/// One real scene in a fresh engine with an in-memory store.
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::resetStatics();
+        app::registerGame();
+        engine_ = app::makeEngine({});
+        Prefs::setBackend(engine::makeMemoryPrefs());
+    }
+    void TearDown() override {
+        engine_.reset();
+        Prefs::setBackend(nullptr);
+        engine::Engine::resetStatics();
+    }
+    void load(const std::string& scene, int settleFrames = 3) {
+        engine::SceneManager::loadScene(scene);
+        frames(settleFrames);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine_->frame(1.0f / 60.0f);
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+    /// Any object of the scene by name, shown or not.
+    template <class T> static T* named(std::string_view name) {
+        for (T* c : GameObject::findObjectsOfType<T>(true))
+            if (c->gameObject()->name() == name)
+                return c;
+        return nullptr;
+    }
+    /// Clicks the named button as a tap would (it must be shown and interactable), a frame after
+    /// whatever showed it.
+    void click(std::string_view name) {
+        frames(1);
+        engine::Button* b = named<engine::Button>(name);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << name << " is not shown";
+        b->click();
+    }
+    void key(const std::string& name) {
+        for (bool down : {true, false}) {
+            engine::InputEvent e;
+            e.kind = engine::InputEvent::Kind::Key;
+            e.name = name;
+            e.down = down;
+            engine_->input().push(e);
+            frames(1);
+        }
+    }
+    /// The game started again on the same saved data.
+    void restart() {
+        engine_.reset();
+        engine::Engine::resetStatics(); // the store is kept: it is the saved data
+        engine_ = app::makeEngine({});
+    }
+    /// The menu past its age question, with its main panel shown.
+    void openMenu() {
+        Prefs::setFloat("AgeConfirm", 1.0f);
+        load("MainMenu");
+        seconds(2.5);
+    }
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(Shell, BrowsingTheStadiumsNeverPutsAnUnboughtOneInPlay) {
+    openMenu();
+    click("ShopButton");
+    click("StadiumsTab");
+    click("StadiumNext");
+    click("StadiumNext");
+    frames(1);
+    EXPECT_EQ(game::StadiumManager::StadiumNum, 0) << "looking at the night stadium does not play it";
+    EXPECT_TRUE(named<game::Shop>("Stadium_Night")->gameObject()->activeInHierarchy());
+    click("Use_Stadium_Night");
+    EXPECT_EQ(game::StadiumManager::StadiumNum, 0) << "0 coins: the select button offers the purchase";
+    EXPECT_EQ(game::GameData::coins(), 0);
+
+    click("CoinsPanelOk");
+    click("StadiumsTab");
+    game::GameData::setCoins(1500);
+    click("Buy_Stadium_Night");
+    click("Use_Stadium_Night");
+    EXPECT_EQ(game::StadiumManager::StadiumNum, 2);
+    EXPECT_EQ(game::GameData::coins(), 0);
+    click("StadiumPrev");
+    EXPECT_EQ(game::StadiumManager::StadiumNum, 2) << "browsing back keeps the bought stadium in play";
+}
+
+TEST_F(Shell, TheWinPanelsVideoPaysCoinsAndNeverCountsAnotherWin) {
+    load("Football_Match");
+    auto* win = named<game::GiveReward>("Youwin");
+    ASSERT_NE(win, nullptr);
+    win->gameObject()->setActive(true);
+    EXPECT_EQ(game::GameData::coins(), 100);
+    EXPECT_FLOAT_EQ(Prefs::getFloat("Matchwon"), 1.0f);
+    // what a watched video's reward does, twice
+    for (int i = 0; i < 2; ++i) {
+        GameObject* reward = named<game::GiveReward>("VideoReward")->gameObject();
+        reward->setActive(false);
+        reward->setActive(true);
+    }
+    EXPECT_EQ(game::GameData::coins(), 300);
+    EXPECT_FLOAT_EQ(Prefs::getFloat("Matchwon"), 1.0f);
+    EXPECT_LE(Prefs::getFloat("Matchwon"), Prefs::getFloat("MatchPLayed")) << "won never exceeds played";
+}
+
+TEST_F(Shell, EveryWayBackIntoTheHurdlesStartsTheLevelFresh) {
+    // a finished level: five shots taken, its points reached
+    auto& values = game::StaticValues::SimpleMatchLogic::_count;
+    values = 5;
+    game::StaticValues::LevelTarget::PerfectShot = 3;
+    game::StaticValues::Level_manager::levelNum = 1;
+    openMenu();
+    EXPECT_EQ(game::StaticValues::SimpleMatchLogic::_count, 0);
+    EXPECT_EQ(game::StaticValues::LevelTarget::PerfectShot, 0);
+    click("HurdlesButton");
+    seconds(1.5);
+    ASSERT_EQ(engine::SceneManager::activeSceneName(), "soccer hurdles");
+    const int coins = game::GameData::coins();
+    seconds(1.0);
+    EXPECT_GT(engine::Time::timeScale(), 0.0f) << "the level plays, it is not frozen behind its finish";
+    EXPECT_EQ(game::GameData::coins(), coins) << "nothing is paid for a level not played";
+    EXPECT_FALSE(named<engine::Button>("RetryButton")->gameObject()->activeInHierarchy());
+}
+
+TEST_F(Shell, SoundAndMusicSwitchedOffInTheOptionsStayOffInEveryScene) {
+    openMenu();
+    click("OptionsButton");
+    click("SoundButton");
+    click("MusicButton");
+    EXPECT_EQ(Prefs::getInt("SoundOn", 1), 0);
+    EXPECT_EQ(Prefs::getInt("MusicOn", 1), 0);
+    for (const char* scene :
+         {"7.SimpleMatchLogic", "soccer hurdles", "Penalty", "FreeKick", "Football_Match"}) {
+        SCOPED_TRACE(scene);
+        load(scene);
+        game::SoundManager* sm = game::SoundManager::share.get();
+        ASSERT_NE(sm, nullptr) << "every played scene follows the switches";
+        EXPECT_FALSE(sm->IsSFXOn());
+        EXPECT_FALSE(sm->IsBGMusicOn());
+        for (engine::AudioSource* src : engine::AudioSource::all())
+            EXPECT_TRUE(src->mute()) << src->gameObject()->name() << " still sounds";
+    }
+    // a new start of the game: a fresh engine on the same store
+    restart();
+    openMenu();
+    ASSERT_NE(game::SoundManager::share.get(), nullptr);
+    EXPECT_FALSE(game::SoundManager::share->IsSFXOn());
+    click("OptionsButton");
+    click("SoundButton");
+    EXPECT_TRUE(game::SoundManager::share->IsSFXOn());
+    EXPECT_EQ(Prefs::getInt("SoundOn", 1), 1);
+}
+
+TEST_F(Shell, ResettingProgressAsksFirstAndKeepsTheSettings) {
+    Prefs::setString("Name", "Ana");
+    Prefs::setInt("MusicOn", 0);
+    Prefs::setString("LevelOfDifficulty", "Hard");
+    game::GameData::setCoins(700);
+    Prefs::setInt("unlockstatus", 4);
+    Prefs::setFloat("MatchPLayed", 3.0f);
+    Prefs::setFloat("Matchwon", 2.0f);
+    Prefs::setInt("Ball_Fire", 1);
+    openMenu();
+    click("OptionsButton");
+    click("ResetProgressButton");
+    EXPECT_EQ(game::GameData::coins(), 700) << "nothing goes before the player confirms";
+    click("ResetNo");
+    EXPECT_EQ(game::GameData::coins(), 700);
+    click("ResetProgressButton");
+    click("ResetYes");
+    EXPECT_EQ(game::GameData::coins(), 0);
+    EXPECT_EQ(Prefs::getInt("unlockstatus"), 0);
+    EXPECT_EQ(Prefs::getFloat("MatchPLayed"), 0.0f);
+    EXPECT_EQ(Prefs::getFloat("Matchwon"), 0.0f);
+    EXPECT_FALSE(game::GameData::isFlagSet("Ball_Fire"));
+    EXPECT_EQ(Prefs::getString("Name"), "Ana");
+    EXPECT_EQ(Prefs::getInt("MusicOn", 1), 0);
+    EXPECT_EQ(Prefs::getString("LevelOfDifficulty"), "Hard");
+    EXPECT_FLOAT_EQ(Prefs::getFloat("AgeConfirm"), 1.0f);
+}
+
+TEST_F(Shell, TheOptionsSetTheComputersDifficulty) {
+    openMenu();
+    click("OptionsButton");
+    for (const char* b : {"OptionsEasy", "OptionsHard", "OptionsMedium"}) {
+        click(b);
+        EXPECT_EQ(Prefs::getString("LevelOfDifficulty"), std::string(b).substr(7));
+    }
+}
+
+// Every played scene can be left at any moment: Escape (or the pause button) stops it behind a
+// menu with resume and main menu; the way home keeps it stopped behind the loading overlay.
+TEST_F(Shell, EveryShootingSceneHasAPauseMenuWithAWayHome) {
+    const std::string_view match = "Football_Match";
+    for (const char* scene :
+         {"7.SimpleMatchLogic", "soccer hurdles", "Penalty", "FreeKick", "Football_Match"}) {
+        SCOPED_TRACE(scene);
+        load(scene, 30);
+        auto* pauseMenu = named<game::PauseScript>("PauseScript");
+        ASSERT_NE(pauseMenu, nullptr);
+        key("escape");
+        EXPECT_TRUE(pauseMenu->paused);
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+        game::Shoot* swipe = scene == match ? nullptr : game::Shoot::share.get();
+        if (scene != match) {
+            ASSERT_NE(swipe, nullptr);
+            EXPECT_FALSE(swipe->enabled()) << "a press on the menu does not kick the ball";
+        }
+        click("ResumeButton");
+        frames(1);
+        EXPECT_FALSE(pauseMenu->paused);
+        if (swipe) {
+            EXPECT_GT(engine::Time::timeScale(), 0.0f);
+            EXPECT_TRUE(swipe->enabled());
+        }
+        click("PauseMenuButton");
+        click("HomeButton");
+        frames(10);
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "the game stays stopped while the menu loads";
+        EXPECT_TRUE(named<engine::Image>("PauseLoading")->gameObject()->activeInHierarchy())
+            << "the loading overlay shows";
+        key("escape");
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "Escape does not resume a game that is being left";
+        seconds(1.0);
+        EXPECT_EQ(engine::SceneManager::activeSceneName(), "MainMenu");
+    }
+}
+
+TEST_F(Shell, TheDuelsResultOffersTheMainMenuAndHidesThePause) {
+    load("7.SimpleMatchLogic", 30);
+    GameObject* result = named<engine::Image>("PanelResult")->gameObject();
+    result->setActive(true);
+    seconds(1.0);
+    EXPECT_FALSE(named<engine::Button>("PauseMenuButton")->gameObject()->activeInHierarchy())
+        << "a finished duel is not resumed";
+    game::StaticValues::SimpleMatchLogic::_count = 10;
+    click("MenuButton");
+    frames(3);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "MainMenu");
+    EXPECT_EQ(game::StaticValues::SimpleMatchLogic::_count, 0) << "the next duel starts fresh";
+}
+
+// The match dresses both sides in their team files' kits (the first colour the shirt, the second
+// the shorts) and shows the player's shield; a visiting shirt like the local one changes.
+TEST_F(Shell, TheMatchWearsTheChosenTeamsKitsAndShowsThePlayersShield) {
+    struct Case {
+        const char* local;
+        const char* visit;
+        engine::Color localShirt, localShorts, visitShirt;
+    };
+    auto rgb = [](float r, float g, float b) {
+        return engine::Color(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+    };
+    const Case cases[] = {
+        {"Brazil", "Italy", rgb(250, 220, 30), rgb(20, 120, 60), rgb(20, 80, 190)},
+        {"France", "Argentina", rgb(30, 50, 130), rgb(255, 255, 255), rgb(117, 170, 219)},
+        // white against white: the visitors change into their next colour that stands apart
+        {"England", "Germany", rgb(255, 255, 255), rgb(20, 30, 80), rgb(10, 10, 10)},
+    };
+    auto near = [](engine::Color a, engine::Color b) {
+        return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.local) + " v " + c.visit);
+        Prefs::setString("Local", c.local);
+        Prefs::setString("Visit", c.visit);
+        load("Football_Match");
+        auto* local = named<engine::Figure>("Local_5");
+        auto* visit = named<engine::Figure>("Visit_5");
+        ASSERT_TRUE(local && visit);
+        EXPECT_TRUE(near(local->shirtColor, c.localShirt));
+        EXPECT_TRUE(near(local->shortsColor, c.localShorts));
+        EXPECT_TRUE(near(visit->shirtColor, c.visitShirt));
+        EXPECT_EQ(named<engine::Image>("MyTeamShield")->sprite, std::string("Shields/") + c.local);
+    }
+}
+
+// A drawn match offers the shoot-out; the shoot-out knows where it came from and its restart
+// leads back to the match, after which a shoot-out from the menu is one of its own again.
+TEST_F(Shell, ADrawnMatchGoesToTheShootOutAndBack) {
+    load("Football_Match");
+    named<engine::Text>("DrawPanel")->gameObject()->setActive(true);
+    click("PenaltyShootOutButton");
+    seconds(1.5);
+    ASSERT_EQ(engine::SceneManager::activeSceneName(), "Penalty");
+    EXPECT_TRUE(game::StaticValues::SinglePlayerPanelties::isFromSingleMatch);
+    EXPECT_NE(GameObject::findObjectOfType<game::SinglePlayerPanelties>(), nullptr);
+    named<engine::Image>("PanelResult")->gameObject()->setActive(true);
+    seconds(1.0); // the result's buttons wait out a possible advert
+    click("RestartButton");
+    seconds(1.5);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Football_Match");
+    EXPECT_FALSE(game::StaticValues::SinglePlayerPanelties::isFromSingleMatch);
+
+    openMenu();
+    click("PracticeButton");
+    click("PenaltyButton");
+    seconds(1.5);
+    ASSERT_EQ(engine::SceneManager::activeSceneName(), "Penalty");
+    EXPECT_EQ(GameObject::findObjectOfType<game::SinglePlayerPanelties>(), nullptr);
+}
+
+// Every mode is one or two presses away from the main menu.
+TEST_F(Shell, TheMainMenuReachesEveryMode) {
+    struct Case {
+        std::vector<const char*> presses;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {{"QuickPlayButton"}, "Football_Match"},
+        {{"FriendlyButton"}, "SelectTeams"},
+        {{"TournamentButton"}, "tournament selection"},
+        {{"DuelButton"}, "7.SimpleMatchLogic"},
+        {{"HurdlesButton"}, "soccer hurdles"},
+        {{"LevelMenuButton", "LevelButton1"}, "soccer hurdles"},
+        {{"PracticeButton", "FreeKickButton"}, "FreeKick"},
+        {{"PracticeButton", "PenaltyButton"}, "Penalty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        openMenu();
+        for (const char* b : c.presses)
+            click(b);
+        seconds(1.5);
+        EXPECT_EQ(engine::SceneManager::activeSceneName(), c.scene);
+    }
+}
+
+TEST_F(Shell, AHurdleShotThatMissesEveryTargetSaysSo) {
+    load("soccer hurdles", 30);
+    GameObject* banner = named<engine::Image>("ShotBanner")->gameObject();
+    EXPECT_FALSE(banner->activeInHierarchy());
+    game::Shoot::raiseShoot();
+    game::GoalDetermine::raiseFinishShoot(false, game::Area::None);
+    frames(1);
+    EXPECT_TRUE(banner->activeInHierarchy());
+    EXPECT_EQ(named<engine::Text>("ShotBannerText")->text, "MISSED: NO TARGET");
+    seconds(1.7);
+    EXPECT_FALSE(banner->activeInHierarchy()) << "it shows for a moment only";
+}
+
+// The store-update prompt comes up in the menu when the published version is newer, also when
+// the remote values arrive while the menu already shows; an equal version asks nothing.
+TEST_F(Shell, TheMenuPromptsForANewerVersion) {
+    struct Case {
+        const char* remote;
+        bool prompt;
+    };
+    const std::string mine = engine::Application::version();
+    const Case cases[] = {{"999.0", true}, {mine.c_str(), false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remote);
+        openMenu();
+        game::RemoteConfigAdsData::shared().UpdateVersionStatus(c.remote);
+        seconds(1.5);
+        auto* prompt = named<engine::Image>("UpdateVersionPannel");
+        ASSERT_NE(prompt, nullptr) << "the ad layer's prompt is there in the menu";
+        EXPECT_EQ(prompt->gameObject()->activeInHierarchy(), c.prompt);
+        if (c.prompt) {
+            click("DuelButton");
+            seconds(1.5);
+            EXPECT_FALSE(prompt->gameObject()->activeInHierarchy()) << "the prompt does not follow into play";
+        }
+    }
+}
+
+// Statistics stay within sense whatever the saved counters say.
+TEST_F(Shell, StatisticsNeverShowMoreWinsThanMatchesOrANegativeCount) {
+    struct Case {
+        float played, won;
+        const char *shownWon, *shownLost, *rate;
+    };
+    const Case cases[] = {
+        {1.0f, 2.0f, "1", "0", "100%"}, // two wins counted for one match by an older version
+        {3.0f, 2.0f, "2", "1", "66%"},
+        {-4.0f, 1.0f, "0", "0", "0%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Prefs::setFloat("MatchPLayed", c.played);
+        Prefs::setFloat("Matchwon", c.won);
+        openMenu();
+        click("StatsButton");
+        frames(1);
+        EXPECT_EQ(named<engine::Text>("MatchesWon")->text, c.shownWon);
+        EXPECT_EQ(named<engine::Text>("MatchesLost")->text, c.shownLost);
+        EXPECT_EQ(named<engine::Text>("WinPercentage")->text, c.rate);
+        EXPECT_EQ(Prefs::getFloat("Matchwon"), c.won) << "the saved value itself is kept";
+    }
+}
+
+// Where consent is asked for, the options reopen the consent form so the answer can change.
+TEST_F(Shell, TheOptionsOpenTheConsentFormToChangeTheAnswer) {
+    platform::Platform::loadText(R"({"consent": {"status": "required", "answer": "accept",
+                                                 "privacyOptions": true}})",
+                                 "test");
+    platform::ConsentInformation::reloadSettings();
+    openMenu();
+    // as the start-up's consent gathering does; the form answers itself headless
+    platform::ConsentInformation::update({}, {});
+    seconds(1.0);
+    click("OptionsButton");
+    click("ConsentButton");
+    frames(2);
+    EXPECT_TRUE(platform::ConsentForm::showing());
+    seconds(1.5);
+    EXPECT_FALSE(platform::ConsentForm::showing());
+    EXPECT_EQ(named<engine::Text>("ConsentStatus")->text, "Your advertising choice is saved");
+    platform::Platform::useDefaults();
+    platform::ConsentInformation::reloadSettings();
+}
+
+} // namespace
