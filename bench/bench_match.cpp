@@ -1,5 +1,6 @@
 // A whole full match headless on one core, against the cost of stepping the same bodies with
-// bare physics. The match counter "realtime_x" is simulated seconds per second of run time.
+// bare physics. The match counter "realtime_x" is simulated seconds per CPU second of the
+// thread that runs it (what a busy machine disturbs least); "realtime_x_wall" per second of wall time.
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -15,17 +16,25 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
+// CPU time of the calling thread, in seconds.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 void BM_WholeMatch(benchmark::State& state) {
     engine::Log::setMinLevel(engine::LogLevel::Error);
     app::registerGame();
     const std::string input = engine::Resources::loadText("demo/match.input");
-    double simulated = 0.0, spent = 0.0;
+    double simulated = 0.0, spent = 0.0, cpu = 0.0;
     std::uint64_t seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -38,6 +47,7 @@ void BM_WholeMatch(benchmark::State& state) {
         engine::SceneManager::loadScene("Football_Match");
         e->frame(kDt);
         state.ResumeTiming();
+        const double c0 = threadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         int frames = 1;
         auto* core = engine::GameObject::findObjectOfType<game::CoreGame>();
@@ -47,12 +57,14 @@ void BM_WholeMatch(benchmark::State& state) {
             ++frames;
         }
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += threadCpuSeconds() - c0;
         simulated += frames * static_cast<double>(kDt);
         state.PauseTiming();
         e.reset();
         state.ResumeTiming();
     }
-    state.counters["realtime_x"] = spent > 0.0 ? simulated / spent : 0.0;
+    state.counters["realtime_x"] = cpu > 0.0 ? simulated / cpu : 0.0;
+    state.counters["realtime_x_wall"] = spent > 0.0 ? simulated / spent : 0.0;
     state.counters["sim_s_per_match"] = simulated / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(3);

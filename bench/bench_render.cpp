@@ -1,5 +1,6 @@
-// Frame time of the desktop renderer: the free-kick view and a full pitch with 22 figures,
-// drawn at 1280x720 in a window, game step included. Meant for Mesa's software renderer under
+// Frame time of the desktop renderer: the free-kick view, a full pitch with 22 figures, the
+// match in play, the keeper's view, the duel and the main menu, drawn at 1280x720 in a window,
+// game step included. Meant for Mesa's software renderer under
 // Xvfb (the program asks for it with LIBGL_ALWAYS_SOFTWARE=1 unless told otherwise):
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render
 // Each benchmark reports the median frame time in ms ("median_ms"); the budget is 8.3 ms
@@ -116,10 +117,20 @@ void BM_RenderMatchPlay(benchmark::State& state) {
 void BM_RenderKeeperView(benchmark::State& state) {
     renderScene(state, "KeeperDemo", "RenderShowcase", nullptr, 90);
 }
+// the duel: the player's shot at the computer's keeper, from its demo input, measured from 2 s in
+void BM_RenderDuel(benchmark::State& state) {
+    renderScene(state, "7.SimpleMatchLogic", "RenderShowcase", "demo/duel-win.input", 120);
+}
+// the main menu, idle: the stadium behind, the panels and buttons over it
+void BM_RenderMenu(benchmark::State& state) {
+    renderScene(state, "MainMenu", "RenderShowcase", nullptr, 240);
+}
 BENCHMARK(BM_RenderFreeKick)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFullPitch22)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderMatchPlay)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderKeeperView)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderDuel)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderMenu)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 
 } // namespace
 #endif

@@ -99,6 +99,7 @@ void Animation::addClip(AnimationClipPtr c, std::string name) {
                          "': addClip without a clip ignored"));
         return;
     }
+    settled_ = nullptr;
     if (name.empty())
         name = c->name();
     if (!clip)
@@ -118,6 +119,7 @@ void Animation::addClip(AnimationClipPtr c, std::string name) {
 }
 
 void Animation::removeClip(std::string_view name) {
+    settled_ = nullptr;
     auto it = std::find_if(states_.begin(), states_.end(),
                            [&](const std::unique_ptr<AnimationState>& s) { return s->name == name; });
     if (it == states_.end())
@@ -129,6 +131,8 @@ void Animation::removeClip(std::string_view name) {
 
 // Game code asks for the same clip many times a frame: the last hit is tried first.
 AnimationState* Animation::state(std::string_view name) {
+    // whoever holds a state to change may change anything about it
+    settled_ = nullptr;
     return const_cast<AnimationState*>(std::as_const(*this).state(name));
 }
 const AnimationState* Animation::state(std::string_view name) const {
@@ -140,6 +144,16 @@ const AnimationState* Animation::state(std::string_view name) const {
             return states_[i].get();
         }
     return nullptr;
+}
+
+bool Animation::setSpeed(std::string_view name, float speed) {
+    // through the const lookup: the speed is not part of what makes a play a no-op
+    if (const AnimationState* st = std::as_const(*this).state(name)) {
+        const_cast<AnimationState*>(st)->speed = speed;
+        return true;
+    }
+    warnOnce(name);
+    return false;
 }
 
 AnimationState* Animation::startState(std::string_view name) {
@@ -159,6 +173,12 @@ AnimationState* Animation::startState(std::string_view name) {
 }
 
 bool Animation::play(std::string_view name) {
+    // A figure asks for the clip it is already playing, alone and in full, nearly every frame:
+    // nothing would change but the count of plays (which event handlers are checked against).
+    if (settled_ && settled_->name == name) {
+        ++generation_;
+        return true;
+    }
     AnimationState* st = startState(name);
     if (!st)
         return false;
@@ -170,6 +190,7 @@ bool Animation::play(std::string_view name) {
     st->fadeTarget = 1.0f;
     st->stopWhenFaded = false;
     ++generation_;
+    settled_ = st;
     return true;
 }
 
@@ -190,6 +211,7 @@ void Animation::crossFade(std::string_view name, float fadeSeconds) {
         play(name);
         return;
     }
+    settled_ = nullptr;
     AnimationState* st = startState(name);
     if (!st)
         return;
@@ -219,6 +241,7 @@ void Animation::rewind(std::string_view name) {
 }
 
 void Animation::stop() {
+    settled_ = nullptr;
     for (auto& s : states_)
         stopState(*s);
     ++generation_;
@@ -299,6 +322,7 @@ void Animation::advance(float dt) {
             if (s.weight == s.fadeTarget)
                 s.fadeRate = 0.0f;
             if (s.stopWhenFaded && s.weight <= 0.0f) {
+                settled_ = nullptr;
                 stopState(s);
                 continue;
             }
@@ -345,8 +369,10 @@ void Animation::advance(float dt) {
                 return;
             }
         }
-        if (ends)
+        if (ends) {
+            settled_ = nullptr;
             stopState(s);
+        }
     }
 }
 

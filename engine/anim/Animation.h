@@ -69,6 +69,10 @@ public:
     /// The state of a clip, nullptr when absent. Pointers stay valid until the clip is removed.
     AnimationState* state(std::string_view name);
     const AnimationState* state(std::string_view name) const;
+    /// Sets the playback speed of the named clip (1 = as recorded, negative = backwards); false,
+    /// and one warning, for an unknown name. Unlike a change through state(), this leaves what
+    /// play() knows of the clips as it is (the speed is not part of it).
+    bool setSpeed(std::string_view name, float speed);
 
     /// Plays `name` with full weight and stops every other clip. A clip already playing goes on
     /// from where it is (it is not rewound); a stopped one starts at time 0 (or at its speed's
@@ -115,6 +119,9 @@ private:
     // stopped). advance visits only these: most of a figure's clips are stopped at any time.
     // With more clips than bits every clip is visited.
     std::uint64_t live_ = 0;
+    // The state the last play() left playing alone at full weight, while nothing has touched
+    // any state since (another play, a fade, a stop, a change through state()); else nullptr.
+    AnimationState* settled_ = nullptr;
     static constexpr std::size_t kLiveBits = 64;
     mutable std::vector<std::string> warned_;
 };

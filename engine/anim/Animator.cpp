@@ -468,7 +468,7 @@ void Animator::advanceLayer(int li, float dt) {
 
 bool Animator::conditionsHold(const AnimatorTransition& t) const {
     for (const auto& c : t.conditions) {
-        const int i = controller_->parameterIndex(c.parameter);
+        const int i = controller_->parameterIndex(c.parameter, c.foundAt);
         if (i < 0 || static_cast<std::size_t>(i) >= params_.size()) {
             warnOnce("parameter", c.parameter);
             return false;
@@ -503,7 +503,7 @@ bool Animator::tryTransitions(int li, double before, double after) {
                 continue;
             if (!anyState && t.from != curState->name)
                 continue;
-            const int dest = controller_->stateIndex(t.to, li);
+            const int dest = controller_->stateIndex(t.to, li, t.toFoundAt);
             if (dest < 0) {
                 warnOnce("transition target", t.to);
                 continue;
@@ -524,7 +524,7 @@ bool Animator::tryTransitions(int li, double before, double after) {
             if (!conditionsHold(t))
                 continue;
             for (const auto& c : t.conditions) {
-                const int i = controller_->parameterIndex(c.parameter);
+                const int i = controller_->parameterIndex(c.parameter, c.foundAt);
                 if (controller_->parameters()[static_cast<std::size_t>(i)].type ==
                     AnimatorParameterType::Trigger)
                     params_[static_cast<std::size_t>(i)] = 0.0f;

@@ -105,6 +105,18 @@ int AnimatorController::stateIndex(std::string_view name, int li) const {
     return -1;
 }
 
+int AnimatorController::stateIndex(std::string_view name, int li, int& hint) const {
+    if (li >= 0 && li < layerCount()) {
+        const auto& states = layers_[static_cast<std::size_t>(li)].states;
+        // States are only ever added: a name found at `hint` is still its first place.
+        if (hint >= 0 && static_cast<std::size_t>(hint) < states.size() &&
+            states[static_cast<std::size_t>(hint)].name == name)
+            return hint;
+    }
+    hint = stateIndex(name, li);
+    return hint;
+}
+
 AnimatorTransition& AnimatorController::addTransition(std::string from, std::string to, int li) {
     AnimatorTransition t;
     t.from = std::move(from);
@@ -138,6 +150,14 @@ void AnimatorController::addBool(std::string name, bool d) {
 }
 void AnimatorController::addTrigger(std::string name) {
     addParameter(std::move(name), AnimatorParameterType::Trigger);
+}
+
+int AnimatorController::parameterIndex(std::string_view name, int& hint) const {
+    if (hint >= 0 && static_cast<std::size_t>(hint) < parameters_.size() &&
+        parameters_[static_cast<std::size_t>(hint)].name == name)
+        return hint;
+    hint = parameterIndex(name);
+    return hint;
 }
 
 int AnimatorController::parameterIndex(std::string_view name) const {

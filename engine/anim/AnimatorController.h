@@ -30,6 +30,9 @@ struct AnimatorCondition {
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     std::string parameter;
     float threshold = 0.0f;
+    /// Where `parameter` was last found among the controller's parameters (checked by name
+    /// before use, so an edited condition finds its parameter again); the Animator's own.
+    mutable int foundAt = -1;
 };
 
 /// A transition between two states of a layer, or from any state (`from` empty).
@@ -50,6 +53,9 @@ struct AnimatorTransition {
     float offset = 0.0f;
     /// Any-state transitions only: may fire while the destination is already the current state.
     bool canTransitionToSelf = false;
+    /// Where `to` was last found among the layer's states (checked by name before use); the
+    /// Animator's own.
+    mutable int toFoundAt = -1;
 
     /// Chainable builders.
     AnimatorTransition& when(std::string param, AnimatorConditionMode mode, float threshold = 0.0f);
@@ -124,6 +130,8 @@ public:
     const AnimatorState* findState(std::string_view name, int layer = 0) const;
     /// Index of a state in its layer, -1 when absent.
     int stateIndex(std::string_view name, int layer = 0) const;
+    /// As stateIndex, trying `hint` first (a place it was found before); updates `hint`.
+    int stateIndex(std::string_view name, int layer, int& hint) const;
 
     /// Adds a transition from `from` to `to` (both names on `layer`).
     AnimatorTransition& addTransition(std::string from, std::string to, int layer = 0);
@@ -139,6 +147,8 @@ public:
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     /// Index of a parameter, -1 when absent.
     int parameterIndex(std::string_view name) const;
+    /// As parameterIndex, trying `hint` first (a place it was found before); updates `hint`.
+    int parameterIndex(std::string_view name, int& hint) const;
 
 private:
     std::string name_;

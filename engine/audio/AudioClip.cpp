@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -67,72 +68,100 @@ std::shared_ptr<AudioClip> AudioClip::create(std::string n, float lengthSeconds,
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromWav(std::string n, const std::uint8_t *data, std::size_t size,
-                                              std::string *error) {
-    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-        fail(error, "not a RIFF/WAVE file");
-        return nullptr;
-    }
-    int format = 0, ch = 0, bits = 0, blockAlign = 0;
+namespace {
+// What the chunks of a WAV file say: its format and where its samples are.
+struct WavLayout {
+    int format = 0, channels = 0, bits = 0, blockAlign = 0;
     std::uint32_t rate = 0;
-    const std::uint8_t *pcm = nullptr;
-    std::size_t pcmSize = 0;
+    bool hasData = false;
+    std::size_t dataAt = 0, dataSize = 0;
+};
+
+// Walks the chunks of a WAV file of `size` bytes; `read(at, n, out)` gives n bytes from `at`
+// (fewer at the end). Only chunk headers and the format chunk are read.
+template <typename Read> bool scanWav(std::size_t size, Read read, WavLayout &w, std::string *error) {
+    std::uint8_t head[12];
+    if (size < 12 || read(0, 12, head) < 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return fail(error, "not a RIFF/WAVE file");
     std::size_t at = 12;
     while (at + 8 <= size) {
-        const std::uint8_t *chunk = data + at;
+        std::uint8_t chunk[48];
+        if (read(at, 8, chunk) < 8)
+            break;
         const std::size_t len = le32(chunk + 4);
         const std::size_t avail = size - at - 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (len < 16 || avail < 16) {
-                fail(error, "format chunk too short");
-                return nullptr;
-            }
-            format = le16(chunk + 8);
-            ch = le16(chunk + 10);
-            rate = le32(chunk + 12);
-            blockAlign = le16(chunk + 20);
-            bits = le16(chunk + 22);
+            if (len < 16 || avail < 16)
+                return fail(error, "format chunk too short");
+            const std::size_t want = std::min<std::size_t>({len, avail, 40});
+            if (read(at + 8, want, chunk + 8) < want)
+                return fail(error, "format chunk too short");
+            w.format = le16(chunk + 8);
+            w.channels = le16(chunk + 10);
+            w.rate = le32(chunk + 12);
+            w.blockAlign = le16(chunk + 20);
+            w.bits = le16(chunk + 22);
             // WAVE_FORMAT_EXTENSIBLE keeps the real format code in the first two bytes of its GUID.
-            if (format == 0xFFFE && len >= 40 && avail >= 40)
-                format = le16(chunk + 32);
+            if (w.format == 0xFFFE && len >= 40 && avail >= 40)
+                w.format = le16(chunk + 32);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            pcm = chunk + 8;
+            w.hasData = true;
+            w.dataAt = at + 8;
             // Writers that stream sometimes leave the size open or too large: take what is there.
-            pcmSize = std::min(len, avail);
+            w.dataSize = std::min(len, avail);
         }
         if (len > avail)
             break;
         at += 8 + len + (len & 1u);
     }
-    if (ch <= 0 || rate == 0) {
-        fail(error, "missing or empty format chunk");
-        return nullptr;
-    }
-    const bool isFloat = format == 3;
-    if (!((format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
-          (isFloat && bits == 32))) {
-        fail(error, "unsupported sample encoding (PCM 8/16/24/32-bit or 32-bit float only)");
-        return nullptr;
-    }
-    if (blockAlign != ch * (bits / 8)) {
-        fail(error, "inconsistent block alignment");
-        return nullptr;
-    }
-    if (!pcm) {
-        fail(error, "no data chunk");
-        return nullptr;
-    }
-    auto c = std::make_shared<AudioClip>();
-    c->name = std::move(n);
-    c->channels = ch;
-    c->frequency = static_cast<int>(std::min<std::uint32_t>(rate, 0x7fffffffu));
-    c->sampleCount = static_cast<std::int64_t>(pcmSize / static_cast<std::size_t>(blockAlign));
-    c->length = static_cast<float>(static_cast<double>(c->sampleCount) / static_cast<double>(rate));
-    const std::size_t total = static_cast<std::size_t>(c->sampleCount) * static_cast<std::size_t>(ch);
-    c->samples.resize(total);
+    if (w.channels <= 0 || w.rate == 0)
+        return fail(error, "missing or empty format chunk");
+    const bool isFloat = w.format == 3;
+    if (!((w.format == 1 && (w.bits == 8 || w.bits == 16 || w.bits == 24 || w.bits == 32)) ||
+          (isFloat && w.bits == 32)))
+        return fail(error, "unsupported sample encoding (PCM 8/16/24/32-bit or 32-bit float only)");
+    if (w.blockAlign != w.channels * (w.bits / 8))
+        return fail(error, "inconsistent block alignment");
+    if (!w.hasData)
+        return fail(error, "no data chunk");
+    return true;
+}
+
+void decode(const std::uint8_t *pcm, std::size_t total, int bits, bool isFloat,
+            std::vector<std::int16_t> &out) {
+    out.resize(total);
     const std::size_t bytesPer = static_cast<std::size_t>(bits / 8);
     for (std::size_t i = 0; i < total; ++i)
-        c->samples[i] = toInt16(pcm + i * bytesPer, bits, isFloat);
+        out[i] = toInt16(pcm + i * bytesPer, bits, isFloat);
+}
+} // namespace
+
+std::shared_ptr<AudioClip> AudioClip::fromWav(std::string n, const std::uint8_t *data, std::size_t size,
+                                              std::string *error) {
+    if (!data)
+        size = 0;
+    WavLayout w;
+    auto read = [&](std::size_t at, std::size_t len, std::uint8_t *out) {
+        const std::size_t got = at < size ? std::min(len, size - at) : 0;
+        if (got)
+            std::memcpy(out, data + at, got);
+        return got;
+    };
+    if (!scanWav(size, read, w, error))
+        return nullptr;
+    auto c = std::make_shared<AudioClip>();
+    c->name = std::move(n);
+    c->channels = w.channels;
+    c->frequency = static_cast<int>(std::min<std::uint32_t>(w.rate, 0x7fffffffu));
+    c->sampleCount = static_cast<std::int64_t>(w.dataSize / static_cast<std::size_t>(w.blockAlign));
+    c->length = static_cast<float>(static_cast<double>(c->sampleCount) / static_cast<double>(w.rate));
+    c->bits_ = w.bits;
+    c->float_ = w.format == 3;
+    c->pcmOffset_ = w.dataAt;
+    c->pcmBytes_ = static_cast<std::size_t>(c->sampleCount) * static_cast<std::size_t>(w.blockAlign);
+    decode(data + w.dataAt, static_cast<std::size_t>(c->sampleCount) * static_cast<std::size_t>(w.channels),
+           w.bits, c->float_, c->samples);
     return c;
 }
 
@@ -149,17 +178,53 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view path) {
         warnOnce(str("Audio clip '", path, "' not found under the asset folders; it stays silent"));
         return nullptr;
     }
-    const auto bytes = Resources::loadBytes(path);
+    // The header only: the samples are read when asked for (loadSamples).
+    std::ifstream in(*full, std::ios::binary | std::ios::ate);
+    const std::streamoff end = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    const std::size_t size = end > 0 ? static_cast<std::size_t>(end) : 0;
+    auto read = [&](std::size_t at, std::size_t len, std::uint8_t *out) -> std::size_t {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(at));
+        in.read(reinterpret_cast<char *>(out), static_cast<std::streamsize>(len));
+        return static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount()));
+    };
+    WavLayout w;
     std::string why;
-    auto clip = fromWav(lastPart(path), bytes.data(), bytes.size(), &why);
-    if (!clip) {
+    if (!scanWav(size, read, w, &why)) {
         warnOnce(str("Audio clip '", path, "' (", *full, ") cannot be read: ", why, "; it stays silent"));
         return nullptr;
     }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = lastPart(path);
+    clip->channels = w.channels;
+    clip->frequency = static_cast<int>(std::min<std::uint32_t>(w.rate, 0x7fffffffu));
+    clip->sampleCount = static_cast<std::int64_t>(w.dataSize / static_cast<std::size_t>(w.blockAlign));
+    clip->length = static_cast<float>(static_cast<double>(clip->sampleCount) / static_cast<double>(w.rate));
+    clip->bits_ = w.bits;
+    clip->float_ = w.format == 3;
+    clip->pcmOffset_ = w.dataAt;
+    clip->pcmBytes_ = static_cast<std::size_t>(clip->sampleCount) * static_cast<std::size_t>(w.blockAlign);
     clip->path = std::string(path);
     clip->fullPath = *full;
     cache.emplace(std::string(path), clip);
     return clip;
+}
+
+bool AudioClip::loadSamples() {
+    if (!samples.empty() || fullPath.empty() || pcmBytes_ == 0)
+        return true;
+    std::ifstream in(fullPath, std::ios::binary);
+    std::vector<std::uint8_t> pcm(pcmBytes_);
+    in.seekg(static_cast<std::streamoff>(pcmOffset_));
+    in.read(reinterpret_cast<char *>(pcm.data()), static_cast<std::streamsize>(pcm.size()));
+    if (!in || static_cast<std::size_t>(in.gcount()) != pcm.size()) {
+        Log::warning(
+            str("Audio clip '", path, "' (", fullPath, "): the file changed or cannot be read; no samples"));
+        return false;
+    }
+    decode(pcm.data(), static_cast<std::size_t>(sampleCount) * static_cast<std::size_t>(channels), bits_,
+           float_, samples);
+    return true;
 }
 
 void AudioClip::clearCache() {

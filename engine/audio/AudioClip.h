@@ -24,6 +24,12 @@ public:
     /// Forgets cached clips and warned-about paths.
     static void clearCache();
 
+    /// Reads and converts the samples of a clip that `load` made: it reads only the file's header
+    /// (lengths and format), since a headless run plays nothing and the desktop output opens the
+    /// file itself. Does nothing for a clip that has its samples or was made in code; false when
+    /// the file can no longer be read as it was (then `samples` stays empty).
+    bool loadSamples();
+
     /// Last part of the path ("shoot").
     std::string name;
     /// Resource path as asked for ("Sound/shoot"); empty for clips made in code.
@@ -36,8 +42,16 @@ public:
     int channels = 1;
     /// Samples per channel.
     std::int64_t sampleCount = 0;
-    /// Interleaved samples (empty for clips made in code).
+    /// Interleaved samples (empty for clips made in code, and for loaded ones until
+    /// `loadSamples`).
     std::vector<std::int16_t> samples;
+
+private:
+    // Where a loaded clip's samples lie in its file, and how they are encoded.
+    std::size_t pcmOffset_ = 0;
+    std::size_t pcmBytes_ = 0;
+    int bits_ = 0;
+    bool float_ = false;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -60,25 +60,44 @@ std::optional<std::string> Resources::resolve(std::string_view rel) {
 
 bool Resources::exists(std::string_view rel) { return resolve(rel).has_value(); }
 
-std::string Resources::loadText(std::string_view rel) {
-    if (!isSafePath(rel)) {
+namespace {
+// The file behind a resource path, or nullopt with a warning.
+std::optional<std::string> fileFor(std::string_view rel) {
+    if (!Resources::isSafePath(rel)) {
         Log::warning(str("Resources: refused path '", rel, "' (absolute or leaving the asset folder)"));
-        return {};
+        return std::nullopt;
     }
-    auto p = resolve(rel);
-    if (!p) {
+    auto p = Resources::resolve(rel);
+    if (!p)
         Log::warning(str("Resources: '", rel, "' not found under the asset folders"));
-        return {};
-    }
-    std::ifstream in(*p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return p;
 }
 
-std::vector<std::uint8_t> Resources::loadBytes(std::string_view rel) {
-    const std::string t = loadText(rel);
-    return std::vector<std::uint8_t>(t.begin(), t.end());
+// Up to `maxBytes` of a file, read straight into the container (no stream copies).
+template <typename Container> Container readFile(const std::string& path, std::size_t maxBytes) {
+    Container out;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return out;
+    const std::streamoff end = in.tellg();
+    if (end <= 0)
+        return out;
+    out.resize(std::min(static_cast<std::size_t>(end), maxBytes));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    out.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    return out;
+}
+} // namespace
+
+std::string Resources::loadText(std::string_view rel) {
+    auto p = fileFor(rel);
+    return p ? readFile<std::string>(*p, SIZE_MAX) : std::string();
+}
+
+std::vector<std::uint8_t> Resources::loadBytes(std::string_view rel, std::size_t maxBytes) {
+    auto p = fileFor(rel);
+    return p ? readFile<std::vector<std::uint8_t>>(*p, maxBytes) : std::vector<std::uint8_t>();
 }
 
 } // namespace engine

@@ -21,7 +21,9 @@ public:
     static std::optional<std::string> resolve(std::string_view relPath);
     /// Text of a resource; empty and a warning when missing.
     static std::string loadText(std::string_view relPath);
-    static std::vector<std::uint8_t> loadBytes(std::string_view relPath);
+    /// Bytes of a resource, at most `maxBytes` from its start (a header); empty and a warning
+    /// when missing.
+    static std::vector<std::uint8_t> loadBytes(std::string_view relPath, std::size_t maxBytes = SIZE_MAX);
     static bool exists(std::string_view relPath);
     /// True when the path is relative and stays inside the roots.
     static bool isSafePath(std::string_view relPath);

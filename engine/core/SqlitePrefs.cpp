@@ -47,7 +47,10 @@ public:
         }
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, lockWaitMs);
-        if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL"))
+        // The store holds a few dozen short rows: a page cache of 64 KiB holds all of it (SQLite's
+        // default of 2 MB is sized for databases; a phone's memory is not).
+        if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
+            !exec("PRAGMA cache_size=-64"))
             return false;
         if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT "
                   "NULL)") ||

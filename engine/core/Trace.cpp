@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -40,6 +41,7 @@ nlohmann::ordered_json lineHead(std::string_view event) {
 }
 
 void write(const nlohmann::ordered_json& j);
+void writeLine(const std::string& line);
 } // namespace
 
 void Trace::emitJson(std::string_view event, std::string_view fieldsObject) {
@@ -51,6 +53,42 @@ void Trace::emitJson(std::string_view event, std::string_view fieldsObject) {
     else
         j["raw"] = std::string(fieldsObject);
     write(j);
+}
+
+void Trace::emitFormatted(std::string_view event, std::string_view fieldsObject) {
+    if (fieldsObject.size() < 2 || fieldsObject.front() != '{' || fieldsObject.back() != '}') {
+        emitJson(event, fieldsObject);
+        return;
+    }
+    std::string line = lineHead(event).dump();
+    line.pop_back(); // the head's closing brace
+    if (fieldsObject.size() > 2)
+        line += ',';
+    line.append(fieldsObject.substr(1));
+    writeLine(line);
+}
+
+bool Trace::appendNumber(std::string& out, double value, int decimals) {
+    if (!std::isfinite(value))
+        return false;
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 9), value);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf))
+        return false;
+    // The shortest form of a number written to a few decimals is that text without its trailing
+    // zeros; JSON's writer keeps one decimal, so a whole number reads "2.0".
+    std::string_view text(buf, static_cast<std::size_t>(n));
+    if (text.find('.') == std::string_view::npos) {
+        out.append(text);
+        out += ".0";
+        return true;
+    }
+    while (text.back() == '0')
+        text.remove_suffix(1);
+    out.append(text);
+    if (text.back() == '.')
+        out += '0';
+    return true;
 }
 
 void Trace::emit(std::string_view event, const TraceField* begin, const TraceField* end) {
@@ -89,7 +127,10 @@ namespace {
 void write(const nlohmann::ordered_json& j) {
     // Text from outside (a damaged save, a typed name) may not be UTF-8: such bytes are written
     // as U+FFFD rather than losing the line (or the run) to an exception.
-    const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    writeLine(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void writeLine(const std::string& line) {
     EngineState& state = EngineState::current();
     ++state.traceLines;
     std::uint64_t h = state.traceHash;

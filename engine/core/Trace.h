@@ -36,6 +36,15 @@ public:
     /// As `emit`, with the fields given as one JSON object's text (for lists and nested values);
     /// text that is not a JSON object is written as the field "raw".
     static void emitJson(std::string_view event, std::string_view fieldsObject);
+    /// As `emitJson`, for a fields object the game wrote itself in the trace's own form: numbers
+    /// as `appendNumber` writes them, strings that need no escaping, no spaces. Written as it
+    /// stands, without parsing it again (a match's snapshot every second); the line is the one
+    /// `emitJson` would write for the same text.
+    static void emitFormatted(std::string_view event, std::string_view fieldsObject);
+    /// Appends `value` rounded to `decimals` places (0 to 9) as a trace line writes a number:
+    /// the shortest form, at least one decimal ("1.5", "2.0", "-0.0"). False, with nothing
+    /// appended, for infinities and NaN, which have no such form.
+    [[nodiscard]] static bool appendNumber(std::string& out, double value, int decimals);
     /// Number of lines written, and a running hash of them (FNV-1a 64).
     static std::uint64_t lines();
     static std::uint64_t hash();

@@ -141,7 +141,10 @@ bool PhysicsSystem::World::collidersMayCollide(const Collider *a, const Collider
 
 bool PhysicsSystem::World::Dispatcher::needsCollision(const btCollisionObject *a,
                                                       const btCollisionObject *b) {
-    if (!a->isActive() && !b->isActive())
+    // A kinematic body is asleep only while it stands still (World::restKinematic): it still
+    // meets what touches it.
+    const auto awake = [](const btCollisionObject *o) { return o->isActive() || o->isKinematicObject(); };
+    if (!awake(a) && !awake(b))
         return false;
     return world->objectsMayCollide(infoOf(a), infoOf(b));
 }

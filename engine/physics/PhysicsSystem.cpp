@@ -70,6 +70,20 @@ void placeGround(PhysicsSystem::World::Ground &g, const btCollisionObject &o) {
 
 // ---- World ----
 
+namespace {
+// Bullet's default pools hold 4096 contact manifolds and as many pair algorithms (4.4 MB, every
+// page touched when they are made). A full match keeps a few dozen pairs at once; past the
+// pools Bullet allocates from the heap, so a larger scene only pays for what it uses.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+} // namespace
+
+PhysicsSystem::World::Configuration::Configuration() : btDefaultCollisionConfiguration(poolSizes()) {}
+
 PhysicsSystem::World::World(PhysicsSystem *o)
     : owner(o), dispatcher(&config, this), dyn(&dispatcher, &broadphase, &solver, &config) {
     filter.world = this;
@@ -425,7 +439,42 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
     b.hasMoveRot = false;
 }
 
-void PhysicsSystem::World::syncIn() {
+// A kinematic body that stands still is put to sleep, so that the step neither works out its
+// velocity again nor refreshes its bounds (half the figures of a match stand still at any time).
+// Its velocity is settled first exactly as the step would: from its last pose to the same pose.
+// The narrowphase still sees it as awake (Dispatcher::needsCollision), so its contacts and
+// triggers go on as before; a move wakes it before the step.
+// An awake kinematic body wakes every simulated body it has a contact manifold with, at every
+// step. So that a still one asleep changes nothing, a body with such a manifold stays awake.
+void PhysicsSystem::World::markKinematicsInTouch() {
+    ++syncCount;
+    const auto mark = [this](const btCollisionObject *k, const btCollisionObject *other) {
+        if (!k->isKinematicObject() || !k->hasContactResponse() || other->isStaticOrKinematicObject())
+            return;
+        const PhysicsObjectInfo *info = infoOf(k);
+        if (info && info->rb && info->rb->body_ && info->rb->body_->rb.get() == k)
+            info->rb->body_->touchedAt = syncCount;
+    };
+    for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold *m = dispatcher.getManifoldByIndexInternal(i);
+        mark(m->getBody0(), m->getBody1());
+        mark(m->getBody1(), m->getBody0());
+    }
+}
+
+void PhysicsSystem::World::restKinematic(btRigidBody &body, bool stayAwake, float dt) {
+    const bool asleep = body.getActivationState() == ISLAND_SLEEPING;
+    if (stayAwake) {
+        if (asleep)
+            body.forceActivationState(DISABLE_DEACTIVATION);
+    } else if (!asleep) {
+        body.saveKinematicState(dt);
+        body.forceActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void PhysicsSystem::World::syncIn(float dt) {
+    markKinematicsInTouch();
     for (auto *r : bodies) {
         Rigidbody::Body &b = *r->body_;
         if (!b.inWorld)
@@ -444,6 +493,7 @@ void PhysicsSystem::World::syncIn() {
         }
         if (r->isKinematic()) {
             btTransform tr;
+            bool moved = true;
             if (b.hasMove) {
                 tr.setOrigin(toBt(b.movePos));
                 tr.setRotation(toBt(b.hasMoveRot ? b.moveRot : q));
@@ -458,7 +508,11 @@ void PhysicsSystem::World::syncIn() {
                     body->setInterpolationWorldTransform(bodyTr);
                 b.lastPos = p;
                 b.lastRot = q;
+            } else {
+                moved = false;
             }
+            if (dt > 0.0f)
+                restKinematic(*body, moved || b.touchedAt == syncCount, dt);
         } else {
             if (p != b.lastPos || q != b.lastRot) {
                 btTransform tr;
@@ -543,7 +597,7 @@ void PhysicsSystem::World::syncOut(float dt) {
 void PhysicsSystem::World::step(float dt) {
     flush();
     checkLayers();
-    syncIn();
+    syncIn(dt);
     if (filterChanged) {
         filterChanged = false;
         clearBlockedManifolds();

@@ -59,6 +59,7 @@ struct Rigidbody::Body {
     glm::vec3 movePos{0.0f};
     glm::quat moveRot{1.0f, 0.0f, 0.0f, 0.0f};
     btTransform movedPose = btTransform::getIdentity(); // the object's pose of the pending move
+    std::uint64_t touchedAt = 0; // the sync that found a kinematic body touching a moving one
     // A kinematic body whose one collider sits off its origin (a player's lifted capsule) is put
     // in the world at the collider's pose with a plain shape: colliding a compound of one child
     // costs several times more. `shapePose` is the collider's pose in the object's frame; the
@@ -129,7 +130,10 @@ struct PhysicsSystem::World {
     };
 
     PhysicsSystem *owner;
-    btDefaultCollisionConfiguration config;
+    struct Configuration : btDefaultCollisionConfiguration {
+        Configuration();
+    };
+    Configuration config;
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -156,6 +160,7 @@ struct PhysicsSystem::World {
     // Set when a pair switch changed (layers, detectCollisions): old manifolds of pairs that are off
     // now must not push for one more step. Layer changes of objects are caught by the contact scan.
     bool filterChanged = false;
+    std::uint64_t syncCount = 0; // steps synced so far; stamps the bodies that must stay awake
     // Set when two layers stop ignoring each other: pairs the broadphase turned away must be found.
     bool layersUnblocked = false;
     /// Pairs of layers that ignore each other never enter the broadphase's pair list; when an
@@ -194,7 +199,9 @@ private:
     void rebuildBody(Rigidbody *r);
     void createProxy(Collider *c, Rigidbody *rb);
     void destroyProxy(Collider *c);
-    void syncIn();
+    void syncIn(float dt);
+    void markKinematicsInTouch();
+    static void restKinematic(btRigidBody &body, bool stayAwake, float dt);
     void syncOut(float dt);
     void installContactHandling();
     void clearBlockedManifolds();

@@ -88,6 +88,30 @@ bool Program::build(const char* vs, const char* fs, std::string& error) {
     return true;
 }
 
+void Program::defer(std::string vs, std::string fs, std::string name) {
+    vs_ = std::move(vs);
+    fs_ = std::move(fs);
+    name_ = std::move(name);
+    deferred_ = true;
+}
+
+bool Program::ready() {
+    if (!deferred_)
+        return id_ != 0 && !failed_;
+    deferred_ = false;
+    std::string error;
+    if (!build(vs_.c_str(), fs_.c_str(), error)) {
+        failed_ = true;
+        Log::error("Renderer: the " + name_ + " shader does not build, what uses it is not drawn: " + error);
+        return false;
+    }
+    vs_.clear();
+    fs_.clear();
+    use();
+    glUniform1i(uniform("uTex"), 0);
+    return true;
+}
+
 Program::~Program() {
     if (id_ && glDeleteProgram)
         glDeleteProgram(id_);
@@ -150,6 +174,44 @@ void Mesh::destroy() {
     vao = vbo = ibo = 0;
 }
 
+std::vector<std::uint8_t> halve(const std::uint8_t* src, int w, int h, int channels) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    const auto at = [&](int x, int y, int c) {
+        return static_cast<unsigned>(
+            src[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) *
+                    static_cast<std::size_t>(channels) +
+                static_cast<std::size_t>(c)]);
+    };
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) *
+                                  static_cast<std::size_t>(channels));
+    std::size_t i = 0;
+    for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            for (int c = 0; c < channels; ++c)
+                out[i++] = static_cast<std::uint8_t>(
+                    (at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2u) / 4u);
+        }
+    }
+    return out;
+}
+
+void uploadMipmapped(GLint internalFormat, GLenum format, int w, int h, int channels,
+                     const std::uint8_t* pixels) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    std::vector<std::uint8_t> level;
+    const std::uint8_t* src = pixels;
+    for (GLint l = 1; w > 1 || h > 1; ++l) {
+        level = halve(src, w, h, channels);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, l, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, level.data());
+        src = level.data();
+    }
+}
+
 Texture TextureCache::fromPixels(int w, int h, const std::uint8_t* rgba, bool mipmaps) {
     Texture t;
     t.width = w;
@@ -159,13 +221,16 @@ Texture TextureCache::fromPixels(int w, int h, const std::uint8_t* rgba, bool mi
         t.hasAlpha = rgba[i * 4 + 3] < 250;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mipmaps) {
+        uploadMipmapped(GL_RGBA8, GL_RGBA, w, h, 4, rgba);
+    } else {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
         // one mip level per lookup: much cheaper on software renderers, hardly different to see
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {

@@ -19,15 +19,37 @@ class Program {
 public:
     /// Compiles and links; on failure returns false and fills `error` with the driver's log.
     [[nodiscard]] bool build(const char* vertexSrc, const char* fragmentSrc, std::string& error);
+    /// Keeps the sources, to be built by the first `ready()`: what the first frame does not draw
+    /// is not compiled before it.
+    void defer(std::string vertexSrc, std::string fragmentSrc, std::string name);
+    /// Builds a deferred program if that has not been tried yet (its sampler then reads texture
+    /// unit 0). False when it does not build: the error is logged once, and it stays unusable.
+    bool ready();
     ~Program();
     void use() const { glUseProgram(id_); }
     GLint uniform(const char* name);
     GLuint id() const { return id_; }
 
+    /// The renderer's camera pass whose per-camera uniforms the program holds.
+    std::uint64_t pass = 0;
+
 private:
     GLuint id_ = 0;
     std::map<std::string, GLint, std::less<>> uniforms_;
+    std::string vs_, fs_, name_; // a deferred program's sources, until it is built
+    bool deferred_ = false;
+    bool failed_ = false;
 };
+
+/// Uploads `pixels` (w x h, `channels` bytes each, rows packed) to the bound 2D texture with its
+/// whole mip chain, each level the 2 x 2 mean of the one above, worked out here: the driver's own
+/// mipmap generation draws with shaders that a software renderer first has to compile (tens of
+/// milliseconds at start-up, once per pixel format).
+void uploadMipmapped(GLint internalFormat, GLenum format, int w, int h, int channels,
+                     const std::uint8_t* pixels);
+/// The next mip level of `src` (w x h, `channels` bytes each): max(1, w/2) x max(1, h/2) texels,
+/// each the rounded mean of the up to four it covers.
+std::vector<std::uint8_t> halve(const std::uint8_t* src, int w, int h, int channels);
 
 /// Per-instance data of the lit meshes (attributes 4..12).
 struct Instance {

@@ -46,10 +46,7 @@ GLuint uploadAlphaAtlas(const Font& f) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.atlasWidth(), f.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 f.atlas().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    gpu::uploadMipmapped(GL_R8, GL_RED, f.atlasWidth(), f.atlasHeight(), 1, f.atlas().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -64,16 +61,19 @@ bool Renderer::Impl::init(std::string& error) {
         s.replace(s.find("%DEFINES%"), 9, defines);
         return s;
     };
-    if (!lit.build(shaders::kLitVertex, variant(shaders::kLitFragment, "").c_str(), error) ||
-        !litCutout.build(shaders::kLitVertex, variant(shaders::kLitFragment, "#define CUTOUT 1").c_str(),
-                         error) ||
-        !litFlat.build(shaders::kLitVertex, variant(shaders::kLitFragment, "#define FLAT 1").c_str(),
-                       error) ||
-        !litNet.build(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1").c_str(), error) ||
-        !color.build(shaders::kColorVertex, variant(shaders::kColorFragment, "").c_str(), error) ||
+    // The screen's own programs (every frame has a screen) are built now, and tell at once
+    // whether the driver takes our shaders; the lit ones when a frame first draws with them, so
+    // that a first frame compiles only what it shows (the splash shows no lit mesh).
+    if (!color.build(shaders::kColorVertex, variant(shaders::kColorFragment, "").c_str(), error) ||
         !colorAlpha.build(shaders::kColorVertex,
-                          variant(shaders::kColorFragment, "#define ALPHA_ONLY 1").c_str(), error))
+                          variant(shaders::kColorFragment, "#define ALPHA_ONLY 1").c_str(), error) ||
+        !colorFlat.build(shaders::kColorVertex, variant(shaders::kColorFragment, "#define FLAT 1").c_str(),
+                         error))
         return false;
+    lit.defer(shaders::kLitVertex, variant(shaders::kLitFragment, ""), "lit");
+    litCutout.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define CUTOUT 1"), "cut-out");
+    litFlat.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define FLAT 1"), "flat");
+    litNet.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1"), "net");
 
     meshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh(1));
     meshes[static_cast<int>(PrimitiveMesh::Box)].upload(boxMesh());
@@ -103,11 +103,6 @@ bool Renderer::Impl::init(std::string& error) {
         fontTex = uploadAlphaAtlas(font);
     if (boldFont.load(fontPath("TOPBINS_BOLD_FONT", TOPBINS_BOLD_FONT_FILE)))
         boldFontTex = uploadAlphaAtlas(boldFont);
-    lit.use();
-    glUniform1i(lit.uniform("uTex"), 0);
-    litCutout.use();
-    glUniform1i(litCutout.uniform("uTex"), 0);
-    litFlat.use();
     color.use();
     glUniform1i(color.uniform("uTex"), 0);
     colorAlpha.use();
@@ -157,6 +152,11 @@ const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
 void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     Impl& r = *impl_;
     r.stats = Stats{};
+    // Once the first frame is up, the programs it did not need are built, before a later frame
+    // would stall on them (a shot's net, a kit's cut-out numbers).
+    if (r.framesDrawn++ == 1)
+        for (gpu::Program* p : {&r.lit, &r.litCutout, &r.litFlat, &r.litNet})
+            (void)p->ready();
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -242,10 +242,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
                          : static_cast<float>(h) / (2.0f * std::tan(glm::radians(cam.fieldOfView) * 0.5f));
     collect(cam, camPos);
 
-    setFrameUniforms(lit, viewProj, camPos);
-    setFrameUniforms(litCutout, viewProj, camPos);
-    setFrameUniforms(litFlat, viewProj, camPos);
-    setFrameUniforms(litNet, viewProj, camPos);
+    // the lit programs take this camera's uniforms when it first draws with them
+    ++cameraPass;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -584,6 +582,14 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
         const bool flat = it.cutoff < 0.0f && (!it.texture || it.texture->id == textures.white().id);
         gpu::Program& prog = it.net ? litNet : it.cutoff >= 0.0f ? litCutout : flat ? litFlat : lit;
         if (current != &prog) {
+            if (!prog.ready()) {
+                i = j;
+                continue;
+            }
+            if (prog.pass != cameraPass) {
+                setFrameUniforms(prog, viewProj, camPos);
+                prog.pass = cameraPass;
+            }
             prog.use();
             current = &prog;
         }

@@ -11,7 +11,9 @@
 namespace engine {
 
 struct Renderer::Impl {
-    gpu::Program lit, litCutout, litFlat, litNet, color, colorAlpha;
+    gpu::Program lit, litCutout, litFlat, litNet, color, colorAlpha, colorFlat;
+    std::uint64_t cameraPass = 0; ///< counts the cameras drawn, for the lit programs' uniforms
+    int framesDrawn = 0;
     /// Sets the per-camera uniforms of a lit program.
     void setFrameUniforms(gpu::Program& p, const glm::mat4& viewProj, const glm::vec3& camPos);
     std::array<gpu::Mesh, 7> meshes; // PrimitiveMesh order, then the shadow disc

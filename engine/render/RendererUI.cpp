@@ -23,8 +23,9 @@ void Renderer::Impl::uiUse(GLuint tex, bool alphaOnly) {
 void Renderer::Impl::flushUI() {
     if (verts.empty())
         return;
-    glBindTexture(GL_TEXTURE_2D, uiTex ? uiTex : textures.white().id);
-    (uiAlphaOnly ? colorAlpha : color).use();
+    const GLuint tex = uiTex ? uiTex : textures.white().id;
+    glBindTexture(GL_TEXTURE_2D, tex);
+    (uiAlphaOnly ? colorAlpha : tex == textures.white().id ? colorFlat : color).use();
     dynamic.draw(verts);
     ++stats.drawCalls;
     verts.clear();
@@ -173,6 +174,8 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
     glUniformMatrix4fv(colorAlpha.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
     color.use();
     glUniformMatrix4fv(color.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
+    colorFlat.use();
+    glUniformMatrix4fv(colorFlat.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
     glActiveTexture(GL_TEXTURE0);
     verts.clear();
     uiTex = textures.white().id;

@@ -136,7 +136,9 @@ void main() {
 }
 )";
 
-// Two builds: colour textures, and the font atlas, whose one channel is the glyphs' coverage.
+// Three builds: colour textures, the font atlas (whose one channel is the glyphs' coverage), and
+// flat colour for the plain panels and backdrops, which would only sample white (a sample is the
+// dearest part of a fragment on a software renderer, and backdrops cover the whole screen).
 inline constexpr const char* kColorFragment = R"(#version 330 core
 %DEFINES%
 in vec2 vUV;
@@ -146,6 +148,8 @@ out vec4 fragColor;
 void main() {
 #ifdef ALPHA_ONLY
     fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r);
+#elif defined(FLAT)
+    fragColor = vColor;
 #else
     fragColor = texture(uTex, vUV) * vColor;
 #endif

@@ -4,8 +4,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessClock.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/input/TouchControls.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
@@ -19,6 +21,8 @@
 #endif
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <stb_image_write.h>
 #include <string_view>
@@ -27,6 +31,8 @@ namespace engine {
 
 namespace {
 bool gContextIsES = false;
+// The probe found a real display and left SDL's video system running for the window.
+bool gVideoKeptOpen = false;
 } // namespace
 
 bool Window::contextIsES() { return gContextIsES; }
@@ -41,6 +47,7 @@ struct Window::Impl {
     bool imgui = false;
     double lastFrame = 0.0;
     float frameMs = 0.0f;
+    bool presented = false;
 };
 
 namespace {
@@ -63,7 +70,10 @@ KeyBindings* padBindings() {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // SDL counts its subsystems: a video system the probe kept open is taken over, not counted twice.
+    const Uint32 start = gVideoKeptOpen ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    gVideoKeptOpen = false;
+    if (SDL_InitSubSystem(start) != 0) {
         error = std::string("cannot start the video system (is there a display? set DISPLAY, or run "
                             "under xvfb-run): ") +
                 SDL_GetError();
@@ -348,7 +358,20 @@ void Window::drawDebugPanel(const Renderer& renderer) {
 #endif
 }
 
-void Window::present() { SDL_GL_SwapWindow(impl_->window); }
+void Window::present() {
+    SDL_GL_SwapWindow(impl_->window);
+    if (impl_->presented)
+        return;
+    impl_->presented = true;
+    // How long a player looked at nothing: from launching the game to its first picture.
+    const double ms = processSeconds() * 1000.0;
+    Log::info(str("Window: first frame shown ", static_cast<long long>(std::lround(ms)), " ms after start"));
+    if (Trace::on()) {
+        Trace::emit("FirstFrame",
+                    {{"ms", Trace::v(ms)}, {"scene", Trace::v(SceneManager::activeSceneName())}});
+        std::fflush(stdout);
+    }
+}
 
 void Window::finish() { glFinish(); }
 
@@ -371,9 +394,15 @@ std::string Window::probeVideoDriver() {
         return "";
     const char* d = SDL_GetCurrentVideoDriver();
     std::string out = d ? d : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        SDL_Quit();
+    // A real display is kept open for the window that follows (starting SDL's video again costs
+    // another connection and input-method set-up); without one nothing of it stays loaded.
+    if (out == "offscreen" || out == "dummy" || out.empty()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    } else {
+        gVideoKeptOpen = true;
+    }
     return out;
 }
 

@@ -46,7 +46,9 @@ public:
     /// With `userInput` false only size and close events are handled (scripted runs).
     /// Returns false once the window was asked to close.
     bool pumpEvents(Engine& engine, bool userInput = true);
-    /// Shows the frame just drawn (waits for vertical sync when it is on).
+    /// Shows the frame just drawn (waits for vertical sync when it is on). The first time, writes
+    /// the trace event "FirstFrame" with `ms`, the real time since the process started
+    /// (processSeconds), and the scene shown, and logs it as information.
     void present();
     /// Waits until the GPU has finished every command given so far (benchmarks).
     void finish();

@@ -107,7 +107,8 @@ std::shared_ptr<Texture> Texture::load(std::string_view path) {
     auto t = std::make_shared<Texture>();
     t->name = std::string(path);
     t->fullPath = *full;
-    const auto bytes = Resources::loadBytes(path);
+    // Only the header: the pixels are the renderer's to read, and a headless run never does.
+    const auto bytes = Resources::loadBytes(path, 24);
     if (auto sz = pngSize(bytes.data(), bytes.size())) {
         t->width = sz->x;
         t->height = sz->y;

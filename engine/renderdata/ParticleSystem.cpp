@@ -1,5 +1,6 @@
 #include "engine/renderdata/ParticleSystem.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -128,11 +129,18 @@ void ParticleSystem::simulate(float dt) {
     glm::vec3 gravity(0.0f, -kGravity * gravityModifier, 0.0f);
     if (!worldSpace && transform())
         gravity = glm::inverse(transform()->rotation()) * gravity;
-    for (auto &p : particles_) {
-        p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        p.color = startColor * glm::mix(Color(1.0f), endColor, std::min(1.0f, p.normalizedAge()));
+    // Where a particle is and its colour are only for the eye: a headless run keeps the ages
+    // (they decide when the system stops, which game code reads) and skips the rest.
+    if (Application::isHeadless()) {
+        for (auto &p : particles_)
+            p.age += dt;
+    } else {
+        for (auto &p : particles_) {
+            p.age += dt;
+            p.velocity += gravity * dt;
+            p.position += p.velocity * dt;
+            p.color = startColor * glm::mix(Color(1.0f), endColor, std::min(1.0f, p.normalizedAge()));
+        }
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle &p) { return p.age >= p.lifetime; }),

@@ -317,23 +317,36 @@ void CoreGame::traceRestart(const char* kind) {
 }
 
 std::string CoreGame::snapshotJson() const {
+    // Written in the trace's own number form, so that the line goes out without being parsed
+    // again; a position that is not finite (never in play) reads null.
     std::string out;
     out.reserve(1600);
-    char buf[96];
+    auto num = [&](float v) {
+        if (!Trace::appendNumber(out, static_cast<double>(v), 3))
+            out += "null";
+    };
     out += "{\"state\":\"";
     out += stateName(state);
-    out += "\",\"ball\":";
+    out += "\",\"ball\":[";
     const glm::vec3 b = Ball ? Ball->transform()->position() : glm::vec3(0.0f);
-    std::snprintf(buf, sizeof buf, "[%.3f,%.3f,%.3f]", static_cast<double>(b.x), static_cast<double>(b.y),
-                  static_cast<double>(b.z));
-    out += buf;
-    out += ",\"players\":[";
+    num(b.x);
+    out += ',';
+    num(b.y);
+    out += ',';
+    num(b.z);
+    out += "],\"players\":[";
     bool first = true;
     auto add = [&](const char* side, int number, const GameObject* go, const char* st) {
         const glm::vec3 p = go->transform()->position();
-        std::snprintf(buf, sizeof buf, "%s[\"%s\",%d,%.3f,%.3f,\"", first ? "" : ",", side, number,
-                      static_cast<double>(p.x), static_cast<double>(p.z));
-        out += buf;
+        out += first ? "[\"" : ",[\"";
+        out += side;
+        out += "\",";
+        out += std::to_string(number);
+        out += ',';
+        num(p.x);
+        out += ',';
+        num(p.z);
+        out += ",\"";
         out += st;
         out += "\"]";
         first = false;
@@ -415,7 +428,7 @@ void CoreGame::lateUpdate() {
     const double t = engine::Time::time();
     if (t + 1e-9 < nextSnapshot_)
         return;
-    Trace::emitJson("Snapshot", snapshotJson());
+    Trace::emitFormatted("Snapshot", snapshotJson());
     nextSnapshot_ = (std::floor(t / kSnapshotPeriod + 1e-9) + 1.0) * kSnapshotPeriod;
 }
 

@@ -122,7 +122,7 @@ public:
     void update() override;
     /// With the trace on, writes a "Snapshot" of the ball and every player each 0.5 s of game time.
     void lateUpdate() override;
-    /// The snapshot's fields as one JSON object (state, ball, players).
+    /// The snapshot's fields as one JSON object (state, ball, players), numbers as the trace writes them.
     std::string snapshotJson() const;
 
     /// Fills both sides from "Teams/<name>"; a name that is not one of the seven sides, or a file

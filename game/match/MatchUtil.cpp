@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 
 namespace game {
 
@@ -77,8 +78,11 @@ void keepUpright(engine::Transform& t) {
     const glm::vec3 f = t.forward();
     if (std::abs(f.x) < 1e-9f && std::abs(f.z) < 1e-9f)
         return;
+    // The transform keeps rotations normalised: a figure whose rotation already is what the
+    // rewrite would store is left alone (a rewrite that changes nothing still moves its capsule).
     const glm::quat q = yawTowards(f.x, f.z);
-    if (q != t.rotation())
+    const glm::quat now = t.rotation();
+    if (q != now && (t.parent() || glm::normalize(q) != now))
         t.setRotation(q);
 }
 
@@ -175,10 +179,10 @@ float animNormalizedTime(const engine::Animation* a, std::string_view clip) {
     return s ? s->normalizedTime() : 0.0f;
 }
 void animSetSpeed(engine::Animation* a, std::string_view clip, float speed) {
-    if (!a)
-        return;
-    if (auto* s = a->state(clip))
-        s->speed = speed;
+    // A clip the figure lacks is passed over quietly, as before; the speed goes in without
+    // unsettling the clip that plays (see Animation::setSpeed).
+    if (a && std::as_const(*a).state(clip))
+        (void)a->setSpeed(clip, speed);
 }
 void animSetTime(engine::Animation* a, std::string_view clip, float seconds) {
     if (!a)

@@ -1,5 +1,6 @@
 #include "scenes/prefabs/Stadium.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -67,6 +68,9 @@ void CrowdCheer::update() {
                 ps->stop(false);
         return;
     }
+    // The crowd's jump is only for the eye and nothing reads it back: a headless run skips it.
+    if (engine::Application::isHeadless())
+        return;
     // the jump dies away over the last second
     const float fade = std::min(1.0f, left_);
     for (Block& b : blocks)

@@ -5,7 +5,8 @@ usage: check_recording.py TOPBINS XVFB_RUN WORKDIR
 
 Runs the game in a window (under Xvfb) for a few seconds with --record and --trace, then replays
 the recording headless with --input alone, and compares the two traces line by line (the
-closing Summary lines differ by design: the window's has no trace-line count).
+closing Summary lines differ by design: the window's has no trace-line count; only a window
+shows a first frame).
 """
 import os
 import shutil
@@ -17,7 +18,9 @@ def trace(cmd):
     out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=240)
     if out.returncode != 0:
         sys.exit(f"exit {out.returncode}: {' '.join(cmd)}\n{out.stderr[-2000:]}")
-    return [l for l in out.stdout.splitlines() if l.startswith("{") and '"event":"Summary"' not in l]
+    # a window's own lines have no headless counterpart: the closing Summary and the FirstFrame
+    return [l for l in out.stdout.splitlines()
+            if l.startswith("{") and '"event":"Summary"' not in l and '"event":"FirstFrame"' not in l]
 
 
 def main():

@@ -34,6 +34,7 @@ TEST_F(GeneratedAssets, EverySoundManagerClipLoadsInEveryKindOfScene) {
             auto clip = engine::AudioClip::load(path);
             ASSERT_NE(clip, nullptr);
             EXPECT_GT(clip->length, 0.02f);
+            EXPECT_TRUE(clip->loadSamples());
             EXPECT_FALSE(clip->samples.empty());
         }
 }

@@ -2,6 +2,7 @@
 // that the free kick now sounds, and a crowd that cheers and settles without touching play.
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
@@ -132,6 +133,8 @@ TEST_F(StadiumFixture, TheShopsChoiceSelectsTheLookAndAnUnknownOneFallsBackToThe
 }
 
 TEST_F(StadiumFixture, TheCrowdJumpsOnAGoalOnlyAndSettlesBackWithoutAnythingToCollideWith) {
+    // The jump is only for the eye: a headless run skips it, so this engine is a windowed one.
+    engine::Application::setHeadless(false);
     engine::GameObject* root =
         scenes::buildStadium(scenes::setPieceStadiumFrame(), static_cast<int>(scenes::StadiumLook::Night));
     engine_->frame(1.0f / 60.0f);

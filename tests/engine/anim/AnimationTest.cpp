@@ -64,6 +64,43 @@ TEST_F(LegacyFixture, PlayStopsTheOthersAndDoesNotRewindAPlayingClip) {
     EXPECT_FLOAT_EQ(a->state("shoot")->weight, 1.0f);
 }
 
+// Playing the clip that already plays alone changes nothing; but once anything touched the
+// clips since (a change through state(), a fade, the clip's end), playing it again sets it
+// right as a first play would.
+TEST_F(LegacyFixture, PlayingTheSameClipAgainSetsRightWhatWasTouchedSince) {
+    Animation* a = anim(go);
+    a->play("rest");
+    step(3);
+    a->play("rest");
+    a->state("rest")->weight = 0.25f;
+    a->state("pass")->weight = 0.5f;
+    a->play("rest");
+    EXPECT_FLOAT_EQ(a->state("rest")->weight, 1.0f);
+    EXPECT_FLOAT_EQ(a->state("pass")->weight, 0.0f) << "the others are stopped again";
+    a->crossFade("pass", 0.5f);
+    step(3);
+    a->play("rest");
+    EXPECT_FALSE(a->isPlaying("pass"));
+    EXPECT_FLOAT_EQ(a->state("rest")->weight, 1.0f);
+    a->play("shoot");
+    step(70); // past the end of the once clip: it stops
+    EXPECT_FALSE(a->isPlaying("shoot"));
+    a->play("shoot");
+    EXPECT_TRUE(a->isPlaying("shoot"));
+    EXPECT_FLOAT_EQ(a->state("shoot")->time, 0.0f);
+}
+
+TEST_F(LegacyFixture, SetSpeedChangesThePaceOfAPlayingClipAndRefusesUnknownNames) {
+    Animation* a = anim(go);
+    a->play("rest");
+    step(6);
+    EXPECT_TRUE(a->setSpeed("rest", 2.0f));
+    a->play("rest");
+    step(6);
+    EXPECT_NEAR(a->state("rest")->time, 18 * kFrame, 1e-4f);
+    EXPECT_FALSE(a->setSpeed("dance", 2.0f));
+}
+
 TEST_F(LegacyFixture, OnceClipPlaysAgainFromTheStartAfterStopping) {
     Animation* a = anim(go);
     a->addEvent("pass", 0.0f, "_eventPass");

@@ -176,6 +176,25 @@ TEST_F(AnimatorFixture, TriggerStartsTransitionAndIsConsumed) {
     EXPECT_EQ(sink->count("onKick"), 1);
 }
 
+// A transition remembers where it found its target and its parameters; edited after it first
+// ran, it follows the new names.
+TEST_F(AnimatorFixture, TransitionEditedAfterItRanFollowsItsNewTargetAndParameter) {
+    AnimatorTransition& t = ctrl->addTransition("idle", "kick").when("down", AnimatorConditionMode::If);
+    t.withDuration(0.0f);
+    step(5); // looked up once: "down" is false, nothing fires
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("idle"));
+    t.to = "run";
+    t.conditions[0].parameter = "speed";
+    t.conditions[0].mode = AnimatorConditionMode::Greater;
+    t.conditions[0].threshold = 0.5f;
+    animator->setBool("down", true); // no longer what the transition asks
+    step();
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("idle"));
+    animator->setFloat("speed", 1.0f);
+    step();
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("run"));
+}
+
 TEST_F(AnimatorFixture, TransitionBlendsForAFractionOfTheSourceAndBothStatesFireEvents) {
     idle->addEvent(0.9f, "idleEnd");
     ctrl->addTransition("idle", "kick").withExitTime(0.8f).withNormalizedDuration(0.25f).withOffset(0.3f);

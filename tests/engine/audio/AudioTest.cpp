@@ -295,6 +295,9 @@ TEST_F(AudioFiles, WavLengthComesFromItsFormatAndData) {
         EXPECT_EQ(clip->path, std::string("Sound/") + c.file);
         EXPECT_NEAR(clip->length, c.seconds, 1e-6f);
         EXPECT_EQ(clip->channels, c.channels);
+        // Loading reads the header only; the samples come when asked for.
+        EXPECT_TRUE(clip->samples.empty());
+        EXPECT_TRUE(clip->loadSamples());
         EXPECT_EQ(clip->samples.size(), c.frames * static_cast<std::size_t>(c.channels));
         EXPECT_EQ(AudioClip::load(std::string("Sound/") + c.file), clip); // cached
     }

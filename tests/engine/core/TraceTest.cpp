@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "engine/core/Application.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -52,6 +53,33 @@ TEST_F(TraceLines, EveryLineIsOneJsonObjectWithTheClocksFirst) {
     EXPECT_EQ(a["event"], "AnalyticsEvent");
     EXPECT_EQ(a["name"], "match_end");
     EXPECT_EQ(a["goals"], 3);
+}
+
+// A snapshot written in the trace's number form goes out unparsed: the line must be the very one
+// that parsing the same numbers would give, whatever their sign, size and trailing zeros.
+TEST_F(TraceLines, FormattedFieldsWriteTheLineParsingWouldWrite) {
+    CoreFixture fx;
+    fx.step(2);
+    const double values[] = {0.0, -0.0, 2.0, -24.385, 0.0004, -0.0004, 0.001, 12.34, 105.0, -3.1005, 1e6};
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        char fixed[64];
+        std::snprintf(fixed, sizeof fixed, "%.3f", v);
+        std::string ours = "{\"ball\":[";
+        ASSERT_TRUE(Trace::appendNumber(ours, v, 3));
+        ours += "],\"state\":\"PLAYING\"}";
+        Trace::emitJson("Snapshot", std::string("{\"ball\":[") + fixed + "],\"state\":\"PLAYING\"}");
+        Trace::emitFormatted("Snapshot", ours);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], lines[0]);
+        lines.clear();
+    }
+    std::string none;
+    EXPECT_FALSE(Trace::appendNumber(none, std::numeric_limits<double>::infinity(), 3));
+    EXPECT_TRUE(none.empty());
+    Trace::emitFormatted("Snapshot", "{}");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "Snapshot");
 }
 
 } // namespace

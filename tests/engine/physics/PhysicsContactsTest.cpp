@@ -100,6 +100,27 @@ TEST_F(PhysicsContacts, KinematicContactsWithStaticAndKinematicAreReportedToBoth
     }
 }
 
+// A kinematic body that stands still rests in the physics (nothing is worked out for it), but a
+// ball lying on it still meets it every step, is kept awake by it as by a moving one, and is
+// carried as soon as it moves again.
+TEST_F(PhysicsContacts, StillKinematicBodyKeepsMeetingAndWakingTheBallOnIt) {
+    auto *platform = box({0, 0.5f, 0}, {2, 1, 2}, "Platform");
+    auto *body = platform->addComponent<Rigidbody>();
+    body->setIsKinematic(true);
+    auto *go = ball({0, 1.11f, 0});
+    auto *rec = go->addComponent<ContactRecorder>();
+    auto *rb = go->getComponent<Rigidbody>();
+    step(200); // four seconds: well past the time a body lying still falls asleep
+    EXPECT_GT(rec->count("stay:Platform"), 190);
+    EXPECT_FALSE(rb->isSleeping());
+    for (int i = 0; i < 10; ++i) {
+        body->movePosition(platform->transform()->position() + glm::vec3(0, 0.02f, 0));
+        step();
+    }
+    EXPECT_NEAR(go->transform()->position().y, 1.31f, 0.02f);
+    EXPECT_EQ(rec->count("exit:Platform"), 0);
+}
+
 TEST_F(PhysicsContacts, KinematicTriggerMeetsStaticCollider) {
     ground();
     auto *keeper = player({-2, 0, 0}, "Keeper");

@@ -9,6 +9,7 @@
 #include "engine/render/DrawRules.h"
 #include "engine/render/FigureIK.h"
 #include "engine/render/Font.h"
+#include "engine/render/Gpu.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/SdlAudioOutput.h"
 #include "engine/renderdata/Figure.h"
@@ -300,4 +301,26 @@ TEST(SoundOutput, AMixerThatCannotOpenPlaysSilentAndSaysWhyOnce) {
 }
 
 } // namespace
+// Mip levels are worked out on the CPU: each texel the rounded mean of the 2 x 2 above it; a
+// level's size is half rounded down, so an odd last column or row is left out, as GL sizes it.
+TEST(MipLevels, HalvingAveragesWhatEachTexelCovers) {
+    struct Case {
+        const char* name;
+        int w, h, channels;
+        std::vector<std::uint8_t> src, want;
+        int wantW, wantH;
+    };
+    const Case cases[] = {
+        {"2x2 grey, rounded half up", 2, 2, 1, {0, 1, 1, 1}, {1}, 1, 1},
+        {"3x1 odd edge", 3, 1, 1, {10, 20, 200}, {15}, 1, 1},
+        {"1x4 column", 1, 4, 1, {0, 100, 200, 255}, {50, 228}, 1, 2},
+        {"2x2 colour keeps channels apart", 2, 2, 2, {255, 0, 255, 0, 0, 255, 0, 255}, {128, 128}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::gpu::halve(c.src.data(), c.w, c.h, c.channels), c.want);
+        EXPECT_EQ(static_cast<int>(c.want.size()), c.wantW * c.wantH * c.channels);
+    }
+}
+
 #endif

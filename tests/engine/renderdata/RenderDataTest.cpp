@@ -1,6 +1,7 @@
 #include "engine/renderdata/RenderData.h"
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
@@ -134,6 +135,8 @@ TEST_F(ParticleFixture, RateEmitsPerSecondAndANonLoopingCycleEnds) {
 }
 
 TEST_F(ParticleFixture, StopEndsBirthsPauseFreezesAndTheCapHolds) {
+    // Particles move only where they are drawn: a headless run keeps just their ages.
+    Application::setHeadless(false);
     ParticleSystem *ps = make([](ParticleSystem &p) {
         p.emissionRate = 100.0f;
         p.maxParticles = 40;
