@@ -8,6 +8,9 @@
 #ifdef TOPBINS_HAS_DESKTOP
 #include "app/Desktop.h"
 #endif
+#ifdef TOPBINS_HAS_BROWSER
+#include "app/Browser.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,7 +26,9 @@ int main(int argc, char** argv) {
     }
     if (o.headless)
         return app::runHeadless(o);
-#ifdef TOPBINS_HAS_DESKTOP
+#if defined(TOPBINS_HAS_BROWSER)
+    return app::runBrowser(o, app::browserFixedStep());
+#elif defined(TOPBINS_HAS_DESKTOP)
     return app::runDesktop(o);
 #else
     std::cerr << "topbins: this build has no window; running headless\n";
