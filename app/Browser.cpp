@@ -141,7 +141,7 @@ void startSound(BrowserRun& r) {
     r.soundStarted = true;
     EM_ASM({
         const ctx = Module["SDL2"] && Module["SDL2"].audioContext;
-        if (ctx&& ctx.state != = "running")
+        if (ctx && ctx.state != "running")
             ctx.resume();
     });
 }
@@ -378,4 +378,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void topbins_storage_synced(int ok) {
     }
     if (app::gRun)
         app::gRun->waitingForStorage = false;
+}
+
+/// The page's look at a stored whole number (the coin balance, a stage), for its tests and for
+/// whoever inspects a player's page: `def` when the store has no such key. Reads only.
+extern "C" EMSCRIPTEN_KEEPALIVE int topbins_pref_int(const char* key, int def) {
+    return key ? engine::Prefs::getInt(key, def) : def;
 }

@@ -18,11 +18,16 @@ const types = {
 
 /// Starts the server; resolves to { url, port, close(), bytesSent() } (bytesSent counts the body
 /// bytes as they went over the wire, compressed where the browser took gzip).
-export function startServer({ root = siteDir, port = 0 } = {}) {
+/// `extra` maps an address path to a text served beside the site's files (a test's platform file).
+export function startServer({ root = siteDir, port = 0, extra = {} } = {}) {
   let sent = 0;
   const server = createServer(async (req, res) => {
     try {
       const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+      if (Object.hasOwn(extra, path)) {
+        res.writeHead(200, { "Content-Type": "application/json", "Cache-Control": "no-store" }).end(extra[path]);
+        return;
+      }
       let file = normalize(join(root, path));
       // nothing outside the site's folder, whatever the address says
       if (file !== root && !file.startsWith(root + sep)) {

@@ -55,3 +55,13 @@ function autoResumeAudioContext(ctx) {
 function dynCall(sig, ptr, args) {
   return getWasmTableEntry(ptr).apply(null, args || []);
 }
+
+// A stored whole number by its key (the coin balance is "TotalCOins"), read from the running game.
+Module["topbinsPrefInt"] = function (key, def) {
+  const n = lengthBytesUTF8(key) + 1;
+  const p = _malloc(n);
+  stringToUTF8(key, p, n);
+  const v = Module["_topbins_pref_int"](p, def === undefined ? 0 : def);
+  _free(p);
+  return v;
+};
