@@ -1,7 +1,7 @@
 # The two set-up commands of the README.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test lint setup build-release build-asan fuzz build-fuzz soak clean web web-build web-test
+.PHONY: play test lint setup build-release build-asan fuzz build-fuzz soak clean web web-build web-test web-budgets
 
 setup:
 	bash scripts/setup
@@ -38,6 +38,10 @@ web: web-build
 # The browser tests (web/test), against Debian's headless chromium.
 web-test:
 	cd web && npm test
+
+# The page's budgets (transfer size, first frame, free-kick frame rate) on two cores.
+web-budgets: web-build
+	cd web && taskset -c 0,1 node budgets.mjs
 
 # clang-tidy's bug-prone and performance checks over the sources (.clang-tidy).
 lint: setup

@@ -37,7 +37,6 @@
   if (q.has("verbose")) args.push("--verbose");
   args.push("--data", "/data/topbins");
 
-  const started = performance.now();
   window.Module = {
     arguments: args,
     canvas: document.getElementById("canvas"),
@@ -47,7 +46,7 @@
     printErr: (line) => console.warn(line),
     setStatus: (text) => say(text ? "Loading…" : ""),
     topbinsFirstFrame: () => {
-      window.topbinsFirstFrameMs = performance.now() - started;
+      window.topbinsFirstFrameMs = performance.now(); // since the navigation began
       say("");
     },
     topbinsRunEnded: (code) => { window.topbinsEnded = code; },
