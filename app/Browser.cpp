@@ -23,6 +23,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 // The page's side (web/shell/topbins.js): its query-string switch for fixed steps, and the copy
 // of the data folder into IndexedDB, which calls topbins_storage_synced when it is done.
@@ -85,6 +86,7 @@ struct BrowserRun {
     double start = 0.0;
     long long frames = 0;
     long long frameLimit = -1;
+    std::vector<float> recorded; // a recording replays at the frame times it was made with
     bool firstFrameShown = false;
     bool waitingForStorage = false;
     // The page's touches by their identifiers: the finger each one plays (-1: free).
@@ -259,8 +261,10 @@ void frame(void*) {
     (void)r.window->pumpEvents(*r.engine, false);
     const double now = emscripten_get_now() / 1000.0;
     // a tab in the background gets no frames: its return must not fire a burst of physics steps
-    const double dt = r.fixed ? 1.0 / 60.0 : std::clamp(now - r.last, 0.0, 0.25);
+    double dt = r.fixed ? 1.0 / 60.0 : std::clamp(now - r.last, 0.0, 0.25);
     r.last = now;
+    if (static_cast<std::size_t>(r.frames) < r.recorded.size())
+        dt = r.recorded[static_cast<std::size_t>(r.frames)];
     r.engine->frame(static_cast<float>(dt));
     engine::Prefs::retryPending();
     r.renderer->drawFrame(r.size, now - r.start);
@@ -340,6 +344,7 @@ int runBrowser(const Options& given, bool fixedStep) {
     engine::Trace::setOn(r.o.trace);
     engine::Trace::resetCounters();
     tracePlatform();
+    r.recorded = script ? script->frameTimes() : std::vector<float>{};
     r.engine->setScript(std::move(script));
     if (auto* audio = r.engine->system<engine::AudioSystem>())
         if (auto out = engine::makeSdlAudioOutput())
