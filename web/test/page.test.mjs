@@ -47,9 +47,9 @@ test("a phone-sized touch screen flicks the ball from where the trace says it li
     const heightPx = vp.height * vp.deviceScaleFactor;
     const x = bx / vp.deviceScaleFactor, y = (heightPx - 1 - by) / vp.deviceScaleFactor;
     assert.ok(x > 0 && x < vp.width && y > 0 && y < vp.height, `ball on screen at ${x},${y}`);
-    // the swipe is live half a second after the scene starts
-    await page.waitForFunction(() => window.topbinsFirstFrameMs !== undefined);
-    await new Promise((r) => setTimeout(r, 1500));
+    // the swipe is live half a second after the scene starts; the services' check comes just after
+    await waitForLine(page, (l) => l.includes('"event":"DependencyCheck"'), 30000);
+    await new Promise((r) => setTimeout(r, 300));
     await page.touchscreen.touchStart(x, y);
     for (let i = 1; i <= 12; i++) {
       await new Promise((r) => setTimeout(r, 30));
