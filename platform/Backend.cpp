@@ -53,6 +53,20 @@ std::string crashDir() {
     return (data.empty() ? std::string(".") : data) + "/crashes";
 }
 
+/// A batch as the collector takes it: one JSON line per event.
+std::string batchBody(const std::vector<OutboxEvent>& batch) {
+    std::string body;
+    for (const auto& e : batch) {
+        json params = json::parse(e.paramsJson, nullptr, false);
+        if (params.is_discarded() || !params.is_object())
+            params = json::object();
+        json line = {{"seq", e.seq}, {"t", e.t}, {"name", e.name}, {"params", std::move(params)}};
+        body += line.dump();
+        body += '\n';
+    }
+    return body;
+}
+
 /// The poster thread and what it shares with the main thread.
 struct Poster {
     std::shared_ptr<AnalyticsOutbox> outbox;
@@ -136,15 +150,7 @@ struct Poster {
             if (!failed)
                 batch = outbox->peek(kBatchSize);
             if (!failed && !batch.empty()) {
-                std::string body;
-                for (const auto& e : batch) {
-                    json params = json::parse(e.paramsJson, nullptr, false);
-                    if (params.is_discarded() || !params.is_object())
-                        params = json::object();
-                    json line = {{"seq", e.seq}, {"t", e.t}, {"name", e.name}, {"params", std::move(params)}};
-                    body += line.dump();
-                    body += '\n';
-                }
+                const std::string body = batchBody(batch);
                 const HttpResult r =
                     httpPost(url + "/events", body, "application/x-ndjson", kRequestTimeoutMs, &abort);
                 if (r.ok()) {
@@ -250,15 +256,7 @@ struct Poster {
         idle = batch.empty();
         if (batch.empty())
             return;
-        std::string body;
-        for (const auto& e : batch) {
-            json params = json::parse(e.paramsJson, nullptr, false);
-            if (params.is_discarded() || !params.is_object())
-                params = json::object();
-            json line = {{"seq", e.seq}, {"t", e.t}, {"name", e.name}, {"params", std::move(params)}};
-            body += line.dump();
-            body += '\n';
-        }
+        const std::string body = batchBody(batch);
         inFlightLast = batch.back().seq;
         inFlight = web::fetchStart(url + "/events", &body, "application/x-ndjson", kRequestTimeoutMs);
     }
