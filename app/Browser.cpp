@@ -201,6 +201,8 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* ev, void*) {
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     if (down)
         startSound(r);
+    if (ev->ctrlKey || ev->metaKey || ev->altKey)
+        return EM_FALSE; // the browser's own shortcuts (reload, tabs) stay the browser's
     if (ev->repeat)
         return EM_TRUE;
     const std::string name = keyName(ev->key);
