@@ -33,6 +33,9 @@
     if (q.has(key)) args.push(flag, q.get(key));
   if (q.has("input")) fileArg("--input", q.get("input"), "/page/input");
   if (q.has("platform")) fileArg("--platform", q.get("platform"), "/page/platform.json");
+  const known = ["scene", "seed", "seconds", "frames", "input", "platform", "trace", "verbose", "fixed"];
+  for (const key of q.keys())
+    if (!known.includes(key)) console.warn(`topbins: the page does not know the parameter '${key}'; it is ignored`);
   if (q.has("trace")) args.push("--trace");
   if (q.has("verbose")) args.push("--verbose");
   args.push("--data", "/data/topbins");
@@ -43,7 +46,11 @@
     topbinsFixed: q.has("fixed"),
     topbinsFetched: fetched,
     print: (line) => console.log(line),
-    printErr: (line) => console.warn(line),
+    printErr: (line) => {
+      console.warn(line);
+      // the game's own complaints (an unknown scene, a bad seed) show on the page too
+      if (line.startsWith("topbins: ")) say(line.slice(9));
+    },
     setStatus: (text) => say(text ? "Loading…" : ""),
     topbinsFirstFrame: () => {
       window.topbinsFirstFrameMs = performance.now(); // since the navigation began
