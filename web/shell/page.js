@@ -7,8 +7,10 @@
   const args = [];
   const fetched = {}; // file-system path -> text fetched from the page's origin
   const status = document.getElementById("status");
-  const say = (text) => { if (status) status.textContent = text; };
-  const fail = (text) => { console.error("topbins: " + text); say(text); };
+  let complaint = ""; // a problem stays on the page over the loading messages
+  const say = (text) => { if (status) status.textContent = complaint || text; };
+  const complain = (text) => { complaint = text; say(text); };
+  const fail = (text) => { console.error("topbins: " + text); complain(text); };
 
   // A file the game reads: a path under the packed assets, or an address on this page's origin.
   function fileArg(flag, value, fsPath) {
@@ -49,12 +51,14 @@
     printErr: (line) => {
       console.warn(line);
       // the game's own complaints (an unknown scene, a bad seed) show on the page too
-      if (line.startsWith("topbins: ")) say(line.slice(9));
+      if (line.startsWith("topbins: ")) complain(line.slice(9));
     },
     setStatus: (text) => say(text ? "Loading…" : ""),
     topbinsFirstFrame: () => {
       window.topbinsFirstFrameMs = performance.now(); // since the navigation began
       say("");
+      // the game plays on: a problem it got past is read, then leaves the picture
+      if (complaint) setTimeout(() => { complaint = ""; say(""); }, 6000);
     },
     topbinsRunEnded: (code) => { window.topbinsEnded = code; },
     onAbort: (what) => fail("the game stopped: " + what),
