@@ -157,6 +157,7 @@ Fetched finishRead(SourceRead& r, bool warn) {
     return validate(h.body, origin, warn);
 }
 
+// A deferred GET (the browser build's) runs when its answer is asked for: it is ready at once.
 bool ready(const std::shared_ptr<std::future<HttpResult>>& f) {
     return !f || f->wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
 }
