@@ -1,5 +1,6 @@
 #include "app/Browser.h"
 
+#include "app/PageInput.h"
 #include "app/Runner.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -53,28 +54,6 @@ int watchCommits(sqlite3* db, char**, const struct sqlite3_api_routines*) {
     return SQLITE_OK;
 }
 
-/// The key names the game's bindings use (lower case, as the desktop window gives them).
-std::string keyName(const char* key) {
-    const std::string k = key;
-    static constexpr std::array<std::pair<const char*, const char*>, 9> named{{{"ArrowLeft", "left"},
-                                                                               {"ArrowRight", "right"},
-                                                                               {"ArrowUp", "up"},
-                                                                               {"ArrowDown", "down"},
-                                                                               {" ", "space"},
-                                                                               {"Escape", "escape"},
-                                                                               {"Enter", "return"},
-                                                                               {"Backspace", "backspace"},
-                                                                               {"Tab", "tab"}}};
-    for (const auto& [from, to] : named)
-        if (k == from)
-            return to;
-    if (k.size() == 1) {
-        const char c = k[0];
-        return std::string(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    }
-    return {};
-}
-
 struct BrowserRun {
     Options o;
     bool fixed = false;
@@ -89,12 +68,9 @@ struct BrowserRun {
     std::vector<float> recorded; // a recording replays at the frame times it was made with
     bool firstFrameShown = false;
     bool waitingForStorage = false;
-    // The page's touches by their identifiers: the finger each one plays (-1: free).
-    std::array<long, 10> touches{};
+    TouchFingers touches;
     bool mouseDown = false;
     bool soundStarted = false;
-
-    BrowserRun() { touches.fill(-1); }
 
     /// Canvas pixels per CSS pixel, as the page's canvas was last sized.
     float scale = 1.0f;
@@ -109,12 +85,6 @@ struct BrowserRun {
         e.finger = finger;
         e.pos = pos;
         engine->input().push(e);
-    }
-    int fingerOf(long id) const {
-        for (std::size_t i = 0; i < touches.size(); ++i)
-            if (touches[i] == id)
-                return static_cast<int>(i);
-        return -1;
     }
 };
 
@@ -156,23 +126,16 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* ev, void*) {
         if (!t.isChanged)
             continue;
         const glm::vec2 pos = r.toScreen(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
-        int finger = r.fingerOf(t.identifier);
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (finger >= 0)
-                continue;
-            const auto freeSlot = std::find(r.touches.begin(), r.touches.end(), -1L);
-            if (freeSlot == r.touches.end())
-                continue; // more fingers than a phone tracks
-            *freeSlot = t.identifier;
-            finger = static_cast<int>(freeSlot - r.touches.begin());
-            r.push(engine::InputEvent::Kind::PointerDown, finger, pos);
-        } else if (finger >= 0 && type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            r.push(engine::InputEvent::Kind::PointerMove, finger, pos);
-        } else if (finger >= 0) {
+            if (const int finger = r.touches.press(t.identifier); finger >= 0)
+                r.push(engine::InputEvent::Kind::PointerDown, finger, pos);
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            if (const int finger = r.touches.find(t.identifier); finger >= 0)
+                r.push(engine::InputEvent::Kind::PointerMove, finger, pos);
+        } else if (const int finger = r.touches.lift(t.identifier); finger >= 0) {
             r.push(type == EMSCRIPTEN_EVENT_TOUCHEND ? engine::InputEvent::Kind::PointerUp
                                                      : engine::InputEvent::Kind::PointerCancel,
                    finger, pos);
-            r.touches[static_cast<std::size_t>(finger)] = -1;
         }
     }
     return EM_TRUE; // no scrolling, zooming or emulated mouse events
@@ -180,8 +143,8 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* ev, void*) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* ev, void*) {
     BrowserRun& r = *gRun;
-    if (r.touches[0] != -1)
-        return EM_FALSE; // a finger plays finger 0
+    if (r.touches.held(0))
+        return EM_FALSE; // a touch plays finger 0
     const glm::vec2 pos = r.toScreen(static_cast<double>(ev->targetX), static_cast<double>(ev->targetY));
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && ev->button == 0) {
         startSound(r);
@@ -205,7 +168,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* ev, void*) {
         return EM_FALSE; // the browser's own shortcuts (reload, tabs) stay the browser's
     if (ev->repeat)
         return EM_TRUE;
-    const std::string name = keyName(ev->key);
+    const std::string name = pageKeyName(ev->key);
     if (down)
         if (auto* ui = engine::UISystem::instance(); ui && ui->focusedField()) {
             if (name == "backspace")
