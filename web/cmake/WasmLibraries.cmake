@@ -1,8 +1,12 @@
 # The libraries of the browser build, from the cache that scripts/build-wasm-deps fills (built
 # for wasm from Debian's source packages). The same target names as the desktop's find_package
 # calls give, so the modules link them without knowing which build this is.
-set(TOPBINS_WASM_PREFIX "$ENV{HOME}/.cache/topbins-wasm/prefix" CACHE PATH
-    "The wasm libraries' prefix (scripts/build-wasm-deps)")
+if(DEFINED ENV{TOPBINS_WASM_CACHE})
+    set(_cache "$ENV{TOPBINS_WASM_CACHE}")
+else()
+    set(_cache "$ENV{HOME}/.cache/topbins-wasm")
+endif()
+set(TOPBINS_WASM_PREFIX "${_cache}/prefix" CACHE PATH "The wasm libraries' prefix (scripts/build-wasm-deps)")
 if(NOT EXISTS "${TOPBINS_WASM_PREFIX}/lib/libSDL2.a")
     message(FATAL_ERROR "The wasm libraries are missing in ${TOPBINS_WASM_PREFIX}: run scripts/build-wasm-deps")
 endif()
