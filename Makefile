@@ -1,7 +1,7 @@
 # The two set-up commands of the README.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test lint setup build-release build-asan fuzz build-fuzz soak clean
+.PHONY: play test lint setup build-release build-asan fuzz build-fuzz soak clean web web-build web-test web-budgets
 
 setup:
 	bash scripts/setup
@@ -18,9 +18,30 @@ build-asan: setup
 play: build-release
 	bash scripts/play
 
-# Builds the sanitizer preset and runs every test.
-test: build-asan
+# Builds the sanitizer preset and runs every test, then the browser build's tests in chromium.
+test: build-asan web-build
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
+
+# The browser build (WebAssembly + WebGL 2) into build/web: the wasm libraries come from the cache
+# outside the clone (scripts/build-wasm-deps builds them once), then only the game compiles.
+web-build: setup
+	JOBS=$(JOBS) bash scripts/build-wasm-deps
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS) --target topbins
+
+# Builds the page and serves build/web on 127.0.0.1 (WEB_PORT, 8080 unless given).
+WEB_PORT ?= 8080
+web: web-build
+	node web/serve.mjs $(WEB_PORT)
+
+# The browser tests (web/test), against Debian's headless chromium.
+web-test:
+	cd web && npm test
+
+# The page's budgets (transfer size, first frame, free-kick frame rate) on two cores.
+web-budgets: web-build
+	cd web && taskset -c 0,1 node budgets.mjs
 
 # clang-tidy's bug-prone and performance checks over the sources (.clang-tidy).
 lint: setup

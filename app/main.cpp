@@ -1,6 +1,5 @@
 #include "app/Options.h"
 #include "app/Runner.h"
-#include "http/CurlHttpClient.h"
 #include "platform/Http.h"
 
 #include <iostream>
@@ -9,6 +8,12 @@
 
 #ifdef TOPBINS_HAS_DESKTOP
 #include "app/Desktop.h"
+#endif
+#ifdef TOPBINS_HAS_BROWSER
+#include "app/Browser.h"
+#include "platform/web/Fetch.h"
+#else
+#include "http/CurlHttpClient.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -23,11 +28,18 @@ int main(int argc, char** argv) {
         std::cout << app::usage();
         return 0;
     }
+#ifdef TOPBINS_HAS_BROWSER
+    // in a page the remote settings' fetch goes through the browser (the poster uses fetch itself)
+    platform::setHttpClient(platform::web::browserHttpClient());
+#else
     // the collector's posts and the remote settings' fetch go through libcurl
     platform::setHttpClient(http::curlHttpClient());
+#endif
     if (o.headless)
         return app::runHeadless(o);
-#ifdef TOPBINS_HAS_DESKTOP
+#if defined(TOPBINS_HAS_BROWSER)
+    return app::runBrowser(o, app::browserFixedStep());
+#elif defined(TOPBINS_HAS_DESKTOP)
     return app::runDesktop(o);
 #else
     std::cerr << "topbins: this build has no window; running headless\n";

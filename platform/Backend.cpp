@@ -7,6 +7,9 @@
 #include "platform/AnalyticsOutbox.h"
 #include "platform/Http.h"
 #include "platform/RemoteConfig.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Fetch.h"
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -37,7 +40,7 @@ using nlohmann::json;
 
 constexpr int kBatchSize = 100;
 constexpr long kRequestTimeoutMs = 3000;
-constexpr double kPumpSeconds = 0.5;
+[[maybe_unused]] constexpr double kPumpSeconds = 0.5;
 
 double wallSeconds() {
     using namespace std::chrono;
@@ -48,6 +51,20 @@ double wallSeconds() {
 std::string crashDir() {
     const std::string& data = engine::Application::dataDir();
     return (data.empty() ? std::string(".") : data) + "/crashes";
+}
+
+/// A batch as the collector takes it: one JSON line per event.
+std::string batchBody(const std::vector<OutboxEvent>& batch) {
+    std::string body;
+    for (const auto& e : batch) {
+        json params = json::parse(e.paramsJson, nullptr, false);
+        if (params.is_discarded() || !params.is_object())
+            params = json::object();
+        json line = {{"seq", e.seq}, {"t", e.t}, {"name", e.name}, {"params", std::move(params)}};
+        body += line.dump();
+        body += '\n';
+    }
+    return body;
 }
 
 /// The poster thread and what it shares with the main thread.
@@ -133,15 +150,7 @@ struct Poster {
             if (!failed)
                 batch = outbox->peek(kBatchSize);
             if (!failed && !batch.empty()) {
-                std::string body;
-                for (const auto& e : batch) {
-                    json params = json::parse(e.paramsJson, nullptr, false);
-                    if (params.is_discarded() || !params.is_object())
-                        params = json::object();
-                    json line = {{"seq", e.seq}, {"t", e.t}, {"name", e.name}, {"params", std::move(params)}};
-                    body += line.dump();
-                    body += '\n';
-                }
+                const std::string body = batchBody(batch);
                 const HttpResult r =
                     httpPost(url + "/events", body, "application/x-ndjson", kRequestTimeoutMs, &abort);
                 if (r.ok()) {
@@ -205,9 +214,58 @@ struct Poster {
         return idleCv.wait_until(lock, until, [&] { return idle; });
     }
 
+#ifdef __EMSCRIPTEN__
+    // A page has no threads: the main loop's pump steps the poster (stepInPage), one request in
+    // flight at a time through fetch, with the same batches, back-off and bounds as run().
+    int inFlight = 0;
+    std::int64_t inFlightLast = 0;
+    double nextTryAt = 0.0;
+    int pageDelayMs = 0;
+    bool pageReported = false;
+
+    void stepInPage() {
+        if (abort)
+            return;
+        if (inFlight != 0) {
+            HttpResult r;
+            if (!web::fetchPoll(inFlight, r))
+                return;
+            inFlight = 0;
+            if (r.ok()) {
+                outbox->removeThrough(inFlightLast);
+                if (pageReported)
+                    say(engine::LogLevel::Info,
+                        "Analytics: the collector answers again; sending the waiting events");
+                pageReported = false;
+                pageDelayMs = 0;
+                nextTryAt = 0.0;
+            } else {
+                if (!pageReported)
+                    say(engine::LogLevel::Warning,
+                        engine::str("Analytics: the collector did not take the events (",
+                                    r.status ? "HTTP " + std::to_string(r.status) : r.error,
+                                    "); they stay in the outbox and are sent again later"));
+                pageReported = true;
+                pageDelayMs = pageDelayMs == 0 ? firstDelayMs : std::min(longestDelayMs, pageDelayMs * 2);
+                nextTryAt = wallSeconds() + pageDelayMs / 1000.0;
+            }
+        }
+        if (wallSeconds() < nextTryAt)
+            return;
+        const std::vector<OutboxEvent> batch = outbox->peek(kBatchSize);
+        idle = batch.empty();
+        if (batch.empty())
+            return;
+        const std::string body = batchBody(batch);
+        inFlightLast = batch.back().seq;
+        inFlight = web::fetchStart(url + "/events", &body, "application/x-ndjson", kRequestTimeoutMs);
+    }
+    void start() {}
+#else
     void start() {
         thread = std::thread([this] { run(); });
     }
+#endif
     void poke() {
         {
             std::lock_guard lock(m);
@@ -224,6 +282,10 @@ struct Poster {
                 abort = true;
         }
         cv.notify_all();
+#ifdef __EMSCRIPTEN__
+        web::fetchAbort(inFlight); // what it carried stays in the outbox for the next start
+        inFlight = 0;
+#endif
         if (thread.joinable())
             thread.join();
     }
@@ -267,7 +329,13 @@ void drainMessages() {
 
 engine::Routine pumpLoop() {
     for (;;) {
+#ifdef __EMSCRIPTEN__
+        co_await engine::wait::frames(1);
+        if (Poster* p = an().poster.get())
+            p->stepInPage();
+#else
         co_await engine::wait::realSeconds(kPumpSeconds);
+#endif
         drainMessages();
     }
 }
@@ -569,7 +637,12 @@ bool Analytics::flush(int boundMs) {
         return true;
     if (!s.poster)
         return s.outbox->count() == 0;
+#ifdef __EMSCRIPTEN__
+    (void)boundMs; // a page cannot wait for an answer: what is not sent yet goes at the next start
+    s.poster->stepInPage();
+#else
     (void)s.poster->waitIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs));
+#endif
     drainMessages();
     return s.outbox->count() == 0;
 }

@@ -111,8 +111,14 @@ SourceRead startRead(bool warn) {
     if (!cfg.url.empty()) {
         auto abort = st().abort;
         const std::string url = cfg.url;
-        r.pending = std::make_shared<std::future<HttpResult>>(std::async(
-            std::launch::async, [url, abort] { return httpGet(url, kFetchTimeoutMs, abort.get()); }));
+#ifdef __EMSCRIPTEN__
+        // no worker thread in a page: the GET runs when the routine asks for its answer
+        constexpr auto launch = std::launch::deferred;
+#else
+        constexpr auto launch = std::launch::async;
+#endif
+        r.pending = std::make_shared<std::future<HttpResult>>(
+            std::async(launch, [url, abort] { return httpGet(url, kFetchTimeoutMs, abort.get()); }));
         return r;
     }
     if (!cfg.file.empty()) {
@@ -151,8 +157,9 @@ Fetched finishRead(SourceRead& r, bool warn) {
     return validate(h.body, origin, warn);
 }
 
+// A deferred GET (the browser build's) runs when its answer is asked for: it is ready at once.
 bool ready(const std::shared_ptr<std::future<HttpResult>>& f) {
-    return !f || f->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return !f || f->wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
 }
 
 // The routines keep what lives across a wait in one heap object: simpler for the compiler's
