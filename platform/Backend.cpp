@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -57,11 +58,12 @@ struct Poster {
     std::mutex m;
     std::condition_variable cv;     // wakes the poster
     std::condition_variable idleCv; // tells a flush that the outbox is empty
-    bool wake = false;
-    bool stop = false;         // leave once nothing is left to send
-    bool idle = false;         // nothing left to send (guarded by m)
-    std::string crashes;       // folder of crash reports to send (guarded by m)
-    bool crashPending = false; // (guarded by m)
+    bool wake = false;              // new events to send
+    bool hurry = false;             // a flush: the retry delay is skipped
+    bool stop = false;              // leave once nothing is left to send
+    bool idle = false;              // nothing left to send (guarded by m)
+    std::string crashes;            // folder of crash reports to send (guarded by m)
+    bool crashPending = false;      // (guarded by m)
     std::atomic<bool> abort{false};
     int firstDelayMs = 500;
     int longestDelayMs = 30000;
@@ -104,16 +106,23 @@ struct Poster {
     }
 
     void run() {
-        int delayMs = 0;
-        bool reported = false; // a failure streak is logged once
+        OutboxBackoff backoff(firstDelayMs, longestDelayMs);
+        bool reported = false;       // a failure streak is logged once
+        bool deleteReported = false; // so is a delivered batch that could not be deleted
+        // Delivered and acknowledged but still in the file (its delete failed): never posted
+        // again; the delete is retried, after a delay, before anything else is sent.
+        std::int64_t acked = 0;
         for (;;) {
             std::string crashDirNow;
             {
                 std::unique_lock lock(m);
-                if (delayMs > 0)
-                    cv.wait_for(lock, std::chrono::milliseconds(delayMs),
-                                [&] { return wake || abort.load(); });
+                // New events do not cut a retry delay short (a busy game would otherwise post on
+                // every event while the collector is down); only a flush does.
+                if (backoff.delayMs() > 0)
+                    cv.wait_for(lock, std::chrono::milliseconds(backoff.delayMs()),
+                                [&] { return hurry || stop || abort.load(); });
                 wake = false;
+                hurry = false;
                 if (crashPending) {
                     crashDirNow = crashes;
                     crashPending = false;
@@ -129,55 +138,65 @@ struct Poster {
                     crashPending = true;
                 }
             }
+            // Newer events still go out while an old delete keeps failing: each batch once.
+            bool deleteFailed = false;
+            if (!failed && acked > 0) {
+                if (outbox->removeThrough(acked))
+                    acked = 0;
+                else
+                    deleteFailed = true;
+            }
             std::vector<OutboxEvent> batch;
             if (!failed)
-                batch = outbox->peek(kBatchSize);
-            if (!failed && !batch.empty()) {
-                std::string body;
-                for (const auto& e : batch) {
-                    json params = json::parse(e.paramsJson, nullptr, false);
-                    if (params.is_discarded() || !params.is_object())
-                        params = json::object();
-                    json line = {{"seq", e.seq}, {"t", e.t}, {"name", e.name}, {"params", std::move(params)}};
-                    body += line.dump();
-                    body += '\n';
-                }
-                const HttpResult r =
-                    httpPost(url + "/events", body, "application/x-ndjson", kRequestTimeoutMs, &abort);
+                batch = outbox->peek(kBatchSize, acked);
+            failed = failed || deleteFailed;
+            if (!batch.empty()) {
+                const HttpResult r = httpPost(url + "/events", outboxBatchBody(batch), "application/x-ndjson",
+                                              kRequestTimeoutMs, &abort);
                 if (r.ok()) {
-                    // Deleted only once acknowledged: a lost answer sends the batch again, never loses it.
-                    outbox->removeThrough(batch.back().seq);
                     if (reported)
                         say(engine::LogLevel::Info,
                             "Analytics: the collector answers again; sending the waiting events");
                     reported = false;
-                    delayMs = 0;
-                    continue;
+                    // Deleted only once acknowledged: a lost answer sends the batch again, never
+                    // loses it.
+                    if (!deleteFailed && outbox->removeThrough(batch.back().seq)) {
+                        backoff.succeeded();
+                        continue;
+                    }
+                    acked = batch.back().seq;
+                    failed = true;
+                    if (!deleteReported)
+                        say(engine::LogLevel::Warning,
+                            "Analytics: delivered events could not be removed from the outbox; they "
+                            "are not sent again and their removal is retried later");
+                    deleteReported = true;
+                } else {
+                    failed = true;
+                    if (!reported)
+                        say(engine::LogLevel::Warning,
+                            engine::str("Analytics: the collector did not take the events (",
+                                        r.status ? "HTTP " + std::to_string(r.status) : r.error,
+                                        "); they stay in the outbox and are sent again later"));
+                    reported = true;
                 }
-                failed = true;
-                if (!reported)
-                    say(engine::LogLevel::Warning,
-                        engine::str("Analytics: the collector did not take the events (",
-                                    r.status ? "HTTP " + std::to_string(r.status) : r.error,
-                                    "); they stay in the outbox and are sent again later"));
-                reported = true;
             }
             if (failed) {
-                delayMs = delayMs == 0 ? firstDelayMs : std::min(longestDelayMs, delayMs * 2);
+                backoff.failed();
                 std::unique_lock lock(m);
                 if (stop)
                     return; // exit with the rest waiting for the next start
                 continue;
             }
+            backoff.succeeded();
             std::unique_lock lock(m);
-            if (wake || crashPending)
+            if (wake || hurry || crashPending)
                 continue; // something came in meanwhile
             idle = true;
             idleCv.notify_all();
             if (stop)
                 return;
-            cv.wait(lock, [&] { return wake || stop || abort.load(); });
-            delayMs = 0;
+            cv.wait(lock, [&] { return wake || hurry || stop || abort.load(); });
             idle = false;
         }
     }
@@ -187,7 +206,7 @@ struct Poster {
             std::lock_guard lock(m);
             crashes = dir;
             crashPending = true;
-            wake = true;
+            hurry = true;
             idle = false;
         }
         cv.notify_all();
@@ -197,7 +216,7 @@ struct Poster {
     bool waitIdle(std::chrono::steady_clock::time_point until) {
         {
             std::lock_guard lock(m);
-            wake = true;
+            hurry = true;
             idle = false;
         }
         cv.notify_all();
@@ -229,8 +248,18 @@ struct Poster {
     }
 };
 
+/// An event the outbox could not take yet (another copy of the game held its lock).
+struct HeldEvent {
+    double t = 0.0;
+    std::string name;
+    std::string params;
+};
+
 struct AnalyticsState {
     bool enabled = false;
+    std::deque<HeldEvent> held; // kept in order until the outbox takes them
+    bool toldFull = false;      // the cap's drop was said (once a run)
+    bool toldFailed = false;    // a failed write was said (once a run)
     std::shared_ptr<AnalyticsOutbox> outbox;
     std::unique_ptr<Poster> poster;
     std::int64_t cap = 10000;
@@ -265,16 +294,50 @@ void drainMessages() {
         engine::Log::write(level, text);
 }
 
+// Keeps the newest `cap` events, saying so once a run when some are dropped.
+void dropOldest(std::int64_t dropped) {
+    AnalyticsState& s = an();
+    if (dropped <= 0 || s.toldFull)
+        return;
+    s.toldFull = true;
+    engine::Log::warning(engine::str("Analytics: the outbox is full (", s.cap,
+                                     " events); dropped the oldest ", dropped,
+                                     " and keeps dropping the oldest while it stays full"));
+}
+
+// Moves held events into the outbox, oldest first; false while some are still held.
+bool storeHeld() {
+    AnalyticsState& s = an();
+    while (!s.held.empty()) {
+        const HeldEvent& e = s.held.front();
+        OutboxWrite why = OutboxWrite::Done;
+        if (s.outbox->append(e.t, e.name, e.params, &why) == 0) {
+            if (why == OutboxWrite::Busy)
+                return false;
+            if (!s.toldFailed)
+                engine::Log::error(engine::str("Analytics: the outbox could not store '",
+                                               engine::printable(e.name),
+                                               "'; events that cannot be stored are lost"));
+            s.toldFailed = true;
+        }
+        s.held.pop_front();
+    }
+    dropOldest(s.outbox->trimTo(s.cap));
+    return true;
+}
+
 engine::Routine pumpLoop() {
     for (;;) {
         co_await engine::wait::realSeconds(kPumpSeconds);
         drainMessages();
+        if (an().outbox && !an().held.empty() && storeHeld() && an().poster)
+            an().poster->poke();
     }
 }
 
 void ensurePump() {
     engine::Engine* e = engine::Engine::tryCurrent();
-    if (!e || !an().poster)
+    if (!e || (!an().poster && an().held.empty()))
         return;
     if (an().pumpEngine == e && engine::Routines::running(an().pump))
         return;
@@ -284,6 +347,15 @@ void ensurePump() {
 
 void stopAnalytics(int boundMs) {
     AnalyticsState& s = an();
+    if (s.outbox && !s.held.empty()) {
+        // a short, bounded wait for another copy's lock: the game is leaving
+        s.outbox->setLockWaitMs(std::clamp(boundMs, 0, 200));
+        if (!storeHeld())
+            engine::Log::warning(engine::str("Analytics: ", s.held.size(),
+                                             " events could not be stored (the outbox stayed locked)"));
+        s.outbox->setLockWaitMs(0);
+    }
+    s.held.clear();
     if (s.poster) {
         if (boundMs > 0)
             Analytics::flush(boundMs);
@@ -297,6 +369,8 @@ void stopAnalytics(int boundMs) {
     s.pump = {};
     s.outbox.reset();
     s.enabled = false;
+    s.toldFull = false;
+    s.toldFailed = false;
 }
 
 engine::Routine dependencyCheck(std::function<void(DependencyStatus)> done, double seconds,
@@ -520,11 +594,10 @@ bool Analytics::setCollectionEnabled(bool on) {
             engine::Log::info(engine::str("Analytics: ", waiting, " events wait from an earlier run"));
     }
     s.enabled = true;
-    if (Platform::backend().url.empty()) {
-        if (const std::int64_t dropped = s.outbox->trimTo(s.cap); dropped > 0)
-            engine::Log::warning(engine::str("Analytics: no collector; the outbox keeps the newest ", s.cap,
-                                             " events and dropped ", dropped, " older ones"));
-    } else {
+    if (const std::int64_t dropped = s.outbox->trimTo(s.cap); dropped > 0)
+        engine::Log::warning(engine::str("Analytics: the outbox keeps the newest ", s.cap,
+                                         " events and dropped ", dropped, " older ones"));
+    if (!Platform::backend().url.empty()) {
         startPoster();
         if (s.poster)
             s.poster->poke();
@@ -546,19 +619,21 @@ void Analytics::logEvent(std::string_view name, const nlohmann::json& params) {
     if (!s.enabled || !s.outbox)
         return;
     drainMessages();
-    const std::string p = params.is_object() ? params.dump() : std::string("{}");
-    if (s.outbox->append(wallSeconds(), std::string(name), p) == 0) {
-        engine::Log::error(
-            engine::str("Analytics: the outbox could not store '", name, "'; the event is lost"));
-        return;
+    // Game code may pass any bytes: stored as given, made valid only where they are sent.
+    const std::string p =
+        params.is_object() ? params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "{}";
+    // Never wait in the frame loop: while another copy holds the outbox, events queue here in
+    // order (bounded like the outbox) and are stored on a later frame.
+    s.held.push_back(HeldEvent{wallSeconds(), std::string(name), p});
+    if (static_cast<std::int64_t>(s.held.size()) > s.cap) {
+        s.held.pop_front();
+        dropOldest(1);
     }
-    if (s.poster) {
+    const bool stored = storeHeld();
+    if (s.poster && stored)
         s.poster->poke();
+    if (!stored || s.poster)
         ensurePump();
-    } else if (const std::int64_t dropped = s.outbox->trimTo(s.cap); dropped > 0) {
-        engine::Log::warning(engine::str("Analytics: no collector and the outbox is full (", s.cap,
-                                         " events); dropped the oldest ", dropped));
-    }
 }
 
 std::int64_t Analytics::pending() { return an().outbox ? an().outbox->count() : 0; }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -203,15 +204,107 @@ TEST_F(Outbox, ABoundedExitKeepsWhatItCouldNotDeliverForTheNextStart) {
     EXPECT_TRUE(waitingNames().empty());
 }
 
-TEST_F(Outbox, WithoutACollectorTheOutboxKeepsOnlyTheNewestEvents) {
-    platform::Analytics::setOutboxCap(5);
-    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
-    logNumbered(0, 8);
-    EXPECT_EQ(waitingNames(), numbered(3, 8));
-    int drops = 0;
+int countLines(const std::vector<std::string>& logs, std::string_view part) {
+    int n = 0;
     for (const auto& l : logs)
-        drops += l.find("dropped the oldest") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(drops, 3);
+        n += l.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// With or without a collector (one that is down keeps everything waiting), the outbox never grows
+// past its cap: the oldest go first, said once.
+TEST_F(Outbox, TheOutboxKeepsOnlyTheNewestEventsInEveryMode) {
+    for (const bool withCollector : {false, true}) {
+        SCOPED_TRACE(withCollector ? "collector answering 500" : "no collector");
+        Collector c;
+        if (withCollector) {
+            ASSERT_TRUE(c.up());
+            c.setMode("500");
+            useCollector(c.url());
+        }
+        platform::Analytics::setOutboxCap(5);
+        ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+        logNumbered(0, 8);
+        logs.clear();
+        logNumbered(8, 12);
+        platform::shutdownBackend(100);
+        EXPECT_EQ(waitingNames(), numbered(7, 12));
+        EXPECT_LE(countLines(logs, "dropped the oldest"), 1);
+        engine::Engine::resetStatics();
+        platform::Platform::useDefaults();
+        fs::remove(dir_ / platform::Analytics::kOutboxFile);
+    }
+}
+
+/// Runs SQL on the outbox file from a second connection, as another program would.
+void onOutboxFile(const fs::path& file, const char* sqlText) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sqlText, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// A stored name that is not UTF-8 (a flipped high bit) used to throw in the poster thread at every
+// start; it is sent with the bad bytes replaced, and the events behind it go too.
+TEST_F(Outbox, ARowThatIsNotUtf8IsSentAndNeverStopsTheGame) {
+    Collector c;
+    ASSERT_TRUE(c.up());
+    c.setMode("500"); // keep everything waiting while the row is planted
+    useCollector(c.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    platform::Analytics::logEvent("MatchWin");
+    onOutboxFile(dir_ / platform::Analytics::kOutboxFile,
+                 "INSERT INTO events(t, name, params) VALUES(1.7e9, CAST(X'4D61746368ED57696E' AS TEXT),"
+                 " CAST(X'7B2261223A22FF227D' AS TEXT))");
+    platform::Analytics::logEvent("MatchLose");
+    c.setMode("ok");
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    const std::vector<std::string> want{"MatchWin", "Match\xEF\xBF\xBDWin", "MatchLose"};
+    EXPECT_EQ(c.eventNames(), want);
+    EXPECT_TRUE(c.received()["events"][1]["params"].empty()) << "params that are not JSON are sent as {}";
+}
+
+// A delete that keeps failing after the collector took the batch used to post it again at once,
+// tens of thousands of times a second: the batch is delivered once and the delete waits its turn.
+TEST_F(Outbox, ADeliveredBatchWhoseDeleteFailsIsNeverPostedAgain) {
+    Collector c;
+    ASSERT_TRUE(c.up());
+    c.setMode("500");
+    useCollector(c.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    logNumbered(0, 3);
+    onOutboxFile(dir_ / platform::Analytics::kOutboxFile,
+                 "CREATE TRIGGER keep BEFORE DELETE ON events BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    c.setMode("ok");
+    EXPECT_FALSE(platform::Analytics::flush(600)) << "the events are still in the file";
+    logNumbered(3, 5);
+    EXPECT_FALSE(platform::Analytics::flush(600));
+    EXPECT_EQ(c.eventNames(), numbered(0, 5)) << "each event posted once, the new ones too";
+    EXPECT_EQ(countLines(logs, "could not be removed from the outbox"), 1);
+
+    onOutboxFile(dir_ / platform::Analytics::kOutboxFile, "DROP TRIGGER keep");
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    EXPECT_EQ(c.eventNames(), numbered(0, 5));
+}
+
+// Another program holding the outbox's lock used to hold logEvent for two seconds and then drop
+// the event; the events wait in order and are stored once the lock is gone.
+TEST_F(Outbox, AnOutboxLockedByAnotherProgramLosesNoEvent) {
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    logNumbered(0, 2);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / platform::Analytics::kOutboxFile).string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO events(t, name, params) VALUES(0, 'x', '{}')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    logNumbered(2, 5);
+    EXPECT_EQ(countLines(logs, "is lost"), 0);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    logNumbered(5, 6);
+    EXPECT_EQ(waitingNames(), numbered(0, 6));
 }
 
 TEST_F(Outbox, AKilledGameLosesNoLoggedEvent) {
