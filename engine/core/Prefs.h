@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -43,6 +44,13 @@ std::string describeStoredPref(const StoredPref& row);
 using PrefUpdate =
     std::function<std::optional<StoredPref>(const std::optional<StoredPref>& current, std::string& asideWhy)>;
 
+/// One read-modify-write step over several keys at once: given their current rows (in the order of
+/// the keys; nullopt when absent), returns the rows to write in the same order (a nullopt entry
+/// leaves that key as it is), or an empty vector to write nothing. Like `PrefUpdate` it may run
+/// more than once, each time on the store's values of that time, and must not keep state.
+using PrefMultiUpdate = std::function<std::vector<std::optional<StoredPref>>(
+    const std::vector<std::optional<StoredPref>>& current)>;
+
 /// Outcome of a write: done, postponed because another program holds the lock, or impossible
 /// (read-only file, full disk).
 enum class PrefWrite { Done, Locked, Failed };
@@ -57,6 +65,9 @@ public:
     /// can interleave. `result` receives what the key holds afterwards.
     virtual PrefWrite update(std::string_view key, const PrefUpdate& fn,
                              std::optional<StoredPref>& result) = 0;
+    /// Reads every key, calls `fn` and writes what it returns in one transaction: all of it is
+    /// stored or none of it, whatever happens to the process in between.
+    virtual PrefWrite updateKeys(const std::vector<std::string>& keys, const PrefMultiUpdate& fn) = 0;
     virtual PrefWrite remove(std::string_view key) = 0;
     virtual PrefWrite removeAll() = 0;
     /// How long a write may wait for another program's lock, in milliseconds (0: not at all).
@@ -112,6 +123,13 @@ public:
     static std::optional<StoredPref> row(std::string_view key);
     /// One read-modify-write step on `key` (see `PrefUpdate`); returns what the key holds after it.
     static std::optional<StoredPref> update(std::string_view key, const PrefUpdate& fn);
+    /// One step over several keys (see `PrefMultiUpdate`): everything it writes reaches the store
+    /// together or not at all. While the store is locked the step holds for the game and is
+    /// replayed as one on the store's values of that time. Returns the keys' rows afterwards.
+    static std::vector<std::optional<StoredPref>> updateKeys(const std::vector<std::string>& keys,
+                                                             const PrefMultiUpdate& fn);
+    /// Tests only: called each time a write has reached the store (nullptr: none).
+    static void setWrittenHookForTest(std::function<void()> hook);
     /// Cheap; the frame loops call it. Tries, without waiting, to write what a lock held back.
     static void retryPending();
     /// True while some write has not reached the store.

@@ -148,6 +148,33 @@ public:
         return w;
     }
 
+    PrefWrite updateKeys(const std::vector<std::string>& keys, const PrefMultiUpdate& fn) override {
+        if (readOnly_ && !upgrade())
+            return reopenable_ ? PrefWrite::Locked : PrefWrite::Failed;
+        // One transaction: a kill at any point leaves every key as it was or every key written.
+        if (const PrefWrite w = begin(); w != PrefWrite::Done)
+            return w;
+        std::vector<std::optional<StoredPref>> cur;
+        for (const auto& k : keys)
+            cur.push_back(row(k));
+        const auto next = fn(cur);
+        for (std::size_t i = 0; i < next.size() && i < keys.size(); ++i) {
+            if (!next[i])
+                continue;
+            sqlite3_reset(set_);
+            sqlite3_bind_text(set_, 1, keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_TRANSIENT);
+            bindRow(set_, 2, *next[i]);
+            if (!stepDone(set_))
+                return rollback();
+        }
+        const PrefWrite w = commit();
+        if (w == PrefWrite::Done)
+            for (std::size_t i = 0; i < next.size() && i < keys.size(); ++i)
+                if (next[i])
+                    lastRead_.insert_or_assign(keys[i], next[i]);
+        return w;
+    }
+
     PrefWrite remove(std::string_view key) override {
         if (readOnly_ && !upgrade())
             return reopenable_ ? PrefWrite::Locked : PrefWrite::Failed;

@@ -39,6 +39,15 @@ template <class F> engine::PrefUpdate balanceStep(F change) {
     };
 }
 
+// A flag row counts as set only when it holds exactly the int 1.
+bool isOwned(const std::optional<engine::StoredPref>& row) {
+    if (!row)
+        return false;
+    std::string why;
+    const auto v = engine::checkStoredPref(*row, why);
+    return v && std::holds_alternative<int>(*v) && std::get<int>(*v) == 1;
+}
+
 } // namespace
 
 std::optional<std::int64_t> GameData::readBalance(const std::optional<engine::StoredPref>& row) {
@@ -119,6 +128,43 @@ bool GameData::spendCoins(int price) {
         return false;
     }
     traceCoins("spend", -static_cast<std::int64_t>(price), seen - price);
+    return true;
+}
+
+bool GameData::buyItem(std::string_view itemKey, int price) {
+    if (price < 0) {
+        engine::Log::error(engine::str("GameData: refused a purchase with the negative price ", price));
+        return false;
+    }
+    const std::string item(itemKey);
+    if (item == keys::TotalCOins) {
+        engine::Log::error(
+            "GameData: an item cannot be stored under the coin balance's key; nothing was bought");
+        return false;
+    }
+    auto after =
+        engine::Prefs::updateKeys({std::string(keys::TotalCOins), item},
+                                  [price](const std::vector<std::optional<engine::StoredPref>>& cur) {
+                                      std::vector<std::optional<engine::StoredPref>> next;
+                                      if (isOwned(cur[1]))
+                                          return next;
+                                      const auto before = readBalance(cur[0]);
+                                      if (!before || *before < price)
+                                          return next;
+                                      next.push_back(engine::StoredPref::wholeNumber(*before - price));
+                                      next.push_back(engine::StoredPref::of(1));
+                                      return next;
+                                  });
+    const bool owned = isOwned(after[1]);
+    const std::int64_t balance = readBalance(after[0]).value_or(0);
+    if (!owned) {
+        engine::Log::warning(engine::str("GameData: a price of ", price,
+                                         " coins is more than the balance of ", balance,
+                                         "; nothing was bought"));
+        TB_TRACE("CoinsRefused", {"price", engine::Trace::v(price)}, {"balance", engine::Trace::v(balance)});
+        return false;
+    }
+    traceCoins("spend", -static_cast<std::int64_t>(price), balance);
     return true;
 }
 

@@ -43,6 +43,9 @@ public:
     PrefWrite update(std::string_view, const PrefUpdate&, std::optional<StoredPref>&) override {
         return PrefWrite::Failed;
     }
+    PrefWrite updateKeys(const std::vector<std::string>&, const engine::PrefMultiUpdate&) override {
+        return PrefWrite::Failed;
+    }
     PrefWrite remove(std::string_view) override { return PrefWrite::Failed; }
     PrefWrite removeAll() override { return PrefWrite::Failed; }
 };
