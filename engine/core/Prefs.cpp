@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -239,6 +240,7 @@ struct Unsaved {
     int calls = 0;
     std::set<std::string, std::less<>> reported; // keys whose bad value was logged
     std::function<void()> writtenHook;           // tests: a write reached the store
+    PrefWrite lastRefusal = PrefWrite::Done;     // why the last replay stopped
 };
 Unsaved& unsaved() {
     static Unsaved u;
@@ -324,6 +326,7 @@ bool flush() {
         written();
     }
     u.ops.erase(u.ops.begin(), u.ops.begin() + static_cast<std::ptrdiff_t>(done));
+    u.lastRefusal = last;
     if (!u.ops.empty()) {
         if (last == PrefWrite::Failed || ++u.lockedTries >= kLockedTriesBeforeTelling)
             tellNotSaving(last);
@@ -546,6 +549,17 @@ std::vector<std::optional<StoredPref>> Prefs::updateKeys(const std::vector<std::
     return cur;
 }
 
+namespace {
+std::string& playerNotice() {
+    static std::string text;
+    return text;
+}
+} // namespace
+
+void Prefs::tellPlayer(std::string text) { playerNotice() = std::move(text); }
+
+std::string Prefs::takePlayerNotice() { return std::exchange(playerNotice(), std::string()); }
+
 void Prefs::setWrittenHookForTest(std::function<void()> hook) { unsaved().writtenHook = std::move(hook); }
 
 void Prefs::deleteKey(std::string_view key) {
@@ -582,7 +596,10 @@ bool Prefs::save() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSaveLockWaitMs);
     current()->setLockWait(kSaveStepWaitMs);
     bool ok = flush();
-    while (!ok && std::chrono::steady_clock::now() < until && current()->writable())
+    // Only a lock passes with time; a write that failed (full disk, a constraint of the file)
+    // fails the same way again, and exit does not wait on it.
+    while (!ok && unsaved().lastRefusal == PrefWrite::Locked && std::chrono::steady_clock::now() < until &&
+           current()->writable())
         ok = flush();
     current()->setLockWait(kFrameLockWaitMs);
     if (!ok)

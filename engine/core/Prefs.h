@@ -128,6 +128,11 @@ public:
     /// replayed as one on the store's values of that time. Returns the keys' rows afterwards.
     static std::vector<std::optional<StoredPref>> updateKeys(const std::vector<std::string>& keys,
                                                              const PrefMultiUpdate& fn);
+    /// A message the player must see once (the saved data was damaged and replaced); the store
+    /// sets it, the front end shows it.
+    static void tellPlayer(std::string text);
+    /// The message for the player, once: empty when there is none or it was taken already.
+    static std::string takePlayerNotice();
     /// Tests only: called each time a write has reached the store (nullptr: none).
     static void setWrittenHookForTest(std::function<void()> hook);
     /// Cheap; the frame loops call it. Tries, without waiting, to write what a lock held back.

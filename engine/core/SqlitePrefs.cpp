@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace engine {
@@ -14,6 +15,13 @@ namespace {
 // At start-up a copy that is committing may hold the lock for a moment; waiting here holds no
 // frame, since no frame has run yet.
 constexpr int kOpenLockWaitMs = 500;
+
+// The tables exactly as the game creates them (SQLite keeps this text in the file).
+constexpr const char* kPrefsTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)";
+constexpr const char* kAsideTable = "CREATE TABLE prefs_aside(key TEXT, kind, value, reason TEXT)";
+// Earlier builds made the table without NOT NULL; such a file is used as it is.
+constexpr const char* kOlderPrefsTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value)";
 
 // A path as an SQLite URI (file names may hold '?', '#' or '%').
 std::string uriOf(const std::string& path, const char* query) {
@@ -49,10 +57,16 @@ public:
         sqlite3_busy_timeout(db_, lockWaitMs);
         if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL"))
             return false;
-        if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT "
-                  "NULL)") ||
-            !exec("CREATE TABLE IF NOT EXISTS prefs_aside(key TEXT, kind, value, reason TEXT)"))
+        // A plain BEGIN: a store that needs no change takes no write lock here.
+        if (!exec("BEGIN"))
             return false;
+        if (!sanitize() || !exec((std::string("CREATE TABLE IF NOT EXISTS") + (kPrefsTable + 12)).c_str()) ||
+            !exec((std::string("CREATE TABLE IF NOT EXISTS") + (kAsideTable + 12)).c_str()) ||
+            !exec("COMMIT")) {
+            (void)sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        (void)::chmod(path.c_str(), S_IRUSR | S_IWUSR); // the player's data; the -wal file follows it
         if (!checkAndRepair())
             return false;
         return prepareAll();
@@ -312,6 +326,101 @@ private:
         }
     }
 
+    // The file may hold what this game never made: triggers (one planted on prefs can reset the
+    // coins at every write), views, other tables and indexes (a unique index on the value column
+    // makes writes fail), or a prefs table with other constraints. They go before anything is
+    // read; rows of a prefs table of another shape are copied into one of ours, and a table whose
+    // columns are not ours counts as damage.
+    bool sanitize() {
+        struct Object {
+            std::string type, name, sql;
+        };
+        std::vector<Object> objects;
+        {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master", -1, &st, nullptr) !=
+                SQLITE_OK) {
+                fail("read the schema");
+                return false;
+            }
+            auto text = [st](int c) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                return t ? std::string(t) : std::string();
+            };
+            int rc = 0;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                objects.push_back({text(0), text(1), text(2)});
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) {
+                fail("read the schema");
+                return false;
+            }
+        }
+        auto quoted = [](const std::string& name) {
+            std::string q = "\"";
+            for (char c : name)
+                q += c == '"' ? std::string("\"\"") : std::string(1, c);
+            return q + "\"";
+        };
+        for (const Object& o : objects) {
+            const bool ours = o.name == "prefs" || o.name == "prefs_aside" || o.name.rfind("sqlite_", 0) == 0;
+            if (ours && (o.type == "table" || o.type == "index"))
+                continue;
+            if (ours) { // a view or trigger under our table's name: the rows are not where we keep them
+                lastError_ =
+                    "'" + printable(o.name) + "' is a " + printable(o.type) + ", not the game's table";
+                corrupt_ = true;
+                return false;
+            }
+            const char* drop = o.type == "trigger" ? "DROP TRIGGER IF EXISTS "
+                               : o.type == "view"  ? "DROP VIEW IF EXISTS "
+                               : o.type == "index" ? "DROP INDEX IF EXISTS "
+                                                   : "DROP TABLE IF EXISTS ";
+            if (!exec((drop + quoted(o.name)).c_str()))
+                return false;
+            Log::warning(str("Prefs: removed the ", o.type, " '", printable(o.name), "' from ", path_,
+                             "; the game does not use it"));
+        }
+        for (const Object& o : objects) {
+            if (o.type != "table")
+                continue;
+            // A row without kind or value is kept with an empty one: it then fails its check,
+            // reads as the default and is kept aside when replaced, as in a table of ours.
+            if (o.name == "prefs" && o.sql != kPrefsTable && o.sql != kOlderPrefsTable &&
+                !rebuild("prefs", kPrefsTable, "key, kind, value",
+                         "key, COALESCE(kind, ''), COALESCE(value, '')", "key IS NOT NULL"))
+                return false;
+            if (o.name == "prefs_aside" && o.sql != kAsideTable &&
+                !rebuild("prefs_aside", kAsideTable, "key, kind, value, reason", "key, kind, value, reason",
+                         "1"))
+                return false;
+        }
+        return true;
+    }
+
+    // Copies a table's rows into a fresh one of our own shape; a table without our columns is
+    // damage (the caller moves the file aside).
+    bool rebuild(const std::string& name, const char* create, const char* columns, const char* values,
+                 const char* where) {
+        const std::string fresh = name + "_rebuilt";
+        const std::string createFresh = std::string("CREATE TABLE ") + fresh + (create + 13 + name.size());
+        if (!exec(("DROP TABLE IF EXISTS " + fresh).c_str()) || !exec(createFresh.c_str()))
+            return false;
+        const std::string copy = "INSERT OR REPLACE INTO " + fresh + "(" + columns + ") SELECT " + values +
+                                 " FROM " + name + " WHERE " + where;
+        if (sqlite3_exec(db_, copy.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            lastError_ = "the table " + name + " is not the game's (" + sqlite3_errmsg(db_) + ")";
+            corrupt_ = true;
+            return false;
+        }
+        if (!exec(("DROP TABLE " + name).c_str()) ||
+            !exec(("ALTER TABLE " + fresh + " RENAME TO " + name).c_str()))
+            return false;
+        Log::warning(str("Prefs: the table ", name, " in ", path_,
+                         " had another shape; its rows were copied into a table of the game's own"));
+        return true;
+    }
+
     // The full check reads every index against its table: a lookup through a damaged index
     // finds nothing (coins read as 0 while the table holds them), which the quick check misses.
     // Index damage alone is rebuilt; anything else counts as a damaged file.
@@ -415,8 +524,26 @@ private:
     void fail(const char* what) {
         lastError_ = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "no database");
         const int code = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
-        corrupt_ = corrupt_ || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        corrupt_ = corrupt_ || damage(code);
         locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    }
+    // Whether a failure says the file cannot be used as it is ("unsupported file format", a
+    // schema that is not ours, ...), as against the machine keeping us out of a file that may be
+    // fine (a lock, missing rights, a full or failing disk): only the first is moved aside.
+    static bool damage(int code) {
+        switch (code) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_INTERRUPT: return false;
+        default: return true;
+        }
     }
 
     sqlite3* db_ = nullptr;
@@ -457,6 +584,9 @@ bool moveAside(const std::string& path) {
                 fs::rename(path + side, target + side, ec);
         Log::error(str("Prefs: the saved data file ", path, " could not be read; it was moved to ", target,
                        " and a fresh store was started"));
+        Prefs::tellPlayer(str("Your saved game could not be read, so a new one was started. The old file is "
+                              "kept as ",
+                              target, "."));
         return true;
     }
     return false;
