@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -23,7 +25,9 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,6 +53,43 @@ double wallSeconds() {
 std::string crashDir() {
     const std::string& data = engine::Application::dataDir();
     return (data.empty() ? std::string(".") : data) + "/crashes";
+}
+
+// A report is a few kilobytes; anything far larger was not written by the handler.
+constexpr long kMaxReportBytes = 1L << 20;
+
+// The reports in crashes/, oldest name first: plain files only, links never followed (a link
+// planted there must not make the game send whatever file it points to).
+std::vector<fs::path> reportFiles(const std::string& dir) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (!e.is_symlink(ec) && e.is_regular_file(ec) && e.path().extension() == ".txt")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Reads one report without following a link and only from a plain file of bounded size.
+bool readReport(const fs::path& file, std::string& out) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxReportBytes;
+    out.clear();
+    char buf[4096];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        out.append(buf, static_cast<std::size_t>(n));
+        ok = static_cast<long>(out.size()) <= kMaxReportBytes;
+    }
+    ::close(fd);
+    return ok;
 }
 
 /// The poster thread and what it shares with the main thread.
@@ -79,20 +120,20 @@ struct Poster {
         std::error_code ec;
         if (dir.empty() || !fs::is_directory(dir, ec))
             return false;
-        std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(dir, ec))
-            if (e.is_regular_file(ec) && e.path().extension() == ".txt")
-                files.push_back(e.path());
-        std::sort(files.begin(), files.end());
+        std::vector<fs::path> files = reportFiles(dir);
         int sent = 0;
         for (const auto& f : files) {
             if (abort)
                 break;
-            std::ifstream in(f, std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            const HttpResult r =
-                httpPost(url + "/crashes", ss.str(), "text/plain", kRequestTimeoutMs, &abort);
+            std::string text;
+            if (!readReport(f, text)) {
+                say(engine::LogLevel::Warning,
+                    engine::str("Crash reports: ", engine::printable(f.filename().string()),
+                                " is not a report written by the game (a link or not a plain file); it is "
+                                "not sent"));
+                continue;
+            }
+            const HttpResult r = httpPost(url + "/crashes", text, "text/plain", kRequestTimeoutMs, &abort);
             if (!r.ok()) {
                 failed = true;
                 break;
@@ -387,8 +428,13 @@ char gCrashDir[1024] = {};
 char gVersion[64] = {};
 char gScene[256] = {};
 char gRecording[1024] = {};
-std::atomic<bool> gCrashWritten{false};
+std::atomic<bool> gCrashWritten{false}; // a report is being written (or was)
+std::atomic<bool> gCrashDone{false};    // and it is complete
 bool gCrashInstalled = false;
+void (*gWritingHook)() = nullptr;
+// The handler's own stack: a stack overflow leaves none to run it on.
+constexpr std::size_t kAltStackBytes = 64 * 1024;
+alignas(16) char gAltStack[kAltStackBytes];
 std::terminate_handler gPreviousTerminate = nullptr;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
 
@@ -437,8 +483,14 @@ const char* signalName(int sig) {
 }
 
 void writeReport(const char* kind, const char* what) {
-    if (gCrashWritten.exchange(true))
+    if (gCrashWritten.exchange(true)) {
+        // Another thread is writing its report: let it finish (bounded) before this one dies.
+        for (int i = 0; i < 200 && !gCrashDone.load(); ++i) {
+            const struct timespec tenMs { 0, 10 * 1000 * 1000 };
+            ::nanosleep(&tenMs, nullptr);
+        }
         return;
+    }
     // crashes/crash-<unix seconds>-<pid>.txt, written under a temporary name first so the
     // next start never sends half a report
     char path[1200];
@@ -471,9 +523,12 @@ void writeReport(const char* kind, const char* what) {
         std::strncat(tmp, path, sizeof(tmp) - 1);
         std::strncat(tmp, ".part", sizeof(tmp) - std::strlen(tmp) - 1);
     }
-    const int fd = ::open(tmp, O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    if (fd < 0)
+    // The player's file: theirs alone, never through a link someone left in the folder.
+    const int fd = ::open(tmp, O_CREAT | O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        gCrashDone = true;
         return;
+    }
     put(fd, "Top Bins crash report\n");
     put(fd, kind);
     put(fd, ": ");
@@ -488,6 +543,8 @@ void writeReport(const char* kind, const char* what) {
     }
     put(fd, "\npid: ");
     putNumber(fd, ::getpid());
+    if (gWritingHook)
+        gWritingHook();
     put(fd, "\nbacktrace:\n");
     void* frames[64];
     const int n = ::backtrace(frames, 64);
@@ -495,13 +552,37 @@ void writeReport(const char* kind, const char* what) {
     ::fsync(fd);
     ::close(fd);
     ::rename(tmp, path);
+    gCrashDone = true;
 }
 
 void onFatalSignal(int sig) {
+    // The other fatal signals are held while this runs (the handler's mask), so a second one
+    // cannot cut the report short; it is delivered, with its default action, once this returns.
     writeReport("signal", signalName(sig));
-    // Die of the same signal, as without the handler.
-    std::signal(sig, SIG_DFL);
+    // Die of the same signal, as without the handler: raised now, delivered when the handler
+    // returns and the signal is unblocked (a fault re-executes and dies the same way).
+    for (int s : kFatalSignals)
+        std::signal(s, SIG_DFL);
     ::raise(sig);
+}
+
+// Reports cut short by a kill (SIGKILL, power loss) leave a .part behind: a part whose process
+// is gone is never finished, so it goes.
+void removeStaleParts(const std::string& dir) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".part") != 0 || e.is_symlink(ec) ||
+            !e.is_regular_file(ec))
+            continue;
+        // crash-<seconds>-<pid>.txt.part
+        const std::size_t dash = name.rfind('-');
+        const long pid = dash == std::string::npos ? 0 : std::strtol(name.c_str() + dash + 1, nullptr, 10);
+        const bool alive =
+            pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (!alive)
+            fs::remove(e.path(), ec);
+    }
 }
 
 void onTerminate() {
@@ -524,13 +605,9 @@ void onTerminate() {
 
 int countReports(const std::string& dir) {
     std::error_code ec;
-    int n = 0;
     if (!fs::is_directory(dir, ec))
         return 0;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file(ec) && e.path().extension() == ".txt")
-            ++n;
-    return n;
+    return static_cast<int>(reportFiles(dir).size());
 }
 
 void startPoster() {
@@ -670,17 +747,26 @@ void CrashReports::install() {
     const std::string dir = crashDir();
     std::error_code ec;
     fs::create_directories(dir, ec);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    removeStaleParts(dir);
     copyTo(gCrashDir, sizeof(gCrashDir), dir);
     copyTo(gVersion, sizeof(gVersion), engine::Application::version());
     if (!gCrashInstalled) {
         // backtrace loads its unwinder on first use: do that now, not inside a signal handler
         void* warm[2];
         (void)::backtrace(warm, 2);
+        stack_t alt;
+        std::memset(&alt, 0, sizeof(alt));
+        alt.ss_sp = gAltStack;
+        alt.ss_size = sizeof(gAltStack);
+        (void)::sigaltstack(&alt, nullptr);
         struct sigaction sa;
         std::memset(&sa, 0, sizeof(sa));
         sa.sa_handler = onFatalSignal;
         sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
+        for (int sig : kFatalSignals)
+            sigaddset(&sa.sa_mask, sig);
+        sa.sa_flags = SA_ONSTACK;
         for (int sig : kFatalSignals)
             ::sigaction(sig, &sa, nullptr);
         gPreviousTerminate = std::set_terminate(onTerminate);
@@ -714,9 +800,13 @@ int CrashReports::waiting() { return countReports(crashDir()); }
 
 void CrashReports::writeReportForTest(const char* what) {
     gCrashWritten = false;
+    gCrashDone = false;
     writeReport("test", what);
     gCrashWritten = false;
+    gCrashDone = false;
 }
+
+void CrashReports::setWritingHookForTest(void (*hook)()) { gWritingHook = hook; }
 
 void shutdownBackend(int boundMs) {
     RemoteConfig::shutdown();

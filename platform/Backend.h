@@ -11,7 +11,9 @@
 // the next start.
 //
 // Crash reports: once installed, a fatal signal or an uncaught exception writes a report into
-// crashes/ in the data folder; the next start sends them to `POST <url>/crashes` or keeps them.
+// crashes/ in the data folder (a folder of the player's alone; written on its own stack, under a
+// temporary name renamed when complete, other fatal signals held meanwhile); the next start
+// sends them to `POST <url>/crashes` or keeps them. Only plain files are sent, never a link.
 //
 // Everything here is called on the main thread; completions come back on the main thread.
 #include "platform/Platform.h"
@@ -72,6 +74,9 @@ public:
     static int waiting();
     /// Writes a report as the handlers do (tests; the process goes on).
     static void writeReportForTest(const char* what);
+    /// Tests only: called half-way through writing a report, inside the handler (it must be safe
+    /// in a signal handler).
+    static void setWritingHookForTest(void (*hook)());
 };
 
 /// Bounded exit of every backend thread (the analytics poster, remote fetches).

@@ -394,6 +394,88 @@ INSTANTIATE_TEST_SUITE_P(
                                 "exception: uncaught exception: the ball left the universe"}),
     [](const ::testing::TestParamInfo<CrashCase>& p) { return std::string(p.param.name); });
 
+// Runs `crash` in a child with the handlers installed; returns its wait status.
+int crashInChild(void (*crash)()) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::CrashReports::install();
+        crash();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+std::vector<std::string> crashFolder(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "crashes"))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+// A second fatal signal while the report is being written used to kill the process half-way,
+// leaving an empty .part for ever; the report is finished first, and is the player's alone.
+TEST_F(Outbox, ASecondFatalSignalDuringAReportWaitsUntilItIsWritten) {
+    platform::CrashReports::setWritingHookForTest([] { ::kill(::getpid(), SIGABRT); });
+    const int status = crashInChild([] { ::raise(SIGSEGV); });
+    platform::CrashReports::setWritingHookForTest(nullptr);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto names = crashFolder(dir_);
+    ASSERT_EQ(names.size(), 1u) << "one finished report, no part left";
+    EXPECT_EQ(fs::path(names[0]).extension(), ".txt");
+    std::ifstream in(dir_ / "crashes" / names[0]);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("signal: SIGSEGV"), std::string::npos);
+    EXPECT_NE(text.find("backtrace:"), std::string::npos) << "written to the end";
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(dir_ / "crashes" / names[0]), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(dir_ / "crashes"), fs::perms::owner_all);
+}
+
+volatile int gDeeper = 1; // never 0: the compiler cannot see that the recursion never ends
+
+[[gnu::noinline]] int recurse(int depth) {
+    volatile char room[512];
+    room[0] = static_cast<char>(depth);
+    return (gDeeper != 0 ? recurse(depth + 1) : 0) + room[0];
+}
+
+// A stack overflow leaves no stack for the handler: it runs on its own and the report is written.
+TEST_F(Outbox, AStackOverflowWritesAReport) {
+    const int status = crashInChild([] { (void)recurse(0); });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto names = crashFolder(dir_);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(fs::path(names[0]).extension(), ".txt");
+}
+
+// A link planted in crashes/ would have the game upload whatever it points to; a part left by a
+// killed run would stay for ever. Neither is sent; the part is cleaned away at the next start.
+TEST_F(Outbox, OnlyPlainReportsAreSentAndStalePartsAreCleaned) {
+    fs::create_directories(dir_ / "crashes");
+    {
+        std::ofstream secret(dir_ / "secret.txt");
+        secret << "the player's password";
+        std::ofstream real(dir_ / "crashes" / "crash-1-1.txt");
+        real << "Top Bins crash report\nsignal: SIGSEGV\n";
+    }
+    fs::create_symlink(dir_ / "secret.txt", dir_ / "crashes" / "crash-2-2.txt");
+    const long gone = 4194304 + 1; // above the largest pid Linux hands out: no such process
+    { std::ofstream part(dir_ / "crashes" / ("crash-3-" + std::to_string(gone) + ".txt.part")); }
+    Collector c;
+    ASSERT_TRUE(c.up());
+    useCollector(c.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    platform::CrashReports::install();
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    const json got = c.received();
+    ASSERT_EQ(got["crashes"].size(), 1u);
+    EXPECT_EQ(got["crashes"][0].get<std::string>().find("password"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "secret.txt")) << "what the link pointed to is left alone";
+    EXPECT_FALSE(fs::exists(dir_ / "crashes" / ("crash-3-" + std::to_string(gone) + ".txt.part")));
+}
+
 // ---- remote configuration over HTTP ----
 
 /// Steps frames until `done` or a wall-clock bound: the answer comes from another process.
