@@ -56,7 +56,7 @@ std::string crashDir() {
 }
 
 // A report is a few kilobytes; anything far larger was not written by the handler.
-constexpr long kMaxReportBytes = 1L << 20;
+constexpr std::size_t kMaxReportBytes = 1u << 20;
 
 // The reports in crashes/, oldest name first: plain files only, links never followed (a link
 // planted there must not make the game send whatever file it points to).
@@ -72,24 +72,8 @@ std::vector<fs::path> reportFiles(const std::string& dir) {
 
 // Reads one report without following a link and only from a plain file of bounded size.
 bool readReport(const fs::path& file, std::string& out) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxReportBytes;
-    out.clear();
-    char buf[4096];
-    while (ok) {
-        const ssize_t n = ::read(fd, buf, sizeof(buf));
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        out.append(buf, static_cast<std::size_t>(n));
-        ok = static_cast<long>(out.size()) <= kMaxReportBytes;
-    }
-    ::close(fd);
-    return ok;
+    std::string why;
+    return readRegularFile(file.string(), kMaxReportBytes, out, why, false);
 }
 
 /// The poster thread and what it shares with the main thread.
