@@ -25,6 +25,15 @@ int shown(std::int64_t balance) {
     return static_cast<int>(std::clamp<std::int64_t>(balance, 0, std::numeric_limits<int>::max()));
 }
 
+// A stored balance above what the game keeps: it reads as the largest, and the row itself is kept
+// aside before a change replaces it, so that nothing is cut away unseen.
+bool beyondLimit(const std::optional<engine::StoredPref>& row) {
+    if (!row)
+        return false;
+    const auto v = engine::storedWholeNumber(*row);
+    return v && *v > kMaxBalance;
+}
+
 // One step on the balance: `change` gets the readable balance (0 for an unreadable one, whose
 // row is then kept aside) and returns the new one, or nullopt to leave it.
 template <class F> engine::PrefUpdate balanceStep(F change) {
@@ -32,6 +41,8 @@ template <class F> engine::PrefUpdate balanceStep(F change) {
         auto before = GameData::readBalance(cur);
         if (!before)
             aside = "not a readable coin balance";
+        else if (beyondLimit(cur))
+            aside = "a coin balance above the largest the game keeps; it is held at that largest";
         std::optional<std::int64_t> after = change(before.value_or(0));
         if (!after)
             return std::optional<engine::StoredPref>();
@@ -142,6 +153,11 @@ bool GameData::buyItem(std::string_view itemKey, int price) {
             "GameData: an item cannot be stored under the coin balance's key; nothing was bought");
         return false;
     }
+    // A balance above the largest the game keeps is first held there, its row kept aside: the
+    // purchase itself keeps nothing aside.
+    if (beyondLimit(engine::Prefs::row(keys::TotalCOins)))
+        (void)engine::Prefs::update(
+            keys::TotalCOins, balanceStep([](std::int64_t b) { return std::optional<std::int64_t>(b); }));
     auto after =
         engine::Prefs::updateKeys({std::string(keys::TotalCOins), item},
                                   [price](const std::vector<std::optional<engine::StoredPref>>& cur) {

@@ -621,3 +621,38 @@ TEST(SavedDataSqlite, APurchaseHeldBackByALockIsReplayedAsOneStep) {
     EXPECT_EQ(balance, 50) << "the other copy's spending stands";
     EXPECT_EQ(ball, 0) << "no ball without its price";
 }
+
+// A stored balance beyond the largest the game keeps (2^60) used to be cut down silently at the
+// next win; it is held at the largest, and the row as it was is kept aside with a log line.
+TEST(SavedDataSqlite, ABalanceBeyondTheLargestIsHeldThereAndKeptAside) {
+    SqliteFolder folder("balance-beyond");
+    constexpr std::int64_t kHuge = std::int64_t{1} << 62;
+    constexpr std::int64_t kLargest = std::int64_t{1} << 60;
+    Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+    LogCapture log;
+    for (const auto& step :
+         std::vector<std::function<void()>>{[] { GameData::addCoins(GameData::kCoinsPerWin); },
+                                            [] { EXPECT_TRUE(GameData::buyItem("GoldenBall", 100)); }}) {
+        (void)Prefs::update(keys::TotalCOins, [](const std::optional<engine::StoredPref>&, std::string&) {
+            return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(kHuge));
+        });
+        step();
+    }
+    EXPECT_EQ(log.lines.size(), 1u) << "one line says the balance was held at the largest, once a run";
+    EXPECT_EQ(GameData::balance(), kLargest - 100);
+    Prefs::setBackend(nullptr);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs_aside WHERE key = 'TotalCOins'", -1, &st, nullptr),
+        SQLITE_OK);
+    int kept = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        EXPECT_EQ(sqlite3_column_int64(st, 0), kHuge);
+        ++kept;
+    }
+    EXPECT_EQ(kept, 2) << "kept aside before the win and before the purchase";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
