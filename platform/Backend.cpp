@@ -639,8 +639,8 @@ bool Analytics::setCollectionEnabled(bool on) {
     if (!s.outbox) {
         const std::string& data = engine::Application::dataDir();
         std::error_code ec;
-        if (!data.empty())
-            fs::create_directories(data, ec);
+        if (!data.empty() && !fs::exists(data, ec) && fs::create_directories(data, ec))
+            fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace, ec);
         // Without a data folder (a bare test engine) the outbox lives in memory for the run.
         const std::string path = data.empty() ? std::string(":memory:") : data + "/" + kOutboxFile;
         std::string err;

@@ -87,10 +87,13 @@ public:
 std::unique_ptr<PrefsBackend> makeMemoryPrefs();
 
 /// SQLite store in one file (table prefs(key, kind, value); WAL; one commit per write; rows that
-/// fail their check are copied to prefs_aside before they are replaced). A damaged index is
-/// rebuilt; a file that is otherwise damaged is moved aside (renamed with ".corrupt-N") with an
-/// error line and a fresh store starts. A read-only or locked file is opened for reading only.
-/// nullptr when nothing can be opened.
+/// fail their check are copied to prefs_aside before they are replaced; the file is 0600).
+/// Triggers, views, tables and indexes the game did not make are removed before use, and a prefs
+/// table of another shape is rebuilt with its rows. A damaged index is rebuilt; any other file the
+/// game cannot use (damaged, a header it cannot read, tables without its columns) is moved aside
+/// (renamed with ".corrupt-N") with an error line and a notice for the player
+/// (`Prefs::takePlayerNotice`), and a fresh store starts. A read-only or locked file is opened for
+/// reading only. nullptr when nothing can be opened.
 std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path);
 
 /// The game's preference API (int, float, string by key). Reading a key that is absent, or that

@@ -540,8 +540,9 @@ private:
         case SQLITE_CANTOPEN:
         case SQLITE_IOERR:
         case SQLITE_FULL:
-        case SQLITE_NOMEM:
         case SQLITE_INTERRUPT: return false;
+        // Everything else, "out of memory" included: SQLite answers it for some damaged headers
+        // (sizes out of range), and a store of a few kilobytes does not exhaust a machine's memory.
         default: return true;
         }
     }
@@ -597,8 +598,9 @@ std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty())
-        fs::create_directories(parent, ec);
+    // A data folder the game makes is the player's alone; one given to it keeps its own modes.
+    if (!parent.empty() && !fs::exists(parent, ec) && fs::create_directories(parent, ec))
+        fs::permissions(parent, fs::perms::owner_all, fs::perm_options::replace, ec);
     auto store = std::make_unique<SqlitePrefs>();
     if (store->open(path))
         return store;
