@@ -3,12 +3,11 @@
 // row one line of valid JSON, and the retry delays stay within their bounds whatever happens.
 #include "platform/AnalyticsOutbox.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

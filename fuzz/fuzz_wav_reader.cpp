@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // a refusal says why
         return 0;
     }
-    if (clip->channels <= 0 || clip->frequency <= 0 || clip->sampleCount < 0 || !std::isfinite(clip->length) ||
-        clip->length < 0.0f ||
-        clip->samples.size() != static_cast<std::size_t>(clip->sampleCount) * static_cast<std::size_t>(clip->channels))
+    if (clip->channels <= 0 || clip->frequency <= 0 || clip->sampleCount < 0 ||
+        !std::isfinite(clip->length) || clip->length < 0.0f ||
+        clip->samples.size() !=
+            static_cast<std::size_t>(clip->sampleCount) * static_cast<std::size_t>(clip->channels))
         std::abort();
     return 0;
 }

@@ -417,7 +417,7 @@ std::atomic<bool> gCrashDone{false};    // and it is complete
 bool gCrashInstalled = false;
 void (*gWritingHook)() = nullptr;
 // The handler's own stack: a stack overflow leaves none to run it on.
-constexpr std::size_t kAltStackBytes = 64 * 1024;
+constexpr std::size_t kAltStackBytes = std::size_t{64} * 1024;
 alignas(16) char gAltStack[kAltStackBytes];
 std::terminate_handler gPreviousTerminate = nullptr;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
@@ -470,7 +470,7 @@ void writeReport(const char* kind, const char* what) {
     if (gCrashWritten.exchange(true)) {
         // Another thread is writing its report: let it finish (bounded) before this one dies.
         for (int i = 0; i < 200 && !gCrashDone.load(); ++i) {
-            const struct timespec tenMs { 0, 10 * 1000 * 1000 };
+            const struct timespec tenMs { 0, 10L * 1000 * 1000 };
             ::nanosleep(&tenMs, nullptr);
         }
         return;

@@ -190,6 +190,7 @@ public:
     }
     PrefWrite updateKeys(const std::vector<std::string>& keys, const PrefMultiUpdate& fn) override {
         std::vector<std::optional<StoredPref>> cur;
+        cur.reserve(keys.size());
         for (const auto& k : keys)
             cur.push_back(row(k));
         const auto next = fn(cur);
@@ -519,6 +520,7 @@ std::vector<std::optional<StoredPref>> Prefs::updateKeys(const std::vector<std::
         if (w == PrefWrite::Done) {
             written();
             std::vector<std::optional<StoredPref>> after;
+            after.reserve(keys.size());
             for (const auto& k : keys) {
                 after.push_back(visible(k));
                 if (after.back())
@@ -530,6 +532,7 @@ std::vector<std::optional<StoredPref>> Prefs::updateKeys(const std::vector<std::
     // Not written now: the game sees the step on what it sees, and the store gets it later as one
     // step on the store's own values (which may then write nothing at all).
     std::vector<std::optional<StoredPref>> cur;
+    cur.reserve(keys.size());
     for (const auto& k : keys)
         cur.push_back(visible(k));
     const auto next = fn(cur);

@@ -169,6 +169,7 @@ public:
         if (const PrefWrite w = begin(); w != PrefWrite::Done)
             return w;
         std::vector<std::optional<StoredPref>> cur;
+        cur.reserve(keys.size());
         for (const auto& k : keys)
             cur.push_back(row(k));
         const auto next = fn(cur);
