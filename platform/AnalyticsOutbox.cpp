@@ -30,6 +30,8 @@ struct AnalyticsOutbox::Impl {
 };
 
 namespace {
+constexpr int kOpenLockWaitMs = 500;
+
 // Resets a statement on every way out, so the next use starts clean.
 struct Reset {
     sqlite3_stmt* s;
@@ -51,9 +53,8 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::open(const std::string& path, 
     // The outbox is the player's data: nobody else on the machine reads it.
     if (path != ":memory:")
         (void)::chmod(path.c_str(), S_IRUSR | S_IWUSR);
-    // No wait for a lock: the main thread logs from the frame loop, and a step that finds the
-    // file locked by another copy of the game is tried again later by its caller.
-    sqlite3_busy_timeout(impl->db, 0);
+    // Setting up may wait a moment for a copy of the game starting at the same time.
+    sqlite3_busy_timeout(impl->db, kOpenLockWaitMs);
     // WAL with a full sync: each logged event is on disk when append returns.
     const char* setup =
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
@@ -74,6 +75,9 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::open(const std::string& path, 
         error = sqlite3_errmsg(impl->db);
         return nullptr;
     }
+    // From here no wait for a lock: the main thread logs from the frame loop, and a step that
+    // finds the file locked by another copy of the game is tried again later by its caller.
+    sqlite3_busy_timeout(impl->db, 0);
     return std::unique_ptr<AnalyticsOutbox>(new AnalyticsOutbox(std::move(impl)));
 }
 
