@@ -32,6 +32,23 @@ struct AnalyticsOutbox::Impl {
 namespace {
 constexpr int kOpenLockWaitMs = 500;
 
+// A failure of the file itself (damaged, a header or tables that are not ours, "out of memory"
+// for sizes out of range), as against a lock, missing rights or a full disk.
+bool isDamage(int code) {
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_INTERRUPT: return false;
+    default: return true;
+    }
+}
+
 // Resets a statement on every way out, so the next use starts clean.
 struct Reset {
     sqlite3_stmt* s;
@@ -42,12 +59,18 @@ struct Reset {
 };
 } // namespace
 
-std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::open(const std::string& path, std::string& error) {
+std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::open(const std::string& path, std::string& error,
+                                                       bool* damaged) {
+    auto failed = [&](sqlite3* db) {
+        if (damaged)
+            *damaged = db && isDamage(sqlite3_extended_errcode(db) & 0xff);
+    };
     auto impl = std::make_unique<Impl>();
     if (sqlite3_open_v2(path.c_str(), &impl->db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         error = impl->db ? sqlite3_errmsg(impl->db) : "cannot open";
+        failed(impl->db);
         return nullptr;
     }
     // The outbox is the player's data: nobody else on the machine reads it.
@@ -64,6 +87,7 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::open(const std::string& path, 
     if (sqlite3_exec(impl->db, setup, nullptr, nullptr, &msg) != SQLITE_OK) {
         error = msg ? msg : "cannot set up the outbox table";
         sqlite3_free(msg);
+        failed(impl->db);
         return nullptr;
     }
     if (!impl->prepare("INSERT INTO events(t, name, params) VALUES(?1, ?2, ?3)", impl->insert) ||
@@ -73,6 +97,7 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::open(const std::string& path, 
         !impl->prepare("SELECT COUNT(*) FROM events", impl->counter) ||
         !impl->prepare("DELETE FROM events WHERE seq <= (SELECT MAX(seq) FROM events) - ?1", impl->trim)) {
         error = sqlite3_errmsg(impl->db);
+        failed(impl->db);
         return nullptr;
     }
     // From here no wait for a lock: the main thread logs from the frame loop, and a step that

@@ -25,8 +25,10 @@ enum class OutboxWrite { Done, Busy, Failed };
 
 class AnalyticsOutbox {
 public:
-    /// Opens (creating if needed) the outbox file; nullptr with `error` set when it cannot.
-    static std::unique_ptr<AnalyticsOutbox> open(const std::string& path, std::string& error);
+    /// Opens (creating if needed) the outbox file; nullptr with `error` set when it cannot, and
+    /// `damaged` set when the file itself is at fault (not a lock, rights or a full disk).
+    static std::unique_ptr<AnalyticsOutbox> open(const std::string& path, std::string& error,
+                                                 bool* damaged = nullptr);
     ~AnalyticsOutbox();
     AnalyticsOutbox(const AnalyticsOutbox&) = delete;
     AnalyticsOutbox& operator=(const AnalyticsOutbox&) = delete;

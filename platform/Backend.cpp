@@ -644,7 +644,25 @@ bool Analytics::setCollectionEnabled(bool on) {
         // Without a data folder (a bare test engine) the outbox lives in memory for the run.
         const std::string path = data.empty() ? std::string(":memory:") : data + "/" + kOutboxFile;
         std::string err;
-        auto box = AnalyticsOutbox::open(path, err);
+        bool damaged = false;
+        auto box = AnalyticsOutbox::open(path, err, &damaged);
+        // A damaged outbox would keep analytics off at every start: it is moved aside, kept for
+        // a look, and a fresh one starts.
+        if (!box && damaged && !data.empty() && fs::is_regular_file(path, ec)) {
+            for (int n = 1; n < 1000; ++n) {
+                const std::string aside = path + ".corrupt-" + std::to_string(n);
+                if (fs::exists(aside, ec))
+                    continue;
+                fs::rename(path, aside, ec);
+                for (const char* side : {"-wal", "-shm"})
+                    if (fs::exists(path + side, ec))
+                        fs::rename(path + side, aside + side, ec);
+                engine::Log::warning(engine::str("Analytics: the outbox ", path, " could not be used (", err,
+                                                 "); it was moved to ", aside, " and a fresh one started"));
+                box = AnalyticsOutbox::open(path, err);
+                break;
+            }
+        }
         if (!box) {
             engine::Log::error(engine::str("Analytics: cannot open the outbox ", path, " (", err,
                                            "); events of this run are not kept"));

@@ -289,6 +289,33 @@ TEST_F(Outbox, ADeliveredBatchWhoseDeleteFailsIsNeverPostedAgain) {
     EXPECT_EQ(c.eventNames(), numbered(0, 5));
 }
 
+// An outbox the game cannot use (a flipped header byte, a renamed column) used to keep analytics
+// off at every start; it is moved aside and a fresh one keeps the events.
+TEST_F(Outbox, ADamagedOutboxIsMovedAsideAndAFreshOneKeepsTheEvents) {
+    const fs::path file = dir_ / platform::Analytics::kOutboxFile;
+    for (const char* damage : {"header", "column"}) {
+        SCOPED_TRACE(damage);
+        ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+        logNumbered(0, 2);
+        platform::shutdownBackend(0);
+        if (std::string(damage) == "header") {
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(47);
+            f.put('\x7f'); // "unsupported file format"
+        } else {
+            onOutboxFile(file, "ALTER TABLE events RENAME COLUMN name TO nam");
+        }
+        ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+        logNumbered(2, 3);
+        platform::shutdownBackend(0);
+        EXPECT_EQ(waitingNames(), numbered(2, 3));
+        EXPECT_TRUE(fs::exists(dir_ / (std::string(platform::Analytics::kOutboxFile) + ".corrupt-1")));
+        engine::Engine::resetStatics();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+}
+
 // Another program holding the outbox's lock used to hold logEvent for two seconds and then drop
 // the event; the events wait in order and are stored once the lock is gone.
 TEST_F(Outbox, AnOutboxLockedByAnotherProgramLosesNoEvent) {
