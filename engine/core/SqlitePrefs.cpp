@@ -7,6 +7,7 @@
 #include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace engine {
@@ -57,10 +58,13 @@ public:
         sqlite3_busy_timeout(db_, lockWaitMs);
         if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL"))
             return false;
-        // A plain BEGIN: a store that needs no change takes no write lock here.
-        if (!exec("BEGIN"))
+        if (!exec("BEGIN IMMEDIATE"))
             return false;
-        if (!sanitize() || !exec((std::string("CREATE TABLE IF NOT EXISTS") + (kPrefsTable + 12)).c_str()) ||
+        // Writing the header's user version back as it is proves the file takes writes at all: a
+        // header byte out of range makes SQLite take a writable file for read-only, and only a
+        // write shows it.
+        if (!sanitize() || !rewriteUserVersion() ||
+            !exec((std::string("CREATE TABLE IF NOT EXISTS") + (kPrefsTable + 12)).c_str()) ||
             !exec((std::string("CREATE TABLE IF NOT EXISTS") + (kAsideTable + 12)).c_str()) ||
             !exec("COMMIT")) {
             (void)sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -107,6 +111,8 @@ public:
     bool corrupt() const { return corrupt_; }
     /// True when the failure was another program's lock.
     bool lockedOut() const { return locked_; }
+    /// True when SQLite refused to write the file ("attempt to write a readonly database").
+    bool refusedReadOnly() const { return refusedReadOnly_; }
 
     std::optional<StoredPref> row(std::string_view key) override {
         if (!get_)
@@ -399,6 +405,17 @@ private:
         return true;
     }
 
+    bool rewriteUserVersion() {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr) != SQLITE_OK) {
+            fail("read the user version");
+            return false;
+        }
+        const int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+        sqlite3_finalize(st);
+        return exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
+    }
+
     // Copies a table's rows into a fresh one of our own shape; a table without our columns is
     // damage (the caller moves the file aside).
     bool rebuild(const std::string& name, const char* create, const char* columns, const char* values,
@@ -527,6 +544,7 @@ private:
         const int code = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
         corrupt_ = corrupt_ || damage(code);
         locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        refusedReadOnly_ = refusedReadOnly_ || code == SQLITE_READONLY;
     }
     // Whether a failure says the file cannot be used as it is ("unsupported file format", a
     // schema that is not ours, ...), as against the machine keeping us out of a file that may be
@@ -563,6 +581,7 @@ private:
     PrefWrite lastWrite_ = PrefWrite::Failed;
     bool corrupt_ = false;
     bool locked_ = false;
+    bool refusedReadOnly_ = false;
     bool readOnly_ = false;
     bool reopenable_ = false;
     int lockWait_ = kOpenLockWaitMs;
@@ -608,7 +627,12 @@ std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path) {
     const std::string why = store->lastError();
     store->close();
     Log::error(str("Prefs: cannot write to ", path, " (", why, ")"));
-    if (!store->corrupt()) {
+    // A header whose write version is out of range makes SQLite treat a file as read-only that the
+    // game may write: with both the file and its folder writable, that is damage, not rights.
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    const bool damaged = store->corrupt() || (store->refusedReadOnly() && ::access(path.c_str(), W_OK) == 0 &&
+                                              ::access(folder.c_str(), W_OK) == 0);
+    if (!damaged) {
         // Locked by another program, read-only or not permitted: the file may be fine, so it is
         // left exactly where it is and read as far as it can be.
         if (fs::is_regular_file(path, ec)) {

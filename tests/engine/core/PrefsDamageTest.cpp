@@ -377,6 +377,8 @@ INSTANTIATE_TEST_SUITE_P(
         // "unsupported file format": the schema format number of the header is out of range
         DamageCase{"schema_format_byte", [](const std::string& p) { flipByte(p, 47, '\x7f'); }},
         DamageCase{"read_version_byte", [](const std::string& p) { flipByte(p, 19, '\x09'); }},
+        // a write version out of range: SQLite takes the file for read-only
+        DamageCase{"write_version_byte", [](const std::string& p) { flipByte(p, 18, '\x09'); }},
         DamageCase{"magic", [](const std::string& p) { flipByte(p, 0, 'X'); }},
         DamageCase{"renamed_column",
                    [](const std::string& p) { onFile(p, "ALTER TABLE prefs RENAME COLUMN value TO valu"); }},
