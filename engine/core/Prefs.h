@@ -114,7 +114,8 @@ public:
     static void deleteKey(std::string_view key);
     static void deleteAll();
     /// Writes what is still waiting for the store, waiting for a lock up to about five seconds
-    /// (the game calls it when it ends). True when nothing is left unsaved.
+    /// (the game calls it when it ends); a write that fails for good (full disk, a constraint of
+    /// the file) is tried once, not waited on. True when nothing is left unsaved.
     static bool save();
     /// Read-modify-write of an int in one step: returns the new value. A stored whole number of
     /// another kind is kept and counted on; the sum is held within the int range.
