@@ -7,6 +7,7 @@
 #include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -113,6 +114,8 @@ public:
     bool lockedOut() const { return locked_; }
     /// True when SQLite refused to write the file ("attempt to write a readonly database").
     bool refusedReadOnly() const { return refusedReadOnly_; }
+    /// True when SQLite said the disk is full.
+    bool refusedFull() const { return refusedFull_; }
 
     std::optional<StoredPref> row(std::string_view key) override {
         if (!get_)
@@ -341,6 +344,13 @@ private:
     bool sanitize() {
         struct Object {
             std::string type, name, sql;
+            std::string key; // SQLite's names ignore ASCII case: "Prefs" is our prefs table
+        };
+        auto lower = [](std::string t) {
+            for (char& c : t)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            return t;
         };
         std::vector<Object> objects;
         {
@@ -356,7 +366,7 @@ private:
             };
             int rc = 0;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                objects.push_back({text(0), text(1), text(2)});
+                objects.push_back({text(0), text(1), text(2), lower(text(1))});
             sqlite3_finalize(st);
             if (rc != SQLITE_DONE) {
                 fail("read the schema");
@@ -370,7 +380,7 @@ private:
             return q + "\"";
         };
         for (const Object& o : objects) {
-            const bool ours = o.name == "prefs" || o.name == "prefs_aside" || o.name.rfind("sqlite_", 0) == 0;
+            const bool ours = o.key == "prefs" || o.key == "prefs_aside" || o.key.rfind("sqlite_", 0) == 0;
             if (ours && (o.type == "table" || o.type == "index"))
                 continue;
             if (ours) { // a view or trigger under our table's name: the rows are not where we keep them
@@ -393,11 +403,11 @@ private:
                 continue;
             // A row without kind or value is kept with an empty one: it then fails its check,
             // reads as the default and is kept aside when replaced, as in a table of ours.
-            if (o.name == "prefs" && o.sql != kPrefsTable && o.sql != kOlderPrefsTable &&
+            if (o.key == "prefs" && o.sql != kPrefsTable && o.sql != kOlderPrefsTable &&
                 !rebuild("prefs", kPrefsTable, "key, kind, value",
                          "key, COALESCE(kind, ''), COALESCE(value, '')", "key IS NOT NULL"))
                 return false;
-            if (o.name == "prefs_aside" && o.sql != kAsideTable &&
+            if (o.key == "prefs_aside" && o.sql != kAsideTable &&
                 !rebuild("prefs_aside", kAsideTable, "key, kind, value, reason", "key, kind, value, reason",
                          "1"))
                 return false;
@@ -545,6 +555,7 @@ private:
         corrupt_ = corrupt_ || damage(code);
         locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         refusedReadOnly_ = refusedReadOnly_ || code == SQLITE_READONLY;
+        refusedFull_ = refusedFull_ || code == SQLITE_FULL;
     }
     // Whether a failure says the file cannot be used as it is ("unsupported file format", a
     // schema that is not ours, ...), as against the machine keeping us out of a file that may be
@@ -582,12 +593,21 @@ private:
     bool corrupt_ = false;
     bool locked_ = false;
     bool refusedReadOnly_ = false;
+    bool refusedFull_ = false;
     bool readOnly_ = false;
     bool reopenable_ = false;
     int lockWait_ = kOpenLockWaitMs;
     unsigned upgradeTries_ = 0;
     bool reportedWrite_ = false;
 };
+
+// Far more free space than a store of a few kilobytes could ever need.
+bool roomOnDisk(const std::string& folder) {
+    struct statvfs fs {};
+    constexpr unsigned long long kRoomBytes = 64ull << 20;
+    return ::statvfs(folder.c_str(), &fs) == 0 &&
+           static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= kRoomBytes;
+}
 
 // Moves a damaged store out of the way, keeping it for inspection: never overwritten, never lost.
 bool moveAside(const std::string& path) {
@@ -630,8 +650,11 @@ std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path) {
     // A header whose write version is out of range makes SQLite treat a file as read-only that the
     // game may write: with both the file and its folder writable, that is damage, not rights.
     const std::string folder = parent.empty() ? std::string(".") : parent.string();
-    const bool damaged = store->corrupt() || (store->refusedReadOnly() && ::access(path.c_str(), W_OK) == 0 &&
-                                              ::access(folder.c_str(), W_OK) == 0);
+    // Likewise "disk full" from a header that claims sizes out of range, on a disk with room.
+    const bool damaged = store->corrupt() ||
+                         (store->refusedReadOnly() && ::access(path.c_str(), W_OK) == 0 &&
+                          ::access(folder.c_str(), W_OK) == 0) ||
+                         (store->refusedFull() && roomOnDisk(folder));
     if (!damaged) {
         // Locked by another program, read-only or not permitted: the file may be fine, so it is
         // left exactly where it is and read as far as it can be.

@@ -435,6 +435,26 @@ TEST(PrefsDamage, ObjectsTheGameNeverMadeAreRemovedAndTheRowsKept) {
     fs::remove_all(dir);
 }
 
+// SQLite's names ignore case: a table written as "Prefs" is the player's table, never dropped as
+// one the game did not make.
+TEST(PrefsDamage, ATableNamedInOtherCapitalsIsThePlayersTable) {
+    const auto dir = freshDir("prefs-capitals");
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sql(db, "CREATE TABLE Prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)");
+        sql(db, "INSERT INTO Prefs VALUES('TotalCOins', 'int', 1050)");
+        sqlite3_close(db);
+    }
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->get("TotalCOins"));
+    EXPECT_EQ(std::get<int>(*store->get("TotalCOins")), 1050);
+    store.reset();
+    fs::remove_all(dir);
+}
+
 void readOnlyFolderIsStillRead() {
     const auto dir = freshDir("prefs-ro");
     const std::string path = (dir / "prefs.sqlite").string();
