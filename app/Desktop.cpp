@@ -148,6 +148,7 @@ int runDesktop(const Options& given) {
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
     tracePlatform();
+    tellPlayerAboutSavedData();
     // a recording replays at the frame times it was made with
     const std::vector<float> recorded = script ? script->frameTimes() : std::vector<float>{};
     engine->setScript(std::move(script));

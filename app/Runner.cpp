@@ -64,6 +64,8 @@ void openPrefs(const std::string& dataDir) {
     if (!store) {
         engine::Log::error("Prefs: saved data cannot be written in " + folder +
                            "; this run keeps its data in memory only (use --data DIR)");
+        engine::Prefs::tellPlayer("Your progress cannot be saved in " + folder +
+                                  " this time; it lasts until the game ends.");
         store = engine::makeMemoryPrefs();
     }
     engine::Prefs::setBackend(std::move(store));
@@ -75,6 +77,14 @@ void loadPlatform(const Options& o) {
 }
 
 void tracePlatform() { platform::Platform::traceOnce(); }
+
+void tellPlayerAboutSavedData() {
+    const std::string notice = engine::Prefs::takePlayerNotice();
+    if (notice.empty())
+        return;
+    std::cerr << "topbins: " << engine::printable(notice) << "\n";
+    platform::toast(notice);
+}
 
 void stopServices() { platform::shutdownBackend(kExitFlushMs); }
 
@@ -204,6 +214,7 @@ int runHeadless(const Options& given, RunTotals* totals) {
     engine::Trace::setOn(o.trace);
     engine::Trace::resetCounters();
     tracePlatform();
+    tellPlayerAboutSavedData();
     const double scriptEnd = script && !script->entries().empty() ? script->entries().back().time : 0.0;
     // a recording replays at the frame times the window ran at
     const std::vector<float> recorded = script ? script->frameTimes() : std::vector<float>{};

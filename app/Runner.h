@@ -65,6 +65,9 @@ int runHeadless(const Options& o, RunTotals* totals = nullptr);
 /// before the first scene loads; `tracePlatform` writes the "Platform" trace line once tracing is on.
 void loadPlatform(const Options& o);
 void tracePlatform();
+/// Shows the player, once, what happened to the saved data at start (a damaged store replaced):
+/// on standard error whatever the log settings, and as a toast.
+void tellPlayerAboutSavedData();
 /// Bounded exit of the backend's threads (the analytics poster gets a short time to deliver).
 void stopServices();
 

@@ -13,10 +13,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -25,7 +28,9 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,18 +58,25 @@ std::string crashDir() {
     return (data.empty() ? std::string(".") : data) + "/crashes";
 }
 
-/// A batch as the collector takes it: one JSON line per event.
-std::string batchBody(const std::vector<OutboxEvent>& batch) {
-    std::string body;
-    for (const auto& e : batch) {
-        json params = json::parse(e.paramsJson, nullptr, false);
-        if (params.is_discarded() || !params.is_object())
-            params = json::object();
-        json line = {{"seq", e.seq}, {"t", e.t}, {"name", e.name}, {"params", std::move(params)}};
-        body += line.dump();
-        body += '\n';
-    }
-    return body;
+// A report is a few kilobytes; anything far larger was not written by the handler.
+constexpr std::size_t kMaxReportBytes = 1u << 20;
+
+// The reports in crashes/, oldest name first: plain files only, links never followed (a link
+// planted there must not make the game send whatever file it points to).
+std::vector<fs::path> reportFiles(const std::string& dir) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (!e.is_symlink(ec) && e.is_regular_file(ec) && e.path().extension() == ".txt")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Reads one report without following a link and only from a plain file of bounded size.
+bool readReport(const fs::path& file, std::string& out) {
+    std::string why;
+    return readRegularFile(file.string(), kMaxReportBytes, out, why, false);
 }
 
 /// The poster thread and what it shares with the main thread.
@@ -74,11 +86,12 @@ struct Poster {
     std::mutex m;
     std::condition_variable cv;     // wakes the poster
     std::condition_variable idleCv; // tells a flush that the outbox is empty
-    bool wake = false;
-    bool stop = false;         // leave once nothing is left to send
-    bool idle = false;         // nothing left to send (guarded by m)
-    std::string crashes;       // folder of crash reports to send (guarded by m)
-    bool crashPending = false; // (guarded by m)
+    bool wake = false;              // new events to send
+    bool hurry = false;             // a flush: the retry delay is skipped
+    bool stop = false;              // leave once nothing is left to send
+    bool idle = false;              // nothing left to send (guarded by m)
+    std::string crashes;            // folder of crash reports to send (guarded by m)
+    bool crashPending = false;      // (guarded by m)
     std::atomic<bool> abort{false};
     int firstDelayMs = 500;
     int longestDelayMs = 30000;
@@ -94,20 +107,20 @@ struct Poster {
         std::error_code ec;
         if (dir.empty() || !fs::is_directory(dir, ec))
             return false;
-        std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(dir, ec))
-            if (e.is_regular_file(ec) && e.path().extension() == ".txt")
-                files.push_back(e.path());
-        std::sort(files.begin(), files.end());
+        std::vector<fs::path> files = reportFiles(dir);
         int sent = 0;
         for (const auto& f : files) {
             if (abort)
                 break;
-            std::ifstream in(f, std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            const HttpResult r =
-                httpPost(url + "/crashes", ss.str(), "text/plain", kRequestTimeoutMs, &abort);
+            std::string text;
+            if (!readReport(f, text)) {
+                say(engine::LogLevel::Warning,
+                    engine::str("Crash reports: ", engine::printable(f.filename().string()),
+                                " is not a report written by the game (a link or not a plain file); it is "
+                                "not sent"));
+                continue;
+            }
+            const HttpResult r = httpPost(url + "/crashes", text, "text/plain", kRequestTimeoutMs, &abort);
             if (!r.ok()) {
                 failed = true;
                 break;
@@ -121,16 +134,23 @@ struct Poster {
     }
 
     void run() {
-        int delayMs = 0;
-        bool reported = false; // a failure streak is logged once
+        OutboxBackoff backoff(firstDelayMs, longestDelayMs);
+        bool reported = false;       // a failure streak is logged once
+        bool deleteReported = false; // so is a delivered batch that could not be deleted
+        // Delivered and acknowledged but still in the file (its delete failed): never posted
+        // again; the delete is retried, after a delay, before anything else is sent.
+        std::int64_t acked = 0;
         for (;;) {
             std::string crashDirNow;
             {
                 std::unique_lock lock(m);
-                if (delayMs > 0)
-                    cv.wait_for(lock, std::chrono::milliseconds(delayMs),
-                                [&] { return wake || abort.load(); });
+                // New events do not cut a retry delay short (a busy game would otherwise post on
+                // every event while the collector is down); only a flush does.
+                if (backoff.delayMs() > 0)
+                    cv.wait_for(lock, std::chrono::milliseconds(backoff.delayMs()),
+                                [&] { return hurry || stop || abort.load(); });
                 wake = false;
+                hurry = false;
                 if (crashPending) {
                     crashDirNow = crashes;
                     crashPending = false;
@@ -146,47 +166,65 @@ struct Poster {
                     crashPending = true;
                 }
             }
+            // Newer events still go out while an old delete keeps failing: each batch once.
+            bool deleteFailed = false;
+            if (!failed && acked > 0) {
+                if (outbox->removeThrough(acked))
+                    acked = 0;
+                else
+                    deleteFailed = true;
+            }
             std::vector<OutboxEvent> batch;
             if (!failed)
-                batch = outbox->peek(kBatchSize);
-            if (!failed && !batch.empty()) {
-                const std::string body = batchBody(batch);
-                const HttpResult r =
-                    httpPost(url + "/events", body, "application/x-ndjson", kRequestTimeoutMs, &abort);
+                batch = outbox->peek(kBatchSize, acked);
+            failed = failed || deleteFailed;
+            if (!batch.empty()) {
+                const HttpResult r = httpPost(url + "/events", outboxBatchBody(batch), "application/x-ndjson",
+                                              kRequestTimeoutMs, &abort);
                 if (r.ok()) {
-                    // Deleted only once acknowledged: a lost answer sends the batch again, never loses it.
-                    outbox->removeThrough(batch.back().seq);
                     if (reported)
                         say(engine::LogLevel::Info,
                             "Analytics: the collector answers again; sending the waiting events");
                     reported = false;
-                    delayMs = 0;
-                    continue;
+                    // Deleted only once acknowledged: a lost answer sends the batch again, never
+                    // loses it.
+                    if (!deleteFailed && outbox->removeThrough(batch.back().seq)) {
+                        backoff.succeeded();
+                        continue;
+                    }
+                    acked = batch.back().seq;
+                    failed = true;
+                    if (!deleteReported)
+                        say(engine::LogLevel::Warning,
+                            "Analytics: delivered events could not be removed from the outbox; they "
+                            "are not sent again and their removal is retried later");
+                    deleteReported = true;
+                } else {
+                    failed = true;
+                    if (!reported)
+                        say(engine::LogLevel::Warning,
+                            engine::str("Analytics: the collector did not take the events (",
+                                        r.status ? "HTTP " + std::to_string(r.status) : r.error,
+                                        "); they stay in the outbox and are sent again later"));
+                    reported = true;
                 }
-                failed = true;
-                if (!reported)
-                    say(engine::LogLevel::Warning,
-                        engine::str("Analytics: the collector did not take the events (",
-                                    r.status ? "HTTP " + std::to_string(r.status) : r.error,
-                                    "); they stay in the outbox and are sent again later"));
-                reported = true;
             }
             if (failed) {
-                delayMs = delayMs == 0 ? firstDelayMs : std::min(longestDelayMs, delayMs * 2);
+                backoff.failed();
                 std::unique_lock lock(m);
                 if (stop)
                     return; // exit with the rest waiting for the next start
                 continue;
             }
+            backoff.succeeded();
             std::unique_lock lock(m);
-            if (wake || crashPending)
+            if (wake || hurry || crashPending)
                 continue; // something came in meanwhile
             idle = true;
             idleCv.notify_all();
             if (stop)
                 return;
-            cv.wait(lock, [&] { return wake || stop || abort.load(); });
-            delayMs = 0;
+            cv.wait(lock, [&] { return wake || hurry || stop || abort.load(); });
             idle = false;
         }
     }
@@ -196,7 +234,7 @@ struct Poster {
             std::lock_guard lock(m);
             crashes = dir;
             crashPending = true;
-            wake = true;
+            hurry = true;
             idle = false;
         }
         cv.notify_all();
@@ -206,7 +244,7 @@ struct Poster {
     bool waitIdle(std::chrono::steady_clock::time_point until) {
         {
             std::lock_guard lock(m);
-            wake = true;
+            hurry = true;
             idle = false;
         }
         cv.notify_all();
@@ -219,9 +257,15 @@ struct Poster {
     // flight at a time through fetch, with the same batches, back-off and bounds as run().
     int inFlight = 0;
     std::int64_t inFlightLast = 0;
+    std::int64_t pageAcked = 0; // delivered but not yet removed: never posted again
     double nextTryAt = 0.0;
-    int pageDelayMs = 0;
+    OutboxBackoff pageBackoff{firstDelayMs, longestDelayMs};
     bool pageReported = false;
+
+    void pageFailed() {
+        pageBackoff.failed();
+        nextTryAt = wallSeconds() + pageBackoff.delayMs() / 1000.0;
+    }
 
     void stepInPage() {
         if (abort)
@@ -232,13 +276,17 @@ struct Poster {
                 return;
             inFlight = 0;
             if (r.ok()) {
-                outbox->removeThrough(inFlightLast);
                 if (pageReported)
                     say(engine::LogLevel::Info,
                         "Analytics: the collector answers again; sending the waiting events");
                 pageReported = false;
-                pageDelayMs = 0;
-                nextTryAt = 0.0;
+                if (outbox->removeThrough(inFlightLast)) {
+                    pageBackoff.succeeded();
+                    nextTryAt = 0.0;
+                } else {
+                    pageAcked = inFlightLast;
+                    pageFailed();
+                }
             } else {
                 if (!pageReported)
                     say(engine::LogLevel::Warning,
@@ -246,21 +294,27 @@ struct Poster {
                                     r.status ? "HTTP " + std::to_string(r.status) : r.error,
                                     "); they stay in the outbox and are sent again later"));
                 pageReported = true;
-                pageDelayMs = pageDelayMs == 0 ? firstDelayMs : std::min(longestDelayMs, pageDelayMs * 2);
-                nextTryAt = wallSeconds() + pageDelayMs / 1000.0;
+                pageFailed();
             }
         }
         if (wallSeconds() < nextTryAt)
             return;
+        if (pageAcked > 0) {
+            if (!outbox->removeThrough(pageAcked)) {
+                pageFailed();
+                return;
+            }
+            pageAcked = 0;
+        }
         const std::vector<OutboxEvent> batch = outbox->peek(kBatchSize);
         idle = batch.empty();
         if (batch.empty())
             return;
-        const std::string body = batchBody(batch);
+        const std::string body = outboxBatchBody(batch);
         inFlightLast = batch.back().seq;
         inFlight = web::fetchStart(url + "/events", &body, "application/x-ndjson", kRequestTimeoutMs);
     }
-    void start() {}
+    void start() { pageBackoff = OutboxBackoff(firstDelayMs, longestDelayMs); }
 #else
     void start() {
         thread = std::thread([this] { run(); });
@@ -291,8 +345,18 @@ struct Poster {
     }
 };
 
+/// An event the outbox could not take yet (another copy of the game held its lock).
+struct HeldEvent {
+    double t = 0.0;
+    std::string name;
+    std::string params;
+};
+
 struct AnalyticsState {
     bool enabled = false;
+    std::deque<HeldEvent> held; // kept in order until the outbox takes them
+    bool toldFull = false;      // the cap's drop was said (once a run)
+    bool toldFailed = false;    // a failed write was said (once a run)
     std::shared_ptr<AnalyticsOutbox> outbox;
     std::unique_ptr<Poster> poster;
     std::int64_t cap = 10000;
@@ -327,6 +391,38 @@ void drainMessages() {
         engine::Log::write(level, text);
 }
 
+// Keeps the newest `cap` events, saying so once a run when some are dropped.
+void dropOldest(std::int64_t dropped) {
+    AnalyticsState& s = an();
+    if (dropped <= 0 || s.toldFull)
+        return;
+    s.toldFull = true;
+    engine::Log::warning(engine::str("Analytics: the outbox is full (", s.cap,
+                                     " events); dropped the oldest ", dropped,
+                                     " and keeps dropping the oldest while it stays full"));
+}
+
+// Moves held events into the outbox, oldest first; false while some are still held.
+bool storeHeld() {
+    AnalyticsState& s = an();
+    while (!s.held.empty()) {
+        const HeldEvent& e = s.held.front();
+        OutboxWrite why = OutboxWrite::Done;
+        if (s.outbox->append(e.t, e.name, e.params, &why) == 0) {
+            if (why == OutboxWrite::Busy)
+                return false;
+            if (!s.toldFailed)
+                engine::Log::error(engine::str("Analytics: the outbox could not store '",
+                                               engine::printable(e.name),
+                                               "'; events that cannot be stored are lost"));
+            s.toldFailed = true;
+        }
+        s.held.pop_front();
+    }
+    dropOldest(s.outbox->trimTo(s.cap));
+    return true;
+}
+
 engine::Routine pumpLoop() {
     for (;;) {
 #ifdef __EMSCRIPTEN__
@@ -337,12 +433,14 @@ engine::Routine pumpLoop() {
         co_await engine::wait::realSeconds(kPumpSeconds);
 #endif
         drainMessages();
+        if (an().outbox && !an().held.empty() && storeHeld() && an().poster)
+            an().poster->poke();
     }
 }
 
 void ensurePump() {
     engine::Engine* e = engine::Engine::tryCurrent();
-    if (!e || !an().poster)
+    if (!e || (!an().poster && an().held.empty()))
         return;
     if (an().pumpEngine == e && engine::Routines::running(an().pump))
         return;
@@ -352,6 +450,15 @@ void ensurePump() {
 
 void stopAnalytics(int boundMs) {
     AnalyticsState& s = an();
+    if (s.outbox && !s.held.empty()) {
+        // a short, bounded wait for another copy's lock: the game is leaving
+        s.outbox->setLockWaitMs(std::clamp(boundMs, 0, 200));
+        if (!storeHeld())
+            engine::Log::warning(engine::str("Analytics: ", s.held.size(),
+                                             " events could not be stored (the outbox stayed locked)"));
+        s.outbox->setLockWaitMs(0);
+    }
+    s.held.clear();
     if (s.poster) {
         if (boundMs > 0)
             Analytics::flush(boundMs);
@@ -365,6 +472,8 @@ void stopAnalytics(int boundMs) {
     s.pump = {};
     s.outbox.reset();
     s.enabled = false;
+    s.toldFull = false;
+    s.toldFailed = false;
 }
 
 engine::Routine dependencyCheck(std::function<void(DependencyStatus)> done, double seconds,
@@ -381,8 +490,13 @@ char gCrashDir[1024] = {};
 char gVersion[64] = {};
 char gScene[256] = {};
 char gRecording[1024] = {};
-std::atomic<bool> gCrashWritten{false};
+std::atomic<bool> gCrashWritten{false}; // a report is being written (or was)
+std::atomic<bool> gCrashDone{false};    // and it is complete
 bool gCrashInstalled = false;
+void (*gWritingHook)() = nullptr;
+// The handler's own stack: a stack overflow leaves none to run it on.
+constexpr std::size_t kAltStackBytes = std::size_t{64} * 1024;
+alignas(16) char gAltStack[kAltStackBytes];
 std::terminate_handler gPreviousTerminate = nullptr;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
 
@@ -431,8 +545,14 @@ const char* signalName(int sig) {
 }
 
 void writeReport(const char* kind, const char* what) {
-    if (gCrashWritten.exchange(true))
+    if (gCrashWritten.exchange(true)) {
+        // Another thread is writing its report: let it finish (bounded) before this one dies.
+        for (int i = 0; i < 200 && !gCrashDone.load(); ++i) {
+            const struct timespec tenMs { 0, 10L * 1000 * 1000 };
+            ::nanosleep(&tenMs, nullptr);
+        }
         return;
+    }
     // crashes/crash-<unix seconds>-<pid>.txt, written under a temporary name first so the
     // next start never sends half a report
     char path[1200];
@@ -465,9 +585,12 @@ void writeReport(const char* kind, const char* what) {
         std::strncat(tmp, path, sizeof(tmp) - 1);
         std::strncat(tmp, ".part", sizeof(tmp) - std::strlen(tmp) - 1);
     }
-    const int fd = ::open(tmp, O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    if (fd < 0)
+    // The player's file: theirs alone, never through a link someone left in the folder.
+    const int fd = ::open(tmp, O_CREAT | O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        gCrashDone = true;
         return;
+    }
     put(fd, "Top Bins crash report\n");
     put(fd, kind);
     put(fd, ": ");
@@ -482,6 +605,8 @@ void writeReport(const char* kind, const char* what) {
     }
     put(fd, "\npid: ");
     putNumber(fd, ::getpid());
+    if (gWritingHook)
+        gWritingHook();
     put(fd, "\nbacktrace:\n");
     void* frames[64];
     const int n = ::backtrace(frames, 64);
@@ -489,13 +614,37 @@ void writeReport(const char* kind, const char* what) {
     ::fsync(fd);
     ::close(fd);
     ::rename(tmp, path);
+    gCrashDone = true;
 }
 
 void onFatalSignal(int sig) {
+    // The other fatal signals are held while this runs (the handler's mask), so a second one
+    // cannot cut the report short; it is delivered, with its default action, once this returns.
     writeReport("signal", signalName(sig));
-    // Die of the same signal, as without the handler.
-    std::signal(sig, SIG_DFL);
+    // Die of the same signal, as without the handler: raised now, delivered when the handler
+    // returns and the signal is unblocked (a fault re-executes and dies the same way).
+    for (int s : kFatalSignals)
+        std::signal(s, SIG_DFL);
     ::raise(sig);
+}
+
+// Reports cut short by a kill (SIGKILL, power loss) leave a .part behind: a part whose process
+// is gone is never finished, so it goes.
+void removeStaleParts(const std::string& dir) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".part") != 0 || e.is_symlink(ec) ||
+            !e.is_regular_file(ec))
+            continue;
+        // crash-<seconds>-<pid>.txt.part
+        const std::size_t dash = name.rfind('-');
+        const long pid = dash == std::string::npos ? 0 : std::strtol(name.c_str() + dash + 1, nullptr, 10);
+        const bool alive =
+            pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (!alive)
+            fs::remove(e.path(), ec);
+    }
 }
 
 void onTerminate() {
@@ -518,13 +667,9 @@ void onTerminate() {
 
 int countReports(const std::string& dir) {
     std::error_code ec;
-    int n = 0;
     if (!fs::is_directory(dir, ec))
         return 0;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file(ec) && e.path().extension() == ".txt")
-            ++n;
-    return n;
+    return static_cast<int>(reportFiles(dir).size());
 }
 
 void startPoster() {
@@ -572,12 +717,30 @@ bool Analytics::setCollectionEnabled(bool on) {
     if (!s.outbox) {
         const std::string& data = engine::Application::dataDir();
         std::error_code ec;
-        if (!data.empty())
-            fs::create_directories(data, ec);
+        if (!data.empty() && !fs::exists(data, ec) && fs::create_directories(data, ec))
+            fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace, ec);
         // Without a data folder (a bare test engine) the outbox lives in memory for the run.
         const std::string path = data.empty() ? std::string(":memory:") : data + "/" + kOutboxFile;
         std::string err;
-        auto box = AnalyticsOutbox::open(path, err);
+        bool damaged = false;
+        auto box = AnalyticsOutbox::open(path, err, &damaged);
+        // A damaged outbox would keep analytics off at every start: it is moved aside, kept for
+        // a look, and a fresh one starts.
+        if (!box && damaged && !data.empty() && fs::is_regular_file(path, ec)) {
+            for (int n = 1; n < 1000; ++n) {
+                const std::string aside = path + ".corrupt-" + std::to_string(n);
+                if (fs::exists(aside, ec))
+                    continue;
+                fs::rename(path, aside, ec);
+                for (const char* side : {"-wal", "-shm"})
+                    if (fs::exists(path + side, ec))
+                        fs::rename(path + side, aside + side, ec);
+                engine::Log::warning(engine::str("Analytics: the outbox ", path, " could not be used (", err,
+                                                 "); it was moved to ", aside, " and a fresh one started"));
+                box = AnalyticsOutbox::open(path, err);
+                break;
+            }
+        }
         if (!box) {
             engine::Log::error(engine::str("Analytics: cannot open the outbox ", path, " (", err,
                                            "); events of this run are not kept"));
@@ -588,11 +751,10 @@ bool Analytics::setCollectionEnabled(bool on) {
             engine::Log::info(engine::str("Analytics: ", waiting, " events wait from an earlier run"));
     }
     s.enabled = true;
-    if (Platform::backend().url.empty()) {
-        if (const std::int64_t dropped = s.outbox->trimTo(s.cap); dropped > 0)
-            engine::Log::warning(engine::str("Analytics: no collector; the outbox keeps the newest ", s.cap,
-                                             " events and dropped ", dropped, " older ones"));
-    } else {
+    if (const std::int64_t dropped = s.outbox->trimTo(s.cap); dropped > 0)
+        engine::Log::warning(engine::str("Analytics: the outbox keeps the newest ", s.cap,
+                                         " events and dropped ", dropped, " older ones"));
+    if (!Platform::backend().url.empty()) {
         startPoster();
         if (s.poster)
             s.poster->poke();
@@ -614,19 +776,21 @@ void Analytics::logEvent(std::string_view name, const nlohmann::json& params) {
     if (!s.enabled || !s.outbox)
         return;
     drainMessages();
-    const std::string p = params.is_object() ? params.dump() : std::string("{}");
-    if (s.outbox->append(wallSeconds(), std::string(name), p) == 0) {
-        engine::Log::error(
-            engine::str("Analytics: the outbox could not store '", name, "'; the event is lost"));
-        return;
+    // Game code may pass any bytes: stored as given, made valid only where they are sent.
+    const std::string p =
+        params.is_object() ? params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "{}";
+    // Never wait in the frame loop: while another copy holds the outbox, events queue here in
+    // order (bounded like the outbox) and are stored on a later frame.
+    s.held.push_back(HeldEvent{wallSeconds(), std::string(name), p});
+    if (static_cast<std::int64_t>(s.held.size()) > s.cap) {
+        s.held.pop_front();
+        dropOldest(1);
     }
-    if (s.poster) {
+    const bool stored = storeHeld();
+    if (s.poster && stored)
         s.poster->poke();
+    if (!stored || s.poster)
         ensurePump();
-    } else if (const std::int64_t dropped = s.outbox->trimTo(s.cap); dropped > 0) {
-        engine::Log::warning(engine::str("Analytics: no collector and the outbox is full (", s.cap,
-                                         " events); dropped the oldest ", dropped));
-    }
 }
 
 std::int64_t Analytics::pending() { return an().outbox ? an().outbox->count() : 0; }
@@ -668,17 +832,26 @@ void CrashReports::install() {
     const std::string dir = crashDir();
     std::error_code ec;
     fs::create_directories(dir, ec);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    removeStaleParts(dir);
     copyTo(gCrashDir, sizeof(gCrashDir), dir);
     copyTo(gVersion, sizeof(gVersion), engine::Application::version());
     if (!gCrashInstalled) {
         // backtrace loads its unwinder on first use: do that now, not inside a signal handler
         void* warm[2];
         (void)::backtrace(warm, 2);
+        stack_t alt;
+        std::memset(&alt, 0, sizeof(alt));
+        alt.ss_sp = gAltStack;
+        alt.ss_size = sizeof(gAltStack);
+        (void)::sigaltstack(&alt, nullptr);
         struct sigaction sa;
         std::memset(&sa, 0, sizeof(sa));
         sa.sa_handler = onFatalSignal;
         sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
+        for (int sig : kFatalSignals)
+            sigaddset(&sa.sa_mask, sig);
+        sa.sa_flags = SA_ONSTACK;
         for (int sig : kFatalSignals)
             ::sigaction(sig, &sa, nullptr);
         gPreviousTerminate = std::set_terminate(onTerminate);
@@ -712,9 +885,13 @@ int CrashReports::waiting() { return countReports(crashDir()); }
 
 void CrashReports::writeReportForTest(const char* what) {
     gCrashWritten = false;
+    gCrashDone = false;
     writeReport("test", what);
     gCrashWritten = false;
+    gCrashDone = false;
 }
+
+void CrashReports::setWritingHookForTest(void (*hook)()) { gWritingHook = hook; }
 
 void shutdownBackend(int boundMs) {
     RemoteConfig::shutdown();

@@ -4,12 +4,16 @@
 // Analytics: every logged event goes first into the durable outbox (analytics.sqlite in the data
 // folder). With `backend.url` set, one poster thread sends the outbox in batches to
 // `POST <url>/events` (JSON lines {"seq":n,"t":...,"name":"...","params":{...}}); a 2xx answer
-// acknowledges the batch and only then is it deleted; otherwise it retries with a growing delay.
-// Without a URL the outbox is capped, the oldest events dropped first. At exit `shutdown` gives
-// the poster a short, bounded time; what it could not deliver stays for the next start.
+// acknowledges the batch and only then is it deleted; every failure (of the post or of the
+// delete) retries with a growing delay, and an acknowledged batch is never posted again. The
+// outbox is capped with or without a URL, the oldest events dropped first with one warning. At
+// exit `shutdown` gives the poster a short, bounded time; what it could not deliver stays for
+// the next start.
 //
 // Crash reports: once installed, a fatal signal or an uncaught exception writes a report into
-// crashes/ in the data folder; the next start sends them to `POST <url>/crashes` or keeps them.
+// crashes/ in the data folder (a folder of the player's alone; written on its own stack, under a
+// temporary name renamed when complete, other fatal signals held meanwhile); the next start
+// sends them to `POST <url>/crashes` or keeps them. Only plain files are sent, never a link.
 //
 // Everything here is called on the main thread; completions come back on the main thread.
 #include "platform/Platform.h"
@@ -33,7 +37,9 @@ public:
     static bool collectionEnabled();
     static void setUserProperty(const std::string& name, const std::string& value);
     static void setSessionTimeout(double seconds);
-    /// Stores one event durably and wakes the poster. `params` is a JSON object.
+    /// Stores one event durably and wakes the poster. `params` is a JSON object. Never waits for
+    /// a lock: while another copy of the game holds the outbox the event is held in memory, in
+    /// order, and stored on a later frame (or at a bounded exit).
     static void logEvent(std::string_view name, const nlohmann::json& params = nlohmann::json::object());
 
     /// Events waiting in the outbox (0 when collection is off).
@@ -44,7 +50,7 @@ public:
     /// Bounded exit: flush for up to `boundMs`, then stop the poster.
     static void shutdown(int boundMs);
 
-    /// Settings for tests: outbox cap without a collector (default 10000), the first and the
+    /// Settings for tests: outbox cap (default 10000), the first and the
     /// longest retry delays in ms (default 500 and 30000).
     static void setOutboxCap(std::int64_t cap);
     static void setRetryDelaysMs(int firstMs, int longestMs);
@@ -68,6 +74,9 @@ public:
     static int waiting();
     /// Writes a report as the handlers do (tests; the process goes on).
     static void writeReportForTest(const char* what);
+    /// Tests only: called half-way through writing a report, inside the handler (it must be safe
+    /// in a signal handler).
+    static void setWritingHookForTest(void (*hook)());
 };
 
 /// Bounded exit of every backend thread (the analytics poster, remote fetches).

@@ -5,16 +5,22 @@
 #include "engine/core/Trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <set>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
 namespace {
 
 using nlohmann::json;
+
+// A device description is a few kilobytes.
+constexpr std::size_t kMaxPlatformFileBytes = 1u << 20;
 
 struct State {
     DeviceInfo device;
@@ -132,7 +138,7 @@ void readBackend(const json& root) {
         warnOnce("backend.dependency",
                  engine::str("platform: 'backend.dependency' is '", dep,
                              "'; expected available, missing, updateRequired or error; using available"));
-    out.latencyMs = std::max(0, readInt(b, "backend", "latencyMs", out.latencyMs));
+    out.latencyMs = readDelayMs(b, "backend", "latencyMs", out.latencyMs);
     std::string url = readString(b, "backend", "url", "");
     if (!url.empty() && url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
         warnOnce("backend.url", engine::str("platform: 'backend.url' (", redactUrl(url, true),
@@ -154,7 +160,7 @@ void readRemote(const json& root) {
         url.clear();
     }
     out.url = url;
-    out.latencyMs = std::max(0, readInt(r, "remoteConfig", "latencyMs", out.latencyMs));
+    out.latencyMs = readDelayMs(r, "remoteConfig", "latencyMs", out.latencyMs);
     out.fail = readBool(r, "remoteConfig", "fail", out.fail);
     const double refresh = readNumber(r, "remoteConfig", "refreshS", out.refreshS);
     if (refresh >= 1.0)
@@ -204,19 +210,67 @@ const char* dependencyStatusName(DependencyStatus s) {
 
 void Platform::useDefaults() { resetState(); }
 
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& why,
+                     bool followLinks) {
+    out.clear();
+    // Non-blocking open: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    bool ok = true;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+        ok = false;
+    } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        why = engine::str("larger than ", maxBytes, " bytes");
+        ok = false;
+    }
+    char buf[8192];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ok = false;
+        }
+        if (n <= 0)
+            break;
+        out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > maxBytes) { // grew while being read
+            why = engine::str("larger than ", maxBytes, " bytes");
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+std::string fileMark(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return engine::str(info.st_dev, ":", info.st_ino, ":", info.st_size, ":", info.st_mtim.tv_sec, ".",
+                       info.st_mtim.tv_nsec, ":", info.st_ctim.tv_sec, ".", info.st_ctim.tv_nsec);
+}
+
 void Platform::load(const std::string& path) {
     resetState();
     if (path.empty())
         return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!readRegularFile(path, kMaxPlatformFileBytes, text, why)) {
         st().origin = path;
-        engine::Log::warning(engine::str("platform: cannot read ", path, "; running as a sound desktop"));
+        engine::Log::warning(
+            engine::str("platform: cannot read ", path, " (", why, "); running as a sound desktop"));
         return;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    loadText(ss.str(), path);
+    loadText(text, path);
 }
 
 void Platform::loadText(std::string_view text, std::string_view origin) {
@@ -330,6 +384,31 @@ double readNumber(const json& obj, std::string_view section, const char* key, do
     }
     wrongKind(section, key, *it, "a number", engine::str(def));
     return def;
+}
+
+double readDelaySeconds(const json& obj, std::string_view section, const char* key, double def) {
+    const double d = readNumber(obj, section, key, def);
+    const double held = std::clamp(d, 0.0, kMaxFileDelaySeconds);
+    if (held != d)
+        warnOnce(where(section, key),
+                 engine::str("platform: '", where(section, key), "' is ", d, " s; a wait is held within 0..",
+                             kMaxFileDelaySeconds, " s, so ", held, " s is used"));
+    return held;
+}
+
+int readDelayMs(const json& obj, std::string_view section, const char* key, int def) {
+    auto it = obj.find(key);
+    if (it != obj.end() && it->is_number()) {
+        const double ms = it->get<double>();
+        const double held = std::clamp(std::isfinite(ms) ? ms : 0.0, 0.0, kMaxFileDelaySeconds * 1000.0);
+        if (held != ms)
+            warnOnce(where(section, key),
+                     engine::str("platform: '", where(section, key), "' is ", ms,
+                                 " ms; a wait is held within 0..", kMaxFileDelaySeconds * 1000.0, " ms, so ",
+                                 held, " ms is used"));
+        return static_cast<int>(std::lround(held));
+    }
+    return std::max(0, readInt(obj, section, key, def));
 }
 
 std::string readString(const json& obj, std::string_view section, const char* key, std::string def) {

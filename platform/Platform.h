@@ -89,6 +89,22 @@ public:
 bool readBool(const nlohmann::json& obj, std::string_view section, const char* key, bool def);
 int readInt(const nlohmann::json& obj, std::string_view section, const char* key, int def);
 double readNumber(const nlohmann::json& obj, std::string_view section, const char* key, double def);
+/// Reads a whole file that must be a regular file of at most `maxBytes` (a FIFO, a device such as
+/// /dev/zero or a folder is refused at once, never waited on or read without end). False with
+/// `why` set when it cannot be read or is refused. With `followLinks` false a link is refused too.
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& why,
+                     bool followLinks = true);
+/// A cheap mark of a file's state (size, change time, inode): reading again is needed only when it
+/// differs. Empty when the file cannot be looked at.
+std::string fileMark(const std::string& path);
+/// The longest wait a platform file may set (a latency, a warm-up, an ad's length): a test file
+/// holds a step for a while, never for ever.
+inline constexpr double kMaxFileDelaySeconds = 60.0;
+/// A wait in seconds: a number held within 0..kMaxFileDelaySeconds, with one warning when it was
+/// outside; `def` when absent or not a number.
+double readDelaySeconds(const nlohmann::json& obj, std::string_view section, const char* key, double def);
+/// The same for a wait in whole milliseconds.
+int readDelayMs(const nlohmann::json& obj, std::string_view section, const char* key, int def);
 std::string readString(const nlohmann::json& obj, std::string_view section, const char* key, std::string def);
 
 // ---- phone services on the desktop ----

@@ -37,6 +37,7 @@ struct State {
     engine::Engine* watchEngine = nullptr;
     engine::RoutineHandle watch;
     std::string lastFileText;
+    std::string lastFileMark; // fileMark of the file when it was last read
     std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
 };
 
@@ -89,14 +90,11 @@ Fetched validate(const std::string& text, const std::string& origin, bool warn) 
     return f;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// A configuration is a few kilobytes; a file far larger is a mistake, not values.
+constexpr std::size_t kMaxConfigFileBytes = 1u << 20;
+
+bool readFile(const std::string& path, std::string& out, std::string& why) {
+    return readRegularFile(path, kMaxConfigFileBytes, out, why);
 }
 
 /// Reads the configured source now (file) or starts its GET (address): the routine waits on it.
@@ -122,12 +120,13 @@ SourceRead startRead(bool warn) {
         return r;
     }
     if (!cfg.file.empty()) {
-        std::string text;
-        if (!readFile(cfg.file, text)) {
+        std::string text, why;
+        st().lastFileMark = fileMark(cfg.file);
+        if (!readFile(cfg.file, text, why)) {
             r.result.error = "SourceUnreadable";
             if (warn)
-                engine::Log::warning(
-                    engine::str("Remote config: cannot read ", cfg.file, "; the current values are kept"));
+                engine::Log::warning(engine::str("Remote config: cannot read ", cfg.file, " (", why,
+                                                 "); the current values are kept"));
             return r;
         }
         st().lastFileText = text;
@@ -234,9 +233,15 @@ bool watchStep(ReadJob& job, ConfigUpdate& notice, bool byUrl) {
 bool sourceChanged(bool byUrl) {
     if (byUrl)
         return true;
-    std::string text;
-    // A file that did not change is no notice (nor one that cannot be read for a moment).
-    return readFile(Platform::remoteConfig().file, text) && text != st().lastFileText;
+    // Looked at every second from the frame loop: only a file whose size, time or inode changed
+    // is read again. A file that did not change is no notice (nor one that cannot be read).
+    const std::string& file = Platform::remoteConfig().file;
+    const std::string mark = fileMark(file);
+    if (mark.empty() || mark == st().lastFileMark)
+        return false;
+    st().lastFileMark = mark;
+    std::string text, why;
+    return readFile(file, text, why) && text != st().lastFileText;
 }
 
 engine::Routine watchRoutine() {
@@ -278,6 +283,7 @@ void resetState() {
     s.info = {};
     s.updates.clear();
     s.lastFileText.clear();
+    s.lastFileMark.clear();
 }
 
 void registerReset() {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -187,6 +188,17 @@ public:
         result = next ? next : cur;
         return PrefWrite::Done;
     }
+    PrefWrite updateKeys(const std::vector<std::string>& keys, const PrefMultiUpdate& fn) override {
+        std::vector<std::optional<StoredPref>> cur;
+        cur.reserve(keys.size());
+        for (const auto& k : keys)
+            cur.push_back(row(k));
+        const auto next = fn(cur);
+        for (std::size_t i = 0; i < next.size() && i < keys.size(); ++i)
+            if (next[i])
+                values_.insert_or_assign(keys[i], *next[i]);
+        return PrefWrite::Done;
+    }
     PrefWrite remove(std::string_view key) override {
         if (auto it = values_.find(key); it != values_.end())
             values_.erase(it);
@@ -212,11 +224,13 @@ std::unique_ptr<PrefsBackend>& current() {
 // replayed on the store in order once it takes writes again, each step on the store's value of
 // that time, so that another copy's wins and ours both count.
 struct Pending {
-    enum class Op { Update, Remove, RemoveAll };
+    enum class Op { Update, Remove, RemoveAll, UpdateKeys };
     Op op = Op::Update;
     std::string key;
     PrefUpdate fn;
-    bool replace = false; // a plain write of a value: a later one of the same key supersedes it
+    bool replace = false;          // a plain write of a value: a later one of the same key supersedes it
+    std::vector<std::string> keys; // UpdateKeys: replayed as one step
+    PrefMultiUpdate multi;
 };
 struct Unsaved {
     std::vector<Pending> ops;
@@ -226,6 +240,8 @@ struct Unsaved {
     int lockedTries = 0;     // retries that found the store still locked
     int calls = 0;
     std::set<std::string, std::less<>> reported; // keys whose bad value was logged
+    std::function<void()> writtenHook;           // tests: a write reached the store
+    PrefWrite lastRefusal = PrefWrite::Done;     // why the last replay stopped
 };
 Unsaved& unsaved() {
     static Unsaved u;
@@ -275,6 +291,11 @@ void reportBad(std::string_view key, const std::string& what) {
     reportOnce(key, str("Prefs: '", printable(key), "' holds ", what));
 }
 
+void written() {
+    if (unsaved().writtenHook)
+        unsaved().writtenHook();
+}
+
 // Applies one postponed step; false when the store still refuses it.
 PrefWrite replay(const Pending& p) {
     std::optional<StoredPref> ignored;
@@ -291,6 +312,7 @@ PrefWrite replay(const Pending& p) {
     }
     case Pending::Op::Remove: return current()->remove(p.key);
     case Pending::Op::RemoveAll: return current()->removeAll();
+    case Pending::Op::UpdateKeys: return current()->updateKeys(p.keys, p.multi);
     }
     return PrefWrite::Failed;
 }
@@ -300,9 +322,12 @@ bool flush() {
     Unsaved& u = unsaved();
     std::size_t done = 0;
     PrefWrite last = PrefWrite::Done;
-    while (done < u.ops.size() && (last = replay(u.ops[done])) == PrefWrite::Done)
+    while (done < u.ops.size() && (last = replay(u.ops[done])) == PrefWrite::Done) {
         ++done;
+        written();
+    }
     u.ops.erase(u.ops.begin(), u.ops.begin() + static_cast<std::ptrdiff_t>(done));
+    u.lastRefusal = last;
     if (!u.ops.empty()) {
         if (last == PrefWrite::Failed || ++u.lockedTries >= kLockedTriesBeforeTelling)
             tellNotSaving(last);
@@ -332,6 +357,11 @@ void postpone(Pending p, PrefWrite why) {
         for (auto it = u.ops.rbegin(); it != u.ops.rend(); ++it) {
             if (it->op == Pending::Op::RemoveAll)
                 break;
+            if (it->op == Pending::Op::UpdateKeys) {
+                if (std::find(it->keys.begin(), it->keys.end(), p.key) != it->keys.end())
+                    break;
+                continue;
+            }
             if (it->key != p.key)
                 continue;
             if (it->replace) {
@@ -452,6 +482,7 @@ std::optional<StoredPref> updateImpl(std::string_view key, const PrefUpdate& fn,
         asideLine.clear();
         w = current()->update(key, logged, result);
         if (w == PrefWrite::Done) {
+            written();
             if (!asideLine.empty())
                 reportBad(key, asideLine);
             if (result)
@@ -470,11 +501,69 @@ std::optional<StoredPref> updateImpl(std::string_view key, const PrefUpdate& fn,
         reportBad(key,
                   describeStoredPref(*cur) + " (" + aside + "); it will be kept aside before being replaced");
     u.overlay.insert_or_assign(std::string(key), next);
-    postpone(Pending{Pending::Op::Update, std::string(key), fn, replace}, w);
+    Pending p;
+    p.key = std::string(key);
+    p.fn = fn;
+    p.replace = replace;
+    postpone(std::move(p), w);
     traceSet(key, *next);
     return next;
 }
 } // namespace
+
+std::vector<std::optional<StoredPref>> Prefs::updateKeys(const std::vector<std::string>& keys,
+                                                         const PrefMultiUpdate& fn) {
+    Unsaved& u = unsaved();
+    PrefWrite w = PrefWrite::Locked;
+    if (u.ops.empty() || flush()) {
+        w = current()->updateKeys(keys, fn);
+        if (w == PrefWrite::Done) {
+            written();
+            std::vector<std::optional<StoredPref>> after;
+            after.reserve(keys.size());
+            for (const auto& k : keys) {
+                after.push_back(visible(k));
+                if (after.back())
+                    traceSet(k, *after.back());
+            }
+            return after;
+        }
+    }
+    // Not written now: the game sees the step on what it sees, and the store gets it later as one
+    // step on the store's own values (which may then write nothing at all).
+    std::vector<std::optional<StoredPref>> cur;
+    cur.reserve(keys.size());
+    for (const auto& k : keys)
+        cur.push_back(visible(k));
+    const auto next = fn(cur);
+    if (next.empty())
+        return cur;
+    for (std::size_t i = 0; i < keys.size() && i < next.size(); ++i)
+        if (next[i]) {
+            u.overlay.insert_or_assign(keys[i], next[i]);
+            cur[i] = next[i];
+            traceSet(keys[i], *next[i]);
+        }
+    Pending p;
+    p.op = Pending::Op::UpdateKeys;
+    p.keys = keys;
+    p.multi = fn;
+    postpone(std::move(p), w);
+    return cur;
+}
+
+namespace {
+std::string& playerNotice() {
+    static std::string text;
+    return text;
+}
+} // namespace
+
+void Prefs::tellPlayer(std::string text) { playerNotice() = std::move(text); }
+
+std::string Prefs::takePlayerNotice() { return std::exchange(playerNotice(), std::string()); }
+
+void Prefs::setWrittenHookForTest(std::function<void()> hook) { unsaved().writtenHook = std::move(hook); }
 
 void Prefs::deleteKey(std::string_view key) {
     Unsaved& u = unsaved();
@@ -482,7 +571,10 @@ void Prefs::deleteKey(std::string_view key) {
     if ((u.ops.empty() || flush()) && (w = current()->remove(key)) == PrefWrite::Done)
         return;
     u.overlay.insert_or_assign(std::string(key), std::nullopt);
-    postpone(Pending{Pending::Op::Remove, std::string(key), {}, false}, w);
+    Pending p;
+    p.op = Pending::Op::Remove;
+    p.key = std::string(key);
+    postpone(std::move(p), w);
 }
 
 void Prefs::deleteAll() {
@@ -492,7 +584,9 @@ void Prefs::deleteAll() {
         return;
     u.overlay.clear();
     u.allDeleted = true;
-    postpone(Pending{Pending::Op::RemoveAll, {}, {}, false}, w);
+    Pending p;
+    p.op = Pending::Op::RemoveAll;
+    postpone(std::move(p), w);
 }
 
 bool Prefs::save() {
@@ -505,7 +599,10 @@ bool Prefs::save() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSaveLockWaitMs);
     current()->setLockWait(kSaveStepWaitMs);
     bool ok = flush();
-    while (!ok && std::chrono::steady_clock::now() < until && current()->writable())
+    // Only a lock passes with time; a write that failed (full disk, a constraint of the file)
+    // fails the same way again, and exit does not wait on it.
+    while (!ok && unsaved().lastRefusal == PrefWrite::Locked && std::chrono::steady_clock::now() < until &&
+           current()->writable())
         ok = flush();
     current()->setLockWait(kFrameLockWaitMs);
     if (!ok)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -43,6 +44,13 @@ std::string describeStoredPref(const StoredPref& row);
 using PrefUpdate =
     std::function<std::optional<StoredPref>(const std::optional<StoredPref>& current, std::string& asideWhy)>;
 
+/// One read-modify-write step over several keys at once: given their current rows (in the order of
+/// the keys; nullopt when absent), returns the rows to write in the same order (a nullopt entry
+/// leaves that key as it is), or an empty vector to write nothing. Like `PrefUpdate` it may run
+/// more than once, each time on the store's values of that time, and must not keep state.
+using PrefMultiUpdate = std::function<std::vector<std::optional<StoredPref>>(
+    const std::vector<std::optional<StoredPref>>& current)>;
+
 /// Outcome of a write: done, postponed because another program holds the lock, or impossible
 /// (read-only file, full disk).
 enum class PrefWrite { Done, Locked, Failed };
@@ -57,6 +65,9 @@ public:
     /// can interleave. `result` receives what the key holds afterwards.
     virtual PrefWrite update(std::string_view key, const PrefUpdate& fn,
                              std::optional<StoredPref>& result) = 0;
+    /// Reads every key, calls `fn` and writes what it returns in one transaction: all of it is
+    /// stored or none of it, whatever happens to the process in between.
+    virtual PrefWrite updateKeys(const std::vector<std::string>& keys, const PrefMultiUpdate& fn) = 0;
     virtual PrefWrite remove(std::string_view key) = 0;
     virtual PrefWrite removeAll() = 0;
     /// How long a write may wait for another program's lock, in milliseconds (0: not at all).
@@ -76,10 +87,13 @@ public:
 std::unique_ptr<PrefsBackend> makeMemoryPrefs();
 
 /// SQLite store in one file (table prefs(key, kind, value); WAL; one commit per write; rows that
-/// fail their check are copied to prefs_aside before they are replaced). A damaged index is
-/// rebuilt; a file that is otherwise damaged is moved aside (renamed with ".corrupt-N") with an
-/// error line and a fresh store starts. A read-only or locked file is opened for reading only.
-/// nullptr when nothing can be opened.
+/// fail their check are copied to prefs_aside before they are replaced; the file is 0600).
+/// Triggers, views, tables and indexes the game did not make are removed before use, and a prefs
+/// table of another shape is rebuilt with its rows. A damaged index is rebuilt; any other file the
+/// game cannot use (damaged, a header it cannot read, tables without its columns) is moved aside
+/// (renamed with ".corrupt-N") with an error line and a notice for the player
+/// (`Prefs::takePlayerNotice`), and a fresh store starts. A read-only or locked file is opened for
+/// reading only. nullptr when nothing can be opened.
 std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path);
 
 /// The game's preference API (int, float, string by key). Reading a key that is absent, or that
@@ -100,7 +114,8 @@ public:
     static void deleteKey(std::string_view key);
     static void deleteAll();
     /// Writes what is still waiting for the store, waiting for a lock up to about five seconds
-    /// (the game calls it when it ends). True when nothing is left unsaved.
+    /// (the game calls it when it ends); a write that fails for good (full disk, a constraint of
+    /// the file) is tried once, not waited on. True when nothing is left unsaved.
     static bool save();
     /// Read-modify-write of an int in one step: returns the new value. A stored whole number of
     /// another kind is kept and counted on; the sum is held within the int range.
@@ -112,6 +127,18 @@ public:
     static std::optional<StoredPref> row(std::string_view key);
     /// One read-modify-write step on `key` (see `PrefUpdate`); returns what the key holds after it.
     static std::optional<StoredPref> update(std::string_view key, const PrefUpdate& fn);
+    /// One step over several keys (see `PrefMultiUpdate`): everything it writes reaches the store
+    /// together or not at all. While the store is locked the step holds for the game and is
+    /// replayed as one on the store's values of that time. Returns the keys' rows afterwards.
+    static std::vector<std::optional<StoredPref>> updateKeys(const std::vector<std::string>& keys,
+                                                             const PrefMultiUpdate& fn);
+    /// A message the player must see once (the saved data was damaged and replaced); the store
+    /// sets it, the front end shows it.
+    static void tellPlayer(std::string text);
+    /// The message for the player, once: empty when there is none or it was taken already.
+    static std::string takePlayerNotice();
+    /// Tests only: called each time a write has reached the store (nullptr: none).
+    static void setWrittenHookForTest(std::function<void()> hook);
     /// Cheap; the frame loops call it. Tries, without waiting, to write what a lock held back.
     static void retryPending();
     /// True while some write has not reached the store.

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <map>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <vector>
 
 namespace engine {
@@ -14,6 +17,13 @@ namespace {
 // At start-up a copy that is committing may hold the lock for a moment; waiting here holds no
 // frame, since no frame has run yet.
 constexpr int kOpenLockWaitMs = 500;
+
+// The tables exactly as the game creates them (SQLite keeps this text in the file).
+constexpr const char* kPrefsTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)";
+constexpr const char* kAsideTable = "CREATE TABLE prefs_aside(key TEXT, kind, value, reason TEXT)";
+// Earlier builds made the table without NOT NULL; such a file is used as it is.
+constexpr const char* kOlderPrefsTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value)";
 
 // A path as an SQLite URI (file names may hold '?', '#' or '%').
 std::string uriOf(const std::string& path, const char* query) {
@@ -52,10 +62,19 @@ public:
         if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
             !exec("PRAGMA cache_size=-64"))
             return false;
-        if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT "
-                  "NULL)") ||
-            !exec("CREATE TABLE IF NOT EXISTS prefs_aside(key TEXT, kind, value, reason TEXT)"))
+        if (!exec("BEGIN IMMEDIATE"))
             return false;
+        // Writing the header's user version back as it is proves the file takes writes at all: a
+        // header byte out of range makes SQLite take a writable file for read-only, and only a
+        // write shows it.
+        if (!sanitize() || !rewriteUserVersion() ||
+            !exec((std::string("CREATE TABLE IF NOT EXISTS") + (kPrefsTable + 12)).c_str()) ||
+            !exec((std::string("CREATE TABLE IF NOT EXISTS") + (kAsideTable + 12)).c_str()) ||
+            !exec("COMMIT")) {
+            (void)sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        (void)::chmod(path.c_str(), S_IRUSR | S_IWUSR); // the player's data; the -wal file follows it
         if (!checkAndRepair())
             return false;
         return prepareAll();
@@ -96,6 +115,10 @@ public:
     bool corrupt() const { return corrupt_; }
     /// True when the failure was another program's lock.
     bool lockedOut() const { return locked_; }
+    /// True when SQLite refused to write the file ("attempt to write a readonly database").
+    bool refusedReadOnly() const { return refusedReadOnly_; }
+    /// True when SQLite said the disk is full.
+    bool refusedFull() const { return refusedFull_; }
 
     std::optional<StoredPref> row(std::string_view key) override {
         if (!get_)
@@ -148,6 +171,34 @@ public:
             result = next ? next : cur;
             lastRead_.insert_or_assign(std::string(key), result);
         }
+        return w;
+    }
+
+    PrefWrite updateKeys(const std::vector<std::string>& keys, const PrefMultiUpdate& fn) override {
+        if (readOnly_ && !upgrade())
+            return reopenable_ ? PrefWrite::Locked : PrefWrite::Failed;
+        // One transaction: a kill at any point leaves every key as it was or every key written.
+        if (const PrefWrite w = begin(); w != PrefWrite::Done)
+            return w;
+        std::vector<std::optional<StoredPref>> cur;
+        cur.reserve(keys.size());
+        for (const auto& k : keys)
+            cur.push_back(row(k));
+        const auto next = fn(cur);
+        for (std::size_t i = 0; i < next.size() && i < keys.size(); ++i) {
+            if (!next[i])
+                continue;
+            sqlite3_reset(set_);
+            sqlite3_bind_text(set_, 1, keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_TRANSIENT);
+            bindRow(set_, 2, *next[i]);
+            if (!stepDone(set_))
+                return rollback();
+        }
+        const PrefWrite w = commit();
+        if (w == PrefWrite::Done)
+            for (std::size_t i = 0; i < next.size() && i < keys.size(); ++i)
+                if (next[i])
+                    lastRead_.insert_or_assign(keys[i], next[i]);
         return w;
     }
 
@@ -288,6 +339,119 @@ private:
         }
     }
 
+    // The file may hold what this game never made: triggers (one planted on prefs can reset the
+    // coins at every write), views, other tables and indexes (a unique index on the value column
+    // makes writes fail), or a prefs table with other constraints. They go before anything is
+    // read; rows of a prefs table of another shape are copied into one of ours, and a table whose
+    // columns are not ours counts as damage.
+    bool sanitize() {
+        struct Object {
+            std::string type, name, sql;
+            std::string key; // SQLite's names ignore ASCII case: "Prefs" is our prefs table
+        };
+        auto lower = [](std::string t) {
+            for (char& c : t)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            return t;
+        };
+        std::vector<Object> objects;
+        {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master", -1, &st, nullptr) !=
+                SQLITE_OK) {
+                fail("read the schema");
+                return false;
+            }
+            auto text = [st](int c) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                return t ? std::string(t) : std::string();
+            };
+            int rc = 0;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                objects.push_back({text(0), text(1), text(2), lower(text(1))});
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) {
+                fail("read the schema");
+                return false;
+            }
+        }
+        auto quoted = [](const std::string& name) {
+            std::string q = "\"";
+            for (char c : name)
+                q += c == '"' ? std::string("\"\"") : std::string(1, c);
+            return q + "\"";
+        };
+        for (const Object& o : objects) {
+            const bool ours = o.key == "prefs" || o.key == "prefs_aside" || o.key.rfind("sqlite_", 0) == 0;
+            if (ours && (o.type == "table" || o.type == "index"))
+                continue;
+            if (ours) { // a view or trigger under our table's name: the rows are not where we keep them
+                lastError_ =
+                    "'" + printable(o.name) + "' is a " + printable(o.type) + ", not the game's table";
+                corrupt_ = true;
+                return false;
+            }
+            const char* drop = o.type == "trigger" ? "DROP TRIGGER IF EXISTS "
+                               : o.type == "view"  ? "DROP VIEW IF EXISTS "
+                               : o.type == "index" ? "DROP INDEX IF EXISTS "
+                                                   : "DROP TABLE IF EXISTS ";
+            if (!exec((drop + quoted(o.name)).c_str()))
+                return false;
+            Log::warning(str("Prefs: removed the ", o.type, " '", printable(o.name), "' from ", path_,
+                             "; the game does not use it"));
+        }
+        for (const Object& o : objects) {
+            if (o.type != "table")
+                continue;
+            // A row without kind or value is kept with an empty one: it then fails its check,
+            // reads as the default and is kept aside when replaced, as in a table of ours.
+            if (o.key == "prefs" && o.sql != kPrefsTable && o.sql != kOlderPrefsTable &&
+                !rebuild("prefs", kPrefsTable, "key, kind, value",
+                         "key, COALESCE(kind, ''), COALESCE(value, '')", "key IS NOT NULL"))
+                return false;
+            if (o.key == "prefs_aside" && o.sql != kAsideTable &&
+                !rebuild("prefs_aside", kAsideTable, "key, kind, value, reason", "key, kind, value, reason",
+                         "1"))
+                return false;
+        }
+        return true;
+    }
+
+    bool rewriteUserVersion() {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr) != SQLITE_OK) {
+            fail("read the user version");
+            return false;
+        }
+        const int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+        sqlite3_finalize(st);
+        return exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
+    }
+
+    // Copies a table's rows into a fresh one of our own shape; a table without our columns is
+    // damage (the caller moves the file aside).
+    bool rebuild(const std::string& name, const char* create, const char* columns, const char* values,
+                 const char* where) {
+        const std::string fresh = name + "_rebuilt";
+        const std::string createFresh = std::string("CREATE TABLE ") + fresh + (create + 13 + name.size());
+        if (!exec(("DROP TABLE IF EXISTS " + fresh).c_str()) || !exec(createFresh.c_str()))
+            return false;
+        const std::string copy = "INSERT OR REPLACE INTO " + fresh + "(" + columns + ") SELECT " + values +
+                                 " FROM " + name + " WHERE " + where;
+        if (sqlite3_exec(db_, copy.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            lastError_ = "the table " + name + " is not the game's (" + sqlite3_errmsg(db_) + ")";
+            corrupt_ = true;
+            return false;
+        }
+        if (!exec(("DROP TABLE " + name).c_str()) ||
+            !exec(("ALTER TABLE " + fresh + " RENAME TO " + name).c_str()))
+            return false;
+        Log::warning(str("Prefs: the table ", name, " in ", path_,
+                         " had another shape; its rows were copied into a table of the game's own"));
+        return true;
+    }
+
     // The full check reads every index against its table: a lookup through a damaged index
     // finds nothing (coins read as 0 while the table holds them), which the quick check misses.
     // Index damage alone is rebuilt; anything else counts as a damaged file.
@@ -391,8 +555,29 @@ private:
     void fail(const char* what) {
         lastError_ = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "no database");
         const int code = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
-        corrupt_ = corrupt_ || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        corrupt_ = corrupt_ || damage(code);
         locked_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        refusedReadOnly_ = refusedReadOnly_ || code == SQLITE_READONLY;
+        refusedFull_ = refusedFull_ || code == SQLITE_FULL;
+    }
+    // Whether a failure says the file cannot be used as it is ("unsupported file format", a
+    // schema that is not ours, ...), as against the machine keeping us out of a file that may be
+    // fine (a lock, missing rights, a full or failing disk): only the first is moved aside.
+    static bool damage(int code) {
+        switch (code) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT: return false;
+        // Everything else, "out of memory" included: SQLite answers it for some damaged headers
+        // (sizes out of range), and a store of a few kilobytes does not exhaust a machine's memory.
+        default: return true;
+        }
     }
 
     sqlite3* db_ = nullptr;
@@ -410,12 +595,22 @@ private:
     PrefWrite lastWrite_ = PrefWrite::Failed;
     bool corrupt_ = false;
     bool locked_ = false;
+    bool refusedReadOnly_ = false;
+    bool refusedFull_ = false;
     bool readOnly_ = false;
     bool reopenable_ = false;
     int lockWait_ = kOpenLockWaitMs;
     unsigned upgradeTries_ = 0;
     bool reportedWrite_ = false;
 };
+
+// Far more free space than a store of a few kilobytes could ever need.
+bool roomOnDisk(const std::string& folder) {
+    struct statvfs fs {};
+    constexpr unsigned long long kRoomBytes = 64ull << 20;
+    return ::statvfs(folder.c_str(), &fs) == 0 &&
+           static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= kRoomBytes;
+}
 
 // Moves a damaged store out of the way, keeping it for inspection: never overwritten, never lost.
 bool moveAside(const std::string& path) {
@@ -433,6 +628,9 @@ bool moveAside(const std::string& path) {
                 fs::rename(path + side, target + side, ec);
         Log::error(str("Prefs: the saved data file ", path, " could not be read; it was moved to ", target,
                        " and a fresh store was started"));
+        Prefs::tellPlayer(str("Your saved game could not be read, so a new one was started. The old file is "
+                              "kept as ",
+                              target, "."));
         return true;
     }
     return false;
@@ -443,15 +641,24 @@ std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty())
-        fs::create_directories(parent, ec);
+    // A data folder the game makes is the player's alone; one given to it keeps its own modes.
+    if (!parent.empty() && !fs::exists(parent, ec) && fs::create_directories(parent, ec))
+        fs::permissions(parent, fs::perms::owner_all, fs::perm_options::replace, ec);
     auto store = std::make_unique<SqlitePrefs>();
     if (store->open(path))
         return store;
     const std::string why = store->lastError();
     store->close();
     Log::error(str("Prefs: cannot write to ", path, " (", why, ")"));
-    if (!store->corrupt()) {
+    // A header whose write version is out of range makes SQLite treat a file as read-only that the
+    // game may write: with both the file and its folder writable, that is damage, not rights.
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    // Likewise "disk full" from a header that claims sizes out of range, on a disk with room.
+    const bool damaged = store->corrupt() ||
+                         (store->refusedReadOnly() && ::access(path.c_str(), W_OK) == 0 &&
+                          ::access(folder.c_str(), W_OK) == 0) ||
+                         (store->refusedFull() && roomOnDisk(folder));
+    if (!damaged) {
         // Locked by another program, read-only or not permitted: the file may be fine, so it is
         // left exactly where it is and read as far as it can be.
         if (fs::is_regular_file(path, ec)) {

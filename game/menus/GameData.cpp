@@ -25,6 +25,15 @@ int shown(std::int64_t balance) {
     return static_cast<int>(std::clamp<std::int64_t>(balance, 0, std::numeric_limits<int>::max()));
 }
 
+// A stored balance above what the game keeps: it reads as the largest, and the row itself is kept
+// aside before a change replaces it, so that nothing is cut away unseen.
+bool beyondLimit(const std::optional<engine::StoredPref>& row) {
+    if (!row)
+        return false;
+    const auto v = engine::storedWholeNumber(*row);
+    return v && *v > kMaxBalance;
+}
+
 // One step on the balance: `change` gets the readable balance (0 for an unreadable one, whose
 // row is then kept aside) and returns the new one, or nullopt to leave it.
 template <class F> engine::PrefUpdate balanceStep(F change) {
@@ -32,11 +41,22 @@ template <class F> engine::PrefUpdate balanceStep(F change) {
         auto before = GameData::readBalance(cur);
         if (!before)
             aside = "not a readable coin balance";
+        else if (beyondLimit(cur))
+            aside = "a coin balance above the largest the game keeps; it is held at that largest";
         std::optional<std::int64_t> after = change(before.value_or(0));
         if (!after)
             return std::optional<engine::StoredPref>();
         return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(*after));
     };
+}
+
+// A flag row counts as set only when it holds exactly the int 1.
+bool isOwned(const std::optional<engine::StoredPref>& row) {
+    if (!row)
+        return false;
+    std::string why;
+    const auto v = engine::checkStoredPref(*row, why);
+    return v && std::holds_alternative<int>(*v) && std::get<int>(*v) == 1;
 }
 
 } // namespace
@@ -119,6 +139,48 @@ bool GameData::spendCoins(int price) {
         return false;
     }
     traceCoins("spend", -static_cast<std::int64_t>(price), seen - price);
+    return true;
+}
+
+bool GameData::buyItem(std::string_view itemKey, int price) {
+    if (price < 0) {
+        engine::Log::error(engine::str("GameData: refused a purchase with the negative price ", price));
+        return false;
+    }
+    const std::string item(itemKey);
+    if (item == keys::TotalCOins) {
+        engine::Log::error(
+            "GameData: an item cannot be stored under the coin balance's key; nothing was bought");
+        return false;
+    }
+    // A balance above the largest the game keeps is first held there, its row kept aside: the
+    // purchase itself keeps nothing aside.
+    if (beyondLimit(engine::Prefs::row(keys::TotalCOins)))
+        (void)engine::Prefs::update(
+            keys::TotalCOins, balanceStep([](std::int64_t b) { return std::optional<std::int64_t>(b); }));
+    auto after =
+        engine::Prefs::updateKeys({std::string(keys::TotalCOins), item},
+                                  [price](const std::vector<std::optional<engine::StoredPref>>& cur) {
+                                      std::vector<std::optional<engine::StoredPref>> next;
+                                      if (isOwned(cur[1]))
+                                          return next;
+                                      const auto before = readBalance(cur[0]);
+                                      if (!before || *before < price)
+                                          return next;
+                                      next.push_back(engine::StoredPref::wholeNumber(*before - price));
+                                      next.push_back(engine::StoredPref::of(1));
+                                      return next;
+                                  });
+    const bool owned = isOwned(after[1]);
+    const std::int64_t balance = readBalance(after[0]).value_or(0);
+    if (!owned) {
+        engine::Log::warning(engine::str("GameData: a price of ", price,
+                                         " coins is more than the balance of ", balance,
+                                         "; nothing was bought"));
+        TB_TRACE("CoinsRefused", {"price", engine::Trace::v(price)}, {"balance", engine::Trace::v(balance)});
+        return false;
+    }
+    traceCoins("spend", -static_cast<std::int64_t>(price), balance);
     return true;
 }
 

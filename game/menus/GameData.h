@@ -121,6 +121,12 @@ public:
     /// the balance unchanged for a negative price or a price above the balance, so play never
     /// makes the balance negative.
     [[nodiscard]] static bool spendCoins(int price);
+    /// Buys the item whose flag key is `itemKey` for `price` coins: the balance is checked and
+    /// lowered and the item marked owned (1) in one step against the stored values, so that a kill
+    /// leaves both or neither and another copy's spending is always seen. An item already owned
+    /// is not paid for again. Returns whether the item is owned afterwards; false (with a log line,
+    /// nothing written) for a negative price or a price above the balance.
+    [[nodiscard]] static bool buyItem(std::string_view itemKey, int price);
     /// Sets the balance outright (the coin-grant component of the menu). Negative values are
     /// refused with a log line.
     static void setCoins(int balance);

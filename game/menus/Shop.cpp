@@ -72,7 +72,7 @@ void Shop::onEnable() {
 
 void Shop::Buy() {
     const std::string& key = gameObject()->name();
-    if (GameData::coins() < Price || !GameData::spendCoins(Price)) {
+    if (!GameData::buyItem(key, Price)) {
         if (CoinsPanel)
             CoinsPanel->setActive(true);
         if (ballShop)
@@ -82,7 +82,6 @@ void Shop::Buy() {
         TB_TRACE("ShopBuy", {"item", engine::Trace::v(key)}, {"price", engine::Trace::v(Price)},
                  {"bought", engine::Trace::v(false)});
     } else {
-        engine::Prefs::setInt(key, 1);
         showBalance();
         TB_TRACE("ShopBuy", {"item", engine::Trace::v(key)}, {"price", engine::Trace::v(Price)},
                  {"bought", engine::Trace::v(true)});

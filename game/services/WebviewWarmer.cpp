@@ -69,7 +69,7 @@ void WebviewWarmer::PreWarming() {
             Platform p;
             const bool ok = platform::readBool(sec, "webview", "available", false);
             p.kind = ok ? Platform::Kind::Succeed : Platform::Kind::Fail;
-            p.delaySeconds = std::max(0.0, platform::readNumber(sec, "webview", "delayS", 0.0));
+            p.delaySeconds = platform::readDelaySeconds(sec, "webview", "delayS", 0.0);
             p.failure = platform::readString(sec, "webview", "failure", p.failure);
             platform_ = p;
         }

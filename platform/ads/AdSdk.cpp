@@ -97,7 +97,7 @@ void readSettings() {
         return;
     }
     out.initFails = readBool(a, "ads", "initFails", out.initFails);
-    out.initLatencyMs = std::max(0, readInt(a, "ads", "initLatencyMs", out.initLatencyMs));
+    out.initLatencyMs = readDelayMs(a, "ads", "initLatencyMs", out.initLatencyMs);
     if (auto it = a.find("adapters"); it != a.end()) {
         if (it->is_object()) {
             out.adapters.clear();
@@ -118,7 +118,7 @@ void readSettings() {
     if (fill < 0.0 || fill > 1.0)
         engine::Log::warning(engine::str("ads: 'ads.fill' is ", fill, "; it is kept within 0..1"));
     out.fill = std::clamp(fill, 0.0, 1.0);
-    out.loadLatencyMs = std::max(0, readInt(a, "ads", "loadLatencyMs", out.loadLatencyMs));
+    out.loadLatencyMs = readDelayMs(a, "ads", "loadLatencyMs", out.loadLatencyMs);
     const std::string err = readString(a, "ads", "loadError", "");
     if (err.empty() || err == "noFill" || err == "network" || err == "internal")
         out.loadError = err;
@@ -126,7 +126,7 @@ void readSettings() {
         engine::Log::warning(engine::str("ads: 'ads.loadError' is '", err,
                                          "'; expected noFill, network or internal; loads do not fail"));
     out.showFails = readBool(a, "ads", "showFails", out.showFails);
-    const double dur = readNumber(a, "ads", "durationS", out.durationS);
+    const double dur = readDelaySeconds(a, "ads", "durationS", out.durationS);
     out.durationS = dur >= 0.1 ? dur : 0.1;
     s.settings = out;
 }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -206,15 +207,134 @@ TEST_F(Outbox, ABoundedExitKeepsWhatItCouldNotDeliverForTheNextStart) {
     EXPECT_TRUE(waitingNames().empty());
 }
 
-TEST_F(Outbox, WithoutACollectorTheOutboxKeepsOnlyTheNewestEvents) {
-    platform::Analytics::setOutboxCap(5);
-    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
-    logNumbered(0, 8);
-    EXPECT_EQ(waitingNames(), numbered(3, 8));
-    int drops = 0;
+int countLines(const std::vector<std::string>& logs, std::string_view part) {
+    int n = 0;
     for (const auto& l : logs)
-        drops += l.find("dropped the oldest") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(drops, 3);
+        n += l.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// With or without a collector (one that is down keeps everything waiting), the outbox never grows
+// past its cap: the oldest go first, said once.
+TEST_F(Outbox, TheOutboxKeepsOnlyTheNewestEventsInEveryMode) {
+    for (const bool withCollector : {false, true}) {
+        SCOPED_TRACE(withCollector ? "collector answering 500" : "no collector");
+        Collector c;
+        if (withCollector) {
+            ASSERT_TRUE(c.up());
+            c.setMode("500");
+            useCollector(c.url());
+        }
+        platform::Analytics::setOutboxCap(5);
+        ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+        logNumbered(0, 8);
+        logs.clear();
+        logNumbered(8, 12);
+        platform::shutdownBackend(100);
+        EXPECT_EQ(waitingNames(), numbered(7, 12));
+        EXPECT_LE(countLines(logs, "dropped the oldest"), 1);
+        engine::Engine::resetStatics();
+        platform::Platform::useDefaults();
+        fs::remove(dir_ / platform::Analytics::kOutboxFile);
+    }
+}
+
+/// Runs SQL on the outbox file from a second connection, as another program would.
+void onOutboxFile(const fs::path& file, const char* sqlText) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sqlText, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// A stored name that is not UTF-8 (a flipped high bit) used to throw in the poster thread at every
+// start; it is sent with the bad bytes replaced, and the events behind it go too.
+TEST_F(Outbox, ARowThatIsNotUtf8IsSentAndNeverStopsTheGame) {
+    Collector c;
+    ASSERT_TRUE(c.up());
+    c.setMode("500"); // keep everything waiting while the row is planted
+    useCollector(c.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    platform::Analytics::logEvent("MatchWin");
+    onOutboxFile(dir_ / platform::Analytics::kOutboxFile,
+                 "INSERT INTO events(t, name, params) VALUES(1.7e9, CAST(X'4D61746368ED57696E' AS TEXT),"
+                 " CAST(X'7B2261223A22FF227D' AS TEXT))");
+    platform::Analytics::logEvent("MatchLose");
+    c.setMode("ok");
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    const std::vector<std::string> want{"MatchWin", "Match\xEF\xBF\xBDWin", "MatchLose"};
+    EXPECT_EQ(c.eventNames(), want);
+    EXPECT_TRUE(c.received()["events"][1]["params"].empty()) << "params that are not JSON are sent as {}";
+}
+
+// A delete that keeps failing after the collector took the batch used to post it again at once,
+// tens of thousands of times a second: the batch is delivered once and the delete waits its turn.
+TEST_F(Outbox, ADeliveredBatchWhoseDeleteFailsIsNeverPostedAgain) {
+    Collector c;
+    ASSERT_TRUE(c.up());
+    c.setMode("500");
+    useCollector(c.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    logNumbered(0, 3);
+    onOutboxFile(dir_ / platform::Analytics::kOutboxFile,
+                 "CREATE TRIGGER keep BEFORE DELETE ON events BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    c.setMode("ok");
+    EXPECT_FALSE(platform::Analytics::flush(600)) << "the events are still in the file";
+    logNumbered(3, 5);
+    EXPECT_FALSE(platform::Analytics::flush(600));
+    EXPECT_EQ(c.eventNames(), numbered(0, 5)) << "each event posted once, the new ones too";
+    EXPECT_EQ(countLines(logs, "could not be removed from the outbox"), 1);
+
+    onOutboxFile(dir_ / platform::Analytics::kOutboxFile, "DROP TRIGGER keep");
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    EXPECT_EQ(c.eventNames(), numbered(0, 5));
+}
+
+// An outbox the game cannot use (a flipped header byte, a renamed column) used to keep analytics
+// off at every start; it is moved aside and a fresh one keeps the events.
+TEST_F(Outbox, ADamagedOutboxIsMovedAsideAndAFreshOneKeepsTheEvents) {
+    const fs::path file = dir_ / platform::Analytics::kOutboxFile;
+    for (const char* damage : {"header", "column"}) {
+        SCOPED_TRACE(damage);
+        ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+        logNumbered(0, 2);
+        platform::shutdownBackend(0);
+        if (std::string(damage) == "header") {
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(47);
+            f.put('\x7f'); // "unsupported file format"
+        } else {
+            onOutboxFile(file, "ALTER TABLE events RENAME COLUMN name TO nam");
+        }
+        ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+        logNumbered(2, 3);
+        platform::shutdownBackend(0);
+        EXPECT_EQ(waitingNames(), numbered(2, 3));
+        EXPECT_TRUE(fs::exists(dir_ / (std::string(platform::Analytics::kOutboxFile) + ".corrupt-1")));
+        engine::Engine::resetStatics();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+}
+
+// Another program holding the outbox's lock used to hold logEvent for two seconds and then drop
+// the event; the events wait in order and are stored once the lock is gone.
+TEST_F(Outbox, AnOutboxLockedByAnotherProgramLosesNoEvent) {
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    logNumbered(0, 2);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / platform::Analytics::kOutboxFile).string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO events(t, name, params) VALUES(0, 'x', '{}')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    logNumbered(2, 5);
+    EXPECT_EQ(countLines(logs, "is lost"), 0);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    logNumbered(5, 6);
+    EXPECT_EQ(waitingNames(), numbered(0, 6));
 }
 
 TEST_F(Outbox, AKilledGameLosesNoLoggedEvent) {
@@ -303,6 +423,88 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"UncaughtException", throwUncaught,
                                 "exception: uncaught exception: the ball left the universe"}),
     [](const ::testing::TestParamInfo<CrashCase>& p) { return std::string(p.param.name); });
+
+// Runs `crash` in a child with the handlers installed; returns its wait status.
+int crashInChild(void (*crash)()) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::CrashReports::install();
+        crash();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+std::vector<std::string> crashFolder(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "crashes"))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+// A second fatal signal while the report is being written used to kill the process half-way,
+// leaving an empty .part for ever; the report is finished first, and is the player's alone.
+TEST_F(Outbox, ASecondFatalSignalDuringAReportWaitsUntilItIsWritten) {
+    platform::CrashReports::setWritingHookForTest([] { ::kill(::getpid(), SIGABRT); });
+    const int status = crashInChild([] { ::raise(SIGSEGV); });
+    platform::CrashReports::setWritingHookForTest(nullptr);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto names = crashFolder(dir_);
+    ASSERT_EQ(names.size(), 1u) << "one finished report, no part left";
+    EXPECT_EQ(fs::path(names[0]).extension(), ".txt");
+    std::ifstream in(dir_ / "crashes" / names[0]);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("signal: SIGSEGV"), std::string::npos);
+    EXPECT_NE(text.find("backtrace:"), std::string::npos) << "written to the end";
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(dir_ / "crashes" / names[0]), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(dir_ / "crashes"), fs::perms::owner_all);
+}
+
+volatile int gDeeper = 1; // never 0: the compiler cannot see that the recursion never ends
+
+[[gnu::noinline]] int recurse(int depth) {
+    volatile char room[512];
+    room[0] = static_cast<char>(depth);
+    return (gDeeper != 0 ? recurse(depth + 1) : 0) + room[0];
+}
+
+// A stack overflow leaves no stack for the handler: it runs on its own and the report is written.
+TEST_F(Outbox, AStackOverflowWritesAReport) {
+    const int status = crashInChild([] { (void)recurse(0); });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto names = crashFolder(dir_);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(fs::path(names[0]).extension(), ".txt");
+}
+
+// A link planted in crashes/ would have the game upload whatever it points to; a part left by a
+// killed run would stay for ever. Neither is sent; the part is cleaned away at the next start.
+TEST_F(Outbox, OnlyPlainReportsAreSentAndStalePartsAreCleaned) {
+    fs::create_directories(dir_ / "crashes");
+    {
+        std::ofstream secret(dir_ / "secret.txt");
+        secret << "the player's password";
+        std::ofstream real(dir_ / "crashes" / "crash-1-1.txt");
+        real << "Top Bins crash report\nsignal: SIGSEGV\n";
+    }
+    fs::create_symlink(dir_ / "secret.txt", dir_ / "crashes" / "crash-2-2.txt");
+    const long gone = 4194304 + 1; // above the largest pid Linux hands out: no such process
+    { std::ofstream part(dir_ / "crashes" / ("crash-3-" + std::to_string(gone) + ".txt.part")); }
+    Collector c;
+    ASSERT_TRUE(c.up());
+    useCollector(c.url());
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+    platform::CrashReports::install();
+    ASSERT_TRUE(platform::Analytics::flush(kBoundMs));
+    const json got = c.received();
+    ASSERT_EQ(got["crashes"].size(), 1u);
+    EXPECT_EQ(got["crashes"][0].get<std::string>().find("password"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "secret.txt")) << "what the link pointed to is left alone";
+    EXPECT_FALSE(fs::exists(dir_ / "crashes" / ("crash-3-" + std::to_string(gone) + ".txt.part")));
+}
 
 // ---- remote configuration over HTTP ----
 

@@ -2,8 +2,12 @@
 
 #include "engine/core/Log.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -91,6 +95,72 @@ TEST(Platform, BadInputKeepsTheDefaultsWithOneWarningNamingTheKey) {
         EXPECT_TRUE(platform::Platform::backend().url.empty());
         EXPECT_FALSE(platform::Platform::remoteConfig().fail);
     }
+}
+
+// A FIFO used to hold start-up for ever (waiting for a writer) and /dev/zero to fill memory: only
+// regular files of bounded size are read, anything else is refused at once with one warning.
+TEST(Platform, OnlyRegularFilesOfBoundedSizeAreRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("topbins-platform-files-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = (dir / "big.json").string();
+    { std::ofstream touch(big); }
+    fs::resize_file(big, 4u << 20);
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir.string(), "not a regular file"},
+        {big, "larger than"},
+        {(dir / "missing.json").string(), "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Warnings w;
+        platform::Platform::load(c.path);
+        ASSERT_EQ(w.lines.size(), 1u);
+        EXPECT_NE(w.lines[0].find(c.says), std::string::npos) << w.lines[0];
+        EXPECT_TRUE(platform::Platform::networkUp()) << "a sound desktop";
+        std::string text, why;
+        EXPECT_FALSE(platform::readRegularFile(c.path, 1u << 20, text, why));
+        EXPECT_TRUE(text.empty());
+    }
+    fs::remove_all(dir);
+}
+
+// A wait that a file sets is held within bounds: {"webview":{"delayS":1e308}} held the splash for
+// ever without a word.
+TEST(Platform, EveryWaitAFileSetsIsBounded) {
+    struct Case {
+        const char* json;
+        double seconds;
+        bool warns;
+    };
+    const Case cases[] = {
+        {R"({"delayS":1e308})", platform::kMaxFileDelaySeconds, true},
+        {R"({"delayS":-5})", 0.0, true},
+        {R"({"delayS":2.5})", 2.5, false},
+        {R"({})", 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Warnings w;
+        const auto j = nlohmann::json::parse(c.json);
+        EXPECT_EQ(platform::readDelaySeconds(j, "webview", "delayS", 1.0), c.seconds);
+        EXPECT_EQ(w.lines.size(), c.warns ? 1u : 0u);
+    }
+    Warnings w;
+    platform::Platform::loadText(R"({"backend":{"latencyMs":1e300},"remoteConfig":{"latencyMs":-3}})", "t");
+    EXPECT_EQ(platform::Platform::backend().latencyMs,
+              static_cast<int>(platform::kMaxFileDelaySeconds * 1000));
+    EXPECT_EQ(platform::Platform::remoteConfig().latencyMs, 0);
+    EXPECT_EQ(w.lines.size(), 2u);
 }
 
 TEST(Platform, StorePageAndAddressesAreSafe) {

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -312,9 +314,148 @@ TEST(PrefsLock, AFileLockedAtStartIsStillReadAndWrittenOnceFree) {
     fs::remove_all(dir);
 }
 
-TEST(PrefsReadOnly, AReadOnlyFolderIsStillRead) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file modes do not bind the super-user";
+/// A store holding 1050 coins, then changed by `damage` (bytes or SQL done behind the game's back).
+struct DamageCase {
+    const char* what;
+    void (*damage)(const std::string& path);
+};
+
+void flipByte(const std::string& path, long at, char to) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    f.put(to);
+}
+
+void onFile(const std::string& path, const char* text) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sql(db, text);
+    sqlite3_close(db);
+}
+
+class DamagedStores : public ::testing::TestWithParam<DamageCase> {};
+
+// A store the game cannot use, whatever is wrong with it, is moved aside and a fresh one takes the
+// later wins; the player is told once. (A file left in place used to keep the run in memory only.)
+TEST_P(DamagedStores, AreMovedAsideAndAFreshStoreKeepsLaterWins) {
+    const auto dir = freshDir("prefs-damaged");
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        auto store = makeSqlitePrefs(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->set("TotalCOins", PrefValue(1050)));
+        (void)store->set("Name", PrefValue(std::string("Ana")));
+    }
+    GetParam().damage(path);
+    (void)Prefs::takePlayerNotice();
+    {
+        Lines log;
+        auto store = makeSqlitePrefs(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->writable());
+        Prefs::setBackend(std::move(store));
+        Prefs::addInt("TotalCOins", 50);
+        EXPECT_TRUE(Prefs::save());
+        EXPECT_FALSE(Prefs::hasUnsaved()) << "the win is in the file, not held in memory";
+        Prefs::setBackend(nullptr);
+        EXPECT_EQ(log.count("moved to"), 1);
+    }
+    EXPECT_TRUE(fs::exists(path + ".corrupt-1")) << "the damaged file is kept for a look";
+    EXPECT_NE(Prefs::takePlayerNotice().find("new one was started"), std::string::npos);
+    EXPECT_EQ(Prefs::takePlayerNotice(), "") << "told once";
+    auto reader = makeSqlitePrefs(path);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->get("TotalCOins"));
+    EXPECT_EQ(std::get<int>(*reader->get("TotalCOins")), 50);
+    reader.reset();
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, DamagedStores,
+    ::testing::Values(
+        // "unsupported file format": the schema format number of the header is out of range
+        DamageCase{"schema_format_byte", [](const std::string& p) { flipByte(p, 47, '\x7f'); }},
+        DamageCase{"read_version_byte", [](const std::string& p) { flipByte(p, 19, '\x09'); }},
+        // a write version out of range: SQLite takes the file for read-only
+        DamageCase{"write_version_byte", [](const std::string& p) { flipByte(p, 18, '\x09'); }},
+        DamageCase{"magic", [](const std::string& p) { flipByte(p, 0, 'X'); }},
+        DamageCase{"renamed_column",
+                   [](const std::string& p) { onFile(p, "ALTER TABLE prefs RENAME COLUMN value TO valu"); }},
+        DamageCase{"no_prefs_table_but_a_view",
+                   [](const std::string& p) {
+                       onFile(p, "ALTER TABLE prefs RENAME TO old; CREATE VIEW prefs AS SELECT * FROM old");
+                   }}),
+    [](const ::testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.what); });
+
+// Triggers, views and tables the game never made are removed before the store is used, and a prefs
+// table with other constraints is rebuilt with its rows: a planted trigger once reset the coins.
+TEST(PrefsDamage, ObjectsTheGameNeverMadeAreRemovedAndTheRowsKept) {
+    const auto dir = freshDir("prefs-planted");
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sql(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL "
+                "CHECK(typeof(value) != 'integer' OR value < 2000))");
+        sql(db, "INSERT INTO prefs VALUES('TotalCOins', 'int', 1050), ('Name', 'string', 'Ana')");
+        sql(db, "CREATE TRIGGER reset AFTER UPDATE ON prefs BEGIN UPDATE prefs SET value = 0 WHERE key = "
+                "'TotalCOins'; END");
+        sql(db, "CREATE TABLE spare(x); CREATE VIEW everything AS SELECT * FROM prefs");
+        sql(db, "CREATE UNIQUE INDEX one_value ON prefs(value)");
+        sqlite3_close(db);
+    }
+    Lines log;
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    Prefs::setBackend(std::move(store));
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 1050);
+    Prefs::addInt("TotalCOins", 1000); // past the planted CHECK
+    Prefs::setInt("Goals", 1050);      // the same value as another row: past the planted index
+    EXPECT_FALSE(Prefs::hasUnsaved());
+    Prefs::setBackend(nullptr);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1")) << "nothing of the player's was wrong";
+    EXPECT_EQ(log.count("removed the"), 4) << "trigger, table, view and index, one line each";
+
+    auto reader = makeSqlitePrefs(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(std::get<int>(*reader->get("TotalCOins")), 2050);
+    EXPECT_EQ(std::get<std::string>(*reader->get("Name")), "Ana");
+    reader.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2) << "prefs and prefs_aside only";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    fs::remove_all(dir);
+}
+
+// SQLite's names ignore case: a table written as "Prefs" is the player's table, never dropped as
+// one the game did not make.
+TEST(PrefsDamage, ATableNamedInOtherCapitalsIsThePlayersTable) {
+    const auto dir = freshDir("prefs-capitals");
+    const std::string path = (dir / "prefs.sqlite").string();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sql(db, "CREATE TABLE Prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)");
+        sql(db, "INSERT INTO Prefs VALUES('TotalCOins', 'int', 1050)");
+        sqlite3_close(db);
+    }
+    auto store = makeSqlitePrefs(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->get("TotalCOins"));
+    EXPECT_EQ(std::get<int>(*store->get("TotalCOins")), 1050);
+    store.reset();
+    fs::remove_all(dir);
+}
+
+void readOnlyFolderIsStillRead() {
     const auto dir = freshDir("prefs-ro");
     const std::string path = (dir / "prefs.sqlite").string();
     {
@@ -324,14 +465,45 @@ TEST(PrefsReadOnly, AReadOnlyFolderIsStillRead) {
     }
     fs::permissions(path, fs::perms::owner_read);
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    Lines log;
-    auto store = makeSqlitePrefs(path);
-    ASSERT_TRUE(store);
-    Prefs::setBackend(std::move(store));
-    EXPECT_EQ(Prefs::getInt("TotalCOins"), 1050);
-    Prefs::setBackend(nullptr);
+    {
+        Lines log;
+        auto store = makeSqlitePrefs(path);
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->writable());
+        Prefs::setBackend(std::move(store));
+        EXPECT_EQ(Prefs::getInt("TotalCOins"), 1050);
+        Prefs::addInt("TotalCOins", 50);
+        EXPECT_EQ(Prefs::getInt("TotalCOins"), 1100) << "the run goes on with its win";
+        EXPECT_EQ(log.count("progress is not being saved"), 1);
+        Prefs::setBackend(nullptr);
+    }
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1")) << "a file that is only read-only is no damage";
     fs::permissions(dir, fs::perms::owner_all);
     fs::remove_all(dir);
+}
+
+// File modes do not bind the super-user, and CI runs as root: there the check runs in a child
+// that has given up root for an ordinary user (as setpriv would).
+TEST(PrefsReadOnly, AReadOnlyFolderIsStillRead) {
+    if (::geteuid() != 0) {
+        readOnlyFolderIsStillRead();
+        return;
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(77);
+        readOnlyFolderIsStillRead();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "running as root and cannot become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed as an ordinary user (see above)";
 }
 
 } // namespace

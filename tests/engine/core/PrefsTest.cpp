@@ -41,6 +41,11 @@ public:
         return key == "TotalCOins" ? std::optional<StoredPref>(StoredPref::of(10)) : std::nullopt;
     }
     PrefWrite update(std::string_view, const PrefUpdate&, std::optional<StoredPref>&) override {
+        ++tries;
+        return PrefWrite::Failed;
+    }
+    int tries = 0;
+    PrefWrite updateKeys(const std::vector<std::string>&, const engine::PrefMultiUpdate&) override {
         return PrefWrite::Failed;
     }
     PrefWrite remove(std::string_view) override { return PrefWrite::Failed; }
@@ -67,6 +72,22 @@ TEST(Prefs, AFailedWriteIsReportedAndTheValueHoldsForThisRun) {
     EXPECT_NE(errors[0].find("progress is not being saved"), std::string::npos) << errors[0];
     Prefs::setBackend(makeMemoryPrefs());
     EXPECT_EQ(Prefs::getInt("TotalCOins"), 0) << "a new store starts without the unsaved values";
+}
+
+// A write that fails for good is not retried for the whole exit bound (it used to hold exit for
+// five seconds, trying thousands of times).
+TEST(Prefs, SaveDoesNotWaitOnAWriteThatFailsForGood) {
+    auto store = std::make_unique<FailingWrites>();
+    FailingWrites* seen = store.get();
+    Prefs::setBackend(std::move(store));
+    Log::setSink([](LogLevel, std::string_view) {});
+    Prefs::setInt("TotalCOins", 25);
+    const int before = seen->tries;
+    EXPECT_FALSE(Prefs::save());
+    EXPECT_LE(seen->tries - before, 1) << "one more try at exit, not a loop";
+    EXPECT_EQ(Prefs::getInt("TotalCOins"), 25);
+    Log::setSink(nullptr);
+    Prefs::setBackend(makeMemoryPrefs());
 }
 
 TEST(Prefs, SqliteStoreKeepsEveryKindAndOddKeysAcrossReopen) {

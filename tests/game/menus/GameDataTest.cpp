@@ -483,3 +483,178 @@ TEST(GameUtilsShuffle, FisherYatesDrawsFromTheShrinkingRangeAndSwapsFromTheEnd) 
 }
 
 } // namespace
+
+namespace {
+
+struct SqliteFolder {
+    fs::path dir;
+    std::string path;
+    explicit SqliteFolder(const std::string& name)
+        : dir(fs::temp_directory_path() / ("topbins-" + name + "-" + std::to_string(::getpid()))),
+          path((dir / "prefs.sqlite").string()) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~SqliteFolder() { fs::remove_all(dir); }
+    /// The balance and the item's flag as the file holds them.
+    std::pair<std::int64_t, int> read(std::string_view item) const {
+        Prefs::setBackend(engine::makeSqlitePrefs(path));
+        const std::pair<std::int64_t, int> out{GameData::balance(), Prefs::getInt(item)};
+        Prefs::setBackend(nullptr);
+        return out;
+    }
+};
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+} // namespace
+
+// A kill at each write that reaches the file while a ball is bought: the file holds the old
+// balance and no ball, or the new balance and the ball, never the coins taken without the ball.
+TEST(SavedDataSqlite, AKillDuringAPurchaseKeepsTheCoinsOrTheItemNeverNeither) {
+    SqliteFolder folder("buy-kill");
+    {
+        Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+        Prefs::setInt(keys::TotalCOins, 500);
+        Prefs::setBackend(nullptr);
+    }
+    for (int killAt = 1; killAt <= 2; ++killAt) {
+        SCOPED_TRACE("killed at write " + std::to_string(killAt));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            engine::Log::setSink([](engine::LogLevel, std::string_view) {});
+            Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+            int writes = 0;
+            Prefs::setWrittenHookForTest([&] {
+                if (++writes == killAt)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            (void)GameData::buyItem("GoldenBall", 300);
+            Prefs::setInt(keys::Goals, 1); // a later write, so that a second one happens
+            ::_exit(0);
+        }
+        const int status = waitFor(pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        const auto [balance, ball] = folder.read("GoldenBall");
+        EXPECT_TRUE((balance == 500 && ball == 0) || (balance == 200 && ball == 1))
+            << "balance " << balance << ", ball " << ball;
+        Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+        Prefs::setInt(keys::TotalCOins, 500);
+        Prefs::deleteKey("GoldenBall");
+        Prefs::setBackend(nullptr);
+    }
+}
+
+// Two copies of the game buying at once, each held back now and then by the other's lock: every
+// item owned was paid for, and no coin went without an item.
+TEST(SavedDataSqlite, CopiesBuyingAtOnceNeverGetAnItemWithoutPaying) {
+    SqliteFolder folder("buy-copies");
+    constexpr int kPrice = 100, kItems = 30, kStart = 2000; // coins for 20 of the 60 items
+    {
+        Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+        Prefs::setInt(keys::TotalCOins, kStart);
+        Prefs::setBackend(nullptr);
+    }
+    std::vector<pid_t> kids;
+    for (int copy = 0; copy < 2; ++copy) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            engine::Log::setSink([](engine::LogLevel, std::string_view) {});
+            Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+            for (int i = 0; i < kItems; ++i) {
+                (void)GameData::buyItem("item" + std::to_string(copy) + "_" + std::to_string(i), kPrice);
+                GameData::addCoins(0);
+                Prefs::setInt(keys::Goals, i); // keeps the lock busy between purchases
+                Prefs::retryPending();
+            }
+            const bool saved = Prefs::save();
+            Prefs::setBackend(nullptr);
+            ::_exit(saved ? 0 : 4);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        const int status = waitFor(pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "copy exit " << status;
+    }
+    Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+    int owned = 0;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int i = 0; i < kItems; ++i)
+            owned += Prefs::getInt("item" + std::to_string(copy) + "_" + std::to_string(i));
+    EXPECT_EQ(GameData::balance(), kStart - owned * kPrice) << owned << " items owned";
+    EXPECT_GE(GameData::balance(), 0);
+    Prefs::setBackend(nullptr);
+}
+
+// A purchase the store cannot take now (another copy's lock) holds for the game and is replayed as
+// one step: replayed on a balance the other copy spent meanwhile, it writes neither coins nor item.
+TEST(SavedDataSqlite, APurchaseHeldBackByALockIsReplayedAsOneStep) {
+    SqliteFolder folder("buy-lock");
+    {
+        Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+        Prefs::setInt(keys::TotalCOins, 150);
+        Prefs::setBackend(nullptr);
+    }
+    Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE prefs SET value = 50 WHERE key = 'TotalCOins'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture quiet;
+        EXPECT_TRUE(GameData::buyItem("GoldenBall", 100)) << "on what this copy sees, it can pay";
+    }
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    {
+        LogCapture quiet;
+        EXPECT_TRUE(Prefs::save());
+    }
+    Prefs::setBackend(nullptr);
+    const auto [balance, ball] = folder.read("GoldenBall");
+    EXPECT_EQ(balance, 50) << "the other copy's spending stands";
+    EXPECT_EQ(ball, 0) << "no ball without its price";
+}
+
+// A stored balance beyond the largest the game keeps (2^60) used to be cut down silently at the
+// next win; it is held at the largest, and the row as it was is kept aside with a log line.
+TEST(SavedDataSqlite, ABalanceBeyondTheLargestIsHeldThereAndKeptAside) {
+    SqliteFolder folder("balance-beyond");
+    constexpr std::int64_t kHuge = std::int64_t{1} << 62;
+    constexpr std::int64_t kLargest = std::int64_t{1} << 60;
+    Prefs::setBackend(engine::makeSqlitePrefs(folder.path));
+    LogCapture log;
+    for (const auto& step :
+         std::vector<std::function<void()>>{[] { GameData::addCoins(GameData::kCoinsPerWin); },
+                                            [] { EXPECT_TRUE(GameData::buyItem("GoldenBall", 100)); }}) {
+        (void)Prefs::update(keys::TotalCOins, [](const std::optional<engine::StoredPref>&, std::string&) {
+            return std::optional<engine::StoredPref>(engine::StoredPref::wholeNumber(kHuge));
+        });
+        step();
+    }
+    EXPECT_EQ(log.lines.size(), 1u) << "one line says the balance was held at the largest, once a run";
+    EXPECT_EQ(GameData::balance(), kLargest - 100);
+    Prefs::setBackend(nullptr);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs_aside WHERE key = 'TotalCOins'", -1, &st, nullptr),
+        SQLITE_OK);
+    int kept = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        EXPECT_EQ(sqlite3_column_int64(st, 0), kHuge);
+        ++kept;
+    }
+    EXPECT_EQ(kept, 2) << "kept aside before the win and before the purchase";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
