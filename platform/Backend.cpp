@@ -494,9 +494,11 @@ std::atomic<bool> gCrashWritten{false}; // a report is being written (or was)
 std::atomic<bool> gCrashDone{false};    // and it is complete
 bool gCrashInstalled = false;
 void (*gWritingHook)() = nullptr;
+#ifndef __EMSCRIPTEN__
 // The handler's own stack: a stack overflow leaves none to run it on.
 constexpr std::size_t kAltStackBytes = std::size_t{64} * 1024;
 alignas(16) char gAltStack[kAltStackBytes];
+#endif
 std::terminate_handler gPreviousTerminate = nullptr;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
 
@@ -840,11 +842,13 @@ void CrashReports::install() {
         // backtrace loads its unwinder on first use: do that now, not inside a signal handler
         void* warm[2];
         (void)::backtrace(warm, 2);
+#ifndef __EMSCRIPTEN__ // a page has no signal stacks (nor stack overflows that raise a signal)
         stack_t alt;
         std::memset(&alt, 0, sizeof(alt));
         alt.ss_sp = gAltStack;
         alt.ss_size = sizeof(gAltStack);
         (void)::sigaltstack(&alt, nullptr);
+#endif
         struct sigaction sa;
         std::memset(&sa, 0, sizeof(sa));
         sa.sa_handler = onFatalSignal;
