@@ -44,6 +44,9 @@ constexpr double kStillMove = 0.05;  // metres between snapshots that count as m
 // last moved (his place follows the ball by a third of its moves). Any other state counts as
 // still on its own.
 constexpr double kBallMovedAway = 15.0;
+// He may take this long to answer a ball that has just gone away (a long pass): positioning
+// players set off a second after their place moves.
+constexpr double kReactSeconds = 1.5;
 
 struct Stats {
     int goalsLocal = 0, goalsVisit = 0;
@@ -197,13 +200,20 @@ private:
                     s.still = 0.0;
                     s.bx = bx;
                     s.bz = bz;
+                    s.awaySince = -1.0;
                 }
                 continue;
             }
             s.still += dt;
             const bool positioned = p[4].get<std::string>() == "MOVE_AUTOMATIC";
-            if (s.still > kStillLimit && (!positioned || std::hypot(bx - s.bx, bz - s.bz) > kBallMovedAway) &&
-                !s.reported) {
+            if (std::hypot(bx - s.bx, bz - s.bz) > kBallMovedAway) {
+                if (s.awaySince < 0.0)
+                    s.awaySince = t;
+            } else {
+                s.awaySince = -1.0;
+            }
+            const bool leftBehind = s.awaySince >= 0.0 && t - s.awaySince >= kReactSeconds;
+            if (s.still > kStillLimit && (!positioned || leftBehind) && !s.reported) {
                 s.reported = true;
                 fault(fmt("%s still for %.1f s of open play up to t=%.2f (%s)", key.c_str(), s.still, t,
                           p[4].get<std::string>().c_str()));
@@ -220,6 +230,7 @@ private:
     struct Still {
         bool seen = false, reported = false;
         double x = 0, z = 0, still = 0, bx = 0, bz = 0;
+        double awaySince = -1.0; // since when the ball has been far from where it was when he last moved
         std::string state;
     };
     Outcome& o_;
