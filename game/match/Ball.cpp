@@ -225,7 +225,34 @@ void Ball::SetAllPlayersBall() {
     coreGame->Ball = this;
 }
 
+void Ball::keepInsideBoards() {
+    if (!coreGame || !body_ || body_->isKinematic())
+        return;
+    // Beyond the boards stand the crowd: a ball over them drops back at their foot, whatever
+    // restart it has started, and waits there.
+    const CoreGame::MatchField& f = coreGame->field;
+    const float r = radius();
+    glm::vec3 p = transform()->position();
+    glm::vec3 v = body_->velocity();
+    const glm::vec3 before = p, vBefore = v;
+    // Where the next physics step would take it: it stops short of the boards, not beyond them.
+    const glm::vec3 next = p + v * engine::Time::fixedDeltaTime();
+    if (std::abs(next.x) > f.boardX - r) {
+        p.x = glm::clamp(p.x, -(f.boardX - r), f.boardX - r);
+        v.x = 0.0f;
+    }
+    if (std::abs(next.z) > f.boardZ - r) {
+        p.z = glm::clamp(p.z, -(f.boardZ - r), f.boardZ - r);
+        v.z = 0.0f;
+    }
+    if (p != before || v != vBefore) {
+        transform()->setPosition(p);
+        body_->setVelocity(v);
+    }
+}
+
 void Ball::fixedUpdate() {
+    keepInsideBoards();
     prevPosition_ = transform()->position();
     trackOwner();
     GameObject* o = owner.get();

@@ -78,6 +78,8 @@ public:
     float passSeconds() const { return passSeconds_; }
 
 private:
+    /// Stops a ball that has gone over the boards at their foot.
+    void keepInsideBoards();
     void trackOwner();
     void placeMarker();
     engine::Ref<engine::GameObject> playerPressing_;

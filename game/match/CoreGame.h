@@ -40,6 +40,9 @@ public:
         float goalHalfWidth = 3.66f;
         float goalHeight = 2.44f;
         float goalDepth = 2.0f;
+        /// The penalty box: its depth from the goal line and half its width.
+        float boxDepth = 14.0f;
+        float boxHalfWidth = 14.0f;
     };
 
     enum InGameState : std::int32_t {

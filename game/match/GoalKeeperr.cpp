@@ -25,6 +25,10 @@ using engine::Trace;
 
 constexpr float kCapsuleCentreY = 0.91f;
 constexpr float kThrowForcePerMetre = 350.0f;
+// How far in front of his goal line a keeper's centre stays: close enough to gather a ball that
+// lies on the line. Inside his box's lines he stays by his capsule's radius.
+constexpr float kGoalLineMarginMetres = 0.1f;
+constexpr float kLineMarginMetres = 0.4f;
 constexpr std::array<const char*, 4> kDiveClips = {"gk_clear_left_up", "gk_clear_right_up",
                                                    "gk_clear_left_down", "gk_clear_right_down"};
 
@@ -434,7 +438,28 @@ void GoalKeeperr::lateUpdate() {
         if (t->inverseTransformPoint(ballPos).z > 0.0f)
             lookHeadAt(*headTransform, ballPos, initialRotation);
     }
+    keepInFrontOfGoal();
     settleFigure(*t, altura);
+}
+
+void GoalKeeperr::keepInFrontOfGoal() {
+    if (!coreGame || coreGame->end)
+        return;
+    // He keeps goal from in front of his line, never from his net; in open play he also keeps
+    // to his box.
+    const CoreGame::MatchField& f = coreGame->field;
+    engine::Transform* t = transform();
+    glm::vec3 p = t->position();
+    const float s = initial_Position.x < 0.0f ? -1.0f : 1.0f;
+    float ax = p.x * s;
+    ax = std::min(ax, f.halfLength - kGoalLineMarginMetres);
+    if (coreGame->state == CoreGame::PLAYING) {
+        ax = std::max(ax, f.halfLength - f.boxDepth + kLineMarginMetres);
+        p.z = glm::clamp(p.z, -f.boxHalfWidth + kLineMarginMetres, f.boxHalfWidth - kLineMarginMetres);
+    }
+    p.x = ax * s;
+    if (p != t->position())
+        t->setPosition(p);
 }
 
 void GoalKeeperr::onAnimationEvent(std::string_view name) {

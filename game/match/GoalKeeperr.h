@@ -90,6 +90,8 @@ private:
     void holdBallAt(const glm::vec3& p, const glm::quat& r);
     void uprightCapsule(bool lowCentre);
     void moveForward(float distance);
+    /// Keeps him in front of his goal line, and inside his box in open play.
+    void keepInFrontOfGoal();
 
     float timeToSacar = 1.0f;
     engine::CapsuleCollider* capsuleCollider = nullptr;

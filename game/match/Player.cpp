@@ -28,6 +28,8 @@ constexpr float kCoastSpeed = 2.0f;
 constexpr float kDribbleSpeedFactor = 0.7f;
 // How far towards the ball a positioning player shifts from his home point.
 constexpr float kShiftTowardsBall = 0.35f;
+// How far beyond the lines a player may step in open play.
+constexpr float kOffPitchMetres = 0.4f;
 
 // Three draws in [-limit, limit], taken x, y, z in that order (arguments of one call would be
 // drawn in whatever order the compiler picks, and a seeded match must replay the same).
@@ -384,9 +386,14 @@ void Player::keepInPlace() {
         else
             p.z = p.z < 0.0f ? -zHalf : zHalf;
     }
-    // The boards.
+    // The boards; in open play the pitch itself, give or take a stride (the ball's lines decide
+    // when it is out, and nobody chases it beyond them).
     p.x = glm::clamp(p.x, -f.boardX + r, f.boardX - r);
     p.z = glm::clamp(p.z, -f.boardZ + r, f.boardZ - r);
+    if (coreGame->state == CoreGame::PLAYING) {
+        p.x = glm::clamp(p.x, -f.halfLength - kOffPitchMetres, f.halfLength + kOffPitchMetres);
+        p.z = glm::clamp(p.z, -f.halfWidth - kOffPitchMetres, f.halfWidth + kOffPitchMetres);
+    }
     if (p != t->position())
         t->setPosition(p);
 }

@@ -47,7 +47,8 @@ TEST_P(Positioning, ShiftsPartWayTowardsTheBallOnThePitch) {
     p->transform()->setPosition(home + c.start);
     p->transform()->setEulerAngles(glm::vec3(0, c.yaw, 0));
     p->state = Player::MOVE_AUTOMATIC;
-    glm::vec3 target = home + c.ball * 0.35f;
+    step(1); // a ball placed beyond the boards drops at their foot
+    glm::vec3 target = home + (ball()->transform()->position() - home) * 0.35f;
     target.x = glm::clamp(target.x, -31.0f, 31.0f);
     target.z = glm::clamp(target.z, -19.0f, 19.0f);
     simulate(8.0);
