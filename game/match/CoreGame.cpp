@@ -666,6 +666,9 @@ void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim
     const glm::vec3 f = kicker->transform()->forward() * forward + glm::vec3(0, rule.up, 0);
     if (auto* rb = ball->body())
         rb->addForce(f, engine::ForceMode::Force);
+    // The taker is the last to touch it: a restart that goes straight out again is the other
+    // side's ball.
+    lastTouched = kicker;
     TB_TRACE(rule.kickEvent, {"taker", Trace::v(kicker->name())}, {"force", Trace::v(forward)});
 }
 
