@@ -489,11 +489,14 @@ void Player::keepInPlace() {
         else
             p.z = p.z < 0.0f ? -zHalf : zHalf;
     }
-    // The boards; in open play the pitch itself, give or take a stride (the ball's lines decide
-    // when it is out, and nobody chases it beyond them).
+    // The boards; and the pitch itself, give or take a stride, in open play and while a restart
+    // waits (the ball's lines decide when it is out, and nobody chases it beyond them). The
+    // restart's taker alone stands where his restart puts him.
     p.x = glm::clamp(p.x, -f.boardX + r, f.boardX - r);
     p.z = glm::clamp(p.z, -f.boardZ + r, f.boardZ - r);
-    if (coreGame->state == CoreGame::PLAYING) {
+    const bool taker =
+        coreGame->state != CoreGame::PLAYING && coreGame->candidateTosaqueBanda.get() == gameObject();
+    if (!coreGame->end && !taker) {
         p.x = glm::clamp(p.x, -f.halfLength - kOffPitchMetres, f.halfLength + kOffPitchMetres);
         p.z = glm::clamp(p.z, -f.halfWidth - kOffPitchMetres, f.halfWidth + kOffPitchMetres);
     }
