@@ -76,6 +76,22 @@ TEST_F(Keeper, CaughtBallIsThrownToAReceiverInFront) {
     EXPECT_EQ(ball()->owner.get() == k->gameObject(), false);
 }
 
+TEST_F(Keeper, ThrowsToTheFreeTeamMateNotTheMarkedOne) {
+    GoalKeeperr* k = keeper(false); // at +x, facing the pitch (-x)
+    for (auto& p : core()->playersVisit)
+        p->temporallyUnselectable = true;
+    Player* marked = visit(4);
+    Player* free = visit(5);
+    marked->transform()->setPosition({22.0f, 0.0f, 2.0f});
+    free->transform()->setPosition({15.0f, 0.0f, -7.0f});
+    local(8)->transform()->setPosition({22.6f, 0.0f, 2.8f}); // at the marked man's back
+    for (Player* p : {marked, free})
+        p->temporallyUnselectable = false;
+    const glm::vec3 to = k->SetPlayerToPassWithHand();
+    EXPECT_LT(glm::distance(to, free->transform()->position()), 0.01f)
+        << "thrown to (" << to.x << ", " << to.z << ")";
+}
+
 struct KeeperPlaceCase {
     const char* what;
     CoreGame::InGameState state;
