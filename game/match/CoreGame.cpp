@@ -36,6 +36,7 @@ constexpr float kGoalKickForwardMin = 5000.0f;
 constexpr float kGoalKickForwardMax = 12000.0f;
 constexpr float kGoalKickUp = 3000.0f;
 constexpr int kEndMinute = 61;
+constexpr float kUserRestartPatienceSeconds = 8.0f;
 constexpr int kFinalSoundMinute = 50;
 constexpr double kSnapshotPeriod = 0.5;
 
@@ -625,6 +626,7 @@ GameObject* CoreGame::chooseTaker(const std::vector<Ref<GameObject>>& side, cons
 
 void CoreGame::placeTaker(GameObject* taker, const glm::vec3& spot, float turnPerInput) {
     Player* p = playerOf(taker);
+    userRestartWait_ = 0.0f;
     engine::Transform* tt = taker->transform();
     glm::vec3 pos = tt->position();
     pos.x = spot.x;
@@ -645,8 +647,12 @@ void CoreGame::placeTaker(GameObject* taker, const glm::vec3& spot, float turnPe
 
 bool CoreGame::takerReady(int kind) {
     game::Ball* ball = Ball.get();
-    if (restartLocal_)
-        return ball && ball->bPassButton;
+    if (restartLocal_) {
+        // The user's restart waits for his PASS; a user who has left it that long has it taken
+        // for him, or the match (whose clock stands still meanwhile) would never end.
+        userRestartWait_ += engine::Time::deltaTime();
+        return (ball && ball->bPassButton) || userRestartWait_ > kUserRestartPatienceSeconds;
+    }
     timeToSaqueOponent -= engine::Time::deltaTime();
     if (timeToSaqueOponent >= 0.9f)
         return false;

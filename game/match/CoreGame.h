@@ -209,6 +209,7 @@ private:
 
     double nextSnapshot_ = 0.0;
     bool restartLocal_ = true;
+    float userRestartWait_ = 0.0f; // how long the user's throw-in or corner has waited for his PASS
     InGameState tracedState_ = PLAYING;
     int writtenLocal_ = -1;
     int writtenVisit_ = -1;

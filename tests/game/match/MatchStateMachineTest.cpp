@@ -107,7 +107,7 @@ TEST_F(MatchStates, LocalThrowInWaitsForThePassButtonWithTheClockStopped) {
         secondsUntil(CoreGame::SAQUE_BANDA_APUNTANDO, 5.0);
         ASSERT_TRUE(core()->candidateTosaqueBanda->compareTag("PlayerTeam1"));
         const float clock = core()->scorerTime->timeMatch;
-        simulate(10.0);
+        simulate(6.0);
         EXPECT_EQ(core()->state, CoreGame::SAQUE_BANDA_APUNTANDO);
         EXPECT_FLOAT_EQ(core()->scorerTime->timeMatch, clock);
         holdPass(true);
@@ -117,6 +117,19 @@ TEST_F(MatchStates, LocalThrowInWaitsForThePassButtonWithTheClockStopped) {
         secondsUntil(CoreGame::PLAYING, 5.0);
         EXPECT_EQ(core()->state, CoreGame::PLAYING);
     }
+}
+
+TEST_F(MatchStates, UserWhoLeavesHisThrowInHasItTakenForHim) {
+    parkAll(Player::MOVE_AUTOMATIC);
+    ballOverSideLine({0.0f, 0.11f, 20.3f}, nullptr);
+    secondsUntil(CoreGame::SAQUE_BANDA_APUNTANDO, 5.0);
+    ASSERT_TRUE(core()->candidateTosaqueBanda->compareTag("PlayerTeam1"));
+    // Nobody presses PASS: the match does not stand still for ever.
+    const double waited = secondsUntil(CoreGame::SAQUE_BANDA_SACANDO, 12.0);
+    EXPECT_EQ(core()->state, CoreGame::SAQUE_BANDA_SACANDO);
+    EXPECT_GT(waited, 6.0);
+    secondsUntil(CoreGame::PLAYING, 5.0);
+    EXPECT_EQ(core()->state, CoreGame::PLAYING);
 }
 
 TEST_F(MatchStates, ThrowInWithNoSelectableTakerStillFindsOne) {
