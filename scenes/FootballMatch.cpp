@@ -45,6 +45,10 @@ constexpr int kMatchWinReward = 100;
 // and above any kick.
 constexpr float kOutBeyond = 50.0f;
 constexpr float kOutHeight = 60.0f;
+// How much of the on-screen controls and the score strip shows over the play (1 opaque).
+constexpr float kControlsAlpha = 0.5f;
+constexpr float kKnobAlpha = 0.75f;
+constexpr float kScoreStripAlpha = 0.6f;
 
 /// Holds the scene's button wiring so that it ends with the scene.
 class MatchButtonWiring : public engine::Component {
@@ -457,32 +461,44 @@ void buildFootballMatch() {
     // resumed behind its result panel).
     auto* joy = GameObject::create("DualJoysticks", canvasGo);
     joy->addComponent<engine::UIRect>()->stretchToParent();
+    // The stick and the buttons sit in the lower corners, small and see-through: play near
+    // either goal runs under them.
     auto* stick = GameObject::create("Stick", joy);
-    engine::UIRect* knob = uikit::stickVisual(stick, {{0.0f, 0.0f}, {170, 170}, {260, 260}});
+    engine::UIRect* knob = uikit::stickVisual(stick, {{0.0f, 0.0f}, {130, 130}, {190, 190}});
+    stick->getComponent<engine::Image>()->color.a = kControlsAlpha;
+    knob->gameObject()->getComponent<engine::Image>()->color.a = kKnobAlpha;
     auto* js = stick->addComponent<engine::Joystick>();
-    js->radiusPixels = 120.0f;
+    js->radiusPixels = 90.0f;
     js->knob = knob;
 
-    auto* passGo = uiPanel("PassButton", joy, {1.0f, 0.0f}, {-270, 110}, {140, 140}, engine::skin::kButtonGo);
+    auto seeThrough = [](Color c) {
+        c.a = kControlsAlpha;
+        return c;
+    };
+    auto* passGo =
+        uiPanel("PassButton", joy, {1.0f, 0.0f}, {-215, 80}, {110, 110}, seeThrough(engine::skin::kButtonGo));
     passGo->getComponent<engine::Image>()->sprite = "Textures/button_round";
     passGo->addComponent<engine::TouchButton>()->buttonName = "Fire1";
     passGo->addComponent<game::Pass>()->Ball = ball;
-    uiText("Label", passGo, {0.5f, 0.5f}, {0, 0}, {140, 140}, "PASS", engine::skin::kTextButton);
-    auto* shootGo =
-        uiPanel("ShootButton", joy, {1.0f, 0.0f}, {-110, 200}, {150, 150}, engine::skin::kButtonAlert);
+    uiText("Label", passGo, {0.5f, 0.5f}, {0, 0}, {110, 110}, "PASS", engine::skin::kTextButton);
+    auto* shootGo = uiPanel("ShootButton", joy, {1.0f, 0.0f}, {-85, 160}, {120, 120},
+                            seeThrough(engine::skin::kButtonAlert));
     shootGo->getComponent<engine::Image>()->sprite = "Textures/button_round";
     shootGo->addComponent<engine::TouchButton>()->buttonName = "Fire2";
     shootGo->addComponent<game::Shoott>()->Ball = ball;
-    uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "SHOOT", engine::skin::kTextButton);
+    uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {120, 120}, "SHOOT", engine::skin::kTextButton);
 
-    // Wide enough for both sides' names either side of the score and the clock.
-    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -40}, {700, 70});
-    auto* scoreText = uiText("Score", scorer, {0.5f, 0.5f}, {-60, 0}, {160, 60}, "0    0", 34);
+    // A slim, see-through strip along the top, wide enough for both sides' names either side of
+    // the score and the clock: the far end of the pitch shows under it.
+    Color strip = engine::skin::kPanel;
+    strip.a = kScoreStripAlpha;
+    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -22}, {540, 38}, strip);
+    auto* scoreText = uiText("Score", scorer, {0.5f, 0.5f}, {-45, 0}, {120, 34}, "0    0", 24);
     scoreText->addComponent<game::ScoreHUD>()->coreGame = core;
     for (bool localSide : {true, false}) {
         auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f},
-                            {localSide ? -250.0f : 255.0f, 0}, {180, 60},
-                            localSide ? core->nameLocal : core->nameVisit, 26);
+                            {localSide ? -190.0f : 195.0f, 0}, {150, 34},
+                            localSide ? core->nameLocal : core->nameVisit, 20);
         auto* hud = name->addComponent<game::TeamNameHUD>();
         hud->coreGame = core;
         hud->local = localSide;
@@ -491,7 +507,7 @@ void buildFootballMatch() {
     auto* promptHud = canvasGo->addComponent<game::MatchPrompt>();
     promptHud->coreGame = core;
     promptHud->label = prompt;
-    auto* clockText = uiText("Clock", scorer, {0.5f, 0.5f}, {110, 0}, {120, 60}, "00:00", 30);
+    auto* clockText = uiText("Clock", scorer, {0.5f, 0.5f}, {80, 0}, {90, 34}, "00:00", 22);
     auto* clock = clockText->addComponent<game::ScorerTimeHUD>();
     clock->coreGame = core;
     core->scorerTime = clock;
