@@ -18,6 +18,7 @@
 //
 //   soak_match [--matches N] [--seed S] [--seconds LIMIT] [--input FILE] [--difficulty Easy|Medium|Hard]
 #include "app/Runner.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -26,6 +27,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/renderdata/Camera.h"
 #include "game/match/Ball.h"
 #include "game/match/CoreGame.h"
 
@@ -105,6 +107,8 @@ struct Outcome {
     int local = 0, visiting = 0;
     double gameSeconds = 0.0;
     double firstShot = -1.0; // game seconds of the first shot of the match (-1: none)
+    // Frames of open play, and of those the ones with the user's player, and with the ball, on screen.
+    long openFrames = 0, userInView = 0, ballInView = 0;
     Stats stats;
 };
 
@@ -362,12 +366,34 @@ private:
     double ballX_ = 0, ballZ_ = 0, ballStill_ = 0, pressedStill_ = 0;
 };
 
+bool inView(const engine::Camera& cam, const glm::vec3& p) {
+    const glm::vec3 v = cam.worldToViewportPoint(p);
+    return v.z > 0.0f && v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f;
+}
+
+// Whether the user's player and the ball show on the match camera this frame (a phone's 16:9
+// screen).
+void countUserInView(Outcome& o) {
+    auto* core = engine::GameObject::findObjectOfType<game::CoreGame>();
+    auto* ball = engine::GameObject::findObjectOfType<game::Ball>();
+    engine::Camera* cam = engine::Camera::main();
+    if (!core || !ball || !cam || core->state != game::CoreGame::PLAYING || core->end)
+        return;
+    engine::GameObject* user = ball->inputPlayer.get();
+    if (!user)
+        return;
+    ++o.openFrames;
+    o.userInView += inView(*cam, user->transform()->position() + glm::vec3(0.0f, 0.9f, 0.0f)) ? 1 : 0;
+    o.ballInView += inView(*cam, ball->transform()->position()) ? 1 : 0;
+}
+
 Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inputText,
                 const std::string& level) {
     Outcome o;
     engine::Engine::Config cfg;
     cfg.seed = seed;
     auto e = app::makeEngine(cfg);
+    engine::Screen::setSize(1280, 720);
     engine::Prefs::setBackend(engine::makeMemoryPrefs());
     if (!level.empty())
         engine::Prefs::setString("LevelOfDifficulty", level);
@@ -396,6 +422,7 @@ Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inpu
         e->frame(1.0f / 60.0f);
         if (o.panel)
             ++afterPanel;
+        countUserInView(o);
         if (i % 10 == 0 && o.finite)
             for (auto& go : engine::allGameObjects())
                 if (!sane(go->transform()->position())) {
@@ -461,6 +488,7 @@ int main(int argc, char** argv) {
     }
     int failed = 0;
     Stats total;
+    long openFrames = 0, userInView = 0, ballInView = 0;
     std::map<long, int> firstShots; // first-shot times to the half second, over the batch
     for (int m = 0; m < matches; ++m) {
         const std::uint64_t s = seed + static_cast<std::uint64_t>(m);
@@ -473,10 +501,18 @@ int main(int argc, char** argv) {
             std::printf("    fault: %s\n", f.c_str());
         failed += ok ? 0 : 1;
         total.add(o.stats);
+        openFrames += o.openFrames;
+        userInView += o.userInView;
+        ballInView += o.ballInView;
         if (o.firstShot >= 0.0)
             ++firstShots[std::lround(o.firstShot * 2.0)];
     }
     printStats("batch:", total);
+    auto share = [openFrames](long n) {
+        return openFrames > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(openFrames) : 100.0;
+    };
+    std::printf("on screen in open play: the user's player %.1f %% of the frames, the ball %.1f %%\n",
+                share(userInView), share(ballInView));
     // Football's range, per match on average: a few goals, not a rout; shots taken; passes that
     // reach a team-mate.
     const double n = matches > 0 ? matches : 1;
