@@ -195,6 +195,8 @@ private:
     void stepCornerKick();
     void stepGoalKickSetup();
     void stepGoalKickRunUp();
+    /// Where a goal kick of the local (or the visiting) keeper is aimed.
+    glm::vec3 goalKickAim(bool localKeeper) const;
     void stepGoalKickKick();
     void traceStateIfChanged();
 
@@ -209,6 +211,7 @@ private:
 
     double nextSnapshot_ = 0.0;
     bool restartLocal_ = true;
+    float goalKickForce_ = 0.0f;   // the push of the goal kick being taken, for where it was aimed
     float userRestartWait_ = 0.0f; // how long the user's throw-in or corner has waited for his PASS
     InGameState tracedState_ = PLAYING;
     int writtenLocal_ = -1;
