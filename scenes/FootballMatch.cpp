@@ -17,6 +17,7 @@
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchControls.h"
 #include "game/match/MatchHud.h"
+#include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
 #include "game/menus/AdGatedLoad.h"
 #include "game/menus/AdPlacements.h"
@@ -49,6 +50,9 @@ constexpr float kOutHeight = 60.0f;
 constexpr float kControlsAlpha = 0.5f;
 constexpr float kKnobAlpha = 0.75f;
 constexpr float kScoreStripAlpha = 0.6f;
+// Where the local kick-off taker stands, and the point on the half-way line he faces.
+constexpr glm::vec3 kKickOffTakerAt{-0.75f, 0.0f, 0.65f};
+constexpr float kKickOffBallX = 0.25f;
 
 /// Holds the scene's button wiring so that it ends with the scene.
 class MatchButtonWiring : public engine::Component {
@@ -305,9 +309,13 @@ void buildFootballMatch() {
             side.objects.emplace_back(go);
         }
     }
-    // The local kick-off taker stands behind the centre spot with the ball at his feet.
+    // The local kick-off taker stands behind the centre spot with the ball at his feet, a little
+    // to one side and turned to it, so that the camera behind him sees the ball beside him.
     game::Player* taker = local.players[8].get();
     taker->state = game::Player::KICK_OFFER;
+    taker->transform()->setPosition(kKickOffTakerAt);
+    game::faceFlat(*taker->transform(), glm::vec3(kKickOffBallX, 0.0f, 0.0f));
+    const glm::vec3 kickOffBall = kKickOffTakerAt + taker->transform()->forward();
 
     auto* keeperLocal = makeMatchKeeper("Keeper_Local", true, glm::vec3(-P::kHalfLength + 0.8f, 0, 0), 90.0f,
                                         keeperClips, Color(0.95f, 0.8f, 0.1f, 1.0f));
@@ -315,7 +323,7 @@ void buildFootballMatch() {
                                         keeperClips, Color(0.2f, 0.8f, 0.3f, 1.0f));
 
     // ---- ball, shadow, selection marker ----
-    auto* ballGo = makeMatchBall(glm::vec3(-0.6f + 1.0f, P::kBallRadius, 0.0f));
+    auto* ballGo = makeMatchBall(glm::vec3(kickOffBall.x, P::kBallRadius, kickOffBall.z));
     auto* ball = ballGo->getComponent<game::Ball>();
     ball->owner = taker->gameObject();
     ball->coreGame = core;
