@@ -55,7 +55,7 @@ struct LevelPlay {
 constexpr LevelPlay kLevelPlay[3] = {
     {3.0f, 0.9f, 1.5f, 3.0f, 13.0f},
     {3.0f, 1.0f, 0.8f, 1.6f, 11.0f},
-    {1.8f, 1.3f, 0.5f, 1.2f, 12.0f},
+    {1.8f, 1.3f, 0.5f, 1.2f, 0.0f},
 };
 
 // Three draws in [-limit, limit], taken x, y, z in that order (arguments of one call would be
