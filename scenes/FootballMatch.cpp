@@ -511,6 +511,15 @@ void buildFootballMatch() {
         hud->coreGame = core;
         hud->local = localSide;
     }
+    // The edge marker of the user's player, shown while the camera cannot show him.
+    auto* userMarker =
+        uiPanel("UserMarker", canvasGo, {0.5f, 0.5f}, {0, 0}, {34, 34}, Color(1.0f, 0.9f, 0.1f, 0.9f));
+    userMarker->getComponent<engine::Image>()->sprite = "Textures/button_round";
+    userMarker->setActive(false);
+    auto* markerHud = canvasGo->addComponent<game::UserMarkerHUD>();
+    markerHud->coreGame = core;
+    markerHud->ball = ball;
+    markerHud->marker = userMarker;
     auto* prompt = uiText("PassPrompt", canvasGo, {0.5f, 0.0f}, {0, 90}, {520, 60}, "Press PASS (Z)", 34);
     auto* promptHud = canvasGo->addComponent<game::MatchPrompt>();
     promptHud->coreGame = core;
