@@ -153,6 +153,7 @@ void Player::start() {
     const int li = levelIndex();
     speedOfOponentAttack = kAttack[li];
     speedOfOponent = kPress[li];
+    periodTimeToWaitStole = kLevelPlay[li].pressWaitSeconds;
     SetRandomDistanceToShoot();
     // Each player keeps his own place in the shape, a little off the drawn one, and his own
     // patience when he presses: no two matches open alike.
@@ -522,8 +523,7 @@ void Player::stepStoleBall() {
     // He jockeys goal-side of a carrier for a moment, then goes in for the ball; a loose ball
     // he runs onto at once (touching it takes it). He never stands off: once his wait is up
     // he keeps closing until he has it or tackles.
-    const bool goIn =
-        !localCarrier || timeToWaitStole > kLevelPlay[levelIndex()].pressWaitSeconds * pressPatience_;
+    const bool goIn = !localCarrier || timeToWaitStole > periodTimeToWaitStole * pressPatience_;
     const glm::vec3 target = goIn ? ballPos : owner->transform()->position() + dirGeneral * kJockeyMetres;
     const bool jockeying = !goIn && flatDistance(target, pos) < 0.6f;
     if (localCarrier && (goIn || flatDistance(target, pos) < kJockeyMetres))
