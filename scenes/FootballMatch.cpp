@@ -18,6 +18,7 @@
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchControls.h"
 #include "game/match/MatchHud.h"
+#include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
 #include "game/match/TeamFile.h"
 #include "game/menus/AdGatedLoad.h"
@@ -52,6 +53,13 @@ constexpr int kMatchWinReward = 100;
 // and above any kick.
 constexpr float kOutBeyond = 50.0f;
 constexpr float kOutHeight = 60.0f;
+// How much of the on-screen controls and the score strip shows over the play (1 opaque).
+constexpr float kControlsAlpha = 0.5f;
+constexpr float kKnobAlpha = 0.75f;
+constexpr float kScoreStripAlpha = 0.6f;
+// Where the local kick-off taker stands, and the point on the half-way line he faces.
+constexpr glm::vec3 kKickOffTakerAt{-0.75f, 0.0f, 0.65f};
+constexpr float kKickOffBallX = 0.25f;
 
 /// Holds the scene's button wiring so that it ends with the scene.
 class MatchButtonWiring : public engine::Component {
@@ -347,9 +355,13 @@ void buildFootballMatch() {
             side.objects.emplace_back(go);
         }
     }
-    // The local kick-off taker stands behind the centre spot with the ball at his feet.
+    // The local kick-off taker stands behind the centre spot with the ball at his feet, a little
+    // to one side and turned to it, so that the camera behind him sees the ball beside him.
     game::Player* taker = local.players[8].get();
     taker->state = game::Player::KICK_OFFER;
+    taker->transform()->setPosition(kKickOffTakerAt);
+    game::faceFlat(*taker->transform(), glm::vec3(kKickOffBallX, 0.0f, 0.0f));
+    const glm::vec3 kickOffBall = kKickOffTakerAt + taker->transform()->forward();
 
     auto* keeperLocal = makeMatchKeeper("Keeper_Local", true, glm::vec3(-P::kHalfLength + 0.8f, 0, 0), 90.0f,
                                         keeperClips, Color(0.95f, 0.8f, 0.1f, 1.0f));
@@ -357,7 +369,7 @@ void buildFootballMatch() {
                                         keeperClips, Color(0.2f, 0.8f, 0.3f, 1.0f));
 
     // ---- ball, shadow, selection marker ----
-    auto* ballGo = makeMatchBall(glm::vec3(-0.6f + 1.0f, P::kBallRadius, 0.0f));
+    auto* ballGo = makeMatchBall(glm::vec3(kickOffBall.x, P::kBallRadius, kickOffBall.z));
     auto* ball = ballGo->getComponent<game::Ball>();
     ball->owner = taker->gameObject();
     ball->coreGame = core;
@@ -503,49 +515,70 @@ void buildFootballMatch() {
     // resumed behind its result panel).
     auto* joy = GameObject::create("DualJoysticks", canvasGo);
     joy->addComponent<engine::UIRect>()->stretchToParent();
+    // The stick and the buttons sit in the lower corners, small and see-through: play near
+    // either goal runs under them.
     auto* stick = GameObject::create("Stick", joy);
-    engine::UIRect* knob = uikit::stickVisual(stick, {{0.0f, 0.0f}, {170, 170}, {260, 260}});
+    engine::UIRect* knob = uikit::stickVisual(stick, {{0.0f, 0.0f}, {130, 130}, {190, 190}});
+    stick->getComponent<engine::Image>()->color.a = kControlsAlpha;
+    knob->gameObject()->getComponent<engine::Image>()->color.a = kKnobAlpha;
     auto* js = stick->addComponent<engine::Joystick>();
-    js->radiusPixels = 120.0f;
+    js->radiusPixels = 90.0f;
     js->knob = knob;
 
-    auto* passGo = uiPanel("PassButton", joy, {1.0f, 0.0f}, {-270, 110}, {140, 140}, engine::skin::kButtonGo);
+    auto seeThrough = [](Color c) {
+        c.a = kControlsAlpha;
+        return c;
+    };
+    auto* passGo =
+        uiPanel("PassButton", joy, {1.0f, 0.0f}, {-215, 80}, {110, 110}, seeThrough(engine::skin::kButtonGo));
     passGo->getComponent<engine::Image>()->sprite = "Textures/button_round";
     passGo->addComponent<engine::TouchButton>()->buttonName = "Fire1";
     passGo->addComponent<game::Pass>()->Ball = ball;
-    uiText("Label", passGo, {0.5f, 0.5f}, {0, 0}, {140, 140}, "PASS", engine::skin::kTextButton);
-    auto* shootGo =
-        uiPanel("ShootButton", joy, {1.0f, 0.0f}, {-110, 200}, {150, 150}, engine::skin::kButtonAlert);
+    uiText("Label", passGo, {0.5f, 0.5f}, {0, 0}, {110, 110}, "PASS", engine::skin::kTextButton);
+    auto* shootGo = uiPanel("ShootButton", joy, {1.0f, 0.0f}, {-85, 160}, {120, 120},
+                            seeThrough(engine::skin::kButtonAlert));
     shootGo->getComponent<engine::Image>()->sprite = "Textures/button_round";
     shootGo->addComponent<engine::TouchButton>()->buttonName = "Fire2";
     shootGo->addComponent<game::Shoott>()->Ball = ball;
-    uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {150, 150}, "SHOOT", engine::skin::kTextButton);
+    uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {120, 120}, "SHOOT", engine::skin::kTextButton);
 
-    // Wide enough for both sides' names either side of the score and the clock.
-    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -40}, {700, 70});
-    auto* scoreText = uiText("Score", scorer, {0.5f, 0.5f}, {-60, 0}, {160, 60}, "0    0", 34);
+    // A slim, see-through strip along the top, wide enough for both sides' names either side of
+    // the score and the clock: the far end of the pitch shows under it.
+    Color strip = engine::skin::kPanel;
+    strip.a = kScoreStripAlpha;
+    auto* scorer = uiPanel("ScorerPanel", canvasGo, {0.5f, 1.0f}, {0, -22}, {540, 38}, strip);
+    auto* scoreText = uiText("Score", scorer, {0.5f, 0.5f}, {-45, 0}, {120, 34}, "0    0", 24);
     scoreText->addComponent<game::ScoreHUD>()->coreGame = core;
     for (bool localSide : {true, false}) {
         auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f},
-                            {localSide ? -222.0f : 255.0f, 0}, {localSide ? 170.0f : 180.0f, 60},
-                            localSide ? core->nameLocal : core->nameVisit, 26);
+                            {localSide ? -190.0f : 195.0f, 0}, {150, 34},
+                            localSide ? core->nameLocal : core->nameVisit, 20);
         auto* hud = name->addComponent<game::TeamNameHUD>();
         hud->coreGame = core;
         hud->local = localSide;
     }
-    // The player's own side's shield, at the panel's left end beside its name (clear of the
-    // pause buttons to the left of the panel).
+    // The player's own side's shield, just outside the strip's left end beside its name (clear
+    // of the pause buttons further left).
     auto* myShieldGo = GameObject::create("MyTeamShield", scorer);
-    uikit::rect(myShieldGo, {{0.5f, 0.5f}, {-326, 0}, {40, 52}});
+    uikit::rect(myShieldGo, {{0.5f, 0.5f}, {-292, 0}, {30, 38}});
     auto* myShield = myShieldGo->addComponent<engine::Image>();
     myShield->preserveAspect = true;
     myShield->raycastTarget = false;
     myShield->sprite = game::shieldSprite(localKit.team);
+    // The edge marker of the user's player, shown while the camera cannot show him.
+    auto* userMarker =
+        uiPanel("UserMarker", canvasGo, {0.5f, 0.5f}, {0, 0}, {34, 34}, Color(1.0f, 0.9f, 0.1f, 0.9f));
+    userMarker->getComponent<engine::Image>()->sprite = "Textures/button_round";
+    userMarker->setActive(false);
+    auto* markerHud = canvasGo->addComponent<game::UserMarkerHUD>();
+    markerHud->coreGame = core;
+    markerHud->ball = ball;
+    markerHud->marker = userMarker;
     auto* prompt = uiText("PassPrompt", canvasGo, {0.5f, 0.0f}, {0, 90}, {520, 60}, "Press PASS (Z)", 34);
     auto* promptHud = canvasGo->addComponent<game::MatchPrompt>();
     promptHud->coreGame = core;
     promptHud->label = prompt;
-    auto* clockText = uiText("Clock", scorer, {0.5f, 0.5f}, {110, 0}, {120, 60}, "00:00", 30);
+    auto* clockText = uiText("Clock", scorer, {0.5f, 0.5f}, {80, 0}, {90, 34}, "00:00", 22);
     auto* clock = clockText->addComponent<game::ScorerTimeHUD>();
     clock->coreGame = core;
     core->scorerTime = clock;

@@ -1,9 +1,14 @@
 // Plays one seeded full match as a simple human would (run at the ball, take it to goal, shoot
-// from close in beside the keeper, press PASS for the kick-off and the local restarts) and writes
-// what it pressed as an input script. Replayed with the same seed and difficulty, the script
-// plays the same match. Used to make assets/demo/match-win.input.
+// beside the keeper from somewhere between 9 and 20 m, tackle a carrier close by, press PASS for
+// the kick-off and the local restarts) and writes what it pressed as an input script. Replayed
+// with the same seed and difficulty, the script plays the same match. Used to make
+// assets/demo/match-win.input.
 //
-//   make_match_win --seed S [--difficulty Easy|Medium|Hard] [--out FILE]   (default: standard output)
+// With --ladder N it writes nothing and plays N seeds at each difficulty instead, with the pilot
+// and with an idle local side, and reports wins, draws, losses and goals: the difficulty ladder.
+//
+//   make_match_win --seed S [--difficulty Easy|Medium|Hard] [--out FILE] [--ladder N]
+//   (the script goes to standard output unless --out names a file)
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
@@ -24,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -68,31 +74,24 @@ struct Pilot {
 
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
-} // namespace
+struct Result {
+    int local = 0, visiting = 0;
+    double seconds = 0.0;
+};
 
-int main(int argc, char** argv) {
-    std::uint64_t seed = 1;
-    std::string level = "Easy";
-    std::string out; // empty: the script goes to standard output
-    app::ToolCommandLine cli(
-        "make_match_win", "Plays one seeded match as a simple human would and writes what it pressed as an "
-                          "input script.");
-    cli.add_option("--seed", seed, "seed of the match (default 1)")->type_name("S");
-    cli.add_option("--difficulty", level, "Easy, Medium or Hard (default Easy)")->type_name("LEVEL");
-    cli.add_option("--out", out, "write the script here (default: standard output)")->type_name("FILE");
-    if (const int status = cli.read(argc, argv); status >= 0)
-        return status;
-    engine::Log::setMinLevel(engine::LogLevel::Error);
-    app::registerGame();
+// One match from the start to its end (or three minutes): the casual pilot at the controls, or
+// nobody after the kick-off when `idle`. The pilot's events go through `pilot` (and its script).
+Result playMatch(std::uint64_t seed, const std::string& level, bool idle, Pilot& pilot) {
     engine::Engine::Config cfg;
     cfg.seed = seed;
     auto e = app::makeEngine(cfg);
     engine::Prefs::setBackend(engine::makeMemoryPrefs());
     engine::Prefs::setString("LevelOfDifficulty", level);
     engine::SceneManager::loadScene("Football_Match");
-    Pilot pilot;
-    pilot.script << std::fixed;
-    pilot.script.precision(4);
+    // The pilot's own habit, apart from the game's random source: how far out he lets fly.
+    std::mt19937 habit(static_cast<std::uint32_t>(seed));
+    auto shootingRange = [&habit] { return std::uniform_real_distribution<float>(9.0f, 20.0f)(habit); };
+    float shootFrom = shootingRange();
     long frame = 0;
     e->frame(kDt);
     ++frame;
@@ -108,7 +107,11 @@ int main(int argc, char** argv) {
             const bool localWait =
                 (st == game::CoreGame::SAQUE_BANDA_APUNTANDO || st == game::CoreGame::CORNER_APUNTANDO) &&
                 core->restartIsLocal() && core->timeToChangeState < 0.0f;
-            if ((st == game::CoreGame::CAMERA_SHOW && frame > 20) || localWait)
+            if (st == game::CoreGame::CAMERA_SHOW && frame > 20)
+                pass = true;
+            else if (idle)
+                ;
+            else if (localWait)
                 pass = true;
             else if (st == game::CoreGame::PLAYING && ball->inputPlayer) {
                 engine::GameObject* me = ball->inputPlayer.get();
@@ -125,8 +128,10 @@ int main(int argc, char** argv) {
                     const float dist = glm::length(want);
                     const float facing =
                         glm::dot(glm::normalize(glm::vec2(f.x, f.z)), want / std::max(dist, 1e-3f));
-                    if (dist < 9.0f && facing > 0.97f && !pilot.x)
+                    if (dist < shootFrom && facing > 0.97f && !pilot.x) {
                         shoot = true, shootHold = 4;
+                        shootFrom = shootingRange();
+                    }
                 }
                 if (glm::length(want) > 0.2f) {
                     want = glm::normalize(want);
@@ -154,10 +159,66 @@ int main(int argc, char** argv) {
         }
         e->frame(kDt);
     }
+    return {core->score_local, core->score_visiting, static_cast<double>(frame) * static_cast<double>(kDt)};
+}
+
+// Per difficulty over `n` seeds from `seed`: the pilot's wins, draws, losses and goals, and what the
+// computer scores against an idle side.
+int ladder(std::uint64_t seed, int n) {
+    for (const char* level : {"Easy", "Medium", "Hard"}) {
+        int won = 0, drawn = 0, lost = 0, goalsFor = 0, goalsAgainst = 0, idleAgainst = 0, idleFor = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t s = seed + static_cast<std::uint64_t>(i);
+            Pilot pilot;
+            const Result r = playMatch(s, level, false, pilot);
+            won += r.local > r.visiting;
+            drawn += r.local == r.visiting;
+            lost += r.local < r.visiting;
+            goalsFor += r.local;
+            goalsAgainst += r.visiting;
+            Pilot nobody;
+            const Result q = playMatch(s, level, true, nobody);
+            idleAgainst += q.visiting;
+            idleFor += q.local;
+        }
+        std::printf("%-6s casual pilot: %d won, %d drawn, %d lost, goals %d-%d; idle side: goals %d-%d (%.2f "
+                    "conceded a match)\n",
+                    level, won, drawn, lost, goalsFor, goalsAgainst, idleFor, idleAgainst,
+                    static_cast<double>(idleAgainst) / std::max(n, 1));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::uint64_t seed = 1;
+    std::string level = "Easy";
+    std::string out; // empty: the script goes to standard output
+    int ladderSeeds = 0;
+    app::ToolCommandLine cli(
+        "make_match_win", "Plays one seeded match as a simple human would and writes what it pressed as an "
+                          "input script; with --ladder, reports the difficulty ladder instead.");
+    cli.add_option("--seed", seed, "seed of the match (default 1), or the first seed of the ladder")->type_name("S");
+    cli.add_option("--difficulty", level, "Easy, Medium or Hard (default Easy)")->type_name("LEVEL");
+    cli.add_option("--out", out, "write the script here (default: standard output)")->type_name("FILE");
+    cli.add_option("--ladder", ladderSeeds,
+                   "write no script: play N seeds at each difficulty, with the pilot and with an idle side, "
+                   "and report wins, draws, losses and goals")
+        ->type_name("N");
+    if (const int status = cli.read(argc, argv); status >= 0)
+        return status;
+    engine::Log::setMinLevel(engine::LogLevel::Error);
+    app::registerGame();
+    if (ladderSeeds > 0)
+        return ladder(seed, ladderSeeds);
+    Pilot pilot;
+    pilot.script << std::fixed;
+    pilot.script.precision(4);
+    const Result r = playMatch(seed, level, false, pilot);
     // The summary goes to standard error, so that standard output holds the script alone.
     std::fprintf(stderr, "seed %llu (%s): %d-%d after %.1f s\n", static_cast<unsigned long long>(seed),
-                 level.c_str(), core->score_local, core->score_visiting,
-                 static_cast<double>(frame) * static_cast<double>(kDt));
+                 level.c_str(), r.local, r.visiting, r.seconds);
     std::ofstream file;
     if (!out.empty()) {
         file.open(out);
@@ -169,8 +230,8 @@ int main(int argc, char** argv) {
     std::ostream& f = out.empty() ? std::cout : file;
     f << "# A won match of Football_Match, seed " << seed << ", difficulty " << level
       << ": the local player runs at the ball, takes it to goal and shoots\n"
-      << "# from close in; PASS starts the kick-off and takes the local restarts. Written by\n"
+      << "# from 9 to 20 m out; PASS starts the kick-off and takes the local restarts. Written by\n"
       << "# tools/make_match_win (real seconds).\n"
       << pilot.script.str();
-    return core->score_local > core->score_visiting ? 0 : 1;
+    return r.local > r.visiting ? 0 : 1;
 }

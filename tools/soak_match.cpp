@@ -2,16 +2,24 @@
 // from the stands would: the match ends with its result panel; the score equals the goals the
 // trace reported; every goal went in between the posts and under the bar; no goal follows a
 // keeper's save of the same ball; from the "Snapshot" lines (every 0.5 s), every player stays
-// within the boards, the ball is never out of play longer than its restart's wait, and no
-// outfield player stands still for more than 10 s of open play while the ball moves away
-// (positioned players follow the ball; frozen ones do not); no body ever has a non-finite
+// within the boards, and within 0.5 m of the pitch in open play; a keeper is never behind his
+// goal line (goal celebrations aside) and keeps to his box in open play; the ball is never
+// beyond the boards, nor out of play longer than its restart's wait; no stand-off (a loose ball
+// left lying, a still ball at a player's feet with a rival by it who never wins it); no outfield
+// player but the user's own stands still for more than 10 s of open play while the ball moves
+// away (positioned players follow the ball; frozen ones do not); no body ever has a non-finite
 // position. It reports per match, and over the batch, the goals per side, shots, saves, passes
-// (and how many reached a team-mate) and restarts, and fails a batch outside football's range.
-// Exit status 0 when every match and the batch pass.
+// (and how many reached a team-mate, the computer's apart), restarts and the computer's goals
+// that followed one of its passes, and fails a batch outside football's range: too many goals,
+// too few or too many shots, fewer than 70 % of the computer's passes reaching a team-mate, or
+// two-thirds of the matches opening alike (their first shot at the same half second).
+// Exit status 0 when every match and the batch pass. With SOAK_MATCH_TRACE_DIR set, each match's
+// trace is written there as match-<seed>.trace.
 //
 //   soak_match [--matches N] [--seed S] [--seconds LIMIT] [--input FILE] [--difficulty Easy|Medium|Hard]
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -20,9 +28,11 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/renderdata/Camera.h"
 #include "game/match/Ball.h"
 #include "game/match/CoreGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,14 +47,33 @@
 namespace {
 
 constexpr double kRestartWait = 2.0; // the pause before a restart is set up
+// A loose ball lying still in open play (nobody at it) is taken within this long, the snapshot's
+// half second included. A still ball at a player's feet (the user's, standing) with a rival by it
+// is won within the rival's jockeying and his tackle; with no rival by it, somebody comes over
+// within the longer time (the slowest presser's run across a half included).
+constexpr double kLooseStandOffSeconds = 2.5;
+constexpr double kPressedStandOffSeconds = 5.5;
+constexpr double kUnpressedStandOffSeconds = 12.0;
+constexpr double kAtTheBallMetres = 1.2;
+constexpr double kPressingMetres = 2.5;
+constexpr double kBallStillMove = 0.1; // metres between snapshots that count as the ball moving
+// How far off the pitch a player may be in open play (a throw-in taker stands on the line).
+constexpr double kOffPitchSlack = 0.5;
+// The box a keeper keeps to in open play, from his goal line (a little slack for his capsule).
+constexpr double kBoxDepth = 14.5, kBoxHalfWidth = 14.5;
+// A computer goal "from passing play" has a computer pass this long before it.
+constexpr double kPassBeforeGoal = 10.0;
 constexpr double kOutSlack = 1.0;    // two snapshots of slack on top of it
 constexpr double kStillLimit = 10.0; // seconds of open play
 constexpr double kStillMove = 0.05;  // metres between snapshots that count as moving
 // A positioning player (MOVE_AUTOMATIC) standing at his place while the ball stays about the same
 // spot is positioned, not frozen: he counts as still once the ball has moved this far since he
-// last moved (his place follows the ball by a third of its moves). Any other state counts as
-// still on its own.
-constexpr double kBallMovedAway = 15.0;
+// last moved (his place follows the ball, but a back line holds its ground while its own side
+// builds up within a dozen metres of it). Any other state counts as still on its own.
+constexpr double kBallMovedAway = 20.0;
+// He may take this long to answer a ball that has just gone away (a long pass): positioning
+// players set off a second after their place moves.
+constexpr double kReactSeconds = 1.5;
 
 struct Stats {
     int goalsLocal = 0, goalsVisit = 0;
@@ -52,7 +81,12 @@ struct Stats {
     int saves = 0;
     int passes = 0, passesReached = 0;
     int throwIns = 0, corners = 0, goalKicks = 0;
+    int passesVisit = 0, passesVisitReached = 0;
+    int goalsVisitAfterPass = 0;
     void add(const Stats& o) {
+        passesVisit += o.passesVisit;
+        passesVisitReached += o.passesVisitReached;
+        goalsVisitAfterPass += o.goalsVisitAfterPass;
         goalsLocal += o.goalsLocal;
         goalsVisit += o.goalsVisit;
         shotsLocal += o.shotsLocal;
@@ -73,6 +107,9 @@ struct Outcome {
     std::vector<std::string> faults;
     int local = 0, visiting = 0;
     double gameSeconds = 0.0;
+    double firstShot = -1.0; // game seconds of the first shot of the match (-1: none)
+    // Frames of open play, and of those the ones with the user's player, and with the ball, on screen.
+    long openFrames = 0, userInView = 0, ballInView = 0;
     Stats stats;
 };
 
@@ -106,6 +143,9 @@ private:
         const double t = j.value("t", 0.0);
         if (e == "Goal") {
             (j.value("side", "") == "local" ? o_.stats.goalsLocal : o_.stats.goalsVisit) += 1;
+            if (j.value("side", "") == "visiting" && lastVisitPass_ >= 0.0 &&
+                t - lastVisitPass_ <= kPassBeforeGoal)
+                ++o_.stats.goalsVisitAfterPass;
             const double z = j.value("z", 0.0), y = j.value("y", 0.0);
             // In the net: between the side nets and under its roof.
             if (std::abs(z) > f_.goalHalfWidth + 0.2 || y > f_.goalHeight + 0.1)
@@ -123,14 +163,23 @@ private:
             if (e != "Throw" || j.value("keeper", "") == savedBy_)
                 saveHeld_ = false;
         }
-        if (e == "Shot")
+        if (e == "Shot") {
             (j.value("side", "") == "local" ? o_.stats.shotsLocal : o_.stats.shotsVisit) += 1;
-        else if (e == "Pass" && !j.value("receiver", "").empty()) {
+            if (o_.firstShot < 0.0)
+                o_.firstShot = t;
+        } else if (e == "Pass" && !j.value("receiver", "").empty()) {
             ++o_.stats.passes;
             passSide_ = j.value("side", "");
+            if (passSide_ == "visiting") {
+                ++o_.stats.passesVisit;
+                lastVisitPass_ = t;
+            }
         } else if (e == "Possession" && !passSide_.empty()) {
-            if (j.value("side", "") == passSide_)
+            if (j.value("side", "") == passSide_) {
                 ++o_.stats.passesReached;
+                if (passSide_ == "visiting")
+                    ++o_.stats.passesVisitReached;
+            }
             passSide_.clear();
         } else if (e == "Restart") {
             const std::string k = j.value("kind", "");
@@ -177,14 +226,78 @@ private:
         const bool open = state == "PLAYING";
         const double dt = lastT_ < 0.0 ? 0.0 : t - lastT_;
         lastT_ = t;
+        if ((std::abs(bx) > f_.boardX + 0.01 || std::abs(bz) > f_.boardZ + 0.01) && !ballOffReported_) {
+            ballOffReported_ = true;
+            fault(fmt("the ball beyond the boards at t=%.2f (%s, at %.1f, %.1f)", t, state.c_str(), bx, bz));
+        }
+        // A ball lying still in open play is a stand-off unless a keeper holds it.
+        bool keeperHolds = false;
+        for (const auto& p : j["players"])
+            if (p[1].get<int>() == 1) {
+                const std::string ks = p[4].get<std::string>();
+                keeperHolds = keeperHolds || ks == "GET_BALL" || ks == "GET_BALL_DOWN" ||
+                              ks == "GET_BALL_UP" || ks == "UP_WITH_BALL" || ks == "PASS_HAND";
+            }
+        // Who is at the ball (the nearest within reach), and whether a rival of his is by it.
+        std::string atSide;
+        double atDist = kAtTheBallMetres;
+        for (const auto& p : j["players"])
+            if (const double d = std::hypot(p[2].get<double>() - bx, p[3].get<double>() - bz); d < atDist) {
+                atDist = d;
+                atSide = p[0].get<std::string>();
+            }
+        bool pressed = false;
+        for (const auto& p : j["players"])
+            pressed =
+                pressed || (!atSide.empty() && p[0].get<std::string>() != atSide && p[1].get<int>() != 1 &&
+                            std::hypot(p[2].get<double>() - bx, p[3].get<double>() - bz) < kPressingMetres);
+        if (open && !keeperHolds && ballSeen_ && std::hypot(bx - ballX_, bz - ballZ_) < kBallStillMove) {
+            ballStill_ += dt;
+            pressedStill_ = pressed ? pressedStill_ + dt : 0.0;
+            const char* what = nullptr;
+            if (atSide.empty() && ballStill_ > kLooseStandOffSeconds)
+                what = "loose";
+            else if (pressedStill_ > kPressedStandOffSeconds)
+                what = "at a player's feet, a rival by it";
+            else if (ballStill_ > kUnpressedStandOffSeconds)
+                what = "at a player's feet, nobody coming";
+            if (what && !standOffReported_) {
+                standOffReported_ = true;
+                fault(fmt(
+                    "a stand-off: the ball still for %.1f s of open play up to t=%.2f (at %.1f, %.1f, %s)",
+                    ballStill_, t, bx, bz, what));
+            }
+        } else {
+            ballStill_ = 0.0;
+            pressedStill_ = 0.0;
+            standOffReported_ = false;
+        }
+        ballSeen_ = true;
+        ballX_ = bx;
+        ballZ_ = bz;
+        const bool goalPauseOnly = state == "PRE_GOAL" || state == "GOAL";
         for (const auto& p : j["players"]) {
             const std::string key = p[0].get<std::string>() + std::to_string(p[1].get<int>());
             const double x = p[2].get<double>(), z = p[3].get<double>();
             if (std::abs(x) > f_.boardX + 0.01 || std::abs(z) > f_.boardZ + 0.01)
                 if (offReported_[key]++ == 0)
                     fault(fmt("%s outside the boards at t=%.2f (%.1f, %.1f)", key.c_str(), t, x, z));
-            if (p[1].get<int>() == 1)
+            if (open &&
+                (std::abs(x) > f_.halfLength + kOffPitchSlack || std::abs(z) > f_.halfWidth + kOffPitchSlack))
+                if (offPitchReported_[key]++ == 0)
+                    fault(fmt("%s off the pitch in open play at t=%.2f (%.1f, %.1f)", key.c_str(), t, x, z));
+            if (p[1].get<int>() == 1) {
+                // His own goal line is at -halfLength for the local keeper, +halfLength for the other.
+                const double ax = p[0].get<std::string>() == "L" ? -x : x;
+                if (!goalPauseOnly && ax > f_.halfLength && keeperReported_[key]++ == 0)
+                    fault(fmt("%s behind his goal line at t=%.2f (%s, at %.1f, %.1f)", key.c_str(), t,
+                              state.c_str(), x, z));
+                if (open && (ax < f_.halfLength - kBoxDepth || std::abs(z) > kBoxHalfWidth) &&
+                    keeperBoxReported_[key]++ == 0)
+                    fault(fmt("%s out of his box in open play at t=%.2f (at %.1f, %.1f)", key.c_str(), t, x,
+                              z));
                 continue; // keepers stand still by trade
+            }
             auto& s = still_[key];
             // A new state is a new action: stillness counts within one state.
             const std::string st = p[4].get<std::string>();
@@ -198,13 +311,23 @@ private:
                     s.still = 0.0;
                     s.bx = bx;
                     s.bz = bz;
+                    s.awaySince = -1.0;
                 }
                 continue;
             }
+            // The user's own player stands still when the user leaves the stick alone.
+            if (st == "CONTROLLING")
+                continue;
             s.still += dt;
             const bool positioned = p[4].get<std::string>() == "MOVE_AUTOMATIC";
-            if (s.still > kStillLimit && (!positioned || std::hypot(bx - s.bx, bz - s.bz) > kBallMovedAway) &&
-                !s.reported) {
+            if (std::hypot(bx - s.bx, bz - s.bz) > kBallMovedAway) {
+                if (s.awaySince < 0.0)
+                    s.awaySince = t;
+            } else {
+                s.awaySince = -1.0;
+            }
+            const bool leftBehind = s.awaySince >= 0.0 && t - s.awaySince >= kReactSeconds;
+            if (s.still > kStillLimit && (!positioned || leftBehind) && !s.reported) {
                 s.reported = true;
                 fault(fmt("%s still for %.1f s of open play up to t=%.2f (%s)", key.c_str(), s.still, t,
                           p[4].get<std::string>().c_str()));
@@ -221,6 +344,7 @@ private:
     struct Still {
         bool seen = false, reported = false;
         double x = 0, z = 0, still = 0, bx = 0, bz = 0;
+        double awaySince = -1.0; // since when the ball has been far from where it was when he last moved
         std::string state;
     };
     Outcome& o_;
@@ -234,7 +358,35 @@ private:
     double lastT_ = -1.0;
     std::map<std::string, Still> still_;
     std::map<std::string, int> offReported_;
+    std::map<std::string, int> offPitchReported_;
+    std::map<std::string, int> keeperReported_;
+    std::map<std::string, int> keeperBoxReported_;
+    double lastVisitPass_ = -1.0;
+    bool ballOffReported_ = false;
+    bool ballSeen_ = false, standOffReported_ = false;
+    double ballX_ = 0, ballZ_ = 0, ballStill_ = 0, pressedStill_ = 0;
 };
+
+bool inView(const engine::Camera& cam, const glm::vec3& p) {
+    const glm::vec3 v = cam.worldToViewportPoint(p);
+    return v.z > 0.0f && v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f;
+}
+
+// Whether the user's player and the ball show on the match camera this frame (a phone's 16:9
+// screen).
+void countUserInView(Outcome& o) {
+    auto* core = engine::GameObject::findObjectOfType<game::CoreGame>();
+    auto* ball = engine::GameObject::findObjectOfType<game::Ball>();
+    engine::Camera* cam = engine::Camera::main();
+    if (!core || !ball || !cam || core->state != game::CoreGame::PLAYING || core->end)
+        return;
+    engine::GameObject* user = ball->inputPlayer.get();
+    if (!user)
+        return;
+    ++o.openFrames;
+    o.userInView += inView(*cam, user->transform()->position() + glm::vec3(0.0f, 0.9f, 0.0f)) ? 1 : 0;
+    o.ballInView += inView(*cam, ball->transform()->position()) ? 1 : 0;
+}
 
 Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inputText,
                 const std::string& level) {
@@ -242,6 +394,7 @@ Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inpu
     engine::Engine::Config cfg;
     cfg.seed = seed;
     auto e = app::makeEngine(cfg);
+    engine::Screen::setSize(1280, 720);
     engine::Prefs::setBackend(engine::makeMemoryPrefs());
     if (!level.empty())
         engine::Prefs::setString("LevelOfDifficulty", level);
@@ -254,7 +407,14 @@ Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inpu
     }
     e->setScript(std::move(script));
     Watcher watch(o, game::CoreGame::MatchField{});
-    engine::Trace::setSink([&watch](const std::string& line) { watch.line(line); });
+    std::ofstream dump;
+    if (const char* dir = std::getenv("SOAK_MATCH_TRACE_DIR"))
+        dump.open(std::string(dir) + "/match-" + std::to_string(seed) + ".trace");
+    engine::Trace::setSink([&watch, &dump](const std::string& line) {
+        watch.line(line);
+        if (dump.is_open())
+            dump << line << "\n";
+    });
     engine::Trace::setOn(true);
     engine::SceneManager::loadScene("Football_Match");
     const int frames = static_cast<int>(limitSeconds * 60.0);
@@ -263,6 +423,7 @@ Outcome playOne(std::uint64_t seed, double limitSeconds, const std::string& inpu
         e->frame(1.0f / 60.0f);
         if (o.panel)
             ++afterPanel;
+        countUserInView(o);
         if (i % 10 == 0 && o.finite)
             for (auto& go : engine::allGameObjects())
                 if (!sane(go->transform()->position())) {
@@ -294,6 +455,9 @@ void printStats(const char* label, const Stats& s) {
         "%d corners, %d goal kicks\n",
         label, s.goalsLocal, s.goalsVisit, s.shotsLocal, s.shotsVisit, s.saves, s.passes, s.passesReached,
         s.throwIns, s.corners, s.goalKicks);
+    std::printf("%s computer passes %d (%d reached a team-mate), computer goals with a computer pass in the "
+                "10 s before: %d of %d\n",
+                label, s.passesVisit, s.passesVisitReached, s.goalsVisitAfterPass, s.goalsVisit);
 }
 
 } // namespace
@@ -323,6 +487,8 @@ int main(int argc, char** argv) {
     }
     int failed = 0;
     Stats total;
+    long openFrames = 0, userInView = 0, ballInView = 0;
+    std::map<long, int> firstShots; // first-shot times to the half second, over the batch
     for (int m = 0; m < matches; ++m) {
         const std::uint64_t s = seed + static_cast<std::uint64_t>(m);
         const Outcome o = playOne(s, limit, input, level);
@@ -334,8 +500,18 @@ int main(int argc, char** argv) {
             std::printf("    fault: %s\n", f.c_str());
         failed += ok ? 0 : 1;
         total.add(o.stats);
+        openFrames += o.openFrames;
+        userInView += o.userInView;
+        ballInView += o.ballInView;
+        if (o.firstShot >= 0.0)
+            ++firstShots[std::lround(o.firstShot * 2.0)];
     }
     printStats("batch:", total);
+    auto share = [openFrames](long n) {
+        return openFrames > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(openFrames) : 100.0;
+    };
+    std::printf("on screen in open play: the user's player %.1f %% of the frames, the ball %.1f %%\n",
+                share(userInView), share(ballInView));
     // Football's range, per match on average: a few goals, not a rout; shots taken; passes that
     // reach a team-mate.
     const double n = matches > 0 ? matches : 1;
@@ -351,6 +527,17 @@ int main(int argc, char** argv) {
     check((total.shotsLocal + total.shotsVisit) / n >= 1.0, "fewer than one shot a match");
     check((total.shotsLocal + total.shotsVisit) / n <= 40.0, "more than 40 shots a match");
     check(total.passes == 0 || total.passesReached > 0, "no pass ever reached a team-mate");
+    // The computer's passing: most of its passes find a team-mate.
+    check(total.passesVisit < 5 || total.passesVisitReached >= 0.7 * total.passesVisit,
+          "fewer than 70 % of the computer's passes reach a team-mate");
+    // The seed varies the opening: no first-shot time (to the half second) in two-thirds of them.
+    int commonest = 0;
+    for (const auto& [half, count] : firstShots)
+        commonest = std::max(commonest, count);
+    std::printf(
+        "first shots: %zu different times (to the half second) over %d matches, the commonest in %d\n",
+        firstShots.size(), matches, commonest);
+    check(matches < 3 || commonest * 3 < matches * 2, "two-thirds of the matches open alike (first shot)");
     std::printf("%d of %d matches passed%s\n", matches - failed, matches,
                 batchOk ? "" : "; the batch is out of range");
     return failed == 0 && batchOk ? 0 : 1;

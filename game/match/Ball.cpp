@@ -225,7 +225,34 @@ void Ball::SetAllPlayersBall() {
     coreGame->Ball = this;
 }
 
+void Ball::keepInsideBoards() {
+    if (!coreGame || !body_ || body_->isKinematic())
+        return;
+    // Beyond the boards stand the crowd: a ball over them drops back at their foot, whatever
+    // restart it has started, and waits there.
+    const CoreGame::MatchField& f = coreGame->field;
+    const float r = radius();
+    glm::vec3 p = transform()->position();
+    glm::vec3 v = body_->velocity();
+    const glm::vec3 before = p, vBefore = v;
+    // Where the next physics step would take it: it stops short of the boards, not beyond them.
+    const glm::vec3 next = p + v * engine::Time::fixedDeltaTime();
+    if (std::abs(next.x) > f.boardX - r) {
+        p.x = glm::clamp(p.x, -(f.boardX - r), f.boardX - r);
+        v.x = 0.0f;
+    }
+    if (std::abs(next.z) > f.boardZ - r) {
+        p.z = glm::clamp(p.z, -(f.boardZ - r), f.boardZ - r);
+        v.z = 0.0f;
+    }
+    if (p != before || v != vBefore) {
+        transform()->setPosition(p);
+        body_->setVelocity(v);
+    }
+}
+
 void Ball::fixedUpdate() {
+    keepInsideBoards();
     prevPosition_ = transform()->position();
     trackOwner();
     GameObject* o = owner.get();
@@ -429,57 +456,15 @@ bool Goal::cameThroughMouth(const game::Ball& ball) const {
     return std::abs(at.x) <= half.x + r && at.y <= half.y + r;
 }
 
-void Banda_Script::start() {
+void OutOfPlayLine::start() {
     if (!sphere)
         sphere = GameObject::findObjectOfType<Ball>();
 }
 
-void Banda_Script::onTriggerEnter(engine::Collider& other) {
+void OutOfPlayLine::onTriggerEnter(engine::Collider& other) {
     Ball* ball = sphere.get();
     CoreGame* core = ball ? ball->coreGame.get() : nullptr;
-    if (!core || core->state != CoreGame::PLAYING || core->end)
-        return;
-    GameObject* go = other.gameObject();
-    if (isOutfield(go)) {
-        sendPlayerHomeFromLine(go, ball);
-        return;
-    }
-    if (go->compareTag("Ball"))
-        ballOut();
-}
-
-void Banda_Script::onTriggerStay(engine::Collider& other) {
-    if (other.gameObject()->compareTag("Ball"))
-        ballOut();
-}
-
-void Banda_Script::ballOut() {
-    Ball* ball = sphere.get();
-    CoreGame* core = ball ? ball->coreGame.get() : nullptr;
-    if (!core || core->state != CoreGame::PLAYING || core->end || ball->isHeld())
-        return;
-    ball->owner = nullptr;
-    core->timeToChangeState = 2.0f;
-    // The throw is taken where the ball crossed the line: on the line, within the pitch's length,
-    // wherever the ball has gone since (over the boards, up in the air).
-    const glm::vec3 bp = ball->transform()->position();
-    const CoreGame::MatchField& f = core->field;
-    core->postionBanda = glm::vec3(glm::clamp(bp.x, -f.halfLength + 1.0f, f.halfLength - 1.0f), bp.y,
-                                   bp.z < 0.0f ? -f.halfWidth : f.halfWidth);
-    core->SetState(CoreGame::SAQUE_BANDA);
-    TB_TRACE("BallOut", {"line", Trace::v("side")}, {"x", Trace::v(core->postionBanda.x)},
-             {"z", Trace::v(core->postionBanda.z)});
-}
-
-void Corner_Script::start() {
-    if (!sphere)
-        sphere = GameObject::findObjectOfType<Ball>();
-}
-
-void Corner_Script::onTriggerEnter(engine::Collider& other) {
-    Ball* ball = sphere.get();
-    CoreGame* core = ball ? ball->coreGame.get() : nullptr;
-    if (!core || core->state == CoreGame::GOAL || core->end)
+    if (!core || core->end)
         return;
     GameObject* go = other.gameObject();
     if (isOutfield(go)) {
@@ -491,26 +476,40 @@ void Corner_Script::onTriggerEnter(engine::Collider& other) {
         ballOut();
 }
 
-void Corner_Script::onTriggerStay(engine::Collider& other) {
+void OutOfPlayLine::onTriggerStay(engine::Collider& other) {
     if (other.gameObject()->compareTag("Ball"))
         ballOut();
 }
 
-void Corner_Script::ballOut() {
+void OutOfPlayLine::ballOut() {
     Ball* ball = sphere.get();
     CoreGame* core = ball ? ball->coreGame.get() : nullptr;
     if (!core || core->state != CoreGame::PLAYING || core->end || ball->isHeld())
         return;
     ball->owner = nullptr;
     core->timeToChangeState = 2.0f;
-    core->areaCorner = area.get();
-    core->saque_porteria = punto_saque_puerta.get();
-    core->goalKeeper = goalKeeper.get();
-    core->cornerTrigger = gameObject();
-    const glm::vec3 bp = ball->transform()->position();
-    core->cornerSource =
+    restartFrom(*core, ball->transform()->position());
+}
+
+void Banda_Script::restartFrom(CoreGame& core, const glm::vec3& bp) {
+    // The throw is taken where the ball crossed the line: on the line, within the pitch's length,
+    // wherever the ball has gone since (over the boards, up in the air).
+    const CoreGame::MatchField& f = core.field;
+    core.postionBanda = glm::vec3(glm::clamp(bp.x, -f.halfLength + 1.0f, f.halfLength - 1.0f), bp.y,
+                                  bp.z < 0.0f ? -f.halfWidth : f.halfWidth);
+    core.SetState(CoreGame::SAQUE_BANDA);
+    TB_TRACE("BallOut", {"line", Trace::v("side")}, {"x", Trace::v(core.postionBanda.x)},
+             {"z", Trace::v(core.postionBanda.z)});
+}
+
+void Corner_Script::restartFrom(CoreGame& core, const glm::vec3& bp) {
+    core.areaCorner = area.get();
+    core.saque_porteria = punto_saque_puerta.get();
+    core.goalKeeper = goalKeeper.get();
+    core.cornerTrigger = gameObject();
+    core.cornerSource =
         glm::distance(bp, upPosition) < glm::distance(bp, downPosition) ? upPosition : downPosition;
-    core->SetState(CoreGame::CORNER);
+    core.SetState(CoreGame::CORNER);
     TB_TRACE("BallOut", {"line", Trace::v("goal")}, {"x", Trace::v(bp.x)}, {"z", Trace::v(bp.z)});
 }
 

@@ -78,6 +78,8 @@ public:
     float passSeconds() const { return passSeconds_; }
 
 private:
+    /// Stops a ball that has gone over the boards at their foot.
+    void keepInsideBoards();
     void trackOwner();
     void placeMarker();
     engine::Ref<engine::GameObject> playerPressing_;
@@ -103,35 +105,41 @@ public:
     bool cameThroughMouth(const class Ball& ball) const;
 };
 
-/// A side-line trigger: the ball over it starts a throw-in; a player over it runs home.
-class Banda_Script : public engine::Component {
+/// A line of the pitch as a trigger: the ball anywhere in the volume beyond it (on the ground,
+/// in the air, over the boards) is out of play, not only when it first enters; an outfield
+/// player over it runs home. What restart follows is the line's own.
+class OutOfPlayLine : public engine::Component {
 public:
     engine::Ref<class Ball> sphere;
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
-    /// The ball anywhere in the volume beyond the line (on the ground, in the air, over the
-    /// boards) is out of play, not only when it first enters.
     void onTriggerStay(engine::Collider& other) override;
+
+protected:
+    /// Sets up the restart for a ball that left the pitch at `bp` (the ball is loose by now).
+    virtual void restartFrom(CoreGame& core, const glm::vec3& bp) = 0;
 
 private:
     void ballOut();
 };
 
+/// A side-line trigger: the ball over it starts a throw-in.
+class Banda_Script : public OutOfPlayLine {
+protected:
+    void restartFrom(CoreGame& core, const glm::vec3& bp) override;
+};
+
 /// A goal-line trigger: the ball over it starts a corner or a goal kick.
-class Corner_Script : public engine::Component {
+class Corner_Script : public OutOfPlayLine {
 public:
-    engine::Ref<class Ball> sphere;
     glm::vec3 downPosition{0.0f};
     glm::vec3 upPosition{0.0f};
     engine::Ref<engine::GameObject> area;
     engine::Ref<engine::GameObject> punto_saque_puerta;
     engine::Ref<engine::GameObject> goalKeeper;
-    void start() override;
-    void onTriggerEnter(engine::Collider& other) override;
-    void onTriggerStay(engine::Collider& other) override;
 
-private:
-    void ballOut();
+protected:
+    void restartFrom(CoreGame& core, const glm::vec3& bp) override;
 };
 
 /// Sends an outfield player who runs over a line back home (shared by both line triggers).

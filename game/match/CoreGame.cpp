@@ -12,6 +12,7 @@
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchHud.h"
+#include "game/match/MatchTactics.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
 #include "game/match/TeamFile.h"
@@ -35,7 +36,13 @@ constexpr float kCornerUp = 3300.0f;
 constexpr float kGoalKickForwardMin = 5000.0f;
 constexpr float kGoalKickForwardMax = 12000.0f;
 constexpr float kGoalKickUp = 3000.0f;
+// A goal kick's push per metre of the landing point's distance (a push over one physics step
+// gives the 6.5 kg ball F x 0.02 / 6.5 m/s; with 9 m/s up it flies about 1.7 s, drag included).
+constexpr float kGoalKickForcePerMetre = 190.0f;
+// Where a goal kick is aimed when no team-mate stands free in the other half: this far into it.
+constexpr float kGoalKickAimMetres = 8.0f;
 constexpr int kEndMinute = 61;
+constexpr float kUserRestartPatienceSeconds = 8.0f;
 constexpr int kFinalSoundMinute = 50;
 constexpr double kSnapshotPeriod = 0.5;
 
@@ -638,6 +645,7 @@ GameObject* CoreGame::chooseTaker(const std::vector<Ref<GameObject>>& side, cons
 
 void CoreGame::placeTaker(GameObject* taker, const glm::vec3& spot, float turnPerInput) {
     Player* p = playerOf(taker);
+    userRestartWait_ = 0.0f;
     engine::Transform* tt = taker->transform();
     glm::vec3 pos = tt->position();
     pos.x = spot.x;
@@ -658,8 +666,12 @@ void CoreGame::placeTaker(GameObject* taker, const glm::vec3& spot, float turnPe
 
 bool CoreGame::takerReady(int kind) {
     game::Ball* ball = Ball.get();
-    if (restartLocal_)
-        return ball && ball->bPassButton;
+    if (restartLocal_) {
+        // The user's restart waits for his PASS; a user who has left it that long has it taken
+        // for him, or the match (whose clock stands still meanwhile) would never end.
+        userRestartWait_ += engine::Time::deltaTime();
+        return (ball && ball->bPassButton) || userRestartWait_ > kUserRestartPatienceSeconds;
+    }
     timeToSaqueOponent -= engine::Time::deltaTime();
     if (timeToSaqueOponent >= 0.9f)
         return false;
@@ -673,12 +685,17 @@ void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim
     if (!ball || animNormalizedTime(anim, rule.kickClip) < rule.releaseAt || !ball->isHeld())
         return;
     ball->setHeld(false);
-    const float forward = rule.forwardMin == rule.forwardMax
+    // A goal kick carries as far as its keeper aimed it, within the kick's range.
+    const float forward = kind == kGoalKick && goalKickForce_ > 0.0f ? goalKickForce_
+                          : rule.forwardMin == rule.forwardMax
                               ? rule.forwardMin
                               : engine::Random::range(rule.forwardMin, rule.forwardMax);
     const glm::vec3 f = kicker->transform()->forward() * forward + glm::vec3(0, rule.up, 0);
     if (auto* rb = ball->body())
         rb->addForce(f, engine::ForceMode::Force);
+    // The taker is the last to touch it: a restart that goes straight out again is the other
+    // side's ball.
+    lastTouched = kicker;
     TB_TRACE(rule.kickEvent, {"taker", Trace::v(kicker->name())}, {"force", Trace::v(forward)});
 }
 
@@ -874,8 +891,15 @@ void CoreGame::stepGoalKickSetup() {
     ball->transform()->setPosition(spot->transform()->position());
     engine::Transform* kt = keeper->transform();
     kt->setRotation(spot->transform()->rotation());
-    const glm::vec3 f = spot->transform()->forward();
-    glm::vec3 kp = spot->transform()->position() - f;
+    // He aims at a team-mate free in the other half, short of its box (or at the half's middle):
+    // a goal kick that flies on to the other keeper only gives the ball away.
+    const glm::vec3 from = spot->transform()->position();
+    const glm::vec3 aim = goalKickAim(keeper->compareTag("GoalKeeper"));
+    faceFlat(*kt, aim);
+    goalKickForce_ = glm::clamp(flatDistance(aim, from) * kGoalKickForcePerMetre, kGoalKickForwardMin,
+                                kGoalKickForwardMax);
+    const glm::vec3 f = kt->forward();
+    glm::vec3 kp = from - f;
     kp.y = kt->position().y - f.y;
     kt->setPosition(kp);
     gk->state = GoalKeeperr::SAQUE_PUERTA;
@@ -885,6 +909,34 @@ void CoreGame::stepGoalKickSetup() {
     candidateTosaqueBanda = keeper;
     traceRestart(kRestarts[kGoalKick].kind);
     SetState(SAQUE_PUERTA_CARRERILLA);
+}
+
+glm::vec3 CoreGame::goalKickAim(bool localKeeper) const {
+    const float attack = localKeeper ? 1.0f : -1.0f;
+    const auto& own = localKeeper ? players : oponents;
+    const auto& other = localKeeper ? oponents : players;
+    std::vector<glm::vec2> rivals;
+    for (auto& r : other)
+        if (GameObject* go = r.get())
+            rivals.emplace_back(go->transform()->position().x, go->transform()->position().z);
+    glm::vec3 aim(attack * kGoalKickAimMetres, 0.0f, 0.0f);
+    float bestSpace = 0.0f;
+    const float farthest = field.halfLength - field.boxDepth - 2.0f;
+    for (auto& r : own) {
+        GameObject* go = r.get();
+        if (!go)
+            continue;
+        const glm::vec3 p = go->transform()->position();
+        const float ax = p.x * attack;
+        if (ax < 2.0f || ax > farthest)
+            continue;
+        const float space = tactics::nearestRival({p.x, p.z}, rivals);
+        if (space > bestSpace) {
+            bestSpace = space;
+            aim = glm::vec3(p.x, 0.0f, p.z);
+        }
+    }
+    return aim;
 }
 
 void CoreGame::stepGoalKickRunUp() {

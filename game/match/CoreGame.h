@@ -40,6 +40,9 @@ public:
         float goalHalfWidth = 3.66f;
         float goalHeight = 2.44f;
         float goalDepth = 2.0f;
+        /// The penalty box: its depth from the goal line and half its width.
+        float boxDepth = 14.0f;
+        float boxHalfWidth = 14.0f;
     };
 
     enum InGameState : std::int32_t {
@@ -192,6 +195,8 @@ private:
     void stepCornerKick();
     void stepGoalKickSetup();
     void stepGoalKickRunUp();
+    /// Where a goal kick of the local (or the visiting) keeper is aimed.
+    glm::vec3 goalKickAim(bool localKeeper) const;
     void stepGoalKickKick();
     void traceStateIfChanged();
 
@@ -206,6 +211,8 @@ private:
 
     double nextSnapshot_ = 0.0;
     bool restartLocal_ = true;
+    float goalKickForce_ = 0.0f;   // the push of the goal kick being taken, for where it was aimed
+    float userRestartWait_ = 0.0f; // how long the user's throw-in or corner has waited for his PASS
     InGameState tracedState_ = PLAYING;
     int writtenLocal_ = -1;
     int writtenVisit_ = -1;

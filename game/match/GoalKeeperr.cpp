@@ -10,6 +10,7 @@
 #include "engine/renderdata/ParticleSystem.h"
 #include "game/match/Ball.h"
 #include "game/match/CoreGame.h"
+#include "game/match/MatchTactics.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
 #include "game/menus/PauseScript.h"
@@ -25,6 +26,20 @@ using engine::Trace;
 
 constexpr float kCapsuleCentreY = 0.91f;
 constexpr float kThrowForcePerMetre = 350.0f;
+// How far in front of his goal line a keeper's centre stays: close enough to gather a ball that
+// lies on the line. Inside his box's lines he stays by his capsule's radius.
+constexpr float kGoalLineMarginMetres = 0.1f;
+constexpr float kLineMarginMetres = 0.4f;
+// His throw goes to a free team-mate: nobody within this of him, nobody this close to the
+// throw's path, and no farther than a throw carries.
+constexpr float kThrowFreeMetres = 4.0f;
+constexpr float kThrowLaneMetres = 2.0f;
+constexpr float kThrowLongestMetres = 30.0f;
+// Guarding his goal he stands this far out along the line from the goal's centre to the ball,
+// and no wider than this either side of the centre.
+constexpr float kAngleOutMetres = 1.5f;
+constexpr float kAngleWideMetres = 2.5f;
+constexpr float kGuardStepSpeed = 2.0f;
 constexpr std::array<const char*, 4> kDiveClips = {"gk_clear_left_up", "gk_clear_right_up",
                                                    "gk_clear_left_down", "gk_clear_right_down"};
 
@@ -151,6 +166,7 @@ void GoalKeeperr::update() {
             animPlay(anim_, "gk_guard_rest");
         if (!ball)
             break;
+        stepOntoTheAngle(dt);
         faceFlat(*t, ball->transform()->position());
         if (glm::distance(ball->transform()->position(), t->position()) < 5.0f) {
             GameObject* o = ball->owner.get();
@@ -347,9 +363,45 @@ GameObject* GoalKeeperr::SearchPlayerNearBall(const std::vector<Ref<GameObject>>
     return best;
 }
 
+GameObject* GoalKeeperr::freeTeamMate(const std::vector<Ref<GameObject>>& list) const {
+    const auto& rivalList = isLocal() ? oponents : players;
+    std::vector<glm::vec2> rivals;
+    for (auto& r : rivalList)
+        if (GameObject* go = r.get())
+            rivals.emplace_back(go->transform()->position().x, go->transform()->position().z);
+    const glm::vec3 me = transform()->position();
+    GameObject* best = nullptr;
+    float bestScore = -1e9f;
+    for (auto& r : list) {
+        GameObject* go = r.get();
+        Player* p = go ? go->getComponent<Player>() : nullptr;
+        if (!p || p->temporallyUnselectable)
+            continue;
+        const glm::vec3 at = go->transform()->position();
+        if (transform()->inverseTransformPoint(at).z <= 2.0f)
+            continue;
+        const float dist = flatDistance(at, me);
+        if (dist > kThrowLongestMetres)
+            continue;
+        // A man with a rival at his back, or one across the throw's path, is not free.
+        const glm::vec2 to(at.x, at.z), from(me.x, me.z);
+        const float space = tactics::nearestRival(to, rivals);
+        if (space < kThrowFreeMetres || tactics::laneClearance(from, to, rivals) < kThrowLaneMetres)
+            continue;
+        const float score = std::min(space, 10.0f) - 0.1f * dist;
+        if (score > bestScore) {
+            bestScore = score;
+            best = go;
+        }
+    }
+    return best;
+}
+
 glm::vec3 GoalKeeperr::SetPlayerToPassWithHand() {
     const auto& list = isLocal() ? players : oponents;
-    GameObject* r = SearchPlayerNearBall(list);
+    GameObject* r = freeTeamMate(list);
+    if (!r)
+        r = SearchPlayerNearBall(list);
     if (!r && !list.empty())
         r = list.front().get();
     if (!r) {
@@ -434,7 +486,52 @@ void GoalKeeperr::lateUpdate() {
         if (t->inverseTransformPoint(ballPos).z > 0.0f)
             lookHeadAt(*headTransform, ballPos, initialRotation);
     }
+    keepInFrontOfGoal();
     settleFigure(*t, altura);
+}
+
+void GoalKeeperr::stepOntoTheAngle(float dt) {
+    if (!coreGame || coreGame->state != CoreGame::PLAYING || !Ball)
+        return;
+    // The goal's centre on the line he guards, and the point a stride and a half out towards
+    // the ball: there he covers both posts.
+    const float s = initial_Position.x < 0.0f ? -1.0f : 1.0f;
+    const glm::vec3 centre(s * coreGame->field.halfLength, 0.0f, 0.0f);
+    glm::vec3 toBall = flat(Ball->transform()->position() - centre);
+    if (glm::length(toBall) < 1e-3f)
+        return;
+    toBall = glm::normalize(toBall);
+    glm::vec3 spot = centre + toBall * kAngleOutMetres;
+    spot.z = glm::clamp(spot.z, -kAngleWideMetres, kAngleWideMetres);
+    engine::Transform* t = transform();
+    glm::vec3 p = t->position();
+    const glm::vec3 gap = flat(spot - p);
+    const float len = glm::length(gap);
+    if (len < 0.05f)
+        return;
+    const float step = std::min(len, kGuardStepSpeed * dt);
+    p += gap * (step / len);
+    t->setPosition(p);
+}
+
+void GoalKeeperr::keepInFrontOfGoal() {
+    if (!coreGame || coreGame->end)
+        return;
+    // He keeps goal from in front of his line, never from his net; in open play he also keeps
+    // to his box.
+    const CoreGame::MatchField& f = coreGame->field;
+    engine::Transform* t = transform();
+    glm::vec3 p = t->position();
+    const float s = initial_Position.x < 0.0f ? -1.0f : 1.0f;
+    float ax = p.x * s;
+    ax = std::min(ax, f.halfLength - kGoalLineMarginMetres);
+    if (coreGame->state == CoreGame::PLAYING) {
+        ax = std::max(ax, f.halfLength - f.boxDepth + kLineMarginMetres);
+        p.z = glm::clamp(p.z, -f.boxHalfWidth + kLineMarginMetres, f.boxHalfWidth - kLineMarginMetres);
+    }
+    p.x = ax * s;
+    if (p != t->position())
+        t->setPosition(p);
 }
 
 void GoalKeeperr::onAnimationEvent(std::string_view name) {

@@ -90,6 +90,12 @@ private:
     void holdBallAt(const glm::vec3& p, const glm::quat& r);
     void uprightCapsule(bool lowCentre);
     void moveForward(float distance);
+    /// Keeps him in front of his goal line, and inside his box in open play.
+    void keepInFrontOfGoal();
+    /// Guarding in open play, he steps along his line onto the ball's angle.
+    void stepOntoTheAngle(float dt);
+    /// The freest team-mate ahead of him within a throw, with a clear path, or none.
+    engine::GameObject* freeTeamMate(const std::vector<engine::Ref<engine::GameObject>>& list) const;
 
     float timeToSacar = 1.0f;
     engine::CapsuleCollider* capsuleCollider = nullptr;

@@ -12,6 +12,9 @@ namespace game {
 namespace {
 // The match waits, practically frozen, for the first touch of a match button.
 constexpr float kFrozenTimeScale = 0.000001f;
+// How far from the ball the user's player may be for the view to lean his way, and how far it leans.
+constexpr float kShareScreenMetres = 25.0f;
+constexpr float kLeanTowardsUser = 0.4f;
 
 void unfreeze() {
     if (engine::Time::timeScale() == kFrozenTimeScale) {
@@ -88,7 +91,15 @@ void MyCamera::lateUpdate() {
     engine::GameObject* o = ball->owner.get();
     hasOwner = o != nullptr;
     target = hasOwner ? o->transform() : ball->transform();
-    const glm::vec3 tp = target->position();
+    glm::vec3 tp = target->position();
+    // The user's player stays in the picture with the ball: the view leans his way when he is
+    // off the ball but near enough to share the screen with it.
+    if (engine::GameObject* user = ball->inputPlayer.get();
+        user && user != o && user->compareTag("PlayerTeam1")) {
+        const glm::vec3 toUser = user->transform()->position() - tp;
+        if (glm::length(glm::vec2(toUser.x, toUser.z)) < kShareScreenMetres)
+            tp += glm::vec3(toUser.x, 0.0f, toUser.z) * kLeanTowardsUser;
+    }
     p += (tp + targetOffsetPos - p) * 0.1f;
     t->setPosition(p);
     oldPos = p;

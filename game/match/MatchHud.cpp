@@ -6,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/renderdata/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/match/Ball.h"
 #include "game/match/CoreGame.h"
@@ -201,6 +203,37 @@ void MatchPrompt::lateUpdate() {
     const bool on = waitingForPass(*coreGame) && !coreGame->end;
     if (label->activeSelf() != on)
         label->setActive(on);
+}
+
+std::optional<glm::vec2> UserMarkerHUD::edgePoint(const glm::vec3& viewport) {
+    // The marker stays this far inside the screen's edges (a fraction of the screen).
+    constexpr float kInset = 0.04f;
+    glm::vec2 v(viewport.x, viewport.y);
+    if (viewport.z > 0.0f && v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f)
+        return std::nullopt;
+    // Behind the camera the projection mirrors: he is on the other side, below the view.
+    if (viewport.z <= 0.0f)
+        v = glm::vec2(1.0f - v.x, 0.0f);
+    return glm::clamp(v, glm::vec2(kInset), glm::vec2(1.0f - kInset));
+}
+
+void UserMarkerHUD::lateUpdate() {
+    engine::GameObject* m = marker.get();
+    if (!m)
+        return;
+    const CoreGame* core = coreGame.get();
+    const game::Ball* b = ball.get();
+    const engine::Camera* cam = engine::Camera::main();
+    const engine::GameObject* user = b ? b->inputPlayer.get() : nullptr;
+    std::optional<glm::vec2> at;
+    if (core && cam && user && core->state == CoreGame::PLAYING && !core->end)
+        at =
+            edgePoint(cam->worldToViewportPoint(user->transform()->position() + glm::vec3(0.0f, 0.9f, 0.0f)));
+    if (m->activeSelf() != at.has_value())
+        m->setActive(at.has_value());
+    if (at)
+        if (auto* r = m->getComponent<engine::UIRect>())
+            r->place(*at, glm::vec2(0.0f), r->sizeDelta);
 }
 
 } // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
+#include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,20 @@ public:
     void lateUpdate() override;
     /// True while the match waits for the user's PASS.
     static bool waitingForPass(const CoreGame& core);
+};
+
+/// Says where the user's player is while the match camera cannot show him: in open play it puts
+/// `marker` (a small widget on the canvas) at the edge of the screen on his side, and hides it
+/// while he is on screen.
+class UserMarkerHUD : public engine::Component {
+public:
+    engine::Ref<CoreGame> coreGame;
+    engine::Ref<class Ball> ball;
+    engine::Ref<engine::GameObject> marker;
+    void lateUpdate() override;
+    /// Where the marker goes for a player at `viewport` (x, y in 0..1 over the screen, z metres in
+    /// front of the camera), or nothing while he is on screen.
+    static std::optional<glm::vec2> edgePoint(const glm::vec3& viewport);
 };
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include "game/match/Ball.h"
 #include "game/match/CoreGame.h"
 #include "game/match/GoalKeeperr.h"
+#include "game/match/MatchTactics.h"
 #include "game/match/MatchUtil.h"
 
 #include <array>
@@ -26,8 +27,36 @@ constexpr float kHomeRunSpeed = 3.0f;
 constexpr float kUserRunSpeed = 6.0f;
 constexpr float kCoastSpeed = 2.0f;
 constexpr float kDribbleSpeedFactor = 0.7f;
-// How far towards the ball a positioning player shifts from his home point.
-constexpr float kShiftTowardsBall = 0.35f;
+// A positioning player this far from his place in the shape runs there at once (tracking back);
+// closer, he settles and answers the ball's moves a moment later.
+constexpr float kUrgentMetres = 8.0f;
+// How far a player's own place in the shape lies off the drawn one, at most, each way.
+constexpr float kPlaceJitterMetres = 1.5f;
+// How far beyond the lines a player may step in open play.
+constexpr float kOffPitchMetres = 0.4f;
+// The presser jockeys this far goal-side of a carrier until his wait is up, then goes in.
+constexpr float kJockeyMetres = 2.0f;
+// A carrier with a rival this close is pressed: he takes any safe pass.
+constexpr float kPressedMetres = 3.0f;
+// A rival this close ahead of a dribbler makes him go round.
+constexpr float kDribbleRoundMetres = 4.0f;
+// The sideways step of a dribble round a rival, per metre ahead.
+constexpr float kDribbleRoundSide = 0.6f;
+
+// What the difficulty changes in the computer's play: how long its presser jockeys before he
+// goes in, how often its carrier looks up for a pass, and from how far it shoots through a
+// clear lane (0: only from its close-in shooting distance).
+struct LevelPlay {
+    float pressWaitSeconds;
+    float tackleReachMetres;
+    float lookUpMinSeconds, lookUpMaxSeconds;
+    float longShotMetres;
+};
+constexpr LevelPlay kLevelPlay[3] = {
+    {3.0f, 0.9f, 1.5f, 3.0f, 13.0f},
+    {3.0f, 1.0f, 0.8f, 1.6f, 11.0f},
+    {1.8f, 1.3f, 0.5f, 1.2f, 0.0f},
+};
 
 // Three draws in [-limit, limit], taken x, y, z in that order (arguments of one call would be
 // drawn in whatever order the compiler picks, and a seeded match must replay the same).
@@ -119,13 +148,21 @@ void Player::start() {
     core = GameObject::find("InGame");
     if (GameObject* k = GameObject::findWithTag("GoalKeeper_Opponent"))
         goalKeeperOponent = k->getComponent<GoalKeeperr>();
-    const int level = coreGame ? static_cast<int>(coreGame->difficulty) : 1;
     static constexpr float kAttack[3] = {2.0f, 5.0f, 6.0f};
-    static constexpr float kPress[3] = {2.0f, 4.5f, 5.5f};
-    const int li = level < 0 || level > 2 ? 1 : level;
+    static constexpr float kPress[3] = {2.0f, 3.25f, 4.5f};
+    const int li = levelIndex();
     speedOfOponentAttack = kAttack[li];
     speedOfOponent = kPress[li];
+    periodTimeToWaitStole = kLevelPlay[li].pressWaitSeconds;
     SetRandomDistanceToShoot();
+    // Each player keeps his own place in the shape, a little off the drawn one, and his own
+    // patience when he presses: no two matches open alike.
+    {
+        const float ox = engine::Random::range(-kPlaceJitterMetres, kPlaceJitterMetres);
+        const float oz = engine::Random::range(-kPlaceJitterMetres, kPlaceJitterMetres);
+        placeOffset_ = glm::vec2(ox, oz);
+        pressPatience_ = engine::Random::range(0.6f, 1.4f);
+    }
     altura = transform()->position().y;
     hand_bone = transform()->findDeep("RightToeBase");
     headTransform = transform()->findDeep("Bip001 Head");
@@ -158,6 +195,62 @@ void Player::start() {
     animPlay(anim_, "rest");
     initialRotation =
         transform()->rotation() * (headTransform ? headTransform->rotation() : glm::quat(1, 0, 0, 0));
+}
+
+int Player::levelIndex() const {
+    const int level = coreGame ? static_cast<int>(coreGame->difficulty) : 1;
+    return level < 0 || level > 2 ? 1 : level;
+}
+
+float Player::attackSign() const {
+    if (goalPosition)
+        return goalPosition->position().x < 0.0f ? -1.0f : 1.0f;
+    return isLocal() ? 1.0f : -1.0f;
+}
+
+bool Player::ownSideHasBall() const {
+    GameObject* o = Ball ? Ball->owner.get() : nullptr;
+    // A loose ball belongs, for the shape, to the side that played it last.
+    if (!o && coreGame)
+        o = coreGame->lastTouched.get();
+    if (!o)
+        return false;
+    if (isLocal())
+        return o->compareTag("PlayerTeam1") || o->compareTag("GoalKeeper");
+    return o->compareTag("OponentTeam") || o->compareTag("GoalKeeper_Opponent");
+}
+
+std::size_t Player::gatherPositions(std::vector<glm::vec2>& mates, std::vector<GameObject*>& mateObjects,
+                                    std::vector<glm::vec2>& rivals) const {
+    const auto& own = isLocal() ? players : oponents;
+    const auto& other = isLocal() ? oponents : players;
+    for (auto& r : own)
+        if (GameObject* go = r.get(); go && go != gameObject()) {
+            const glm::vec3 p = go->transform()->position();
+            mates.emplace_back(p.x, p.z);
+            mateObjects.push_back(go);
+        }
+    for (auto& r : other)
+        if (GameObject* go = r.get()) {
+            const glm::vec3 p = go->transform()->position();
+            rivals.emplace_back(p.x, p.z);
+        }
+    const std::size_t outfield = rivals.size();
+    if (coreGame)
+        if (GameObject* k = isLocal() ? coreGame->visitingKeeper() : coreGame->localKeeper()) {
+            const glm::vec3 p = k->transform()->position();
+            rivals.emplace_back(p.x, p.z);
+        }
+    return outfield;
+}
+
+GameObject* Player::pickPassReceiver(bool pressed) const {
+    std::vector<glm::vec2> mates, rivals;
+    std::vector<GameObject*> objects;
+    gatherPositions(mates, objects, rivals);
+    const glm::vec3 p = transform()->position();
+    const int i = tactics::choosePass({p.x, p.z}, attackSign(), mates, rivals, pressed);
+    return i < 0 ? nullptr : objects[static_cast<std::size_t>(i)];
 }
 
 void Player::SetRandomDistanceToShoot() { randomDistanceToShoot = engine::Random::range(7.0f, 10.0f); }
@@ -202,6 +295,21 @@ void Player::stepState() {
     case KICK_OFFER:
         // SHOOT kicks off as PASS does: the player has pressed a match button and waits for play.
         if ((Ball && (Ball->bPassButton || Ball->bShootButton)) || isVisiting()) {
+            if (isVisiting()) {
+                // The computer's kick-off goes to one of the team-mates near enough to take it,
+                // drawn by the match's seed, so that matches open differently.
+                std::vector<glm::vec2> mates, rivals;
+                std::vector<GameObject*> objects;
+                gatherPositions(mates, objects, rivals);
+                std::vector<GameObject*> near;
+                for (std::size_t i = 0; i < mates.size(); ++i)
+                    if (const float d = glm::length(mates[i] - glm::vec2(t->position().x, t->position().z));
+                        d > 4.0f && d < 18.0f)
+                        near.push_back(objects[i]);
+                passTarget_ = near.empty() ? nullptr
+                                           : near[static_cast<std::size_t>(
+                                                 engine::Random::range(0, static_cast<int>(near.size())))];
+            }
             animPlay(anim_, "pass");
             timeToBeSelectable = 2.0f;
             state = PASSING;
@@ -303,30 +411,28 @@ void Player::stepMoveAutomatic(float ballDistance) {
     engine::Transform* t = transform();
     timeToRemove += dt;
     const glm::vec3 pos = t->position();
-    if (flatDistance(pos, initialPosition) > maxDistanceFromPosition) {
-        steerTowards(initialPosition);
-        animPlay(anim_, "running");
-        moveForward(Speed * kAutomaticRunSpeed * dt);
-        return;
-    }
     if (!Ball)
         return;
     const glm::vec3 ballPos = Ball->transform()->position();
     if ((ballDistance >= 0.0f ? ballDistance : flatDistance(ballPos, pos)) < 1.0f)
         return;
-    // The side shifts with the ball: each player moves from his home point part of the way
-    // towards it, never beyond his radius of free movement and never off the pitch.
-    const glm::vec3 toBall = flat(ballPos - initialPosition);
-    const float gap = glm::length(toBall);
-    glm::vec3 target = initialPosition;
-    if (gap > 0.0f)
-        target += toBall * (std::min(maxDistanceFromPosition, gap * kShiftTowardsBall) / gap);
+    // The side keeps its shape round the ball: ahead of it to offer a pass while the side has it,
+    // goal-side of it while the other side has it or it is loose.
+    tactics::Pitch pitch;
     if (coreGame) {
-        const CoreGame::MatchField& f = coreGame->field;
-        target.x = glm::clamp(target.x, -f.halfLength + 1.0f, f.halfLength - 1.0f);
-        target.z = glm::clamp(target.z, -f.halfWidth + 1.0f, f.halfWidth - 1.0f);
+        pitch.halfLength = coreGame->field.halfLength;
+        pitch.halfWidth = coreGame->field.halfWidth;
     }
+    const glm::vec2 spot =
+        tactics::shapeTarget(shapeHome(), {ballPos.x, ballPos.z}, attackSign(),
+                             ownSideHasBall() ? tactics::Phase::Attacking : tactics::Phase::Defending, pitch);
+    const glm::vec3 target(spot.x, pos.y, spot.y);
     steerTowards(target);
+    if (flatDistance(target, pos) > kUrgentMetres) {
+        animPlay(anim_, "running");
+        moveForward(Speed * kAutomaticRunSpeed * dt);
+        return;
+    }
     if (flatDistance(target, pos) < 0.5f) {
         faceFlat(*t, ballPos);
         animPlay(anim_, "rest");
@@ -384,9 +490,17 @@ void Player::keepInPlace() {
         else
             p.z = p.z < 0.0f ? -zHalf : zHalf;
     }
-    // The boards.
+    // The boards; and the pitch itself, give or take a stride, in open play and while a restart
+    // waits (the ball's lines decide when it is out, and nobody chases it beyond them). The
+    // restart's taker alone stands where his restart puts him.
     p.x = glm::clamp(p.x, -f.boardX + r, f.boardX - r);
     p.z = glm::clamp(p.z, -f.boardZ + r, f.boardZ - r);
+    const bool taker =
+        coreGame->state != CoreGame::PLAYING && coreGame->candidateTosaqueBanda.get() == gameObject();
+    if (!coreGame->end && !taker) {
+        p.x = glm::clamp(p.x, -f.halfLength - kOffPitchMetres, f.halfLength + kOffPitchMetres);
+        p.z = glm::clamp(p.z, -f.halfWidth - kOffPitchMetres, f.halfWidth + kOffPitchMetres);
+    }
     if (p != t->position())
         t->setPosition(p);
 }
@@ -397,7 +511,6 @@ void Player::stepStoleBall() {
     if (!Ball)
         return;
     const glm::vec3 pos = t->position();
-    const glm::vec3 rounded(std::nearbyint(pos.x), pos.y, std::nearbyint(pos.z));
     if (goalKeeperOponent) {
         const glm::vec3 d = goalKeeperOponent->initial_Position - pos;
         dirGeneral = glm::length(d) > 0.0f ? glm::normalize(d) : glm::vec3(0.0f);
@@ -406,36 +519,35 @@ void Player::stepStoleBall() {
     restoreCapsule();
     GameObject* owner = Ball->owner.get();
     const bool localCarrier = ballOwnedByLocalOutfield();
-    glm::vec3 target =
-        localCarrier ? owner->transform()->position() + dirGeneral * 4.0f : Ball->transform()->position();
-    if (timeToWaitStole > periodTimeToWaitStole)
-        target = Ball->transform()->position();
-    bool skipMove = false;
-    if (glm::distance(flat(target), flat(rounded)) < 1.0f) {
+    const glm::vec3 ballPos = Ball->transform()->position();
+    // He jockeys goal-side of a carrier for a moment, then goes in for the ball; a loose ball
+    // he runs onto at once (touching it takes it). He never stands off: once his wait is up
+    // he keeps closing until he has it or tackles.
+    const bool goIn = !localCarrier || timeToWaitStole > periodTimeToWaitStole * pressPatience_;
+    const glm::vec3 target = goIn ? ballPos : owner->transform()->position() + dirGeneral * kJockeyMetres;
+    const bool jockeying = !goIn && flatDistance(target, pos) < 0.6f;
+    if (localCarrier && (goIn || flatDistance(target, pos) < kJockeyMetres))
         timeToWaitStole += dt;
-        if (localCarrier) {
-            currentAcceleration = 0.0f;
-            stamina += dt;
-            animPlay(anim_, "alert");
-            // A half-second turn towards the carrier, step by step.
-            glm::vec3 d = flat(owner->transform()->position() - pos);
-            if (glm::length(d) > 1e-6f) {
-                const glm::quat goal = glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0));
-                t->setRotation(glm::slerp(t->rotation(), goal, std::min(1.0f, dt / 0.5f)));
-            }
+    if (jockeying) {
+        currentAcceleration = 0.0f;
+        stamina += dt;
+        animPlay(anim_, "alert");
+        // A half-second turn towards the carrier, step by step.
+        glm::vec3 d = flat(owner->transform()->position() - pos);
+        if (glm::length(d) > 1e-6f) {
+            const glm::quat goal = glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0));
+            t->setRotation(glm::slerp(t->rotation(), goal, std::min(1.0f, dt / 0.5f)));
         }
-        if (owner)
-            skipMove = true;
-    }
-    if (!skipMove) {
+    } else {
         TurnControlPlayer(target);
         SelectWalkOrPlay(currentAcceleration);
-        moveForward(speedOfOponent * dt * stamina * Speed * currentAcceleration);
+        moveForward(speedOfOponent * dt * stamina * Speed * std::max(currentAcceleration, 0.3f));
     }
     if (localCarrier && owner != gameObject()) {
-        const glm::vec3 local = t->inverseTransformPoint(Ball->transform()->position());
-        const float dist = glm::length(local);
-        if (local.x > -2.0f && local.x < 2.0f && local.z > 0.0f && local.z < 1.0f && dist < 1.0f &&
+        const glm::vec3 local = t->inverseTransformPoint(ballPos);
+        const float dist = glm::length(flat(local));
+        const float reach = kLevelPlay[levelIndex()].tackleReachMetres;
+        if (local.x > -2.0f && local.x < 2.0f && local.z > 0.0f && local.z < reach && dist < reach &&
             engine::Random::range(0, 3) == 2) {
             timeToWaitStole = 0.0f;
             animPlay(anim_, "tackle");
@@ -572,14 +684,46 @@ void Player::Case_Oponent_Attack() {
     if (!goalPosition)
         return;
     const glm::vec3 goal = goalPosition->position();
-    TurnControlPlayer(goal);
+    const glm::vec3 pos = t->position();
+    const LevelPlay& lv = kLevelPlay[levelIndex()];
+    std::vector<glm::vec2> mates, rivals;
+    std::vector<GameObject*> objects;
+    const std::size_t outfieldRivals = gatherPositions(mates, objects, rivals);
+    const glm::vec2 me(pos.x, pos.z);
+    // He dribbles at goal, and round the nearest rival in his way rather than into him.
+    glm::vec3 aim = goal;
+    const glm::vec3 toGoalFlat = flat(goal - pos);
+    if (glm::length(toGoalFlat) > 1e-3f) {
+        const glm::vec3 ahead = glm::normalize(toGoalFlat);
+        float nearest = kDribbleRoundMetres;
+        float side = 0.0f;
+        for (const glm::vec2& r : rivals) {
+            const glm::vec3 d(r.x - pos.x, 0.0f, r.y - pos.z);
+            const float along = glm::dot(d, ahead);
+            const float len = glm::length(d);
+            if (along > 0.0f && len < nearest) {
+                nearest = len;
+                const float across = d.x * ahead.z - d.z * ahead.x;
+                side = across > 0.0f ? -1.0f : 1.0f;
+            }
+        }
+        if (side != 0.0f) {
+            const glm::vec3 across(ahead.z * side, 0.0f, -ahead.x * side);
+            aim = pos + ahead * nearest + across * (kDribbleRoundSide * nearest + 1.0f);
+        }
+    }
+    TurnControlPlayer(aim);
     const float s = ownsBall() ? Speed * kDribbleSpeedFactor : Speed;
     moveForward(speedOfOponentAttack * dt * stamina * s * currentAcceleration);
 
+    // He looks up now and then: a free team-mate gaining ground gets the ball, and under
+    // pressure any safe pass will do.
     timeToPass -= dt;
     if (timeToPass < 0.0f) {
-        timeToPass = engine::Random::range(1.0f, 3.0f);
-        if (SomeoneInFront(oponents)) {
+        timeToPass = engine::Random::range(lv.lookUpMinSeconds, lv.lookUpMaxSeconds);
+        const bool pressed = tactics::nearestRival(me, rivals) < kPressedMetres;
+        if (GameObject* r = pickPassReceiver(pressed)) {
+            passTarget_ = r;
             state = PASSING;
             animPlay(anim_, "pass");
             timeToBeSelectable = 2.0f;
@@ -588,6 +732,7 @@ void Player::Case_Oponent_Attack() {
     const glm::vec3 inGoal = goalPosition->inverseTransformPoint(t->position());
     if (inGoal.z < 1.0f) {
         timeToPass = engine::Random::range(1.0f, 3.0f);
+        passTarget_ = pickPassReceiver(true);
         animPlay(anim_, "pass");
         timeToBeSelectable = 1.0f;
         SetState(PASSING);
@@ -595,8 +740,12 @@ void Player::Case_Oponent_Attack() {
     const glm::vec3 toGoal = goal - t->position();
     const float a = angleBetween(t->forward(), toGoal);
     const float d = glm::length(toGoal);
-    if (a < 20.0f && t->inverseTransformPoint(goal).z > 0.0f && d < randomDistanceToShoot &&
-        inGoal.z > 4.0f) {
+    const bool facing = a < 20.0f && t->inverseTransformPoint(goal).z > 0.0f && inGoal.z > 4.0f;
+    // From farther out he shoots only through a lane that no outfield rival stands in.
+    const std::span<const glm::vec2> outfield(rivals.data(), outfieldRivals);
+    const bool longShot = d < lv.longShotMetres &&
+                          tactics::laneClearance(me, {goal.x, goal.z}, outfield) > kPressedMetres * 0.5f;
+    if (facing && (d < randomDistanceToShoot || longShot)) {
         SetRandomDistanceToShoot();
         state = SHOOTING;
         animPlay(anim_, randomDistanceToShoot > 8.0f ? "shoot2" : "shoot");
@@ -646,7 +795,16 @@ void Player::_eventPass() {
     engine::Transform* t = transform();
     GameObject* best = nullptr;
     float bestAngle = 1e9f;
+    // The computer's carrier chose his man before he kicked; he is still the one if he is still
+    // on the pitch with his side.
+    GameObject* chosen = passTarget_.get();
+    passTarget_ = nullptr;
+    if (chosen && isVisiting() && chosen != gameObject() && chosen->compareTag("OponentTeam"))
+        best = chosen;
+    const bool picked = best != nullptr;
     for (auto& r : team) {
+        if (picked)
+            break;
         GameObject* go = r.get();
         if (!go || go == gameObject())
             continue;

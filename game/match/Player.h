@@ -121,6 +121,8 @@ public:
     void setPassTimer(float t) { timeToPass = t; }
     float waitStoleTime() const { return timeToWaitStole; }
     float waitForPassTime() const { return timeToFinishWaitForPass; }
+    /// His own place in the shape before it shifts with the ball: his home point, a little off.
+    glm::vec2 shapeHome() const { return glm::vec2(originalPosition.x, originalPosition.z) + placeOffset_; }
 
 private:
     void stepState();
@@ -138,6 +140,17 @@ private:
     void playClip(const std::shared_ptr<engine::AudioClip>& c);
     bool ballOwnedByLocalOutfield() const;
     bool ownsBall() const;
+    /// +1 when his side attacks +x, -1 otherwise.
+    float attackSign() const;
+    /// Where his team-mates (himself left out) and his rivals stand: their outfield players
+    /// first, then their keeper; returns how many rivals are outfield players.
+    std::size_t gatherPositions(std::vector<glm::vec2>& mates, std::vector<engine::GameObject*>& mateObjects,
+                                std::vector<glm::vec2>& rivals) const;
+    /// The computer carrier's choice: a free team-mate worth the pass, or none.
+    engine::GameObject* pickPassReceiver(bool pressed) const;
+    /// True while his own side has the ball (an outfield player or the keeper holds it).
+    bool ownSideHasBall() const;
+    int levelIndex() const;
 
     glm::vec3 actualVelocityPlayer{0.0f};
     glm::vec3 oldVelocityPlayer{0.0f};
@@ -161,6 +174,11 @@ private:
     float periodTimeToWaitStole = 3.0f;
     float timeToWaitStole = 0.0f;
     engine::Ref<GoalKeeperr> goalKeeperOponent;
+    /// The receiver the computer carrier chose for the pass he is playing (none: the kick's
+    /// own pick, the team-mate most in line ahead).
+    engine::Ref<engine::GameObject> passTarget_;
+    glm::vec2 placeOffset_{0.0f}; ///< his own place in the shape, off the drawn one
+    float pressPatience_ = 1.0f;  ///< times his level's jockeying time
 
     engine::Animation* anim_ = nullptr;
 };

@@ -121,33 +121,55 @@ MatchClips makeKeeperClips() {
     return m;
 }
 
-engine::GameObject* makeMatchPlayer(const std::string& name, bool local, const glm::vec3& home,
-                                    const MatchClips& clips, engine::Color shirt, engine::Color shorts,
-                                    int number) {
+namespace {
+// What sets a player's body apart from a keeper's: the rest of the two is one build.
+struct BodySpec {
+    const char* tag;
+    glm::vec3 position;
+    float yawDegrees;
+    float capsuleRadius, capsuleHeight, capsuleCentreY;
+    FigureLook look;
+};
+
+// A kinematic capsule moved by the game, with its clips, audio source and posed figure.
+engine::GameObject* makeMatchBody(const std::string& name, const BodySpec& spec, const MatchClips& clips) {
     auto* go = engine::GameObject::create(name);
-    go->setTag(local ? "PlayerTeam1" : "OponentTeam");
+    go->setTag(spec.tag);
     go->setLayer(MatchPitch::kPlayerLayer);
-    go->transform()->setPosition(home);
-    go->transform()->setEulerAngles(glm::vec3(0, local ? 90.0f : -90.0f, 0));
+    go->transform()->setPosition(spec.position);
+    go->transform()->setEulerAngles(glm::vec3(0, spec.yawDegrees, 0));
     auto* anim = go->addComponent<engine::Animation>();
     addClips(*anim, clips);
     auto* rb = go->addComponent<engine::Rigidbody>();
     rb->setIsKinematic(true);
     rb->setUseGravity(false);
     auto* cap = go->addComponent<engine::CapsuleCollider>();
-    cap->setRadius(0.3f);
-    cap->setHeight(1.8f);
-    // Lifted a little so that the capsule never rests on the ground plane.
-    cap->setCenter(glm::vec3(0.0f, 0.92f, 0.0f));
+    cap->setRadius(spec.capsuleRadius);
+    cap->setHeight(spec.capsuleHeight);
+    cap->setCenter(glm::vec3(0.0f, spec.capsuleCentreY, 0.0f));
     auto* src = go->addComponent<engine::AudioSource>();
     src->playOnAwake = false;
+    auto* fig = addFigureBody(go, spec.look);
+    attachPose(*fig, anim);
+    auto* head = engine::GameObject::create("Bip001 Head", go);
+    head->transform()->setLocalPosition(glm::vec3(0.0f, 1.65f, 0.0f));
+    return go;
+}
+} // namespace
+
+engine::GameObject* makeMatchPlayer(const std::string& name, bool local, const glm::vec3& home,
+                                    const MatchClips& clips, engine::Color shirt, engine::Color shorts,
+                                    int number) {
     FigureLook look;
     look.shirt = shirt;
     look.shorts = shorts;
     look.number = number;
     look.variant = number + (local ? 0 : 7);
-    auto* fig = addFigureBody(go, look);
-    attachPose(*fig, anim);
+    // The capsule is lifted a little (centre 0.92 for 1.8 high) so that it never rests on the
+    // ground plane.
+    auto* go = makeMatchBody(
+        name, {local ? "PlayerTeam1" : "OponentTeam", home, local ? 90.0f : -90.0f, 0.3f, 1.8f, 0.92f, look},
+        clips);
     auto* p = go->addComponent<game::Player>();
     p->Name = name;
     p->initialPosition = home;
@@ -157,43 +179,24 @@ engine::GameObject* makeMatchPlayer(const std::string& name, bool local, const g
     // The throw-in hold sits above the head, clear of his own capsule.
     auto* toe = engine::GameObject::create("RightToeBase", go);
     toe->transform()->setLocalPosition(glm::vec3(0.0f, 1.95f, 0.2f));
-    auto* head = engine::GameObject::create("Bip001 Head", go);
-    head->transform()->setLocalPosition(glm::vec3(0.0f, 1.65f, 0.0f));
     return go;
 }
 
 engine::GameObject* makeMatchKeeper(const std::string& name, bool local, const glm::vec3& pos,
                                     float yawDegrees, const MatchClips& clips, engine::Color shirt) {
-    auto* go = engine::GameObject::create(name);
-    go->setTag(local ? "GoalKeeper" : "GoalKeeper_Opponent");
-    go->setLayer(MatchPitch::kPlayerLayer);
-    go->transform()->setPosition(pos);
-    go->transform()->setEulerAngles(glm::vec3(0, yawDegrees, 0));
-    auto* anim = go->addComponent<engine::Animation>();
-    addClips(*anim, clips);
-    auto* rb = go->addComponent<engine::Rigidbody>();
-    rb->setIsKinematic(true);
-    rb->setUseGravity(false);
-    auto* cap = go->addComponent<engine::CapsuleCollider>();
-    cap->setRadius(0.35f);
-    cap->setHeight(1.85f);
-    cap->setCenter(glm::vec3(0.0f, 0.91f, 0.0f));
-    auto* src = go->addComponent<engine::AudioSource>();
-    src->playOnAwake = false;
     FigureLook look;
     look.shirt = shirt;
     look.number = 1;
     look.variant = local ? 2 : 9;
-    auto* fig = addFigureBody(go, look);
-    attachPose(*fig, anim);
+    auto* go = makeMatchBody(
+        name, {local ? "GoalKeeper" : "GoalKeeper_Opponent", pos, yawDegrees, 0.35f, 1.85f, 0.91f, look},
+        clips);
     go->addComponent<game::GoalKeeperr>();
     // The right hand, just clear of his own capsule (0.35) plus the ball (0.11), and close in:
     // a save holds the ball 0.3 ahead of the hand, about where it touched him, so that a ball
     // he gathers on his own line with his back to the pitch is not carried into the net.
     auto* hand = engine::GameObject::create("Bip001 R Hand", go);
     hand->transform()->setLocalPosition(glm::vec3(0.4f, 1.2f, 0.25f));
-    auto* head = engine::GameObject::create("Bip001 Head", go);
-    head->transform()->setLocalPosition(glm::vec3(0.0f, 1.65f, 0.0f));
     // The dive sensor: a box in front of him that a shot crosses before it reaches him.
     auto* jumper = engine::GameObject::create("GoalKeeperJumper", go);
     jumper->setLayer(MatchPitch::kSensorLayer);

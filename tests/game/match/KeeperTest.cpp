@@ -76,6 +76,55 @@ TEST_F(Keeper, CaughtBallIsThrownToAReceiverInFront) {
     EXPECT_EQ(ball()->owner.get() == k->gameObject(), false);
 }
 
+TEST_F(Keeper, ThrowsToTheFreeTeamMateNotTheMarkedOne) {
+    GoalKeeperr* k = keeper(false); // at +x, facing the pitch (-x)
+    for (auto& p : core()->playersVisit)
+        p->temporallyUnselectable = true;
+    Player* marked = visit(4);
+    Player* free = visit(5);
+    marked->transform()->setPosition({22.0f, 0.0f, 2.0f});
+    free->transform()->setPosition({15.0f, 0.0f, -7.0f});
+    local(8)->transform()->setPosition({22.6f, 0.0f, 2.8f}); // at the marked man's back
+    for (Player* p : {marked, free})
+        p->temporallyUnselectable = false;
+    const glm::vec3 to = k->SetPlayerToPassWithHand();
+    EXPECT_LT(glm::distance(to, free->transform()->position()), 0.01f)
+        << "thrown to (" << to.x << ", " << to.z << ")";
+}
+
+struct KeeperPlaceCase {
+    const char* what;
+    CoreGame::InGameState state;
+    glm::vec3 at;
+    float maxX, minX, maxAbsZ; // where the visitors' keeper may stand after a frame
+};
+
+class KeeperPlace : public Keeper, public ::testing::WithParamInterface<KeeperPlaceCase> {};
+
+// The visitors' keeper guards the goal line at x = 32; his box reaches 14 m out and 14 m across.
+TEST_P(KeeperPlace, NeverInHisNetAndInsideHisBoxInOpenPlay) {
+    const KeeperPlaceCase& c = GetParam();
+    GoalKeeperr* k = keeper(false);
+    core()->SetState(c.state);
+    k->state = GoalKeeperr::STOLE_BALL;
+    k->transform()->setPosition(c.at);
+    step(1);
+    const glm::vec3 p = k->transform()->position();
+    EXPECT_LE(p.x, c.maxX);
+    EXPECT_GE(p.x, c.minX);
+    EXPECT_LE(std::abs(p.z), c.maxAbsZ);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, KeeperPlace,
+    ::testing::Values(
+        KeeperPlaceCase{"InHisNet", CoreGame::PLAYING, {33.2f, 0.0f, 0.5f}, 31.95f, 17.5f, 14.0f},
+        KeeperPlaceCase{"OutOfHisBox", CoreGame::PLAYING, {12.0f, 0.0f, 16.0f}, 31.95f, 18.3f, 13.7f},
+        // While play is stopped he may be anywhere in front of his line, never in his net.
+        KeeperPlaceCase{
+            "InHisNetPlayStopped", CoreGame::CAMERA_SHOW, {33.0f, 0.0f, -1.0f}, 31.95f, 0.0f, 20.0f}),
+    [](const ::testing::TestParamInfo<KeeperPlaceCase>& i) { return std::string(i.param.what); });
+
 struct DiveCase {
     const char* what;
     float lateral; // where the shot passes, metres to the keeper's right (+z for the visitors' keeper) or

@@ -108,4 +108,49 @@ TEST_F(MatchClock, ScoreLineHasFourBlanks) {
     EXPECT_EQ(score->label->text, "2    1");
 }
 
+struct EdgeCase {
+    const char* what;
+    glm::vec3 viewport;
+    bool shown;
+    glm::vec2 at;
+};
+
+class UserMarkerEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(UserMarkerEdge, PointsFromTheEdgeOnHisSide) {
+    const EdgeCase& c = GetParam();
+    const auto at = game::UserMarkerHUD::edgePoint(c.viewport);
+    ASSERT_EQ(at.has_value(), c.shown);
+    if (at) {
+        EXPECT_NEAR(at->x, c.at.x, 1e-5f);
+        EXPECT_NEAR(at->y, c.at.y, 1e-5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UserMarkerEdge,
+    ::testing::Values(EdgeCase{"OnScreen", {0.5f, 0.5f, 12.0f}, false, {}},
+                      EdgeCase{"OffToTheRight", {1.6f, 0.5f, 12.0f}, true, {0.96f, 0.5f}},
+                      EdgeCase{"BeyondTheTop", {0.3f, 1.4f, 30.0f}, true, {0.3f, 0.96f}},
+                      // Behind the camera the picture mirrors.
+                      EdgeCase{"BehindTheCamera", {0.2f, 0.6f, -3.0f}, true, {0.8f, 0.04f}}),
+    [](const ::testing::TestParamInfo<EdgeCase>& i) { return std::string(i.param.what); });
+
+TEST_F(MatchClock, UserMarkerShowsOnlyWhileHisPlayerIsOffScreen) {
+    auto* hud = engine::GameObject::findObjectOfType<game::UserMarkerHUD>();
+    ASSERT_NE(hud, nullptr);
+    engine::GameObject* marker = hud->marker.get(); // hidden at the start: find() skips it
+    ASSERT_NE(marker, nullptr);
+    game::Player* user = local(4);
+    ball()->inputPlayer = user->gameObject();
+    user->transform()->setPosition(ball()->transform()->position() + glm::vec3(1.0f, 0.0f, 0.0f));
+    step(1);
+    EXPECT_FALSE(marker->activeSelf()) << "beside the ball he is on screen";
+    // Far down the pitch from the camera, past the far corner flag.
+    user->transform()->setPosition({60.0f, 0.0f, 40.0f});
+    ball()->inputPlayer = user->gameObject();
+    step(1);
+    EXPECT_TRUE(marker->activeSelf());
+}
+
 } // namespace

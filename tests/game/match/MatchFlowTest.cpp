@@ -63,7 +63,10 @@ protected:
     /// Keeps every outfield player far from the play of the test, standing still.
     void clearThePitch() {
         core()->SetState(CoreGame::PLAYING);
-        core()->field.boardZ = 1000.0f; // the players stand clear, far beyond the boards and lines
+        // The players stand clear, far beyond the boards and lines (in open play they would
+        // otherwise be kept to the pitch).
+        core()->field.boardZ = 1000.0f;
+        core()->field.halfWidth = 1000.0f;
         for (auto* list : {&core()->playersLocal, &core()->playersVisit})
             for (auto& p : *list) {
                 p->initialPosition.z += 200.0f;
@@ -176,6 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"RoundTheSideNet", {33.5f, 1.0f, 6.0f}, {0.0f, 0.0f, -12.0f}, false, CoreGame::CORNER}),
     [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
 
+TEST_F(MatchFlow, BallOverTheBoardsStopsAtTheirFoot) {
+    core()->SetState(CoreGame::PLAYING);
+    // Sliced high over the side line and the boards, and on towards the stands.
+    placeBall({0.0f, 3.0f, 19.0f});
+    ball()->body()->setVelocity({4.0f, 6.0f, 25.0f});
+    float farthest = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        step(1);
+        farthest = std::max(farthest, std::abs(ball()->transform()->position().z));
+    }
+    EXPECT_LE(farthest, core()->field.boardZ);
+    EXPECT_NE(core()->state, CoreGame::PLAYING) << "it is still out of play";
+}
+
 TEST_F(MatchFlow, EndOfAPassLeavesTheBallLooseWhoeverHasIt) {
     clearThePitch();
 
@@ -221,7 +238,9 @@ class PassEnd : public MatchFixture, public ::testing::WithParamInterface<PassEn
 TEST_P(PassEnd, PassNobodyReachesStillEnds) {
     const PassEndCase& c = GetParam();
     core()->SetState(CoreGame::PLAYING);
+    // Everybody stands far beyond the boards and lines, kept there in open play.
     core()->field.boardZ = 1000.0f;
+    core()->field.halfWidth = 1000.0f;
     for (auto* list : {&core()->playersLocal, &core()->playersVisit})
         for (auto& p : *list) {
             p->initialPosition.z += 200.0f;

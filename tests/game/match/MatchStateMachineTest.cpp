@@ -107,7 +107,7 @@ TEST_F(MatchStates, LocalThrowInWaitsForThePassButtonWithTheClockStopped) {
         secondsUntil(CoreGame::SAQUE_BANDA_APUNTANDO, 5.0);
         ASSERT_TRUE(core()->candidateTosaqueBanda->compareTag("PlayerTeam1"));
         const float clock = core()->scorerTime->timeMatch;
-        simulate(10.0);
+        simulate(6.0);
         EXPECT_EQ(core()->state, CoreGame::SAQUE_BANDA_APUNTANDO);
         EXPECT_FLOAT_EQ(core()->scorerTime->timeMatch, clock);
         holdPass(true);
@@ -117,6 +117,19 @@ TEST_F(MatchStates, LocalThrowInWaitsForThePassButtonWithTheClockStopped) {
         secondsUntil(CoreGame::PLAYING, 5.0);
         EXPECT_EQ(core()->state, CoreGame::PLAYING);
     }
+}
+
+TEST_F(MatchStates, UserWhoLeavesHisThrowInHasItTakenForHim) {
+    parkAll(Player::MOVE_AUTOMATIC);
+    ballOverSideLine({0.0f, 0.11f, 20.3f}, nullptr);
+    secondsUntil(CoreGame::SAQUE_BANDA_APUNTANDO, 5.0);
+    ASSERT_TRUE(core()->candidateTosaqueBanda->compareTag("PlayerTeam1"));
+    // Nobody presses PASS: the match does not stand still for ever.
+    const double waited = secondsUntil(CoreGame::SAQUE_BANDA_SACANDO, 12.0);
+    EXPECT_EQ(core()->state, CoreGame::SAQUE_BANDA_SACANDO);
+    EXPECT_GT(waited, 6.0);
+    secondsUntil(CoreGame::PLAYING, 5.0);
+    EXPECT_EQ(core()->state, CoreGame::PLAYING);
 }
 
 TEST_F(MatchStates, ThrowInWithNoSelectableTakerStillFindsOne) {
@@ -191,6 +204,36 @@ TEST_F(MatchStates, GoalKickGoesToTheDefendingKeeperAndReachesHalfway) {
     EXPECT_EQ(keeper(false)->state, GoalKeeperr::GO_ORIGIN_GOALKEEPER);
     EXPECT_TRUE(runUntil([&] { return ball()->transform()->position().x < 0.0f; }, 6.0))
         << "the goal kick reaches the half-way line";
+}
+
+TEST_F(MatchStates, GoalKickComesDownInTheOtherHalfShortOfItsBox) {
+    // Three of each side's, turn about: the visitors' from their line at +x, the local one's from -x.
+    for (int round = 0; round < 6; ++round) {
+        const bool visitors = round % 2 == 0;
+        SCOPED_TRACE(visitors ? "visitors' goal kick" : "local goal kick");
+        parkAll(Player::MOVE_AUTOMATIC);
+        // The other side's keeper touched it last: it is the defending keeper's goal kick.
+        ballOverGoalLine(visitors, 8.0f, keeper(visitors)->gameObject());
+        secondsUntil(CoreGame::SAQUE_PUERTA_SACANDO, 8.0);
+        ASSERT_EQ(core()->state, CoreGame::SAQUE_PUERTA_SACANDO);
+        // Follow the ball until it first comes down.
+        bool rose = false;
+        float landedAt = 0.0f;
+        for (int i = 0; i < 6 * 60; ++i) {
+            step(1);
+            const glm::vec3 p = ball()->transform()->position();
+            rose = rose || p.y > 1.5f;
+            if (rose && p.y < 0.3f) {
+                landedAt = p.x;
+                break;
+            }
+        }
+        ASSERT_TRUE(rose);
+        const float into = visitors ? -landedAt : landedAt; // metres into the other half
+        EXPECT_GT(into, 0.0f);
+        EXPECT_LT(into, core()->field.halfLength - core()->field.boxDepth);
+        secondsUntil(CoreGame::PLAYING, 5.0);
+    }
 }
 
 TEST_F(MatchStates, WeakestGoalKickStillReachesHalfway) {

@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Input.h"
+#include "game/match/MatchTactics.h"
 
 namespace {
 using namespace matchtest;
@@ -37,9 +38,9 @@ struct ShiftCase {
 
 class Positioning : public PlayerSteps, public ::testing::WithParamInterface<ShiftCase> {};
 
-// He shifts part of the way from home towards the ball, on the pitch, from wherever he starts
-// and whichever way he faces (a target right behind him or on his left included).
-TEST_P(Positioning, ShiftsPartWayTowardsTheBallOnThePitch) {
+// He takes his place in his side's shape round the ball, on the pitch, from wherever he starts
+// and whichever way he faces (a place right behind him or on his left included).
+TEST_P(Positioning, TakesHisPlaceInTheShapeOnThePitch) {
     const ShiftCase& c = GetParam();
     Player* p = visit(0);
     const glm::vec3 home = p->initialPosition;
@@ -47,9 +48,14 @@ TEST_P(Positioning, ShiftsPartWayTowardsTheBallOnThePitch) {
     p->transform()->setPosition(home + c.start);
     p->transform()->setEulerAngles(glm::vec3(0, c.yaw, 0));
     p->state = Player::MOVE_AUTOMATIC;
-    glm::vec3 target = home + c.ball * 0.35f;
-    target.x = glm::clamp(target.x, -31.0f, 31.0f);
-    target.z = glm::clamp(target.z, -19.0f, 19.0f);
+    core()->lastTouched = nullptr; // a loose ball nobody has played: his side defends
+    step(1);                       // a ball placed beyond the boards drops at their foot
+    const glm::vec3 b = ball()->transform()->position();
+    const glm::vec2 place =
+        game::tactics::shapeTarget(p->shapeHome(), {b.x, b.z}, -1.0f, game::tactics::Phase::Defending, {});
+    const glm::vec3 target(place.x, 0.0f, place.y);
+    EXPECT_LT(std::abs(target.x), 31.0f);
+    EXPECT_LT(std::abs(target.z), 19.0f);
     simulate(8.0);
     EXPECT_EQ(p->state, Player::MOVE_AUTOMATIC);
     const glm::vec3 at = p->transform()->position();
@@ -101,7 +107,7 @@ TEST_F(PlayerSteps, WaitingForPassCountdownIsNotReloadedByANewWait) {
     EXPECT_EQ(p->state, Player::MOVE_AUTOMATIC);
 }
 
-TEST_F(PlayerSteps, PresserShadowsTheCarrierThreeSecondsThenGoesForTheBall) {
+TEST_F(PlayerSteps, PresserJockeysGoalSideThenGoesInForTheBall) {
     Player* carrier = local(0);
     Player* presser = visit(0);
     core()->SetState(CoreGame::CAMERA_SHOW);
@@ -111,9 +117,19 @@ TEST_F(PlayerSteps, PresserShadowsTheCarrierThreeSecondsThenGoesForTheBall) {
     ball()->transform()->setPosition({1.0f, 0.11f, 0.0f});
     presser->state = Player::STOLE_BALL;
     presser->transform()->setPosition({6.0f, 0.0f, 0.0f});
-    simulate(3.0);
+    simulate(1.0);
+    // Between the carrier and the goal he defends (+x), a stride or two off the ball.
+    const glm::vec3 at = presser->transform()->position();
+    EXPECT_GT(at.x, 1.5f);
+    EXPECT_LT(at.x, 3.5f);
     EXPECT_GT(presser->waitStoleTime(), 0.0f) << "he arrived and shadows";
-    EXPECT_GT(glm::distance(presser->transform()->position(), carrier->transform()->position()), 2.0f);
+    // He does not stand off: within a few seconds he has tackled or has the ball.
+    bool won = false;
+    for (int i = 0; i < 240 && !won; ++i) {
+        step(1);
+        won = presser->state == Player::TACKLE || ball()->owner.get() == presser->gameObject();
+    }
+    EXPECT_TRUE(won) << "the presser froze beside the carrier";
 }
 
 class BallSelection : public MatchFixture {
@@ -293,16 +309,26 @@ TEST_F(Kicks, TackleKnocksTheBallLooseAtItsEvent) {
 TEST_F(Kicks, ComputerCarrierShootsInRangeAndPassesAtTheGoalPlane) {
     Player* p = visit(8);
     core()->SetState(CoreGame::CAMERA_SHOW);
+    // The local outfield players stand aside unless a case puts one in the way.
+    for (auto& l : core()->playersLocal)
+        l->transform()->setPosition(l->initialPosition + glm::vec3(0.0f, 0.0f, 60.0f));
+    Player* blocker = local(0);
     struct Case {
         float fromGoal, z;
+        bool laneBlocked;
         Player::Player_State expect;
     };
-    // Inside 7 m (always under his drawn range of 7..10), beyond 10 m (never), at the goal plane.
-    for (const Case& c : {Case{6.9f, 0.0f, Player::SHOOTING}, Case{10.5f, 0.0f, Player::OPONENT_ATTACK},
-                          Case{0.5f, 6.0f, Player::PASSING}}) {
-        SCOPED_TRACE(c.fromGoal);
+    // Inside 7 m (always under his drawn range of 7..10); on MEDIUM from up to 11 m through a clear
+    // lane, not through a rival; beyond that never; at the goal plane he passes.
+    for (const Case& c :
+         {Case{6.9f, 0.0f, false, Player::SHOOTING}, Case{10.5f, 0.0f, false, Player::SHOOTING},
+          Case{10.5f, 0.0f, true, Player::OPONENT_ATTACK}, Case{11.5f, 0.0f, false, Player::OPONENT_ATTACK},
+          Case{0.5f, 6.0f, false, Player::PASSING}}) {
+        SCOPED_TRACE(testing::Message() << c.fromGoal << (c.laneBlocked ? " blocked" : ""));
         p->transform()->setPosition({-32.0f + c.fromGoal, 0.0f, c.z});
         p->transform()->setEulerAngles(glm::vec3(0, -90, 0));
+        blocker->transform()->setPosition(c.laneBlocked ? glm::vec3(-28.0f, 0.0f, 0.3f)
+                                                        : blocker->initialPosition + glm::vec3(0, 0, 60.0f));
         ball()->owner = p->gameObject();
         p->setPassTimer(10.0f);
         p->state = Player::OPONENT_ATTACK;
