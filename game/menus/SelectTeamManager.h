@@ -46,7 +46,7 @@ public:
     /// The most recently started selector.
     static engine::Ref<SelectTeamManager> Instance;
     /// Tournament stage and opponent index (shared across scenes; 1 at start).
-    static inline int& myIndex = StaticValues::SelectTeamManager::myIndex;
+    static inline auto& myIndex = StaticValues::SelectTeamManager::myIndex;
 
     /// Name of the shield shown.
     std::string S;

@@ -68,7 +68,7 @@ public:
 /// builders read `StadiumNum`.
 class StadiumManager : public engine::Component {
 public:
-    static inline int& StadiumNum = StaticValues::StadiumManager::StadiumNum;
+    static inline auto& StadiumNum = StaticValues::StadiumManager::StadiumNum;
     std::vector<engine::Ref<engine::GameObject>> Stadiums;
     engine::Ref<engine::Text> ViewText;
     void awake() override;

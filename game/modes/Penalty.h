@@ -92,7 +92,7 @@ public:
 /// checked reference and skips it once it is gone.
 class Second_cam : public engine::Component {
 public:
-    static inline bool& Secondcam = StaticValues::Second_cam::Secondcam;
+    static inline auto& Secondcam = StaticValues::Second_cam::Secondcam;
     engine::Ref<engine::Rigidbody> Realbal;
     engine::Ref<engine::GameObject> Refball;
     engine::Ref<engine::GameObject> KIckplayer;
@@ -123,7 +123,7 @@ private:
 class SinglePlayerPanelties : public engine::Component {
 public:
     static engine::Ref<SinglePlayerPanelties> Instance;
-    static inline bool& isFromSingleMatch = StaticValues::SinglePlayerPanelties::isFromSingleMatch;
+    static inline auto& isFromSingleMatch = StaticValues::SinglePlayerPanelties::isFromSingleMatch;
     void start() override;
 };
 
