@@ -46,8 +46,7 @@ public:
     constexpr PerEngine() = default;
     /// Each engine's first read sees `initial` (only for trivially copyable `T`; other types start
     /// value-initialised).
-    constexpr explicit PerEngine(const T& initial)
-        requires std::is_trivially_copyable_v<T>
+    constexpr explicit PerEngine(const T& initial) requires std::is_trivially_copyable_v<T>
         : initial_(initial) {}
     PerEngine(const PerEngine&) = delete;
     PerEngine& operator=(const PerEngine&) = delete;
@@ -65,8 +64,7 @@ public:
     operator T&() const { return local(); }
 
     template <class U>
-        requires std::is_assignable_v<T&, U&&>
-    PerEngine& operator=(U&& v) {
+    requires std::is_assignable_v<T&, U&&> PerEngine& operator=(U&& v) {
         local() = std::forward<U>(v);
         return *this;
     }
@@ -78,123 +76,64 @@ public:
         local() -= v;
         return *this;
     }
-    T& operator++()
-        requires std::is_arithmetic_v<T>
-    {
-        return ++local();
-    }
-    T operator++(int)
-        requires std::is_arithmetic_v<T>
-    {
-        return local()++;
-    }
-    T& operator--()
-        requires std::is_arithmetic_v<T>
-    {
-        return --local();
-    }
-    T operator--(int)
-        requires std::is_arithmetic_v<T>
-    {
-        return local()--;
-    }
+    T& operator++() requires std::is_arithmetic_v<T> { return ++local(); }
+    T operator++(int) requires std::is_arithmetic_v<T> { return local()++; }
+    T& operator--() requires std::is_arithmetic_v<T> { return --local(); }
+    T operator--(int) requires std::is_arithmetic_v<T> { return local()--; }
     template <class U>
-        requires requires(const T& t, const U& u) { t == u; }
-    bool operator==(const U& u) const {
-        return local() == u;
-    }
-    explicit operator bool() const
-        requires(!std::is_arithmetic_v<T>) && std::is_constructible_v<bool, const T&>
-    {
+    requires requires(const T& t, const U& u) { t == u; }
+    bool operator==(const U& u) const { return local() == u; }
+    explicit operator bool() const requires(!std::is_arithmetic_v<T>) &&
+        std::is_constructible_v<bool, const T&> {
         return static_cast<bool>(local());
     }
 
     // Handles (Ref, optional): the target as the handle itself gives it.
     decltype(auto) operator->() const {
-        if constexpr (requires(T& t) { t.operator->(); })
+        if constexpr (requires(T & t) { t.operator->(); })
             return local().operator->();
         else
             return &local();
     }
-    decltype(auto) operator*() const
-        requires requires(T& t) { *t; }
-    {
-        return *local();
-    }
-    decltype(auto) get() const
-        requires requires(T& t) { t.get(); }
-    {
-        return local().get();
-    }
+    decltype(auto) operator*() const requires requires(T& t) { *t; }
+    { return *local(); }
+    decltype(auto) get() const requires requires(T& t) { t.get(); }
+    { return local().get(); }
     template <class... A>
-        requires requires(T& t, A&&... a) { t.reset(std::forward<A>(a)...); }
-    void reset(A&&... a) const {
-        local().reset(std::forward<A>(a)...);
-    }
+    requires requires(T& t, A&&... a) { t.reset(std::forward<A>(a)...); }
+    void reset(A&&... a) const { local().reset(std::forward<A>(a)...); }
 
     // Events: subscribe, raise and count as on the event itself.
     template <class H>
-        requires requires(T& t, H&& h) { t.subscribe(std::forward<H>(h)); }
-    [[nodiscard]] auto subscribe(H&& h) const {
-        return local().subscribe(std::forward<H>(h));
-    }
+    requires requires(T& t, H&& h) { t.subscribe(std::forward<H>(h)); }
+    [[nodiscard]] auto subscribe(H&& h) const { return local().subscribe(std::forward<H>(h)); }
     template <class... A>
-        requires requires(T& t, A&&... a) { t.raise(std::forward<A>(a)...); }
-    void raise(A&&... a) const {
-        local().raise(std::forward<A>(a)...);
-    }
+    requires requires(T& t, A&&... a) { t.raise(std::forward<A>(a)...); }
+    void raise(A&&... a) const { local().raise(std::forward<A>(a)...); }
     template <class... A>
-        requires requires(T& t, A&&... a) { t(std::forward<A>(a)...); }
-    decltype(auto) operator()(A&&... a) const {
-        return local()(std::forward<A>(a)...);
-    }
-    std::size_t handlerCount() const
-        requires requires(T& t) { t.handlerCount(); }
-    {
-        return local().handlerCount();
-    }
-    void clear() const
-        requires requires(T& t) { t.clear(); }
-    {
-        local().clear();
-    }
+    requires requires(T& t, A&&... a) { t(std::forward<A>(a)...); }
+    decltype(auto) operator()(A&&... a) const { return local()(std::forward<A>(a)...); }
+    std::size_t handlerCount() const requires requires(T& t) { t.handlerCount(); }
+    { return local().handlerCount(); }
+    void clear() const requires requires(T& t) { t.clear(); }
+    { local().clear(); }
 
     // Containers and optionals.
-    std::size_t size() const
-        requires requires(T& t) { t.size(); }
-    {
-        return local().size();
-    }
-    bool empty() const
-        requires requires(T& t) { t.empty(); }
-    {
-        return local().empty();
-    }
-    auto begin() const
-        requires requires(T& t) { t.begin(); }
-    {
-        return local().begin();
-    }
-    auto end() const
-        requires requires(T& t) { t.end(); }
-    {
-        return local().end();
-    }
+    std::size_t size() const requires requires(T& t) { t.size(); }
+    { return local().size(); }
+    bool empty() const requires requires(T& t) { t.empty(); }
+    { return local().empty(); }
+    auto begin() const requires requires(T& t) { t.begin(); }
+    { return local().begin(); }
+    auto end() const requires requires(T& t) { t.end(); }
+    { return local().end(); }
     template <class V>
-        requires requires(T& t, V&& v) { t.push_back(std::forward<V>(v)); }
-    void push_back(V&& v) const {
-        local().push_back(std::forward<V>(v));
-    }
-    bool has_value() const
-        requires requires(T& t) { t.has_value(); }
-    {
-        return local().has_value();
-    }
-    decltype(auto) value() const
-        requires requires(T& t) { t.value(); }
-    {
-        return local().value();
-    }
+    requires requires(T& t, V&& v) { t.push_back(std::forward<V>(v)); }
+    void push_back(V&& v) const { local().push_back(std::forward<V>(v)); }
+    bool has_value() const requires requires(T& t) { t.has_value(); }
+    { return local().has_value(); }
+    decltype(auto) value() const requires requires(T& t) { t.value(); }
+    { return local().value(); }
 
 private:
     std::size_t slot() const {

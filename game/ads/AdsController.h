@@ -5,6 +5,7 @@
 // preloads the first ads, and gates every Show / Hide / Request on the device, the SDK, the
 // network, the remote switches and the free memory. Main thread only.
 #include "engine/core/Component.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/services/GameEventAsset.h"
 
@@ -42,7 +43,7 @@ public:
     /// The live instance without searching or creating one (null when there is none).
     static AdsController* current() { return _instance.get(); }
 
-    static inline engine::Ref<AdsController> _instance;
+    static inline engine::PerEngine<engine::Ref<AdsController>> _instance;
 
     bool _testAd = false;
     bool isUmpUsed = true; // consent is always gathered; kept for the scenes that set it

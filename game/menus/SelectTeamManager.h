@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/menus/StaticValues.h"
 
@@ -44,7 +45,7 @@ std::vector<engine::Color> teamColors(std::string_view team);
 class SelectTeamManager : public engine::Component {
 public:
     /// The most recently started selector.
-    static engine::Ref<SelectTeamManager> Instance;
+    static inline engine::PerEngine<engine::Ref<SelectTeamManager>> Instance;
     /// Tournament stage and opponent index (shared across scenes; 1 at start).
     static inline auto& myIndex = StaticValues::SelectTeamManager::myIndex;
 

@@ -9,7 +9,6 @@
 
 namespace game {
 
-engine::Ref<SoundManager> SoundManager::share;
 engine::Event<bool, bool> SoundManager::EventRecheckAllSound;
 
 namespace {

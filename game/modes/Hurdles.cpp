@@ -29,8 +29,6 @@
 
 namespace game {
 
-engine::Ref<My_ballkick> My_ballkick::_instance;
-
 namespace {
 
 bool isBall(const engine::GameObject* go) { return go && go->compareTag("Ball"); }

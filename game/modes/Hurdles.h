@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "engine/renderdata/Material.h"
 #include "game/menus/StaticValues.h"
@@ -114,7 +115,7 @@ class My_ballkick : public engine::Component {
 public:
     static inline auto& kick = StaticValues::My_ballkick::kick;
     static inline auto& factor = StaticValues::My_ballkick::factor;
-    static engine::Ref<My_ballkick> _instance;
+    static inline engine::PerEngine<engine::Ref<My_ballkick>> _instance;
 
     engine::Ref<engine::Transform> football;
     engine::Ref<engine::Transform> Position;

@@ -2,6 +2,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/menus/StaticValues.h"
 
@@ -122,7 +123,7 @@ private:
 /// Marks that the penalty scene was entered from a full match.
 class SinglePlayerPanelties : public engine::Component {
 public:
-    static engine::Ref<SinglePlayerPanelties> Instance;
+    static inline engine::PerEngine<engine::Ref<SinglePlayerPanelties>> Instance;
     static inline auto& isFromSingleMatch = StaticValues::SinglePlayerPanelties::isFromSingleMatch;
     void start() override;
 };

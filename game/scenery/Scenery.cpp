@@ -104,8 +104,6 @@ void Random_Weather_COnditions::start() {
         w->setActive(true);
 }
 
-engine::Ref<ResolutionScaler> ResolutionScaler::instance;
-
 void ResolutionScaler::awake() {
     if (!instance) {
         instance = this;

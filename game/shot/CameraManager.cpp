@@ -14,10 +14,7 @@
 
 namespace game {
 
-engine::Ref<CameraManager> CameraManager::share;
 engine::Event<> CameraManager::EventReset;
-engine::Ref<SlowMotion> SlowMotion::share;
-engine::Ref<SwitchCamera> SwitchCamera::share;
 
 CameraPose shotCameraPose(const glm::vec3& b, float distance, float height) {
     const float theta = std::atan2(-b.x, -b.z);

@@ -14,7 +14,6 @@
 
 namespace game {
 
-engine::Ref<GoalDetermine> GoalDetermine::share;
 engine::Event<bool, Area> GoalDetermine::EventFinishShoot;
 
 Bounds worldBounds(const engine::Transform& t) {

@@ -11,7 +11,6 @@
 
 namespace game {
 
-engine::Ref<GoalKeeperLevel> GoalKeeperLevel::share;
 engine::Event<LevelGK, int> GoalKeeperLevel::EventChangeLevel;
 
 const std::array<LevelGK, kKeeperLevelCount> &keeperLevelTable() {

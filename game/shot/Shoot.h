@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/shot/Area.h"
 
@@ -27,7 +28,7 @@ namespace game {
 class Shoot : public engine::Component {
 public:
     /// The scene's flick controller (its last created one), empty once destroyed.
-    static engine::Ref<Shoot> share;
+    static inline engine::PerEngine<engine::Ref<Shoot>> share;
 
     static engine::Event<> EventShoot;
     static engine::Event<float> EventChangeSpeedZ;
@@ -153,7 +154,7 @@ protected:
 /// marker there (the keeper reads the marker).
 class BallTarget : public engine::Component {
 public:
-    static engine::Ref<BallTarget> share;
+    static inline engine::PerEngine<engine::Ref<BallTarget>> share;
 
     engine::Ref<engine::Transform> _ball;
     engine::Ref<engine::Transform> _ballTarget;

@@ -18,7 +18,6 @@
 
 namespace game {
 
-engine::Ref<ShootAI> ShootAI::shareAI;
 engine::Event<float> ShootAI::EventChangeCurveRange;
 
 namespace {
