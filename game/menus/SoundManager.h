@@ -57,7 +57,7 @@ public:
     /// The scene's sound manager (empty when the scene has none).
     static inline engine::PerEngine<engine::Ref<SoundManager>> share;
     /// Raised on every recheck with (music on, effects on).
-    static engine::Event<bool, bool> EventRecheckAllSound;
+    static inline engine::PerEngine<engine::Event<bool, bool>> EventRecheckAllSound;
 
     /// Music sources by identifier.
     std::map<SOUND_NAME, engine::Ref<engine::GameObject>> soundBG;

@@ -14,8 +14,6 @@
 
 namespace game {
 
-engine::Event<> CameraManager::EventReset;
-
 CameraPose shotCameraPose(const glm::vec3& b, float distance, float height) {
     const float theta = std::atan2(-b.x, -b.z);
     CameraPose p;

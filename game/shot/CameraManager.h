@@ -33,7 +33,7 @@ class CameraManager : public engine::Component {
 public:
     static inline engine::PerEngine<engine::Ref<CameraManager>> share;
     /// Raised after every camera reset.
-    static engine::Event<> EventReset;
+    static inline engine::PerEngine<engine::Event<>> EventReset;
 
     engine::Ref<engine::GameObject> _cameraMain;
     engine::Ref<engine::Camera> _cameraMainComponent;

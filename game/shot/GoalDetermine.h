@@ -59,7 +59,7 @@ class GoalDetermine : public engine::Component {
 public:
     static inline engine::PerEngine<engine::Ref<GoalDetermine>> share;
     /// End-of-shot event: (true, area) for a goal, (false, None) otherwise; once per kick.
-    static engine::Event<bool, Area> EventFinishShoot;
+    static inline engine::PerEngine<engine::Event<bool, Area>> EventFinishShoot;
     /// Reports to the trace and raises `EventFinishShoot`.
     static void raiseFinishShoot(bool isGoal, Area area);
 

@@ -15,8 +15,6 @@
 
 namespace game {
 
-engine::Event<> GoalKeeper::EventBallHitGK;
-
 namespace {
 // A target this close to the keeper's line counts as straight at him.
 constexpr float kCentreBand = 0.05f;

@@ -51,7 +51,7 @@ class GoalKeeper : public engine::Component {
 public:
     static inline engine::PerEngine<engine::Ref<GoalKeeper>> share;
     /// The ball touched the keeper during a live shot.
-    static engine::Event<> EventBallHitGK;
+    static inline engine::PerEngine<engine::Event<>> EventBallHitGK;
 
     engine::Ref<engine::Transform> _ball;
     engine::Ref<engine::Transform> _ballTarget;

@@ -14,9 +14,6 @@
 
 namespace game {
 
-engine::Event<float> GoalKeeperHorizontalFly::EventChangeFlyDistance;
-engine::Event<bool> GoalKeeperHorizontalFly::EventChangeIsAIControl;
-
 namespace {
 // The computer keeper sidesteps once the target is farther than its reach plus this share of the
 // fly distance (limit - 0.7 x fly).

@@ -44,9 +44,9 @@ class GoalKeeperHorizontalFly : public engine::Component {
 public:
     static inline engine::PerEngine<engine::Ref<GoalKeeperHorizontalFly>> share;
     /// Raised with a quarter of the new fly distance.
-    static engine::Event<float> EventChangeFlyDistance;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeFlyDistance;
     /// Raised after every control switch (true: the computer keeps goal).
-    static engine::Event<bool> EventChangeIsAIControl;
+    static inline engine::PerEngine<engine::Event<bool>> EventChangeIsAIControl;
 
     engine::Ref<GoalKeeper> _goalKeeper;
     engine::Ref<engine::Animator> _animator;

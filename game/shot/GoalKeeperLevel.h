@@ -43,7 +43,7 @@ public:
     /// The scene's instance (the last created), empty once destroyed.
     static inline engine::PerEngine<engine::Ref<GoalKeeperLevel>> share;
     /// Raised after every level change with the level's entry and its index.
-    static engine::Event<LevelGK, int> EventChangeLevel;
+    static inline engine::PerEngine<engine::Event<LevelGK, int>> EventChangeLevel;
 
     /// The table (fixed; a copy of keeperLevelTable()).
     std::array<LevelGK, kKeeperLevelCount> _levels = keeperLevelTable();

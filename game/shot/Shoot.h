@@ -30,13 +30,13 @@ public:
     /// The scene's flick controller (its last created one), empty once destroyed.
     static inline engine::PerEngine<engine::Ref<Shoot>> share;
 
-    static engine::Event<> EventShoot;
-    static engine::Event<float> EventChangeSpeedZ;
-    static engine::Event<float> EventChangeBallZ;
-    static engine::Event<float> EventChangeBallX;
-    static engine::Event<float> EventChangeBallLimit;
-    static engine::Event<const engine::Collision&> EventOnCollisionEnter;
-    static engine::Event<> EventDidPrepareNewTurn;
+    static inline engine::PerEngine<engine::Event<>> EventShoot;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeSpeedZ;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeBallZ;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeBallX;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeBallLimit;
+    static inline engine::PerEngine<engine::Event<const engine::Collision&>> EventOnCollisionEnter;
+    static inline engine::PerEngine<engine::Event<>> EventDidPrepareNewTurn;
 
     /// Raise helpers: report to the trace, then raise. The computer shooter raises `EventShoot`
     /// through `raiseShoot` too.

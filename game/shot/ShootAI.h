@@ -61,7 +61,7 @@ public:
     /// The scene's computer shooter (it is also `Shoot::share`).
     static inline engine::PerEngine<engine::Ref<ShootAI>> shareAI;
     /// The bend offset chosen for each planned shot.
-    static engine::Event<float> EventChangeCurveRange;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeCurveRange;
 
     float _curveLevel = 0.0f;
     float _difficulty = 0.5f;
