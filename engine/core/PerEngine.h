@@ -130,6 +130,9 @@ public:
     template <class V>
     requires requires(T& t, V&& v) { t.push_back(std::forward<V>(v)); }
     void push_back(V&& v) const { local().push_back(std::forward<V>(v)); }
+    template <class... A>
+    requires requires(T& t, A&&... a) { t.emplace_back(std::forward<A>(a)...); }
+    decltype(auto) emplace_back(A&&... a) const { return local().emplace_back(std::forward<A>(a)...); }
     bool has_value() const requires requires(T& t) { t.has_value(); }
     { return local().has_value(); }
     decltype(auto) value() const requires requires(T& t) { t.value(); }
