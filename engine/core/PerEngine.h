@@ -63,6 +63,10 @@ public:
     }
     operator T&() const { return local(); }
 
+    PerEngine& operator=(const T& v) {
+        local() = v;
+        return *this;
+    }
     template <class U>
     requires std::is_assignable_v<T&, U&&> PerEngine& operator=(U&& v) {
         local() = std::forward<U>(v);

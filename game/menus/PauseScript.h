@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 
 #include <string>
@@ -41,7 +42,7 @@ public:
     void loadScene(const std::string& s);
 
 private:
-    static float pace_;
+    static inline engine::PerEngine<float> pace_{1.0f};
 };
 
 } // namespace game

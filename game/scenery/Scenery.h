@@ -143,9 +143,9 @@ class my_camera_follow : public engine::Component {
 public:
     engine::Ref<engine::Transform> target;
     glm::vec3 oldPos{0.0f};
-    static bool corner;
-    static float YCamera;
-    static float xCamera;
+    static inline engine::PerEngine<bool> corner{true};
+    static inline engine::PerEngine<float> YCamera{12.0f};
+    static inline engine::PerEngine<float> xCamera{29.0f};
     float rate = 0.1f;
     void start() override;
     void fixedUpdate() override;

@@ -351,9 +351,12 @@ TEST_F(FrontEnd, ABallPutInUseIsTheBallOfEveryModeForTheRun) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture,
               "Textures/Ball_Fire");
-    engine::Engine::resetStatics();
-    EXPECT_EQ(gameBallMaterial()->mainTexture, kDefaultBallTexture)
-        << "a new game starts with the default ball";
+    {
+        engine::Engine next;
+        EXPECT_EQ(gameBallMaterial()->mainTexture, kDefaultBallTexture)
+            << "a new game starts with the default ball";
+    }
+    EXPECT_EQ(gameBallMaterial()->mainTexture, "Textures/Ball_Fire");
 }
 
 TEST_F(FrontEnd, TheStadiumBrowserStopsAtBothEnds) {
