@@ -25,6 +25,11 @@ template <class T, class Make> T& stateSlot(std::size_t index, Make&& make) {
 }
 
 struct NoInitialValue {};
+
+/// Whether a PerEngine<T> keeps an initial value (a plain value it can copy at constant
+/// initialisation) or value-initialises each engine's T.
+template <class T>
+inline constexpr bool kHasInitialValue = std::is_trivially_copyable_v<T>&& std::is_copy_constructible_v<T>;
 } // namespace detail
 
 /// The current engine's one `T` (with no engine: the process default's), value-initialised on
@@ -38,16 +43,15 @@ template <class T> T& state() {
 /// A named value that reads like a static (a class's `share`, an event, a cross-scene flag) but
 /// lives in the current engine's state: each engine starts from the initial value and keeps its
 /// own. Declare it where the static was (`static inline PerEngine<int> myIndex{1};`); reads,
-/// writes and member calls of the old static keep their spelling. A plain copy of the value is
-/// `T v = x;`. Constant-initialised for trivially copyable `T`, so using it during the start of
-/// the process is safe.
+/// writes and member calls of the old static keep their spelling (a template that deduces from
+/// its argument needs `x.local()`). Constant-initialised (the slot number is claimed on first
+/// use), so it is safe to use while the process starts.
 template <class T> class PerEngine {
 public:
     constexpr PerEngine() = default;
-    /// Each engine's first read sees `initial` (only for trivially copyable `T`; other types start
+    /// Each engine's first read sees `initial` (only for plain copyable values; other types start
     /// value-initialised).
-    constexpr explicit PerEngine(const T& initial) requires std::is_trivially_copyable_v<T>
-        : initial_(initial) {}
+    constexpr explicit PerEngine(const T& initial) requires detail::kHasInitialValue<T> : initial_(initial) {}
     PerEngine(const PerEngine&) = delete;
     PerEngine& operator=(const PerEngine&) = delete;
     ~PerEngine() = default;
@@ -55,7 +59,7 @@ public:
     /// The current engine's value.
     T& local() const {
         return detail::stateSlot<T>(slot(), [this] {
-            if constexpr (std::is_trivially_copyable_v<T>)
+            if constexpr (detail::kHasInitialValue<T>)
                 return std::make_shared<T>(initial_);
             else
                 return std::make_shared<T>();
@@ -137,6 +141,8 @@ public:
     template <class... A>
     requires requires(T& t, A&&... a) { t.emplace_back(std::forward<A>(a)...); }
     decltype(auto) emplace_back(A&&... a) const { return local().emplace_back(std::forward<A>(a)...); }
+    decltype(auto) load() const requires requires(T& t) { t.load(); }
+    { return local().load(); }
     bool has_value() const requires requires(T& t) { t.has_value(); }
     { return local().has_value(); }
     decltype(auto) value() const requires requires(T& t) { t.value(); }
@@ -157,7 +163,7 @@ private:
 
     // Slot number + 1, 0 until first use (so the value can be constant-initialised).
     mutable std::atomic<std::size_t> slot_{0};
-    [[no_unique_address]] std::conditional_t<std::is_trivially_copyable_v<T>, T, detail::NoInitialValue>
+    [[no_unique_address]] std::conditional_t<detail::kHasInitialValue<T>, T, detail::NoInitialValue>
         initial_{};
 };
 

@@ -2,6 +2,7 @@
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
@@ -34,7 +35,6 @@ namespace {
 class DuelScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Engine::resetStatics();
         app::registerGame();
         engine_ = app::makeEngine(engine::Engine::Config{});
         engine::Prefs::setBackend(engine::makeMemoryPrefs());
@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         engine_.reset();
         engine::Prefs::setBackend(nullptr);
-        engine::Engine::resetStatics();
+        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
@@ -199,7 +199,6 @@ TEST_F(DuelScene, ScoreSurvivesAReloadOfTheScene) {
 }
 
 TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
-    engine::Engine::resetStatics();
     const fs::path dir = fs::temp_directory_path() / ("topbins-duel-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::vector<std::string> lines;
@@ -244,7 +243,7 @@ TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
     EXPECT_EQ(std::get<int>(*coins), 50);
     store.reset();
     fs::remove_all(dir);
-    engine::Engine::resetStatics();
+    engine::Log::setEnabled(true); // the services' log switch belongs to the process
 }
 
 } // namespace
@@ -324,6 +323,7 @@ TEST(TwoEngines, EachPlaysItsOwnDuel) {
     EXPECT_EQ(SimpleMatchLogic::_count, 2) << "the first duel goes on from its own count";
     first.reset();
     engine::Prefs::setBackend(nullptr);
+    engine::Log::setEnabled(true); // the services' log switch belongs to the process
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -57,7 +58,6 @@ int count(const std::vector<nlohmann::json>& lines, const std::string& event) {
 class SceneWorld {
 public:
     explicit SceneWorld(const char* scene, std::uint64_t seed = 1) {
-        engine::Engine::resetStatics();
         app::registerGame();
         engine::Engine::Config c;
         c.seed = seed;
@@ -69,7 +69,7 @@ public:
     ~SceneWorld() {
         engine_.reset();
         engine::Prefs::setBackend(nullptr);
-        engine::Engine::resetStatics();
+        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)

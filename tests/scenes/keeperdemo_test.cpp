@@ -2,6 +2,7 @@
 #include "app/Runner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
@@ -29,7 +30,6 @@ namespace {
 class SceneWorld {
 public:
     explicit SceneWorld(const char *scene, std::uint64_t seed = 1) {
-        engine::Engine::resetStatics();
         app::registerGame();
         engine::Engine::Config c;
         c.seed = seed;
@@ -41,7 +41,7 @@ public:
     ~SceneWorld() {
         engine_.reset();
         engine::Prefs::setBackend(nullptr);
-        engine::Engine::resetStatics();
+        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -37,13 +38,12 @@ protected:
         app::registerGame();
         engine_ = app::makeEngine({});
         Prefs::setBackend(engine::makeMemoryPrefs());
-        engine::Engine::resetStatics();
     }
     void TearDown() override {
         engine::Trace::setSink({});
         engine::Trace::setOn(false);
         engine_.reset();
-        engine::Engine::resetStatics();
+        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
