@@ -58,12 +58,10 @@ public:
 
     /// The current engine's value.
     T& local() const {
-        return detail::stateSlot<T>(slot(), [this] {
-            if constexpr (detail::kHasInitialValue<T>)
-                return std::make_shared<T>(initial_);
-            else
-                return std::make_shared<T>();
-        });
+        if constexpr (detail::kHasInitialValue<T>)
+            return detail::stateSlot<T>(slot(), [this] { return std::make_shared<T>(initial_); });
+        else
+            return detail::stateSlot<T>(slot(), [] { return std::make_shared<T>(); });
     }
     operator T&() const { return local(); }
 
