@@ -4,22 +4,23 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationRecorder.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/PerEngine.h"
 
 #include <algorithm>
 
 namespace engine {
 
 std::vector<Animator*>& animatorRegistry() {
-    static std::vector<Animator*> v;
-    return v;
+    static const PerEngine<std::vector<Animator*>> v;
+    return v.local();
 }
 std::vector<Animation*>& animationRegistry() {
-    static std::vector<Animation*> v;
-    return v;
+    static const PerEngine<std::vector<Animation*>> v;
+    return v.local();
 }
 std::vector<AnimationRecorder*>& recorderRegistry() {
-    static std::vector<AnimationRecorder*> v;
-    return v;
+    static const PerEngine<std::vector<AnimationRecorder*>> v;
+    return v.local();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Trace.h"
 
 #include <algorithm>
@@ -13,12 +14,12 @@ namespace {
 constexpr float kMinPitch = 0.01f;
 
 std::vector<AudioSource *> &sourceList() {
-    static std::vector<AudioSource *> list;
-    return list;
+    static const PerEngine<std::vector<AudioSource *>> list;
+    return list.local();
 }
 
-float gListenerVolume = 1.0f;
-bool gListenerPaused = false;
+PerEngine<float> gListenerVolume{1.0f};
+PerEngine<bool> gListenerPaused{false};
 
 void traceStart(const AudioClip &clip, const AudioSource &src, bool oneShot) {
     if (Trace::on())

@@ -1,24 +1,16 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Time.h"
-
-#include <mutex>
 
 namespace engine {
 namespace {
-VoiceId gNextVoice = 0;
+PerEngine<VoiceId> gNextVoice{0};
 } // namespace
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output)
     : output_(output ? std::move(output) : std::make_unique<SilentAudioOutput>()) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Engine::registerStaticReset([] {
-            AudioListener::setVolume(1.0f);
-            AudioListener::setPause(false);
-        });
-    });
     output_->setAllPaused(AudioListener::pause());
 }
 

@@ -3,9 +3,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Random.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -29,6 +31,11 @@ struct Engine::RoutineEntry {
     std::int64_t waitFixed = 0; // physics step counter when the wait began
 };
 
+std::size_t detail::newStateSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 EngineState& EngineState::current() {
     static EngineState processDefault;
     return gCurrent ? gCurrent->state() : processDefault;
@@ -50,6 +57,11 @@ Engine::~Engine() {
             r->handle.destroy();
     routines_.clear();
     systems_.clear();
+    // The game's per-engine values go while this engine is still current (last slot first), so
+    // whatever their destructors touch is this engine's, not the one that becomes current next.
+    auto slots = std::move(state_.slots);
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it)
+        it->reset();
     gCurrent = previous_;
 }
 

@@ -124,9 +124,10 @@ public:
     /// Drops destroyed components from the call lists (before their memory is freed).
     void purgeDestroyed();
 
-    /// Static values of the game that are kept across scenes register a reset here, so that a
-    /// test or a new game can put the whole process back to its start. Register once per value
-    /// (at static initialisation or with a once-flag): every registration is kept and run.
+    /// State that is process-wide on purpose (the platform stand-ins, the scenes' render settings)
+    /// registers a reset here, so that a test can put the process back to its start; the game's
+    /// own state needs none, since it lives per engine (PerEngine.h). Register once per value (at
+    /// static initialisation or with a once-flag): every registration is kept and run.
     static void registerStaticReset(std::function<void()> fn);
     /// Runs every registered reset in registration order (a reset may register another, which
     /// runs in the same call), after putting the engine's own process-wide switches back: no quit

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -9,7 +11,8 @@ namespace engine {
 /// of physics steps, the application's switches and the trace counters. The static facades
 /// (Random, Screen, Application, Trace, the routines' step waits) work on the current engine's
 /// state, so a nested or second engine (a test, a tool) starts fresh and leaves the other's
-/// alone; with no engine at all they work on a process default.
+/// alone; with no engine at all they work on a process default. The game's own state that would
+/// otherwise sit in statics (`engine::state<T>()`, `engine::PerEngine<T>`) lives in `slots`.
 struct EngineState {
     /// xoshiro256** state (Random); an engine seeds it from its Config.
     std::array<std::uint64_t, 4> random{0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
@@ -25,6 +28,8 @@ struct EngineState {
     /// Trace lines written and their running FNV-1a hash.
     std::uint64_t traceLines = 0;
     std::uint64_t traceHash = kTraceHashStart;
+    /// Per-engine values by slot number (engine/core/PerEngine.h), each made on first use.
+    std::vector<std::shared_ptr<void>> slots;
 
     static constexpr std::uint64_t kTraceHashStart = 1469598103934665603ull;
 

@@ -3,13 +3,14 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 
 #include <algorithm>
 
 namespace engine {
 namespace {
-int gBatchDepth = 0;
-std::vector<Ref<Component>> gBatchPending;
+PerEngine<int> gBatchDepth{0};
+const PerEngine<std::vector<Ref<Component>>> gBatchPending;
 
 void awakeComponent(Component* c) {
     if (c->awoken_ || c->destroyed_)

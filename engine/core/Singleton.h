@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -18,6 +19,11 @@ template <class T> bool claimSingleInstance(T* self, Ref<T>& slot) {
     slot = self;
     GameObject::dontDestroyOnLoad(self->gameObject()->transform()->root()->gameObject());
     return true;
+}
+
+/// The same for a slot kept per engine (a service's `static PerEngine<Ref<T>> Instance`).
+template <class T> bool claimSingleInstance(T* self, PerEngine<Ref<T>>& slot) {
+    return claimSingleInstance(self, slot.local());
 }
 
 } // namespace engine

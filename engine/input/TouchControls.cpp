@@ -1,6 +1,7 @@
 #include "engine/input/TouchControls.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISystem.h"
@@ -12,12 +13,12 @@ namespace engine {
 
 namespace {
 std::vector<Ref<Joystick>> &joysticks() {
-    static std::vector<Ref<Joystick>> v;
-    return v;
+    static const PerEngine<std::vector<Ref<Joystick>>> v;
+    return v.local();
 }
 std::vector<Ref<TouchButton>> &touchButtons() {
-    static std::vector<Ref<TouchButton>> v;
-    return v;
+    static const PerEngine<std::vector<Ref<TouchButton>>> v;
+    return v.local();
 }
 
 template <class T> void addTracked(std::vector<Ref<T>> &v, T *p) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/PerEngine.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -22,8 +24,8 @@ public:
 private:
     friend class RenderRegistered<T>;
     static std::vector<RenderRegistered<T> *> &entries() {
-        static std::vector<RenderRegistered<T> *> list;
-        return list;
+        static const PerEngine<std::vector<RenderRegistered<T> *>> list;
+        return list.local();
     }
 };
 

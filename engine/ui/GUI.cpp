@@ -2,10 +2,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PerEngine.h"
 
 namespace engine {
-
-Color GUI::color{1.0f};
 
 namespace {
 struct GuiState {
@@ -14,10 +13,7 @@ struct GuiState {
     bool pressing = false;
     glm::vec2 pressStart{0.0f};
 };
-GuiState &state() {
-    static GuiState s;
-    return s;
-}
+GuiState &state() { return engine::state<GuiState>(); }
 std::int64_t frameNow() {
     Engine *e = Engine::tryCurrent();
     return e ? e->time().frameCount : 0;
@@ -44,7 +40,7 @@ void push(GUICommand::Kind kind, const Rect &r, std::string_view text, std::stri
     cmd.text.assign(text);
     cmd.texture.assign(texture);
     cmd.fontSize = fontSize > 0 ? fontSize : 14;
-    cmd.color = c * GUI::color;
+    cmd.color = c * GUI::color.local();
     state().current.push_back(std::move(cmd));
 }
 } // namespace

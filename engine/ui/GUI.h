@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Geometry.h"
+#include "engine/core/PerEngine.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,7 @@ struct GUICommand {
 class GUI {
 public:
     /// Tint multiplied into every command (like a global GUI colour); white by default.
-    static Color color;
+    static inline PerEngine<Color> color{Color{1.0f}};
 
     /// Text in a rectangle. fontSize 0 means the default size.
     static void label(const Rect &r, std::string_view text, int fontSize = 0, Color c = Color{1.0f});

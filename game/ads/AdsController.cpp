@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Singleton.h"
@@ -40,17 +41,6 @@ constexpr double kRewardedLeadS = 3.0;
 constexpr double kToastS = 2.0;
 // Devices under this much memory get no ads at all when the exclusion list is on.
 constexpr int kExcludeBelowMB = 600;
-
-[[maybe_unused]] const bool kRegistered = [] {
-    engine::Engine::registerStaticReset([] {
-        AdsController::_instance = nullptr;
-        AdsController::isAnyAdShowing = false;
-        AdsController::_isInitialized.reset();
-        AdsController::count = 1;
-        AdsController::TestDeviceIds.clear();
-    });
-    return true;
-}();
 
 bool activeScreen(const engine::Ref<engine::GameObject>& s) { return s && s->activeSelf(); }
 

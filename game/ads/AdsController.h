@@ -5,6 +5,7 @@
 // preloads the first ads, and gates every Show / Hide / Request on the device, the SDK, the
 // network, the remote switches and the free memory. Main thread only.
 #include "engine/core/Component.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/services/GameEventAsset.h"
 
@@ -42,7 +43,7 @@ public:
     /// The live instance without searching or creating one (null when there is none).
     static AdsController* current() { return _instance.get(); }
 
-    static inline engine::Ref<AdsController> _instance;
+    static inline engine::PerEngine<engine::Ref<AdsController>> _instance;
 
     bool _testAd = false;
     bool isUmpUsed = true; // consent is always gathered; kept for the scenes that set it
@@ -60,7 +61,7 @@ public:
     bool isRewardedAdUsed = true;
     engine::Ref<RewardedAdController> rewardedAd;
     /// Some overlay that suppresses app-open ads is up.
-    static inline bool isAnyAdShowing = false;
+    static inline engine::PerEngine<bool> isAnyAdShowing{false};
     bool isBannerCPShowing = false;
     bool isBannerNativeCPShowing = false;
     engine::Ref<engine::GameObject> _CPBannerAd;
@@ -92,17 +93,17 @@ public:
     bool isDeviceExculded = false;
     bool isAdmobInitialized = false;
     /// Empty: not started or failed; false: initialisation running; true: done.
-    static inline std::optional<bool> _isInitialized;
+    static inline engine::PerEngine<std::optional<bool>> _isInitialized;
     /// Spacing of the preload requests, seconds of game time.
     float adRequestDealy = 0.3f;
     /// Seconds of game time between connection tests.
     float pingInterval = 5.0f;
     /// Devices that receive test ads: "SIMULATOR" and the development devices of the settings
     /// resource "Settings/ads.json" (`TestDeviceIds`), read when the controller is created.
-    static inline std::vector<std::string> TestDeviceIds;
+    static inline engine::PerEngine<std::vector<std::string>> TestDeviceIds;
     engine::RoutineHandle tryToTestConnection;
     float backupTimeScale = 1.0f;
-    static inline std::int32_t count = 1;
+    static inline engine::PerEngine<std::int32_t> count{1};
 
     // ---- gates ----
     bool AdAvailability() const;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/ads/RemoteConfigAdsData.h"
 #include "game/services/GameEventAsset.h"
@@ -16,7 +17,7 @@ public:
     RemoteConfigAdsData* remoteConfigAdsData = nullptr;
     OnFirebaseRemoteConfigAdded* FirebaseRemoteConfigAddedEvent = nullptr;
     OnFirebaseAnalyticsAdded* FirebaseAnalyticsAddedEvent = nullptr;
-    static inline engine::Ref<FirebaseRemoteConfigInitializer> Instance;
+    static inline engine::PerEngine<engine::Ref<FirebaseRemoteConfigInitializer>> Instance;
     bool isInitialized = false;
 
     void awake() override;

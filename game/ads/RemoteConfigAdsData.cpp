@@ -1,6 +1,6 @@
 #include "game/ads/RemoteConfigAdsData.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/PerEngine.h"
 
 #include <array>
 #include <cctype>
@@ -79,13 +79,11 @@ RemoteConfigAdsData RemoteConfigAdsData::authored() {
 }
 
 RemoteConfigAdsData& RemoteConfigAdsData::shared() {
-    static RemoteConfigAdsData asset = authored();
-    static const bool registered = [] {
-        engine::Engine::registerStaticReset([] { asset = authored(); });
-        return true;
-    }();
-    (void)registered;
-    return asset;
+    // Each engine starts from the authored values.
+    struct Asset {
+        RemoteConfigAdsData data = authored();
+    };
+    return engine::state<Asset>().data;
 }
 
 bool RemoteConfigAdsData::AdmobAdstatus(RemoteConfigAdsKey_Admob key) const {

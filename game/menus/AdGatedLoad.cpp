@@ -1,8 +1,8 @@
 #include "game/menus/AdGatedLoad.h"
 
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -37,18 +37,13 @@ engine::Routine adGatedLoad(engine::Ref<engine::GameObject> loading, std::string
         engine::SceneManager::loadScene(scene);
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
-    engine::Engine::registerStaticReset(&AdGate::reset);
-    return true;
-}();
-
 } // namespace
 
 void AdGate::reset() {
-    adsReady = {};
-    showLoadingScreen = {};
-    showInterstitial = {};
-    loadingScreenShown = {};
+    adsReady = nullptr;
+    showLoadingScreen = nullptr;
+    showInterstitial = nullptr;
+    loadingScreenShown = nullptr;
 }
 
 bool sceneExists(const std::string& scene) {

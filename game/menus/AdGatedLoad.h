@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -16,13 +17,13 @@ namespace game {
 /// these, ads count as unavailable and a load is just the 0.5 s wait behind the loading overlay.
 struct AdGate {
     /// Ads are available and the remote interstitial switch is on.
-    static inline std::function<bool()> adsReady;
+    static inline engine::PerEngine<std::function<bool()>> adsReady;
     /// Shows the ad controller's own loading screen.
-    static inline std::function<void()> showLoadingScreen;
+    static inline engine::PerEngine<std::function<void()>> showLoadingScreen;
     /// Asks the ad controller for an interstitial.
-    static inline std::function<void()> showInterstitial;
+    static inline engine::PerEngine<std::function<void()>> showInterstitial;
     /// Whether the ad controller's loading screen is still shown (the advert is not over yet).
-    static inline std::function<bool()> loadingScreenShown;
+    static inline engine::PerEngine<std::function<bool()>> loadingScreenShown;
     /// Puts the gate back to "no ads" (tests, a new game).
     static void reset();
 };

@@ -45,7 +45,7 @@ private:
 class Tournament_Manager : public engine::Component {
 public:
     /// A tournament is being played (shared across scenes).
-    static inline bool& Tournament = StaticValues::Tournament_Manager::Tournament;
+    static inline auto& Tournament = StaticValues::Tournament_Manager::Tournament;
 
     engine::Ref<engine::GameObject> Confirmation_Panel;
     engine::Ref<engine::GameObject> mainmenu;

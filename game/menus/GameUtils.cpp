@@ -1,6 +1,5 @@
 #include "game/menus/GameUtils.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -11,34 +10,7 @@
 
 namespace game {
 
-bool GameUtils::isGameStarted = false;
-bool GameUtils::directMainMenu = false;
-bool GameUtils::isQuickMatch = false;
-bool GameUtils::isTournament = false;
-int GameUtils::lastSelectedBallIndex = 0;
-int GameUtils::lastSelectedStadiumIndex = 0;
-int GameUtils::noOfTournamentWins = 0;
-int GameUtils::duration = 60;
-bool GameUtils::changePlayerNow = false;
-
-void GameUtils::resetStatics() {
-    isGameStarted = false;
-    directMainMenu = false;
-    isQuickMatch = false;
-    isTournament = false;
-    lastSelectedBallIndex = 0;
-    lastSelectedStadiumIndex = 0;
-    noOfTournamentWins = 0;
-    duration = 60;
-    changePlayerNow = false;
-}
-
 namespace {
-[[maybe_unused]] const bool kRegistered = [] {
-    engine::Engine::registerStaticReset(&GameUtils::resetStatics);
-    return true;
-}();
-
 std::string statusKey(std::string_view prefix, int index) {
     return std::string(prefix) + std::to_string(index);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/PerEngine.h"
 #include "engine/core/Random.h"
 
 #include <functional>
@@ -28,18 +29,16 @@ public:
     static constexpr std::string_view COINS = "COINS";
 
     /// First-start work of the ad layer done (set by the ad placements on their first run).
-    static bool isGameStarted;
+    static inline engine::PerEngine<bool> isGameStarted{false};
     // Declared for the menus; nothing reads them.
-    static bool directMainMenu;
-    static bool isQuickMatch;
-    static bool isTournament;
-    static int lastSelectedBallIndex;
-    static int lastSelectedStadiumIndex;
-    static int noOfTournamentWins;
-    static int duration;
-    static bool changePlayerNow;
-    /// Puts the flags above back to their initial values (registered as a static reset).
-    static void resetStatics();
+    static inline engine::PerEngine<bool> directMainMenu{false};
+    static inline engine::PerEngine<bool> isQuickMatch{false};
+    static inline engine::PerEngine<bool> isTournament{false};
+    static inline engine::PerEngine<int> lastSelectedBallIndex{0};
+    static inline engine::PerEngine<int> lastSelectedStadiumIndex{0};
+    static inline engine::PerEngine<int> noOfTournamentWins{0};
+    static inline engine::PerEngine<int> duration{60};
+    static inline engine::PerEngine<bool> changePlayerNow{false};
 
     /// The int at "BALL" (0 when absent).
     static int SelectedBall();

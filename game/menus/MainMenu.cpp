@@ -116,8 +116,8 @@ void buttonmanager1::playaudio1() {
 
 // ---- mainmenuscript, mainmenulistener ----
 
-bool& mainmenuscript::firstTime = StaticValues::mainmenuscript::firstTime;
-int& mainmenuscript::tournamentAi = StaticValues::mainmenuscript::tournamentAi;
+engine::PerEngine<bool>& mainmenuscript::firstTime = StaticValues::mainmenuscript::firstTime;
+engine::PerEngine<int>& mainmenuscript::tournamentAi = StaticValues::mainmenuscript::tournamentAi;
 
 void mainmenuscript::start() {
     engine::Prefs::setInt(keys::DummyLocal, 1);

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/services/GameEventAsset.h"
@@ -84,8 +85,8 @@ public:
 /// new dummy flag; a finished rewarded video pays its coins.
 class mainmenuscript : public engine::Component {
 public:
-    static bool& firstTime;
-    static int& tournamentAi;
+    static engine::PerEngine<bool>& firstTime;
+    static engine::PerEngine<int>& tournamentAi;
     void start() override;
     void WatchReward(int r);
 };

@@ -12,8 +12,6 @@
 
 namespace game {
 
-float PauseScript::pace_ = 1.0f;
-
 namespace {
 constexpr float kStoppedBelow = 0.001f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 
 #include <string>
@@ -51,7 +52,7 @@ public:
 
 private:
     bool loading_ = false;
-    static float pace_;
+    static inline engine::PerEngine<float> pace_{1.0f};
 };
 
 } // namespace game

@@ -18,8 +18,6 @@
 
 namespace game {
 
-engine::Ref<SelectTeamManager> SelectTeamManager::Instance;
-
 namespace {
 
 // A shield sprite is named after its side: the last part of its resource path.

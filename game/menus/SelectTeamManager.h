@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/menus/StaticValues.h"
 
@@ -44,9 +45,9 @@ std::vector<engine::Color> teamColors(std::string_view team);
 class SelectTeamManager : public engine::Component {
 public:
     /// The most recently started selector.
-    static engine::Ref<SelectTeamManager> Instance;
+    static inline engine::PerEngine<engine::Ref<SelectTeamManager>> Instance;
     /// Tournament stage and opponent index (shared across scenes; 1 at start).
-    static inline int& myIndex = StaticValues::SelectTeamManager::myIndex;
+    static inline auto& myIndex = StaticValues::SelectTeamManager::myIndex;
 
     /// Name of the shield shown.
     std::string S;

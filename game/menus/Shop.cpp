@@ -1,7 +1,7 @@
 #include "game/menus/Shop.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -17,22 +17,17 @@
 #include <sstream>
 
 namespace game {
-namespace {
-[[maybe_unused]] const bool kRegistered = [] {
-    // a new game starts with the default ball
-    engine::Engine::registerStaticReset([] { gameBallMaterial()->mainTexture = kDefaultBallTexture; });
-    return true;
-}();
-} // namespace
-
 std::shared_ptr<engine::Material> gameBallMaterial() {
-    static const std::shared_ptr<engine::Material> m = [] {
-        auto mat = engine::Material::create("Standard", engine::Color(1.0f));
-        mat->name = "Ball";
-        mat->mainTexture = kDefaultBallTexture;
-        return mat;
-    }();
-    return m;
+    // One per engine: a new game starts with the default ball.
+    struct BallMaterial {
+        std::shared_ptr<engine::Material> m = [] {
+            auto mat = engine::Material::create("Standard", engine::Color(1.0f));
+            mat->name = "Ball";
+            mat->mainTexture = kDefaultBallTexture;
+            return mat;
+        }();
+    };
+    return engine::state<BallMaterial>().m;
 }
 
 engine::Color stadiumGrass(int num) {

@@ -69,7 +69,7 @@ public:
 /// (`browsed()`), so looking at a stadium never plays it, bought or not.
 class StadiumManager : public engine::Component {
 public:
-    static inline int& StadiumNum = StaticValues::StadiumManager::StadiumNum;
+    static inline auto& StadiumNum = StaticValues::StadiumManager::StadiumNum;
     std::vector<engine::Ref<engine::GameObject>> Stadiums;
     engine::Ref<engine::Text> ViewText;
     void awake() override;

@@ -12,9 +12,6 @@
 
 namespace game {
 
-engine::Ref<SoundManager> SoundManager::share;
-engine::Event<bool, bool> SoundManager::EventRecheckAllSound;
-
 namespace {
 constexpr std::string_view kHurdleScene = "soccer hurdles";
 constexpr std::string_view kSoundLogicScene = "6.SimpleSoundLogic";

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 
 #include <cstdint>
@@ -57,9 +58,9 @@ std::string_view soundPath(SOUND_NAME s, std::string_view sceneName);
 class SoundManager : public engine::Component {
 public:
     /// The scene's sound manager (empty when the scene has none).
-    static engine::Ref<SoundManager> share;
+    static inline engine::PerEngine<engine::Ref<SoundManager>> share;
     /// Raised on every recheck with (music on, effects on).
-    static engine::Event<bool, bool> EventRecheckAllSound;
+    static inline engine::PerEngine<engine::Event<bool, bool>> EventRecheckAllSound;
 
     /// Music sources by identifier.
     std::map<SOUND_NAME, engine::Ref<engine::GameObject>> soundBG;

@@ -1,69 +1,65 @@
 #pragma once
+#include "engine/core/PerEngine.h"
 
 namespace game {
 
-/// Cross-scene values (they survive scene loads and are lost when the process ends) whose
-/// owning classes live in other parts of the game: the team selector, the tournament flow, the
-/// main menu, the hurdle levels, the penalty mode and the stadium choice. They are kept together
-/// here so that one reset can put them all back; each nested struct is named after the class
-/// that owns the value, and that class may expose it under its own name with a reference
-/// member, e.g. `static inline int& myIndex = StaticValues::SelectTeamManager::myIndex;`.
+/// Cross-scene values (they survive scene loads and are lost with the engine that runs the game)
+/// whose owning classes live in other parts of the game: the team selector, the tournament flow,
+/// the main menu, the hurdle levels, the penalty mode and the stadium choice. Each lives in the
+/// current engine's state (engine::PerEngine), so a second engine in the process starts from the
+/// initial values and leaves this one's alone. Each nested struct is named after the class that
+/// owns the value, and that class may expose it under its own name with a reference member, e.g.
+/// `static inline auto& myIndex = StaticValues::SelectTeamManager::myIndex;`.
 ///
-/// Values owned by classes of this folder and of the duel live in those classes:
+/// Values owned by classes of this folder and of the duel live in those classes, the same way:
 /// `SimpleMatchLogic::MyGoal`, `AiGoal` (game/modes/SimpleMatchLogic.h) and
-/// `GameUtils::isGameStarted` with its unused companions (game/menus/GameUtils.h). Each of those
-/// registers its own reset with `engine::Engine::registerStaticReset`;
-/// `engine::Engine::resetStatics()` puts everything back.
+/// `GameUtils::isGameStarted` with its unused companions (game/menus/GameUtils.h).
 struct StaticValues {
     struct SelectTeamManager {
         /// Tournament stage and opponent index (1 at start; a won duel adds 1).
-        static int myIndex;
+        static inline engine::PerEngine<int> myIndex{1};
     };
     struct Tournament_Manager {
         /// A tournament is being played.
-        static bool Tournament;
+        static inline engine::PerEngine<bool> Tournament{false};
     };
     struct mainmenuscript {
         /// The tournament opponent has been drawn in this run.
-        static bool firstTime;
+        static inline engine::PerEngine<bool> firstTime{false};
         /// Index into the team list of the tournament's computer team (1 to 6 once drawn).
-        static int tournamentAi;
+        static inline engine::PerEngine<int> tournamentAi{0};
     };
     struct Level_manager {
         /// Current hurdle level number.
-        static int levelNum;
+        static inline engine::PerEngine<int> levelNum{0};
     };
     struct LevelTarget {
         /// Points scored in the current hurdle level.
-        static int PerfectShot;
+        static inline engine::PerEngine<int> PerfectShot{0};
     };
     struct My_ballkick {
         /// The visible ball follows the physical ball.
-        static bool kick;
+        static inline engine::PerEngine<bool> kick{false};
         /// Follow fraction of the visible ball.
-        static float factor;
+        static inline engine::PerEngine<float> factor{0.0f};
     };
     struct Second_cam {
         /// The computer's turn camera of the penalty scene is active.
-        static bool Secondcam;
+        static inline engine::PerEngine<bool> Secondcam{false};
     };
     struct StadiumManager {
         /// Selected stadium.
-        static int StadiumNum;
+        static inline engine::PerEngine<int> StadiumNum{0};
     };
     struct SinglePlayerPanelties {
         /// The penalty scene was entered from a full match.
-        static bool isFromSingleMatch;
+        static inline engine::PerEngine<bool> isFromSingleMatch{false};
     };
     struct SimpleMatchLogic {
         /// Shots of the current duel finished: even = the next shot is the player's, odd = the
         /// computer's. Kept here because the AI shooter reads it too.
-        static int _count;
+        static inline engine::PerEngine<int> _count{0};
     };
-
-    /// Puts every value above back to its initial value (also registered with
-    /// `engine::Engine::registerStaticReset`, so `Engine::resetStatics()` runs it).
-    static void resetAll();
 };
 
 } // namespace game

@@ -29,15 +29,7 @@
 
 namespace game {
 
-int Level_manager::i = 1;
-engine::Ref<My_ballkick> My_ballkick::_instance;
-
 namespace {
-
-[[maybe_unused]] const bool kRegistered = [] {
-    engine::Engine::registerStaticReset(&Level_manager::resetStatics);
-    return true;
-}();
 
 bool isBall(const engine::GameObject* go) { return go && go->compareTag("Ball"); }
 
@@ -59,8 +51,6 @@ void sendModeEvent(const std::string& name) {
 
 // ---- Level_manager ----
 
-void Level_manager::resetStatics() { i = 1; }
-
 int Level_manager::layoutIndex() {
     if (levelNum > kLastLevel) {
         // A level past the last layout plays a random one, the same for all its shots: the draw
@@ -69,7 +59,7 @@ int Level_manager::layoutIndex() {
             i = engine::Random::range(1, kLastLevel + 1);
         return i;
     }
-    return std::max(levelNum, 0);
+    return std::max<int>(levelNum, 0);
 }
 
 void Level_manager::start() {
@@ -220,7 +210,7 @@ void My_ballkick::update() {
     if (!f)
         return;
     transform()->setRotation(f->rotation());
-    const float t = std::clamp(factor, 0.0f, 1.0f);
+    const float t = std::clamp<float>(factor, 0.0f, 1.0f);
     transform()->setPosition(glm::mix(transform()->position(), f->position(), t));
 }
 

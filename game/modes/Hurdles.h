@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "engine/renderdata/Material.h"
 #include "game/menus/StaticValues.h"
@@ -35,9 +36,9 @@ void sendModeEvent(const std::string& name);
 class Level_manager : public engine::Component {
 public:
     /// Current level (cross-scene).
-    static inline int& levelNum = StaticValues::Level_manager::levelNum;
+    static inline auto& levelNum = StaticValues::Level_manager::levelNum;
     /// The layout drawn for a level past the last one (kept over the reloads of the level).
-    static int i;
+    static inline engine::PerEngine<int> i{1};
     /// Highest level that has a layout of its own.
     static constexpr int kLastLevel = 10;
 
@@ -51,7 +52,6 @@ public:
     void setlevel(int n);
     /// The layout index for the current level and shot count (draws `i` past the last level).
     static int layoutIndex();
-    static void resetStatics();
     /// The same level again from its first shot with no points.
     static void RetryLevel();
     /// Starts level `n` from the level menu: a fresh level (points, shots, kick cleared).
@@ -80,7 +80,7 @@ public:
 class LevelTarget : public engine::Component {
 public:
     /// Points scored in the current level (cross-scene: kept over the reloads of the level).
-    static inline int& PerfectShot = StaticValues::LevelTarget::PerfectShot;
+    static inline auto& PerfectShot = StaticValues::LevelTarget::PerfectShot;
     static constexpr int kCoinsPerCompletingHit = 50;
 
     int requiredScores = 0;
@@ -113,9 +113,9 @@ private:
 /// onto the physical ball and asks the shot camera to follow the shot.
 class My_ballkick : public engine::Component {
 public:
-    static inline bool& kick = StaticValues::My_ballkick::kick;
-    static inline float& factor = StaticValues::My_ballkick::factor;
-    static engine::Ref<My_ballkick> _instance;
+    static inline auto& kick = StaticValues::My_ballkick::kick;
+    static inline auto& factor = StaticValues::My_ballkick::factor;
+    static inline engine::PerEngine<engine::Ref<My_ballkick>> _instance;
 
     engine::Ref<engine::Transform> football;
     engine::Ref<engine::Transform> Position;

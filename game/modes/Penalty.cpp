@@ -23,8 +23,6 @@
 
 namespace game {
 
-engine::Ref<SinglePlayerPanelties> SinglePlayerPanelties::Instance;
-
 namespace {
 void playShootSound() {
     if (SoundManager* sm = SoundManager::share.get())

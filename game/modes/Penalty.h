@@ -2,6 +2,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/menus/StaticValues.h"
 
@@ -92,7 +93,7 @@ public:
 /// checked reference and skips it once it is gone.
 class Second_cam : public engine::Component {
 public:
-    static inline bool& Secondcam = StaticValues::Second_cam::Secondcam;
+    static inline auto& Secondcam = StaticValues::Second_cam::Secondcam;
     engine::Ref<engine::Rigidbody> Realbal;
     engine::Ref<engine::GameObject> Refball;
     engine::Ref<engine::GameObject> KIckplayer;
@@ -122,8 +123,8 @@ private:
 /// Marks that the penalty scene was entered from a full match.
 class SinglePlayerPanelties : public engine::Component {
 public:
-    static engine::Ref<SinglePlayerPanelties> Instance;
-    static inline bool& isFromSingleMatch = StaticValues::SinglePlayerPanelties::isFromSingleMatch;
+    static inline engine::PerEngine<engine::Ref<SinglePlayerPanelties>> Instance;
+    static inline auto& isFromSingleMatch = StaticValues::SinglePlayerPanelties::isFromSingleMatch;
     void start() override;
 };
 

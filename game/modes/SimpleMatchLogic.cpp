@@ -19,25 +19,21 @@
 
 namespace game {
 
-int SimpleMatchLogic::MyGoal = 0;
-int SimpleMatchLogic::AiGoal = 0;
-
 namespace {
 
 constexpr std::string_view kHurdleScene = "soccer hurdles";
 
 // The circles' materials outlive the scene, so a reload shows the colours of the duel so far.
-std::vector<engine::Color> gMyCircleColours, gEnemyCircleColours;
+const engine::PerEngine<std::vector<engine::Color>> gMyCircleColours, gEnemyCircleColours;
 // The result of the current duel has been shown (and a win paid): a second Finalize of the same
 // duel shows the panel again but pays nothing.
-bool gResultShown = false;
+engine::PerEngine<bool> gResultShown{false};
 
 std::vector<engine::Color>& circleColours(bool player) {
     return player ? gMyCircleColours : gEnemyCircleColours;
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-    engine::Engine::registerStaticReset(&SimpleMatchLogic::resetStatics);
     FriendlyMatch::resetDuelCounters = &SimpleMatchLogic::ResetValues;
     return true;
 }();
@@ -56,12 +52,6 @@ void SimpleMatchLogic::ResetValues() {
     AiGoal = 0;
     _count = 0;
     gResultShown = false;
-}
-
-void SimpleMatchLogic::resetStatics() {
-    ResetValues();
-    gMyCircleColours.clear();
-    gEnemyCircleColours.clear();
 }
 
 engine::Color SimpleMatchLogic::circleColor(bool player, int index) {

@@ -56,11 +56,11 @@ public:
 
     // Cross-scene counters of the current duel.
     /// Player's goals.
-    static int MyGoal;
+    static inline engine::PerEngine<int> MyGoal{0};
     /// Computer's goals.
-    static int AiGoal;
+    static inline engine::PerEngine<int> AiGoal{0};
     /// Shots finished: even = the next shot is the player's, odd = the computer's.
-    static inline int& _count = StaticValues::SimpleMatchLogic::_count;
+    static inline auto& _count = StaticValues::SimpleMatchLogic::_count;
 
     /// Seconds from the end of a shot to the next turn.
     static constexpr float kNextTurnDelaySeconds = 2.0f;
@@ -75,9 +75,6 @@ public:
     /// restart button calls this before `OnClick_RestartGame`, so that a finished duel is never
     /// paid twice and no circle past `maxTurn` is ever looked up.
     static void ResetValues();
-    /// Everything static of the duel back to the process start (counters, circle colours);
-    /// registered with the engine's static resets.
-    static void resetStatics();
 
     /// The colour a circle of this duel has (what its shared material holds); white for a circle
     /// that was never coloured.

@@ -104,8 +104,6 @@ void Random_Weather_COnditions::start() {
         w->setActive(true);
 }
 
-engine::Ref<ResolutionScaler> ResolutionScaler::instance;
-
 void ResolutionScaler::awake() {
     if (!instance) {
         instance = this;
@@ -206,10 +204,6 @@ void MoveCamera::DisableFollow() {
         c->setEnabled(false);
 }
 
-bool my_camera_follow::corner = true;
-float my_camera_follow::YCamera = 12.0f;
-float my_camera_follow::xCamera = 29.0f;
-
 void my_camera_follow::start() {
     YCamera = 12.0f;
     xCamera = 29.0f;
@@ -223,18 +217,18 @@ void my_camera_follow::fixedUpdate() {
     const glm::vec3 p = transform()->position();
     if (corner) {
         transform()->lookAt(t->position());
-        const glm::vec3 goal(t->position().x - 18.0f, YCamera, p.z);
+        const glm::vec3 goal(t->position().x - 18.0f, YCamera.local(), p.z);
         transform()->setPosition(p + (goal - p) * f);
     } else {
         const glm::vec3 e = transform()->eulerAngles();
-        const glm::vec3 want(xCamera, 90.0f, 0.0f);
+        const glm::vec3 want(xCamera.local(), 90.0f, 0.0f);
         glm::vec3 next;
         for (int i = 0; i < 3; ++i) {
             float diff = std::fmod(want[i] - e[i] + 540.0f, 360.0f) - 180.0f; // shortest way round
             next[i] = e[i] + diff * f;
         }
         transform()->setEulerAngles(next);
-        const glm::vec3 goal(t->position().x - 18.0f, YCamera, t->position().z);
+        const glm::vec3 goal(t->position().x - 18.0f, YCamera.local(), t->position().z);
         transform()->setPosition(p + (goal - p) * f);
     }
 }

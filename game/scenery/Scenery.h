@@ -2,6 +2,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "engine/renderdata/Material.h"
 #include "engine/renderdata/RenderSettings.h"
@@ -81,7 +82,7 @@ public:
 /// Frame rate and resolution control; every one survives scene loads, the first is `instance`.
 class ResolutionScaler : public engine::Component {
 public:
-    static engine::Ref<ResolutionScaler> instance;
+    static inline engine::PerEngine<engine::Ref<ResolutionScaler>> instance;
     int targetFramRate = 60;
     float resolutionScale = 0.75f;
     int defaultResolutionWidth = 1280, defaultResolutionHeight = 720;
@@ -142,9 +143,9 @@ class my_camera_follow : public engine::Component {
 public:
     engine::Ref<engine::Transform> target;
     glm::vec3 oldPos{0.0f};
-    static bool corner;
-    static float YCamera;
-    static float xCamera;
+    static inline engine::PerEngine<bool> corner{true};
+    static inline engine::PerEngine<float> YCamera{12.0f};
+    static inline engine::PerEngine<float> xCamera{29.0f};
     float rate = 0.1f;
     void start() override;
     void fixedUpdate() override;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/services/GameEventAsset.h"
 
@@ -13,7 +14,7 @@ class FirebaseAnalyticsInitializer : public engine::Component {
 public:
     OnFirebaseAnalyticsAdded* FirebaseAnalyticsAddedEvent = nullptr;
     OnFirebaseCrashlyticsAdded* FirebaseCrashlyticsAddedEvent = nullptr;
-    static inline engine::Ref<FirebaseAnalyticsInitializer> Instance;
+    static inline engine::PerEngine<engine::Ref<FirebaseAnalyticsInitializer>> Instance;
     bool isInitialized = false;
 
     void awake() override;

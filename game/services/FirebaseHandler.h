@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/services/GameEventAsset.h"
 
@@ -13,7 +14,7 @@ class FirebaseHandler : public engine::Component {
 public:
     /// The dependency check succeeded (once true, it stays true).
     bool isFirebaseEnabled = false;
-    static inline engine::Ref<FirebaseHandler> instance;
+    static inline engine::PerEngine<engine::Ref<FirebaseHandler>> instance;
     OnFirebaseAdded* FirebaseAddedEvent = nullptr;
     OnFirebaseAnalyticsAdded* OnFirebaseAnalyticsAddedEvent = nullptr;
 

@@ -1,7 +1,7 @@
 #include "game/services/GameEventAsset.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Trace.h"
 
 namespace game {
@@ -17,15 +17,11 @@ void GameEventAsset::InvokeEvent() {
 }
 
 namespace {
-// A full game reset drops every listener, as a fresh process would start.
+// Each engine has its own assets and listeners: a new engine starts with none, as a fresh
+// process would.
 template <class T> T& sharedAsset() {
-    static T asset;
-    static const bool registered = [] {
-        engine::Engine::registerStaticReset([] { asset.GameEvent.clear(); });
-        return true;
-    }();
-    (void)registered;
-    return asset;
+    static const engine::PerEngine<T> asset;
+    return asset.local();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
 
@@ -23,7 +24,7 @@ protected:
     virtual void singletonAwake() {}
 
 private:
-    static inline engine::Ref<T> instance_;
+    static inline engine::PerEngine<engine::Ref<T>> instance_;
 };
 
 } // namespace game

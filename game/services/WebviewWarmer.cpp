@@ -41,8 +41,8 @@ struct WebviewWarmerRoutines {
         }
         while (!WebviewWarmer::isWebViewWarmedUp_ && !WebviewWarmer::isExceptionOccurred_)
             co_await engine::wait::frames(1);
-        const bool ok = WebviewWarmer::isWebViewWarmedUp_;
-        const bool failed = WebviewWarmer::isExceptionOccurred_;
+        const bool ok = WebviewWarmer::isWebViewWarmedUp_.load();
+        const bool failed = WebviewWarmer::isExceptionOccurred_.load();
         engine::Log::info(
             engine::str("Warmed Up Success ", ok ? "True" : "False", " and ", failed ? "True" : "False"));
         WebviewWarmer::isWarmedUP_ = ok;
@@ -50,13 +50,6 @@ struct WebviewWarmerRoutines {
                  {"exception", engine::Trace::v(failed)});
     }
 };
-
-namespace {
-[[maybe_unused]] const bool kRegistered = [] {
-    engine::Engine::registerStaticReset(&WebviewWarmer::reset);
-    return true;
-}();
-} // namespace
 
 void WebviewWarmer::setPlatform(Platform p) { platform_ = std::move(p); }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/PerEngine.h"
+
 #include <atomic>
 #include <string>
 
@@ -42,17 +44,18 @@ public:
     static void setIsWebViewRegistered(bool v) { isWebViewRegistered_ = v; }
     static bool isExceptionOccurred() { return isExceptionOccurred_.load(); }
 
-    /// Everything back to "not started" (registered with the engine's static resets).
+    /// Everything of the current engine back to "not started".
     static void reset();
 
 private:
-    static inline bool isWarmedUP_ = false;
-    static inline std::atomic<bool> isWebViewWarmedUp_{false};
-    static inline bool isWebViewRegistered_ = false;
-    static inline std::atomic<bool> isExceptionOccurred_{false};
-    static inline bool creationStarted_ = false;
-    static inline bool platformRead_ = false;
-    static inline Platform platform_{};
+    // Each engine warms its own web view.
+    static inline engine::PerEngine<bool> isWarmedUP_{false};
+    static inline engine::PerEngine<std::atomic<bool>> isWebViewWarmedUp_;
+    static inline engine::PerEngine<bool> isWebViewRegistered_{false};
+    static inline engine::PerEngine<std::atomic<bool>> isExceptionOccurred_;
+    static inline engine::PerEngine<bool> creationStarted_{false};
+    static inline engine::PerEngine<bool> platformRead_{false};
+    static inline engine::PerEngine<Platform> platform_;
     friend struct WebviewWarmerRoutines;
 };
 

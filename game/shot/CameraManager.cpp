@@ -14,11 +14,6 @@
 
 namespace game {
 
-engine::Ref<CameraManager> CameraManager::share;
-engine::Event<> CameraManager::EventReset;
-engine::Ref<SlowMotion> SlowMotion::share;
-engine::Ref<SwitchCamera> SwitchCamera::share;
-
 CameraPose shotCameraPose(const glm::vec3& b, float distance, float height) {
     const float theta = std::atan2(-b.x, -b.z);
     CameraPose p;

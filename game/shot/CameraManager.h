@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 
@@ -30,9 +31,9 @@ CameraPose shotCameraPose(const glm::vec3& ball, float distance, float height);
 /// for the screen's orientation and, on request, glides it towards the goal.
 class CameraManager : public engine::Component {
 public:
-    static engine::Ref<CameraManager> share;
+    static inline engine::PerEngine<engine::Ref<CameraManager>> share;
     /// Raised after every camera reset.
-    static engine::Event<> EventReset;
+    static inline engine::PerEngine<engine::Event<>> EventReset;
 
     engine::Ref<engine::GameObject> _cameraMain;
     engine::Ref<engine::Camera> _cameraMainComponent;
@@ -70,7 +71,7 @@ private:
 /// Slows the game to a tenth when the ball nears the goal centre, on every fourth shot.
 class SlowMotion : public engine::Component {
 public:
-    static engine::Ref<SlowMotion> share;
+    static inline engine::PerEngine<engine::Ref<SlowMotion>> share;
 
     bool _slowMotion = false;
     float _slowMotionRange = 3.0f;
@@ -102,7 +103,7 @@ private:
 /// the rear view the keeper, the net and the wall become see-through.
 class SwitchCamera : public engine::Component {
 public:
-    static engine::Ref<SwitchCamera> share;
+    static inline engine::PerEngine<engine::Ref<SwitchCamera>> share;
     engine::Ref<engine::GameObject> _cameraFront;
     engine::Ref<engine::GameObject> _cameraBack;
     bool _isFront = true;

@@ -13,8 +13,6 @@
 
 namespace game {
 
-engine::Ref<DemoShoot> DemoShoot::share;
-
 void DemoShoot::awake() {
     setIsWallKick(true);
     share = this;

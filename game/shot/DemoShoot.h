@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/shot/Area.h"
 
@@ -10,7 +11,7 @@ namespace game {
 /// slow motion and camera back for the next shot; two on-screen buttons start a turn at once.
 class DemoShoot : public engine::Component {
 public:
-    static engine::Ref<DemoShoot> share;
+    static inline engine::PerEngine<engine::Ref<DemoShoot>> share;
 
     bool _isWallKick = false;
     int initialGKLevel = 0;

@@ -8,8 +8,6 @@
 
 namespace game {
 
-engine::Ref<EventTouch> EventTouch::_instance;
-
 EventTouch* EventTouch::share() {
     if (EventTouch* t = _instance.get())
         return t;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 
 #include <glm/glm.hpp>
@@ -16,7 +17,7 @@ public:
 
     /// The dispatcher, creating the object "EventTouchSingleTon" on first call.
     static EventTouch* share();
-    static engine::Ref<EventTouch> _instance;
+    static inline engine::PerEngine<engine::Ref<EventTouch>> _instance;
 
     glm::vec3 _previousPos{0.0f};
     glm::vec3 _currentPos{0.0f};

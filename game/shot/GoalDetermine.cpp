@@ -14,9 +14,6 @@
 
 namespace game {
 
-engine::Ref<GoalDetermine> GoalDetermine::share;
-engine::Event<bool, Area> GoalDetermine::EventFinishShoot;
-
 Bounds worldBounds(const engine::Transform& t) {
     const glm::mat4 m = t.localToWorld();
     Bounds b{glm::vec3(INFINITY), glm::vec3(-INFINITY)};

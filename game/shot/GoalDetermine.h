@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "game/shot/Area.h"
@@ -56,9 +57,9 @@ struct GoalMouth {
 /// `EventFinishShoot`. On a goal it shows the success icon and lights the high-scoring areas.
 class GoalDetermine : public engine::Component {
 public:
-    static engine::Ref<GoalDetermine> share;
+    static inline engine::PerEngine<engine::Ref<GoalDetermine>> share;
     /// End-of-shot event: (true, area) for a goal, (false, None) otherwise; once per kick.
-    static engine::Event<bool, Area> EventFinishShoot;
+    static inline engine::PerEngine<engine::Event<bool, Area>> EventFinishShoot;
     /// Reports to the trace and raises `EventFinishShoot`.
     static void raiseFinishShoot(bool isGoal, Area area);
 

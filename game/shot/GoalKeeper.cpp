@@ -15,10 +15,6 @@
 
 namespace game {
 
-engine::Ref<GoalKeeper> GoalKeeper::share;
-engine::Event<> GoalKeeper::EventBallHitGK;
-engine::Ref<GoalKeeperClone> GoalKeeperClone::share;
-
 namespace {
 // A target this close to the keeper's line counts as straight at him.
 constexpr float kCentreBand = 0.05f;

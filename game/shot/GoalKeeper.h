@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/shot/Area.h"
 #include "game/shot/Country.h"
@@ -48,9 +49,9 @@ glm::vec3 keeperStandingPoint(const glm::vec3& ball, const glm::vec3& left, cons
 /// During a save its hands are pulled towards the ball.
 class GoalKeeper : public engine::Component {
 public:
-    static engine::Ref<GoalKeeper> share;
+    static inline engine::PerEngine<engine::Ref<GoalKeeper>> share;
     /// The ball touched the keeper during a live shot.
-    static engine::Event<> EventBallHitGK;
+    static inline engine::PerEngine<engine::Event<>> EventBallHitGK;
 
     engine::Ref<engine::Transform> _ball;
     engine::Ref<engine::Transform> _ballTarget;
@@ -128,7 +129,7 @@ private:
 /// can be read before the dive starts.
 class GoalKeeperClone : public engine::Component {
 public:
-    static engine::Ref<GoalKeeperClone> share;
+    static inline engine::PerEngine<engine::Ref<GoalKeeperClone>> share;
     engine::Ref<engine::Transform> _pointLeft;
     engine::Ref<engine::Transform> _pointRight;
     float nearDistanceLeft = 0.0f;

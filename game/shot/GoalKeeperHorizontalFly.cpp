@@ -14,11 +14,6 @@
 
 namespace game {
 
-engine::Ref<GoalKeeperHorizontalFly> GoalKeeperHorizontalFly::share;
-engine::Event<float> GoalKeeperHorizontalFly::EventChangeFlyDistance;
-engine::Event<bool> GoalKeeperHorizontalFly::EventChangeIsAIControl;
-engine::Ref<GoalKeeperRootMotion> GoalKeeperRootMotion::share;
-
 namespace {
 // The computer keeper sidesteps once the target is farther than its reach plus this share of the
 // fly distance (limit - 0.7 x fly).

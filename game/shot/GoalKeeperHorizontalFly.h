@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/shot/Area.h"
 #include "game/shot/Curve.h"
@@ -41,11 +42,11 @@ FlyPlan planFly(float keeperX, float targetX, float reach, float flyDistance, bo
 /// Sits on the keeper, beside `GoalKeeper`.
 class GoalKeeperHorizontalFly : public engine::Component {
 public:
-    static engine::Ref<GoalKeeperHorizontalFly> share;
+    static inline engine::PerEngine<engine::Ref<GoalKeeperHorizontalFly>> share;
     /// Raised with a quarter of the new fly distance.
-    static engine::Event<float> EventChangeFlyDistance;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeFlyDistance;
     /// Raised after every control switch (true: the computer keeps goal).
-    static engine::Event<bool> EventChangeIsAIControl;
+    static inline engine::PerEngine<engine::Event<bool>> EventChangeIsAIControl;
 
     engine::Ref<GoalKeeper> _goalKeeper;
     engine::Ref<engine::Animator> _animator;
@@ -105,7 +106,7 @@ private:
 /// the level's speed (kept from `EventChangeLevel`). Sits on the keeper.
 class GoalKeeperRootMotion : public engine::Component {
 public:
-    static engine::Ref<GoalKeeperRootMotion> share;
+    static inline engine::PerEngine<engine::Ref<GoalKeeperRootMotion>> share;
 
     engine::Ref<engine::Animator> _animator;
     std::optional<LevelGK> _levelGK;

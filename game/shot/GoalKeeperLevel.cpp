@@ -11,9 +11,6 @@
 
 namespace game {
 
-engine::Ref<GoalKeeperLevel> GoalKeeperLevel::share;
-engine::Event<LevelGK, int> GoalKeeperLevel::EventChangeLevel;
-
 const std::array<LevelGK, kKeeperLevelCount> &keeperLevelTable() {
     // Level 13 is the keeper the player steers: a middling walk and a short fly, since the
     // player does the reading of the shot.

@@ -2,6 +2,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 
 #include <array>
@@ -40,9 +41,9 @@ const std::array<LevelGK, kKeeperLevelCount> &keeperLevelTable();
 class GoalKeeperLevel : public engine::Component {
 public:
     /// The scene's instance (the last created), empty once destroyed.
-    static engine::Ref<GoalKeeperLevel> share;
+    static inline engine::PerEngine<engine::Ref<GoalKeeperLevel>> share;
     /// Raised after every level change with the level's entry and its index.
-    static engine::Event<LevelGK, int> EventChangeLevel;
+    static inline engine::PerEngine<engine::Event<LevelGK, int>> EventChangeLevel;
 
     /// The table (fixed; a copy of keeperLevelTable()).
     std::array<LevelGK, kKeeperLevelCount> _levels = keeperLevelTable();

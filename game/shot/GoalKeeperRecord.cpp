@@ -10,8 +10,6 @@
 
 namespace game {
 
-engine::Ref<GoalKeeperRecord> GoalKeeperRecord::share;
-
 PositionRotationData::PositionRotationData(const engine::Transform *bone) {
     if (bone) {
         pos = bone->localPosition();

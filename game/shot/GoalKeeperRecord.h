@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/shot/GoalKeeper.h"
 
@@ -37,7 +38,7 @@ struct BoneData {
 /// recording is kept in memory until the next kick.
 class GoalKeeperRecord : public engine::Component {
 public:
-    static engine::Ref<GoalKeeperRecord> share;
+    static inline engine::PerEngine<engine::Ref<GoalKeeperRecord>> share;
 
     bool shouldCapture = false;
     bool shouldReplay = false;

@@ -1,20 +1,15 @@
 #include "game/shot/RunAfter.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 
 #include <algorithm>
 
 namespace game {
 
 std::vector<RunAfter::Entry>& RunAfter::hash() {
-    static std::vector<Entry> table;
-    static const bool registered = [] {
-        engine::Engine::registerStaticReset([] { table.clear(); });
-        return true;
-    }();
-    (void)registered;
-    return table;
+    static const engine::PerEngine<std::vector<Entry>> table;
+    return table.local();
 }
 
 void RunAfter::prune() {

@@ -19,17 +19,6 @@
 
 namespace game {
 
-engine::Ref<Shoot> Shoot::share;
-engine::Event<> Shoot::EventShoot;
-engine::Event<float> Shoot::EventChangeSpeedZ;
-engine::Event<float> Shoot::EventChangeBallZ;
-engine::Event<float> Shoot::EventChangeBallX;
-engine::Event<float> Shoot::EventChangeBallLimit;
-engine::Event<const engine::Collision&> Shoot::EventOnCollisionEnter;
-engine::Event<> Shoot::EventDidPrepareNewTurn;
-
-engine::Ref<BallTarget> BallTarget::share;
-
 namespace {
 using engine::Trace;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/shot/Area.h"
 
@@ -27,15 +28,15 @@ namespace game {
 class Shoot : public engine::Component {
 public:
     /// The scene's flick controller (its last created one), empty once destroyed.
-    static engine::Ref<Shoot> share;
+    static inline engine::PerEngine<engine::Ref<Shoot>> share;
 
-    static engine::Event<> EventShoot;
-    static engine::Event<float> EventChangeSpeedZ;
-    static engine::Event<float> EventChangeBallZ;
-    static engine::Event<float> EventChangeBallX;
-    static engine::Event<float> EventChangeBallLimit;
-    static engine::Event<const engine::Collision&> EventOnCollisionEnter;
-    static engine::Event<> EventDidPrepareNewTurn;
+    static inline engine::PerEngine<engine::Event<>> EventShoot;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeSpeedZ;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeBallZ;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeBallX;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeBallLimit;
+    static inline engine::PerEngine<engine::Event<const engine::Collision&>> EventOnCollisionEnter;
+    static inline engine::PerEngine<engine::Event<>> EventDidPrepareNewTurn;
 
     /// Raise helpers: report to the trace, then raise. The computer shooter raises `EventShoot`
     /// through `raiseShoot` too.
@@ -153,7 +154,7 @@ protected:
 /// marker there (the keeper reads the marker).
 class BallTarget : public engine::Component {
 public:
-    static engine::Ref<BallTarget> share;
+    static inline engine::PerEngine<engine::Ref<BallTarget>> share;
 
     engine::Ref<engine::Transform> _ball;
     engine::Ref<engine::Transform> _ballTarget;

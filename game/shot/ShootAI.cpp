@@ -18,9 +18,6 @@
 
 namespace game {
 
-engine::Ref<ShootAI> ShootAI::shareAI;
-engine::Event<float> ShootAI::EventChangeCurveRange;
-
 namespace {
 // Depth range over which the bend limit curve is read, and beyond which a shot bends freely.
 constexpr float kBendCurveNearZ = 16.5f;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "game/shot/Curve.h"
@@ -58,9 +59,9 @@ public:
 class ShootAI : public Shoot {
 public:
     /// The scene's computer shooter (it is also `Shoot::share`).
-    static engine::Ref<ShootAI> shareAI;
+    static inline engine::PerEngine<engine::Ref<ShootAI>> shareAI;
     /// The bend offset chosen for each planned shot.
-    static engine::Event<float> EventChangeCurveRange;
+    static inline engine::PerEngine<engine::Event<float>> EventChangeCurveRange;
 
     float _curveLevel = 0.0f;
     float _difficulty = 0.5f;

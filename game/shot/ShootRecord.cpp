@@ -9,8 +9,6 @@
 
 namespace game {
 
-engine::Ref<ShootRecord> ShootRecord::share;
-
 void ShootRecord::awake() { share = this; }
 
 void ShootRecord::start() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 
 #include <glm/glm.hpp>
@@ -25,7 +26,7 @@ struct BallDataRecord {
 /// no shot event.
 class ShootRecord : public engine::Component {
 public:
-    static engine::Ref<ShootRecord> share;
+    static inline engine::PerEngine<engine::Ref<ShootRecord>> share;
 
     bool shouldCapture = false;
     bool shouldReplay = false;

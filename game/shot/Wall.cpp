@@ -11,8 +11,6 @@
 
 namespace game {
 
-engine::Ref<Wall> Wall::share;
-
 float wallKickAngle(const glm::vec3& p) {
     const float len = glm::length(p);
     const glm::vec3 n = len > 1e-5f ? p / len : glm::vec3(0.0f);

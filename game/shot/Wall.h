@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/shot/Country.h"
 
@@ -32,7 +33,7 @@ std::vector<glm::vec3> wallLine(const glm::vec3& p, const glm::vec3& leftPost, c
 /// from a pool and lines them up eleven metres from the ball on the line to the near post.
 class Wall : public engine::Component {
 public:
-    static engine::Ref<Wall> share;
+    static inline engine::PerEngine<engine::Ref<Wall>> share;
 
     std::vector<engine::Ref<engine::GameObject>> _bodiesEditor;
     std::vector<engine::Ref<engine::GameObject>> _bodies;

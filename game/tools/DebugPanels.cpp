@@ -16,8 +16,6 @@
 
 namespace game {
 
-engine::Ref<GKHorizontalFlyDebug> GKHorizontalFlyDebug::share;
-
 namespace {
 // Display ranges of the two height sliders of the shooter's panel.
 constexpr float kHeightDisplayMin = 0.145f;

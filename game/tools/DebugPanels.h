@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Ref.h"
 #include "game/shot/GoalKeeperLevel.h"
 
@@ -109,7 +110,7 @@ private:
 /// The steered keeper's panel: who keeps goal, fly distance, the player's left and right controls.
 class GKHorizontalFlyDebug : public engine::Component {
 public:
-    static engine::Ref<GKHorizontalFlyDebug> share;
+    static inline engine::PerEngine<engine::Ref<GKHorizontalFlyDebug>> share;
 
     engine::Ref<engine::Slider> _sliderGKDeltaDistance;
     engine::Ref<engine::Text> _labelGKDeltaDistance;

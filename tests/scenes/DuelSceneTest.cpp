@@ -2,6 +2,7 @@
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
@@ -34,7 +35,6 @@ namespace {
 class DuelScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Engine::resetStatics();
         app::registerGame();
         engine_ = app::makeEngine(engine::Engine::Config{});
         engine::Prefs::setBackend(engine::makeMemoryPrefs());
@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         engine_.reset();
         engine::Prefs::setBackend(nullptr);
-        engine::Engine::resetStatics();
+        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
@@ -199,7 +199,6 @@ TEST_F(DuelScene, ScoreSurvivesAReloadOfTheScene) {
 }
 
 TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
-    engine::Engine::resetStatics();
     const fs::path dir = fs::temp_directory_path() / ("topbins-duel-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::vector<std::string> lines;
@@ -244,7 +243,7 @@ TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
     EXPECT_EQ(std::get<int>(*coins), 50);
     store.reset();
     fs::remove_all(dir);
-    engine::Engine::resetStatics();
+    engine::Log::setEnabled(true); // the services' log switch belongs to the process
 }
 
 } // namespace
@@ -271,3 +270,60 @@ TEST_F(DuelScene, AFingerHeldOnTheKeeperButtonIntoThePlayersTurnDoesNotKickTheBa
     step(2);
     EXPECT_EQ(kicks, 0);
 }
+
+namespace {
+
+// Two engines in one process each play their own duel: the second one's shot engine, score and
+// event lists are its own, and when it goes the first carries on where it was.
+TEST(TwoEngines, EachPlaysItsOwnDuel) {
+    app::registerGame();
+    engine::Prefs::setBackend(engine::makeMemoryPrefs());
+    auto frames = [](engine::Engine& e, int n) {
+        for (int i = 0; i < n; ++i)
+            e.frame(1.0f / 60.0f);
+    };
+    auto first = app::makeEngine(engine::Engine::Config{});
+    engine::SceneManager::loadScene(scenes::kDuelSceneName);
+    frames(*first, 2);
+    engine::GameObject::findObjectOfType<DuelComputerKicker>()->setEnabled(false);
+    Shoot* firstShot = Shoot::share.get();
+    ASSERT_NE(firstShot, nullptr);
+    const std::size_t firstListeners = GoalDetermine::EventFinishShoot.handlerCount();
+    ASSERT_GT(firstListeners, 0u);
+    GoalDetermine::raiseFinishShoot(true, Area::Normal);
+    frames(*first, 150);
+    ASSERT_EQ(SimpleMatchLogic::MyGoal, 1);
+    ASSERT_EQ(SimpleMatchLogic::_count, 1);
+    {
+        engine::Engine::Config cfg;
+        cfg.seed = 7;
+        auto second = app::makeEngine(cfg);
+        EXPECT_FALSE(Shoot::share) << "no shot engine before the second engine loads a scene";
+        EXPECT_EQ(SimpleMatchLogic::MyGoal, 0);
+        EXPECT_EQ(SimpleMatchLogic::_count, 0);
+        engine::SceneManager::loadScene(scenes::kDuelSceneName);
+        frames(*second, 2);
+        engine::GameObject::findObjectOfType<DuelComputerKicker>()->setEnabled(false);
+        ASSERT_TRUE(Shoot::share);
+        EXPECT_NE(Shoot::share.get(), firstShot);
+        EXPECT_EQ(GoalDetermine::EventFinishShoot.handlerCount(), firstListeners);
+        GoalDetermine::raiseFinishShoot(false, Area::None);
+        frames(*second, 150);
+        EXPECT_EQ(SimpleMatchLogic::MyGoal, 0);
+        EXPECT_EQ(SimpleMatchLogic::_count, 1);
+        EXPECT_EQ(StaticValues::SimpleMatchLogic::_count, 1);
+    }
+    EXPECT_EQ(Shoot::share.get(), firstShot);
+    EXPECT_EQ(GoalDetermine::EventFinishShoot.handlerCount(), firstListeners);
+    EXPECT_EQ(SimpleMatchLogic::MyGoal, 1);
+    EXPECT_EQ(SimpleMatchLogic::_count, 1);
+    GoalDetermine::raiseFinishShoot(false, Area::None);
+    frames(*first, 150);
+    EXPECT_EQ(SimpleMatchLogic::AiGoal, 0);
+    EXPECT_EQ(SimpleMatchLogic::_count, 2) << "the first duel goes on from its own count";
+    first.reset();
+    engine::Prefs::setBackend(nullptr);
+    engine::Log::setEnabled(true); // the services' log switch belongs to the process
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Trace.h"
 
@@ -52,9 +53,8 @@ DemoRun demo(const std::string& input, const fs::path& data) {
     r.rc = app::runHeadless(o);
     engine::Trace::setSink(nullptr);
     engine::Trace::setOn(false);
-    // the tour starts a tournament and picks a stadium: the next run in this process starts
-    // from a fresh game, as a new process would
-    engine::Engine::resetStatics();
+    // the tour's tournament and stadium went with its engine; the log switch is the process's
+    engine::Log::setEnabled(true);
     return r;
 }
 

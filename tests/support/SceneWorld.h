@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 
@@ -18,7 +19,6 @@ class SceneWorld {
 public:
     /// Loads `scene` with `seed` and runs its first two frames.
     explicit SceneWorld(const char* scene, std::uint64_t seed = 1) {
-        engine::Engine::resetStatics();
         app::registerGame();
         engine::Engine::Config c;
         c.seed = seed;
@@ -30,7 +30,7 @@ public:
     ~SceneWorld() {
         engine_.reset();
         engine::Prefs::setBackend(nullptr);
-        engine::Engine::resetStatics();
+        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     SceneWorld(const SceneWorld&) = delete;
     SceneWorld& operator=(const SceneWorld&) = delete;

@@ -27,7 +27,6 @@ protected:
         out_ = out.get();
         fx_.engine().addSystem(std::make_unique<AudioSystem>(std::move(out)));
     }
-    ~AudioFixture() override { Engine::resetStatics(); }
 
     AudioSource *source(const AudioClipPtr &clip, bool loop = false) {
         return GameObject::create("Speaker")->addComponentWith<AudioSource>([&](AudioSource &s) {

@@ -1,5 +1,8 @@
 #include "EngineFixture.h"
 #include "engine/core/Application.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Trace.h"
@@ -57,6 +60,55 @@ TEST(EngineState, ANestedEngineLeavesTheOuterEnginesStateAlone) {
     EXPECT_EQ(outerSteps, 2);
     Trace::setOn(false);
     Trace::setSink({});
+}
+
+// Game state kept per engine: values, single-instance handles and events declared like statics.
+struct Counter {
+    int n = 0;
+    static inline int destroyed = 0;
+    ~Counter() { ++destroyed; }
+};
+struct Service : Component {};
+PerEngine<int> gStage{1};
+PerEngine<Ref<Service>> gShare;
+PerEngine<Event<int>> gChanged;
+
+TEST(EngineState, PerEngineValuesStartFreshInEachEngineAndStayWithTheirOwn) {
+    Engine outer;
+    EXPECT_EQ(gStage, 1);
+    gStage = 4;
+    ++gStage;
+    gStage += 2;
+    state<Counter>().n = 7;
+    Service* outerService = GameObject::create("Service")->addComponent<Service>();
+    gShare = outerService;
+    int outerHeard = 0;
+    Subscription sub = gChanged.subscribe([&](int v) { outerHeard += v; });
+    const int destroyedBefore = Counter::destroyed;
+    {
+        Engine nested;
+        EXPECT_EQ(gStage, 1) << "a second engine starts from the initial value";
+        EXPECT_EQ(state<Counter>().n, 0);
+        EXPECT_FALSE(gShare) << "the other engine's instance is not this one's";
+        EXPECT_EQ(gChanged.handlerCount(), 0u);
+        gStage = 9;
+        state<Counter>().n = 1;
+        gShare = GameObject::create("Service")->addComponent<Service>();
+        int nestedHeard = 0;
+        Subscription nestedSub = gChanged.subscribe([&](int v) { nestedHeard += v; });
+        gChanged.raise(10);
+        EXPECT_EQ(nestedHeard, 10);
+        EXPECT_EQ(outerHeard, 0) << "the other engine's subscribers hear nothing";
+    }
+    EXPECT_EQ(Counter::destroyed, destroyedBefore + 1) << "the nested engine's state went with it";
+    EXPECT_EQ(gStage, 7);
+    EXPECT_EQ(state<Counter>().n, 7);
+    EXPECT_EQ(gShare.get(), outerService);
+    gChanged(3);
+    EXPECT_EQ(outerHeard, 3);
+    GameObject::destroy(outerService->gameObject());
+    outer.frame(0.02f);
+    EXPECT_TRUE(gShare == nullptr) << "the handle reads empty once its object is gone";
 }
 
 } // namespace

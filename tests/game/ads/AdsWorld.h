@@ -30,10 +30,8 @@ public:
     /// Starts afresh with the platform described by `json` and builds the ad controller from its
     /// template; `tweak` sets scene fields before its first frame.
     game::AdsController* make(const char* json, const std::function<void(game::AdsController&)>& tweak = {}) {
-        if (ads_) {
-            engine::GameObject::destroy(ads_->gameObject());
-            step();
-        }
+        if (ads_)
+            restartEngine();
         engine::Engine::resetStatics();
         logs.clear();
         trace.clear();

@@ -24,15 +24,21 @@ TEST(RemoteConfigAdsData, LookupsTakeTheFirstEntryAndAMissingKeyIsOff) {
     EXPECT_FALSE(d.bannerNativeCpData[1].isUsed); // no switch entry: off
 }
 
-TEST(RemoteConfigAdsData, TheSharedAssetGoesBackToItsAuthoredValuesOnAReset) {
+TEST(RemoteConfigAdsData, EachEngineStartsFromTheAuthoredValues) {
+    engine::Engine first;
     auto& shared = RemoteConfigAdsData::shared();
     ASSERT_EQ(shared.admobAd.size(), 6u);
     EXPECT_STREQ(game::keyName(shared.InterstitialCpData[8].remoteConfigAdsKey), "Ombrel_InterstitialCP");
     shared.admobAd[0].isUsed = false;
     shared.UpdateVersionStatus("9.9");
-    engine::Engine::resetStatics();
-    EXPECT_TRUE(RemoteConfigAdsData::shared().AdmobAdstatus(RemoteConfigAdsKey_Admob::OpenApp));
-    EXPECT_EQ(RemoteConfigAdsData::shared().UpdateVersionStatus(), "");
+    {
+        engine::Engine second;
+        EXPECT_TRUE(RemoteConfigAdsData::shared().AdmobAdstatus(RemoteConfigAdsKey_Admob::OpenApp));
+        EXPECT_EQ(RemoteConfigAdsData::shared().UpdateVersionStatus(), "");
+    }
+    EXPECT_FALSE(RemoteConfigAdsData::shared().AdmobAdstatus(RemoteConfigAdsKey_Admob::OpenApp))
+        << "the first engine keeps its own";
+    EXPECT_EQ(RemoteConfigAdsData::shared().UpdateVersionStatus(), "9.9");
 }
 
 } // namespace

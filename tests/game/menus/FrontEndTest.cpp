@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -37,13 +38,12 @@ protected:
         app::registerGame();
         engine_ = app::makeEngine({});
         Prefs::setBackend(engine::makeMemoryPrefs());
-        engine::Engine::resetStatics();
     }
     void TearDown() override {
         engine::Trace::setSink({});
         engine::Trace::setOn(false);
         engine_.reset();
-        engine::Engine::resetStatics();
+        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
@@ -351,9 +351,12 @@ TEST_F(FrontEnd, ABallPutInUseIsTheBallOfEveryModeForTheRun) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture,
               "Textures/Ball_Fire");
-    engine::Engine::resetStatics();
-    EXPECT_EQ(gameBallMaterial()->mainTexture, kDefaultBallTexture)
-        << "a new game starts with the default ball";
+    {
+        engine::Engine next;
+        EXPECT_EQ(gameBallMaterial()->mainTexture, kDefaultBallTexture)
+            << "a new game starts with the default ball";
+    }
+    EXPECT_EQ(gameBallMaterial()->mainTexture, "Textures/Ball_Fire");
 }
 
 TEST_F(FrontEnd, TheStadiumBrowserStopsAtBothEnds) {

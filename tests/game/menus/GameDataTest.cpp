@@ -345,8 +345,10 @@ TEST(SavedDataSqlite, CoinStepsAreCommittedOneByOne) {
     fs::remove_all(dir);
 }
 
-TEST(StaticValuesReset, OneResetPutsEveryCrossSceneValueBack) {
-    // Each value: a way to move it off its initial value, and a check that it is back.
+// The cross-scene values belong to the engine that runs the game: a second engine in the process
+// starts from every initial value, and the first keeps its own while and after the second runs.
+TEST(CrossSceneValues, EachEngineKeepsItsOwn) {
+    // Each value: a way to move it off its initial value, and a check that it is at its start.
     struct Value {
         const char* name;
         std::function<void()> dirty;
@@ -400,11 +402,23 @@ TEST(StaticValuesReset, OneResetPutsEveryCrossSceneValueBack) {
         {"GameUtils.changePlayerNow", [] { GameUtils::changePlayerNow = true; },
          [] { return !GameUtils::changePlayerNow; }},
     };
+    engine::Engine first;
     for (const Value& v : values)
         v.dirty();
-    engine::Engine::resetStatics();
+    {
+        engine::Engine second;
+        for (const Value& v : values)
+            EXPECT_TRUE(v.atStart()) << v.name << " is shared with the other engine";
+        for (const Value& v : values)
+            v.dirty();
+    }
     for (const Value& v : values)
-        EXPECT_TRUE(v.atStart()) << v.name << " is not back at its initial value";
+        EXPECT_FALSE(v.atStart()) << v.name << " did not keep the first engine's value";
+    {
+        engine::Engine third;
+        for (const Value& v : values)
+            EXPECT_TRUE(v.atStart()) << v.name << " kept a value of an engine that is gone";
+    }
 }
 
 TEST_F(SavedData, StatusKeysAreBuiltFromTheIndexAndOnlyOneCountsAsOwned) {

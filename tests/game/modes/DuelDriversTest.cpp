@@ -15,7 +15,6 @@ namespace {
 class DuelDrivers : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Engine::resetStatics();
         stage = std::make_shared<duel_test::RecordingStage>();
         engine::SceneRegistry::add("DuelDriversScene", [this] {
             d = duel_test::buildDuel(stage);
@@ -32,7 +31,6 @@ protected:
         engine::SceneManager::loadScene("DuelDriversScene");
         fx.step();
     }
-    void TearDown() override { engine::Engine::resetStatics(); }
 
     int count(const std::vector<std::string>& calls, const std::string& what) {
         return static_cast<int>(std::count(calls.begin(), calls.end(), what));

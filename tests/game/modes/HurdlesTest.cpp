@@ -30,7 +30,6 @@ struct LevelFixture : ::testing::Test {
     std::vector<std::string> events;
 
     void SetUp() override {
-        engine::Engine::resetStatics();
         engine::Prefs::setBackend(engine::makeMemoryPrefs());
         keeper = engine::GameObject::create("Keeper");
         keeper->addComponent<MyKeeperJump>();
@@ -51,7 +50,6 @@ struct LevelFixture : ::testing::Test {
         engine::Trace::setSink(nullptr);
         engine::Trace::setOn(false);
         engine::Prefs::setBackend(nullptr);
-        engine::Engine::resetStatics();
     }
     LevelTarget* target(int required, int reward, float rate = 0.2f) {
         auto* t = engine::GameObject::create("Target")->addComponent<LevelTarget>();

@@ -17,14 +17,12 @@ namespace {
 class Duel : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Engine::resetStatics();
         stage = std::make_shared<RecordingStage>();
         engine::SceneRegistry::add("DuelTestScene", [this] { d = duel_test::buildDuel(stage); });
         engine::SceneManager::loadScene("DuelTestScene");
         fx.step(); // the load and the duel's first frame
         stage->take();
     }
-    void TearDown() override { engine::Engine::resetStatics(); }
 
     /// Ends the current shot and lets the 2 s pause to the next turn run out.
     void shot(bool isGoal, Area area = Area::Normal) {
@@ -38,7 +36,6 @@ protected:
 };
 
 TEST_F(Duel, StartPutsKeeperAtLevelZeroAndShowsTheStaticScore) {
-    engine::Engine::resetStatics();
     SimpleMatchLogic::MyGoal = 2;
     SimpleMatchLogic::AiGoal = 1;
     SimpleMatchLogic::_count = 4;
@@ -221,7 +218,6 @@ TEST_F(DuelRestart, RestartWithoutResetNeverPaysTwiceNorCountsPastTheLastTurn) {
 }
 
 TEST_F(Duel, TooFewCirclesAreSkippedNotOverrun) {
-    engine::Engine::resetStatics();
     auto s2 = std::make_shared<RecordingStage>();
     auto d2 = duel_test::buildDuel(s2, 2);
     fx.step();
@@ -280,7 +276,6 @@ TEST_F(Duel, HurdleSceneReloadsAfterEachOfTheFirstShotsWithTheGoalsCleared) {
     };
     for (const Case& c : {Case{5, 4, true, false}, Case{2, 3, false, true}}) {
         SCOPED_TRACE("maxTurn " + std::to_string(c.maxTurn));
-        engine::Engine::resetStatics();
         engine::GameObject* finish = nullptr;
         engine::SceneRegistry::add("soccer hurdles", [&, this] {
             d = duel_test::buildDuel(stage);
