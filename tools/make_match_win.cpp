@@ -107,13 +107,10 @@ Result playMatch(std::uint64_t seed, const std::string& level, bool idle, Pilot&
             const bool localWait =
                 (st == game::CoreGame::SAQUE_BANDA_APUNTANDO || st == game::CoreGame::CORNER_APUNTANDO) &&
                 core->restartIsLocal() && core->timeToChangeState < 0.0f;
-            if (st == game::CoreGame::CAMERA_SHOW && frame > 20)
+            // an idle side only kicks off; the pilot also takes its side's restarts
+            if ((st == game::CoreGame::CAMERA_SHOW && frame > 20) || (!idle && localWait))
                 pass = true;
-            else if (idle)
-                ;
-            else if (localWait)
-                pass = true;
-            else if (st == game::CoreGame::PLAYING && ball->inputPlayer) {
+            else if (!idle && st == game::CoreGame::PLAYING && ball->inputPlayer) {
                 engine::GameObject* me = ball->inputPlayer.get();
                 const glm::vec2 pos = flat(me->transform()->position());
                 const glm::vec2 b = flat(ball->transform()->position());
@@ -199,7 +196,8 @@ int main(int argc, char** argv) {
     app::ToolCommandLine cli(
         "make_match_win", "Plays one seeded match as a simple human would and writes what it pressed as an "
                           "input script; with --ladder, reports the difficulty ladder instead.");
-    cli.add_option("--seed", seed, "seed of the match (default 1), or the first seed of the ladder")->type_name("S");
+    cli.add_option("--seed", seed, "seed of the match (default 1), or the first seed of the ladder")
+        ->type_name("S");
     cli.add_option("--difficulty", level, "Easy, Medium or Hard (default Easy)")->type_name("LEVEL");
     cli.add_option("--out", out, "write the script here (default: standard output)")->type_name("FILE");
     cli.add_option("--ladder", ladderSeeds,
