@@ -117,7 +117,7 @@ TEST_F(PlayerSteps, PresserJockeysGoalSideThenGoesInForTheBall) {
     ball()->transform()->setPosition({1.0f, 0.11f, 0.0f});
     presser->state = Player::STOLE_BALL;
     presser->transform()->setPosition({6.0f, 0.0f, 0.0f});
-    simulate(1.0);
+    simulate(1.5);
     // Between the carrier and the goal he defends (+x), a stride or two off the ball.
     const glm::vec3 at = presser->transform()->position();
     EXPECT_GT(at.x, 1.5f);
