@@ -17,7 +17,7 @@ namespace {
 TEST(MatchWinDemo, TheCommittedWonMatchIsWonOnEasy) {
     app::registerGame();
     engine::Engine::Config cfg;
-    cfg.seed = 2;
+    cfg.seed = 5;
     auto e = app::makeEngine(cfg);
     engine::Prefs::setBackend(engine::makeMemoryPrefs());
     engine::Prefs::setString("LevelOfDifficulty", "Easy");
