@@ -439,13 +439,18 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
     b.hasMoveRot = false;
 }
 
-// A kinematic body that stands still is put to sleep, so that the step neither works out its
-// velocity again nor refreshes its bounds (half the figures of a match stand still at any time).
+// A kinematic body that stands still is put to sleep, so that the step does not work out its
+// velocity again (half the figures of a match stand still at any time).
 // Its velocity is settled first exactly as the step would: from its last pose to the same pose.
 // The narrowphase still sees it as awake (Dispatcher::needsCollision), so its contacts and
-// triggers go on as before; a move wakes it before the step.
+// triggers go on as before, and its bounds are still set at every step (DynamicsWorld::updateAabbs):
+// the broadphase moves a box left unset to its tree of still objects, which changes when pairs are
+// found and dropped, hence the order of the contacts the solver works through. A move wakes it
+// before the step.
 // An awake kinematic body wakes every simulated body it has a contact manifold with, at every
-// step. So that a still one asleep changes nothing, a body with such a manifold stays awake.
+// step. So that a still one asleep changes nothing, a body with such a manifold stays awake, and
+// one whose manifold appears in the step is woken before the islands are built
+// (DynamicsWorld::calculateSimulationIslands).
 void PhysicsSystem::World::markKinematicsInTouch() {
     ++syncCount;
     const auto mark = [this](const btCollisionObject *k, const btCollisionObject *other) {
@@ -471,6 +476,30 @@ void PhysicsSystem::World::restKinematic(btRigidBody &body, bool stayAwake, floa
         body.saveKinematicState(dt);
         body.forceActivationState(ISLAND_SLEEPING);
     }
+}
+
+void PhysicsSystem::World::DynamicsWorld::updateAabbs() {
+    for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) {
+        btCollisionObject *o = m_collisionObjects[i];
+        // A resting kinematic body's bounds are worked out again as well: those it entered the
+        // world with lack the contact margin, and the tree widens a box only when it is set.
+        if (o->isActive() || (o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING))
+            updateSingleAabb(o);
+    }
+}
+
+void PhysicsSystem::World::DynamicsWorld::calculateSimulationIslands() {
+    const auto wake = [](const btCollisionObject *k, const btCollisionObject *other) {
+        if (k->isKinematicObject() && k->getActivationState() == ISLAND_SLEEPING && k->hasContactResponse() &&
+            !other->isStaticOrKinematicObject())
+            const_cast<btCollisionObject *>(k)->forceActivationState(DISABLE_DEACTIVATION);
+    };
+    for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold *m = m_dispatcher1->getManifoldByIndexInternal(i);
+        wake(m->getBody0(), m->getBody1());
+        wake(m->getBody1(), m->getBody0());
+    }
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
 }
 
 void PhysicsSystem::World::syncIn(float dt) {

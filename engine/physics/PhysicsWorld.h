@@ -123,6 +123,13 @@ struct PhysicsSystem::World {
     struct DynamicsWorld : btDiscreteDynamicsWorld {
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
         void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+        /// Refreshes the bounds of awake objects and, in the same turn, of kinematic bodies asleep
+        /// (World::restKinematic), so that the broadphase keeps them among the moving objects and
+        /// finds and drops their pairs in the order it would if they were awake.
+        void updateAabbs() override;
+        /// Wakes a kinematic body asleep that this step's narrowphase found touching a simulated
+        /// body, before the islands are built: an awake one wakes what it touches.
+        void calculateSimulationIslands() override;
     };
     struct BroadphaseFilter : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy *a, btBroadphaseProxy *b) const override;

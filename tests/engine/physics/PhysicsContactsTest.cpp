@@ -121,6 +121,70 @@ TEST_F(PhysicsContacts, StillKinematicBodyKeepsMeetingAndWakingTheBallOnIt) {
     EXPECT_EQ(rec->count("exit:Platform"), 0);
 }
 
+// A pair that appears while both lie still (here: their layers stop ignoring each other) wakes
+// the ball at once, as a player who is awake would, not a step later.
+TEST_F(PhysicsContacts, RestingPlayerWakesTheSleepingBallHeBeginsToMeet) {
+    ground();
+    auto *keeper = player({0, 0, 0}, "Keeper");
+    keeper->setLayer(9);
+    auto *go = ball({0.45f, 0.11f, 0});
+    go->setLayer(8);
+    auto *rb = go->getComponent<Rigidbody>();
+    Physics::ignoreLayerCollision(8, 9);
+    step(200);
+    ASSERT_TRUE(rb->isSleeping());
+    Physics::ignoreLayerCollision(8, 9, false);
+    step();
+    EXPECT_FALSE(rb->isSleeping());
+}
+
+// Balls shot into a block of players standing still, with one player stepping aside now and
+// then. `holdStill` moves every other player to where he stands at every step, which keeps him
+// awake; left alone they rest. Returns every ball's position and velocity at every step.
+std::vector<glm::vec3> shootIntoStillPlayers(bool holdStill) {
+    PhysicsFixture f;
+    f.ground();
+    std::vector<GameObject *> players;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            players.push_back(f.player({0.8f * static_cast<float>(col), 0, 0.8f * static_cast<float>(row)}));
+    std::vector<Rigidbody *> balls;
+    for (int i = 0; i < 6; ++i) {
+        const float fi = static_cast<float>(i);
+        auto *b = f.ball({-2.0f, 0.11f + 0.3f * fi, 0.45f * fi - 0.1f});
+        auto *rb = b->getComponent<Rigidbody>();
+        rb->setVelocity({6.0f + 0.7f * fi, 1.5f - 0.4f * fi, 0.9f - 0.3f * fi});
+        balls.push_back(rb);
+    }
+    std::vector<glm::vec3> out;
+    for (int s = 0; s < 400; ++s) {
+        const GameObject *mover = s % 60 == 30 ? players[static_cast<std::size_t>(s / 60 * 5 % 16)] : nullptr;
+        for (auto *p : players) {
+            if (p == mover)
+                p->getComponent<Rigidbody>()->movePosition(p->transform()->position() +
+                                                           glm::vec3(0.05f, 0, -0.04f));
+            else if (holdStill)
+                p->getComponent<Rigidbody>()->movePosition(p->transform()->position());
+        }
+        f.step();
+        for (auto *rb : balls) {
+            out.push_back(rb->transform()->position());
+            out.push_back(rb->velocity());
+        }
+    }
+    return out;
+}
+
+// A player who stands still rests in the physics, but balls meet him exactly as if he were
+// awake: bit for bit, since a seeded match must replay the same whichever players rest.
+TEST(PhysicsStillKinematics, BallsMeetRestingPlayersExactlyAsAwakeOnes) {
+    const std::vector<glm::vec3> resting = shootIntoStillPlayers(false);
+    const std::vector<glm::vec3> awake = shootIntoStillPlayers(true);
+    ASSERT_EQ(resting.size(), awake.size());
+    for (std::size_t i = 0; i < resting.size(); ++i)
+        ASSERT_EQ(resting[i], awake[i]) << "step " << i / 12 << ", ball " << i % 12 / 2;
+}
+
 TEST_F(PhysicsContacts, KinematicTriggerMeetsStaticCollider) {
     ground();
     auto *keeper = player({-2, 0, 0}, "Keeper");
