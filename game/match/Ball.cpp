@@ -21,7 +21,12 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Trace;
 
-constexpr float kDribbleFollow = 0.2f;
+// A carried ball is pulled, each physics step, this share of the way to its carrier's touch:
+// a firm pull keeps it at his feet when he runs or turns instead of trailing or running on.
+constexpr float kDribbleFollow = 0.7f;
+// The carrier's touch: how far in front of him the ball is kept, just clear of his body
+// (0.35) and the ball's own size (0.11).
+constexpr float kDribbleTouchMetres = 0.6f;
 constexpr float kPassPull = 2.5f;
 constexpr float kPassTimeScale = 0.6f;
 // A pass is over once it is received, out of play, stopped, or after this long in flight.
@@ -271,7 +276,7 @@ void Ball::fixedUpdate() {
         } else if (body_) {
             body_->setAngularVelocity(glm::vec3(0.0f));
         }
-        glm::vec3 target = ot->position() + ot->forward();
+        glm::vec3 target = ot->position() + ot->forward() * kDribbleTouchMetres;
         target.y = radius();
         const glm::vec3 pos = transform()->position();
         transform()->setPosition(pos + (target - pos) * kDribbleFollow);

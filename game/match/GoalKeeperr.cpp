@@ -40,6 +40,25 @@ constexpr float kThrowLongestMetres = 30.0f;
 constexpr float kAngleOutMetres = 1.5f;
 constexpr float kAngleWideMetres = 2.5f;
 constexpr float kGuardStepSpeed = 2.0f;
+// What the difficulty changes in a keeper: how fast he comes out at a carrier, how far he
+// reaches in a dive, and how often a shot beats his reactions (one in missOneIn passes his
+// sensor unanswered).
+struct KeeperLevel {
+    float comeOutSpeed;
+    float diveReachMetres;
+    int missOneIn;
+};
+constexpr KeeperLevel kKeeperLevels[3] = {
+    {2.0f, 0.8f, 3},
+    {3.0f, 0.9f, 4},
+    {4.5f, 1.1f, 5},
+};
+
+const KeeperLevel& keeperLevel(const CoreGame* core) {
+    const int level = core ? static_cast<int>(core->difficulty) : 1;
+    return kKeeperLevels[level < 0 || level > 2 ? 1 : level];
+}
+
 constexpr std::array<const char*, 4> kDiveClips = {"gk_clear_left_up", "gk_clear_right_up",
                                                    "gk_clear_left_down", "gk_clear_right_down"};
 
@@ -210,10 +229,7 @@ void GoalKeeperr::update() {
         if (Player* p = ball->ownerPlayer())
             target += p->transform()->forward() * p->currentAcceleration;
         TurnControlPlayer(target);
-        const int level = coreGame ? static_cast<int>(coreGame->difficulty) : 1;
-        // HARD comes out as fast as MEDIUM plus half again.
-        const float k = level == CoreGame::EASY ? 2.0f : (level == CoreGame::HARD ? 4.5f : 3.0f);
-        moveForward(currentAcceleration * dt * k);
+        moveForward(currentAcceleration * dt * keeperLevel(coreGame.get()).comeOutSpeed);
         if (smoke)
             if (!smoke->isPlaying())
                 smoke->play();
@@ -562,7 +578,8 @@ void GoalKeeperJumper::onTriggerEnter(engine::Collider& other) {
     auto* ball = other.gameObject()->getComponent<game::Ball>();
     if (!ball || !ball->body())
         return;
-    if (engine::Random::range(0, 5) == 0)
+    const KeeperLevel& lv = keeperLevel(coreGame.get());
+    if (engine::Random::range(0, lv.missOneIn) == 0)
         return;
     const glm::vec3 v = ball->body()->velocity();
     const float speed = glm::length(v);
@@ -577,8 +594,7 @@ void GoalKeeperJumper::onTriggerEnter(engine::Collider& other) {
         return;
     const float d = glm::distance(kt->position(), bp) - 1.0f;
     const glm::vec3 q = kt->inverseTransformPoint(bp + u * d);
-    const bool hard = coreGame && coreGame->difficulty == CoreGame::HARD;
-    gk->distanceToJump = std::min(2.0f * glm::length(q), hard ? 1.1f : 1.0f);
+    gk->distanceToJump = std::min(2.0f * glm::length(q), lv.diveReachMetres);
     if (speed <= 6.0f || gk->isDiving() || ball->owner)
         return;
     if (q.x < -0.4f || q.x > 0.4f) {

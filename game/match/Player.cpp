@@ -53,8 +53,8 @@ struct LevelPlay {
     float longShotMetres;
 };
 constexpr LevelPlay kLevelPlay[3] = {
-    {3.0f, 0.9f, 1.5f, 3.0f, 13.0f},
-    {3.0f, 1.0f, 0.8f, 1.6f, 11.0f},
+    {4.0f, 0.7f, 1.5f, 3.0f, 13.0f},
+    {3.5f, 0.7f, 0.8f, 1.6f, 11.0f},
     {1.8f, 1.3f, 0.5f, 1.2f, 0.0f},
 };
 
@@ -149,7 +149,7 @@ void Player::start() {
     if (GameObject* k = GameObject::findWithTag("GoalKeeper_Opponent"))
         goalKeeperOponent = k->getComponent<GoalKeeperr>();
     static constexpr float kAttack[3] = {2.0f, 5.0f, 6.0f};
-    static constexpr float kPress[3] = {2.0f, 3.25f, 4.5f};
+    static constexpr float kPress[3] = {2.0f, 2.75f, 4.5f};
     const int li = levelIndex();
     speedOfOponentAttack = kAttack[li];
     speedOfOponent = kPress[li];

@@ -193,12 +193,12 @@ TEST_F(Keeper, DiveThatIsTouchedCatchesAndOneThatMissesComesOut) {
     EXPECT_EQ(k->state, GoalKeeperr::STOLE_BALL);
 }
 
-TEST_F(Keeper, DiveReachIsLongerOnHard) {
+TEST_F(Keeper, DiveReachGrowsWithTheLevel) {
     struct Case {
         const char* level;
         float reach;
     };
-    for (const Case& c : {Case{"Medium", 1.0f}, Case{"Hard", 1.1f}}) {
+    for (const Case& c : {Case{"Easy", 0.8f}, Case{"Medium", 0.9f}, Case{"Hard", 1.1f}}) {
         SCOPED_TRACE(c.level);
         const std::string lv = c.level;
         load(7, [lv] { engine::Prefs::setString("LevelOfDifficulty", lv); });

@@ -3,6 +3,8 @@
 #include "engine/core/Input.h"
 #include "game/match/MatchTactics.h"
 
+#include <cmath>
+
 namespace {
 using namespace matchtest;
 using game::CoreGame;
@@ -117,7 +119,7 @@ TEST_F(PlayerSteps, PresserJockeysGoalSideThenGoesInForTheBall) {
     ball()->transform()->setPosition({1.0f, 0.11f, 0.0f});
     presser->state = Player::STOLE_BALL;
     presser->transform()->setPosition({6.0f, 0.0f, 0.0f});
-    simulate(1.0);
+    simulate(1.5);
     // Between the carrier and the goal he defends (+x), a stride or two off the ball.
     const glm::vec3 at = presser->transform()->position();
     EXPECT_GT(at.x, 1.5f);
@@ -193,11 +195,31 @@ TEST_F(BallSelection, DribbledBallStaysAtTheCarriersFeet) {
     placeBall(p->transform()->position() + glm::vec3(0.5f, 0.11f, 0.5f));
     ball()->owner = p->gameObject();
     p->state = Player::RESTING;
+    // In front of him, clear of his body (0.35) and the ball (0.11), and no farther than a touch.
+    auto expectAtFeet = [&](const char* when) {
+        const glm::vec3 d = ball()->transform()->position() - p->transform()->position();
+        const glm::vec3 f = p->transform()->forward();
+        const float ahead = d.x * f.x + d.z * f.z;
+        const float across = std::abs(d.x * f.z - d.z * f.x);
+        EXPECT_GT(ahead, 0.4f) << when;
+        EXPECT_LT(ahead, 0.75f) << when;
+        EXPECT_LT(across, 0.25f) << when;
+    };
     simulate(1.0);
-    const glm::vec3 feet = p->transform()->position() + p->transform()->forward();
-    EXPECT_LT(glm::distance(glm::vec2(ball()->transform()->position().x, ball()->transform()->position().z),
-                            glm::vec2(feet.x, feet.z)),
-              0.1f);
+    expectAtFeet("standing");
+    // Running at a sprint (in open space), and just after a quarter turn, it keeps to his feet.
+    for (int i = 0; i < 30; ++i) {
+        p->transform()->setPosition(p->transform()->position() + p->transform()->forward() * (7.0f / 60.0f));
+        step(1);
+    }
+    expectAtFeet("running");
+    p->transform()->setRotation(p->transform()->rotation() *
+                                glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    for (int i = 0; i < 15; ++i) {
+        p->transform()->setPosition(p->transform()->position() + p->transform()->forward() * (7.0f / 60.0f));
+        step(1);
+    }
+    expectAtFeet("after a turn");
     // An owner far from the ball (moved away from it) has lost it: it is not pulled to him.
     const glm::vec3 lying = ball()->transform()->position();
     p->transform()->setPosition(p->transform()->position() + glm::vec3(0.0f, 0.0f, 6.0f));
