@@ -408,12 +408,13 @@ void buildHurdles() {
     placeSetPieceAds(canvasGo, platform::AdPosition::TopRight, finish,
                      {retry->getComponent<engine::Button>(), menu->getComponent<engine::Button>()});
 
-    // How the last shot went, over the pitch and clear of every button.
-    auto* shotBanner = panel("ShotBanner", canvasGo, {0.5f, 0.5f}, {0.0f, 170.0f}, {480.0f, 90.0f},
+    // How the last shot went, over the pitch, clear of every button and under the level's status
+    // line ("Congratulation"), which can show at the same moment.
+    auto* shotBanner = panel("ShotBanner", canvasGo, {0.5f, 0.5f}, {0.0f, 130.0f}, {480.0f, 80.0f},
                              engine::Color{0.05f, 0.1f, 0.2f, 0.85f});
     shotBanner->getComponent<engine::Image>()->raycastTarget = false;
     engine::Text* shotLine =
-        label("ShotBannerText", shotBanner, {0.5f, 0.5f}, {0.0f, 0.0f}, {460.0f, 80.0f}, "", 40);
+        label("ShotBannerText", shotBanner, {0.5f, 0.5f}, {0.0f, 0.0f}, {460.0f, 70.0f}, "", 36);
     shotBanner->setActive(false);
     auto* bannerLogic = GameObject::create("ShotBannerLogic")->addComponent<HurdleShotBanner>();
     bannerLogic->banner = shotBanner;
@@ -512,7 +513,8 @@ void buildHurdles() {
     logic->maxTurn = 5;
     logic->stage = stage;
     logicGo->addComponent<game::SimpleSoundLogic>()->stage = stage;
-    buildSetPiecePause(canvasGo, {finish});
+    // the level's end offers its own ways on (Next level, or Retry and Menu)
+    buildSetPiecePause(canvasGo, {finish, refs.nextButtons});
 }
 
 } // namespace scenes
