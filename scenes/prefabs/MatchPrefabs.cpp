@@ -132,24 +132,24 @@ struct BodySpec {
 };
 
 // A kinematic capsule moved by the game, with its clips, audio source and posed figure.
-engine::GameObject* makeMatchBody(const std::string& name, const BodySpec& spec, const MatchClips& clips) {
+engine::GameObject* makeMatchBody(const std::string& name, const BodySpec& body, const MatchClips& clips) {
     auto* go = engine::GameObject::create(name);
-    go->setTag(spec.tag);
+    go->setTag(body.tag);
     go->setLayer(MatchPitch::kPlayerLayer);
-    go->transform()->setPosition(spec.position);
-    go->transform()->setEulerAngles(glm::vec3(0, spec.yawDegrees, 0));
+    go->transform()->setPosition(body.position);
+    go->transform()->setEulerAngles(glm::vec3(0, body.yawDegrees, 0));
     auto* anim = go->addComponent<engine::Animation>();
     addClips(*anim, clips);
     auto* rb = go->addComponent<engine::Rigidbody>();
     rb->setIsKinematic(true);
     rb->setUseGravity(false);
     auto* cap = go->addComponent<engine::CapsuleCollider>();
-    cap->setRadius(spec.capsuleRadius);
-    cap->setHeight(spec.capsuleHeight);
-    cap->setCenter(glm::vec3(0.0f, spec.capsuleCentreY, 0.0f));
+    cap->setRadius(body.capsuleRadius);
+    cap->setHeight(body.capsuleHeight);
+    cap->setCenter(glm::vec3(0.0f, body.capsuleCentreY, 0.0f));
     auto* src = go->addComponent<engine::AudioSource>();
     src->playOnAwake = false;
-    auto* fig = addFigureBody(go, spec.look);
+    auto* fig = addFigureBody(go, body.look);
     attachPose(*fig, anim);
     auto* head = engine::GameObject::create("Bip001 Head", go);
     head->transform()->setLocalPosition(glm::vec3(0.0f, 1.65f, 0.0f));
