@@ -16,6 +16,9 @@ namespace platform {
 namespace {
 // Above every game canvas; the consent form sits higher still.
 constexpr int kAdSortOrder = 1000;
+// The card's size in the canvas's units, and the least room it keeps round it on a narrow screen.
+constexpr glm::vec2 kCardSize{760.0f, 620.0f};
+constexpr float kCardMargin = 20.0f;
 } // namespace
 
 engine::GameObject* HouseAdView::open(std::shared_ptr<FullScreenAd> ad, double durationS) {
@@ -32,7 +35,8 @@ void HouseAdView::build() {
     const HouseProduct& p = ad->product();
     engine::GameObject* root = gameObject();
     engine::GameObject* card =
-        adui::panel("AdCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 620.0f}, {0.1f, 0.12f, 0.18f, 1.0f});
+        adui::panel("AdCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, kCardSize, {0.1f, 0.12f, 0.18f, 1.0f});
+    card_ = card;
     engine::GameObject* pic = adui::panel("AdPicture", card, {0.5f, 1.0f}, {0.0f, -20.0f}, {720.0f, 360.0f},
                                           {1.0f, 1.0f, 1.0f, 1.0f});
     pic->getComponent<engine::Image>()->sprite = p.picture;
@@ -55,11 +59,25 @@ void HouseAdView::build() {
     subs_.add(close->onClick.subscribe([this] { this->close(); }));
     closeButton_ = close->gameObject();
     close->gameObject()->setActive(false);
+    fitCard();
+}
+
+// A phone held upright is narrower than the card: the card shrinks to fit, whole.
+void HouseAdView::fitCard() {
+    engine::GameObject* card = card_.get();
+    const auto* canvas = gameObject()->getComponent<engine::Canvas>();
+    if (!card || !canvas)
+        return;
+    const glm::vec2 room = canvas->size() - 2.0f * kCardMargin;
+    const float s = std::clamp(std::min(room.x / kCardSize.x, room.y / kCardSize.y), 0.1f, 1.0f);
+    if (card->transform()->localScale().x != s)
+        card->transform()->setLocalScale(glm::vec3(s, s, 1.0f));
 }
 
 void HouseAdView::update() {
     if (closed_)
         return;
+    fitCard(); // the screen may turn
     elapsedS_ += engine::Time::unscaledDeltaTime();
     const bool rewarded =
         ad && (ad->format() == AdFormat::Rewarded || ad->format() == AdFormat::RewardedInterstitial);

@@ -39,12 +39,14 @@ public:
 
 private:
     void build();
+    void fitCard();
 
     double elapsedS_ = 0.0;
     bool finished_ = false;
     bool closed_ = false;
     engine::Ref<engine::Text> countdown_;
     engine::Ref<engine::GameObject> closeButton_;
+    engine::Ref<engine::GameObject> card_;
     engine::SubscriptionBag subs_;
 };
 
