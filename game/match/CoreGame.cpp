@@ -44,7 +44,6 @@ constexpr float kGoalKickAimMetres = 8.0f;
 constexpr int kEndMinute = 61;
 constexpr float kUserRestartPatienceSeconds = 8.0f;
 constexpr int kFinalSoundMinute = 50;
-constexpr double kSnapshotPeriod = 0.5;
 
 Player* playerOf(const GameObject* go) { return go ? go->getComponent<Player>() : nullptr; }
 GoalKeeperr* keeperOf(const GameObject* go) { return go ? go->getComponent<GoalKeeperr>() : nullptr; }
@@ -323,59 +322,6 @@ void CoreGame::traceRestart(const char* kind) {
              {"lastTouched", Trace::v(nameOf(whoLastTouched.get()))});
 }
 
-std::string CoreGame::snapshotJson() const {
-    // Written in the trace's own number form, so that the line goes out without being parsed
-    // again; a position that is not finite (never in play) reads null.
-    std::string out;
-    out.reserve(1600);
-    auto num = [&](float v) {
-        if (!Trace::appendNumber(out, static_cast<double>(v), 3))
-            out += "null";
-    };
-    out += "{\"state\":\"";
-    out += stateName(state);
-    out += "\",\"ball\":[";
-    const glm::vec3 b = Ball ? Ball->transform()->position() : glm::vec3(0.0f);
-    num(b.x);
-    out += ',';
-    num(b.y);
-    out += ',';
-    num(b.z);
-    out += "],\"players\":[";
-    bool first = true;
-    auto add = [&](const char* side, int number, const GameObject* go, const char* st) {
-        const glm::vec3 p = go->transform()->position();
-        out += first ? "[\"" : ",[\"";
-        out += side;
-        out += "\",";
-        out += std::to_string(number);
-        out += ',';
-        num(p.x);
-        out += ',';
-        num(p.z);
-        out += ",\"";
-        out += st;
-        out += "\"]";
-        first = false;
-    };
-    // Number 1 is the keeper; the outfield players follow in team-file order from 2.
-    for (int s = 0; s < 2; ++s) {
-        const char* side = s == 0 ? "L" : "V";
-        const GameObject* keeper = s == 0 ? goalkeeper.get() : GoalKeeper_Opponent.get();
-        if (const GoalKeeperr* gk = keeperOf(keeper))
-            add(side, 1, keeper, GoalKeeperr::stateName(gk->state));
-        const auto& list = s == 0 ? players : oponents;
-        int n = 2;
-        for (const auto& r : list) {
-            if (const Player* p = playerOf(r.get()))
-                add(side, n, r.get(), Player::stateName(p->state));
-            ++n;
-        }
-    }
-    out += "]}";
-    return out;
-}
-
 void CoreGame::separateBodies() {
     // Nobody stands inside anybody else: overlapping outfield players each give way by half the
     // overlap, and by all of it to a keeper (who is not pushed by them). One pass a frame.
@@ -430,13 +376,7 @@ void CoreGame::separateBodies() {
 
 void CoreGame::lateUpdate() {
     separateBodies();
-    if (!Trace::on())
-        return;
-    const double t = engine::Time::time();
-    if (t + 1e-9 < nextSnapshot_)
-        return;
-    Trace::emitFormatted("Snapshot", snapshotJson());
-    nextSnapshot_ = (std::floor(t / kSnapshotPeriod + 1e-9) + 1.0) * kSnapshotPeriod;
+    snapshot_.writeIfDue(*this);
 }
 
 void CoreGame::update() {

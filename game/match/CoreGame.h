@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/match/MatchSnapshot.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -123,10 +124,9 @@ public:
     void awake() override;
     void start() override;
     void update() override;
-    /// With the trace on, writes a "Snapshot" of the ball and every player each 0.5 s of game time.
+    /// Keeps the bodies apart; with the trace on, writes a "Snapshot" of the ball and every player
+    /// each 0.5 s of game time.
     void lateUpdate() override;
-    /// The snapshot's fields as one JSON object (state, ball, players), numbers as the trace writes them.
-    std::string snapshotJson() const;
 
     /// Fills both sides from "Teams/<name>"; a name that is not one of the seven sides, or a file
     /// that cannot be read, leaves that side with the scene's names, roles and speeds.
@@ -209,7 +209,7 @@ private:
     std::int32_t a = 0;
     bool playedFinalSound = false;
 
-    double nextSnapshot_ = 0.0;
+    MatchSnapshot snapshot_;
     bool restartLocal_ = true;
     float goalKickForce_ = 0.0f;   // the push of the goal kick being taken, for where it was aimed
     float userRestartWait_ = 0.0f; // how long the user's throw-in or corner has waited for his PASS
