@@ -637,7 +637,7 @@ void buildHud(const MatchBuild& m) {
     auto* clock = clockText->addComponent<game::ScorerTimeHUD>();
     clock->coreGame = core;
     core->scorerTime = clock;
-    core->scorerPanel = scorer;
+    core->panels.scorerPanel = scorer;
 }
 
 /// The pause menu and the two pause buttons.
@@ -808,18 +808,18 @@ void buildResultPanels(const MatchBuild& mb) {
     auto* celebEnemy = GameObject::create("CelebratingEnemy");
     for (GameObject* go : {youWin, youLose, draw, congrats, winAudio, celebMy, celebEnemy, complete})
         go->setActive(false);
-    core->completepanel = complete;
-    core->Youwin = youWin;
-    core->Youlose = youLose;
-    core->DrawPanel = draw;
-    core->congratsMessage = congrats;
-    core->normalButtons = buttons;
-    core->againButton = again->gameObject();
-    core->nextButton = next->gameObject();
-    core->winaudio = winAudio;
-    core->celebratingMY = celebMy;
-    core->celebratingEnemy = celebEnemy;
-    core->DualJoystick = mb.joy;
+    core->panels.completepanel = complete;
+    core->panels.Youwin = youWin;
+    core->panels.Youlose = youLose;
+    core->panels.DrawPanel = draw;
+    core->panels.congratsMessage = congrats;
+    core->panels.normalButtons = buttons;
+    core->panels.againButton = again->gameObject();
+    core->panels.nextButton = next->gameObject();
+    core->panels.winaudio = winAudio;
+    core->panels.celebratingMY = celebMy;
+    core->panels.celebratingEnemy = celebEnemy;
+    core->panels.DualJoystick = mb.joy;
 }
 
 /// The goal banner and the crowd's cheer when a goal is scored.

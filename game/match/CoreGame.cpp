@@ -48,11 +48,6 @@ constexpr int kFinalSoundMinute = 50;
 Player* playerOf(const GameObject* go) { return go ? go->getComponent<Player>() : nullptr; }
 GoalKeeperr* keeperOf(const GameObject* go) { return go ? go->getComponent<GoalKeeperr>() : nullptr; }
 
-void show(const Ref<GameObject>& go, bool on) {
-    if (go)
-        go->setActive(on);
-}
-
 const char* nameOf(const GameObject* go) { return go ? go->name().c_str() : ""; }
 
 bool isLocalSide(const GameObject* go) {
@@ -285,11 +280,7 @@ void CoreGame::ChangeMaterialMacOX(GameObject* go) {
     }
 }
 
-void CoreGame::finishShieldTween() {
-    for (auto* s : {spriteShieldLocal.get(), spriteShieldVisit.get()})
-        if (s)
-            s->transform()->setLocalScale(glm::vec3(1.0f));
-}
+void CoreGame::finishShieldTween() { panels.finishShieldTween(); }
 
 engine::Routine CoreGame::LoadScene(std::string name) {
     co_await engine::wait::seconds(0.1);
@@ -298,8 +289,7 @@ engine::Routine CoreGame::LoadScene(std::string name) {
 
 engine::Routine CoreGame::ShowShedule() {
     co_await engine::wait::seconds(12.0);
-    show(completepanel, false);
-    show(sheduleChart, true);
+    panels.showSchedule();
 }
 
 bool CoreGame::CheckIfGKisFlying(const GameObject* keeper) {
@@ -485,10 +475,7 @@ void CoreGame::endMatch() {
     if (auto* src = getComponent<engine::AudioSource>())
         src->loop = false;
     end = true;
-    show(scorerPanel, false);
-    if (!DualJoystick)
-        DualJoystick = GameObject::find("DualJoysticks");
-    show(DualJoystick, false);
+    panels.hidePlay();
     if (!Completeflag)
         return;
     Completeflag = false;
@@ -499,25 +486,14 @@ void CoreGame::endMatch() {
     if (score_local > score_visiting) {
         startRoutine(wingame1());
         complete = true;
-        show(winaudio, true);
-        show(Youwin, true);
-        if (StaticValues::Tournament_Manager::Tournament)
-            show(normalButtons, false);
-        else
-            show(nextButton, false);
-        if (StaticValues::SelectTeamManager::myIndex > 3) {
-            show(againButton, false);
-            show(nextButton, false);
-            show(congratsMessage, true);
-        }
+        panels.showWin(StaticValues::Tournament_Manager::Tournament,
+                       StaticValues::SelectTeamManager::myIndex > 3);
     } else if (score_visiting > score_local) {
         startRoutine(Failgame1());
         complete = true;
-        show(Youlose, true);
-        show(nextButton, false);
+        panels.showLoss();
     } else if (!complete) {
-        show(completepanel, true);
-        show(DrawPanel, true);
+        panels.showDraw();
         engine::Time::setTimeScale(0.0f);
         TB_TRACE("ResultPanel", {"panel", Trace::v("DrawPanel")});
     }
@@ -528,22 +504,14 @@ engine::Routine CoreGame::Failgame1() { return endRoutine(); }
 
 engine::Routine CoreGame::endRoutine() {
     co_await engine::wait::seconds(1.0);
-    if (score_local > score_visiting)
-        show(celebratingMY, true);
-    else
-        show(celebratingEnemy, true);
+    panels.celebrate(score_local > score_visiting);
     co_await engine::wait::seconds(3.0);
-    if (celebratingMY)
-        GameObject::destroy(celebratingMY.get());
-    if (celebratingEnemy)
-        GameObject::destroy(celebratingEnemy.get());
+    panels.endCelebration();
     engine::Time::setTimeScale(0.0f);
-    if (!fifaaudio)
-        fifaaudio = GameObject::find("fifaaudio");
-    show(fifaaudio, false);
+    panels.muteAmbience();
     if (a == 0) {
         a = 1;
-        show(completepanel, true);
+        panels.showResult();
         TB_TRACE("ResultPanel", {"panel", Trace::v(score_local > score_visiting ? "Youwin" : "Youlose")});
     }
     engine::AudioListener::setVolume(0.0f);

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/match/MatchEndPanels.h"
 #include "game/match/MatchSnapshot.h"
 
 #include <cstdint>
@@ -112,12 +113,8 @@ public:
     engine::Ref<ScorerTimeHUD> scorerTime;
     bool end = false;
     bool Completeflag = true;
-    /// End-of-match panels, buttons and celebration effects (scene values, each optional).
-    engine::Ref<engine::GameObject> DrawPanel, completepanel, Youwin, Youlose, winaudio, nextButton,
-        againButton, normalButtons, congratsMessage, scorerPanel, celebratingMY, celebratingEnemy;
-    engine::Ref<engine::GameObject> DualJoystick, fifaaudio;
-    /// The two sides' shield images and the tournament's schedule chart (scene values).
-    engine::Ref<engine::GameObject> spriteShieldLocal, spriteShieldVisit, sheduleChart;
+    /// End-of-match panels, buttons and celebration effects, the shields and the schedule chart.
+    MatchEndPanels panels;
 
     MatchField field;
 
