@@ -321,13 +321,13 @@ void buildController(MatchBuild& m) {
     auto* crowd = inGame->addComponent<engine::AudioSource>();
     crowd->playOnAwake = false;
     auto* core = inGame->addComponent<game::CoreGame>();
-    core->field.halfLength = P::kHalfLength;
-    core->field.halfWidth = P::kHalfWidth;
-    core->field.boardX = P::kHalfLength + 4.0f - 0.25f;
-    core->field.boardZ = P::kHalfWidth + 4.0f - 0.25f;
-    core->field.goalHalfWidth = P::kGoalHalfWidth;
-    core->field.goalHeight = P::kGoalHeight;
-    core->field.goalDepth = P::kGoalDepth;
+    core->setup.field.halfLength = P::kHalfLength;
+    core->setup.field.halfWidth = P::kHalfWidth;
+    core->setup.field.boardX = P::kHalfLength + 4.0f - 0.25f;
+    core->setup.field.boardZ = P::kHalfWidth + 4.0f - 0.25f;
+    core->setup.field.goalHalfWidth = P::kGoalHalfWidth;
+    core->setup.field.goalHeight = P::kGoalHeight;
+    core->setup.field.goalDepth = P::kGoalDepth;
     core->state = game::CoreGame::CAMERA_SHOW;
     auto* myCam = inGame->addComponent<game::MyCamera>();
     myCam->coreGame = core;
@@ -426,12 +426,12 @@ void buildBall(MatchBuild& m) {
     pointer->transform()->setLocalPosition(glm::vec3(0.0f, 0.0f, 0.8f));
     marker->addComponent<game::RotateSelector>()->coreGame = core;
 
-    core->Ball = ball;
-    core->center = glm::vec3(0.0f);
-    core->playersLocal = m.local.players;
-    core->playersVisit = m.visit.players;
-    core->players = m.local.objects;
-    core->oponents = m.visit.objects;
+    core->setup.Ball = ball;
+    core->setup.center = glm::vec3(0.0f);
+    core->setup.playersLocal = m.local.players;
+    core->setup.playersVisit = m.visit.players;
+    core->setup.players = m.local.objects;
+    core->setup.oponents = m.visit.objects;
     for (auto* side : {&m.local, &m.visit})
         for (auto& p : side->players) {
             p->Ball = ball;
@@ -607,7 +607,7 @@ void buildHud(const MatchBuild& m) {
     for (bool localSide : {true, false}) {
         auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f},
                             {localSide ? -190.0f : 195.0f, 0}, {150, 34},
-                            localSide ? core->nameLocal : core->nameVisit, 20);
+                            localSide ? core->setup.nameLocal : core->setup.nameVisit, 20);
         auto* hud = name->addComponent<game::TeamNameHUD>();
         hud->coreGame = core;
         hud->local = localSide;
@@ -636,7 +636,7 @@ void buildHud(const MatchBuild& m) {
     auto* clockText = uiText("Clock", scorer, {0.5f, 0.5f}, {80, 0}, {90, 34}, "00:00", 22);
     auto* clock = clockText->addComponent<game::ScorerTimeHUD>();
     clock->coreGame = core;
-    core->scorerTime = clock;
+    core->setup.scorerTime = clock;
     core->panels.scorerPanel = scorer;
 }
 

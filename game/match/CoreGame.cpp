@@ -120,11 +120,11 @@ void CoreGame::awake() {
         engine::Prefs::setString("LevelOfDifficulty", "Medium");
     const std::string level = engine::Prefs::getString("LevelOfDifficulty");
     if (level == "Easy")
-        difficulty = EASY;
+        setup.difficulty = EASY;
     else if (level == "Medium")
-        difficulty = MEDIUM;
+        setup.difficulty = MEDIUM;
     else if (level == "Hard")
-        difficulty = HARD;
+        setup.difficulty = HARD;
     goalkeeper = GameObject::findWithTag("GoalKeeper");
     GoalKeeper_Opponent = GameObject::findWithTag("GoalKeeper_Opponent");
     LoadTeams(engine::Prefs::getString("Local"), engine::Prefs::getString("Visit"));
@@ -136,22 +136,22 @@ void CoreGame::start() {
     engine::Time::setMaximumDeltaTime(0.33333f);
     engine::AudioListener::setVolume(1.0f);
     if (engine::Prefs::getString("KindCompetition") == "Friendly") {
-        kindCompetition = FRIENDLY;
+        setup.kindCompetition = FRIENDLY;
         engine::Prefs::setString("NeverPlayed", "Yes");
     }
     TB_TRACE("MatchStart", {"state", Trace::v(stateName(state))},
-             {"difficulty", Trace::v(static_cast<int>(difficulty))});
+             {"difficulty", Trace::v(static_cast<int>(setup.difficulty))});
 }
 
 void CoreGame::loadSide(const std::string& key, const std::string& defaultName, bool local) {
     const std::string name = engine::Prefs::hasKey(key) ? engine::Prefs::getString(key) : defaultName;
-    (local ? nameLocal : nameVisit) = isKnownTeam(name) ? name : defaultName;
+    (local ? setup.nameLocal : setup.nameVisit) = isKnownTeam(name) ? name : defaultName;
     if (auto file = TeamFile::loadSide(name))
         applyTeamFile(*file, local, "Teams/" + name);
 }
 
 void CoreGame::applyTeamFile(const TeamFile& file, bool local, std::string_view what) {
-    auto& side = local ? playersLocal : playersVisit;
+    auto& side = local ? setup.playersLocal : setup.playersVisit;
     const auto slots = static_cast<int>(side.size());
     const auto entries = static_cast<int>(file.players.size());
     if (entries > slots + 1)
@@ -194,12 +194,12 @@ void CoreGame::applyTeamEntry(std::vector<Ref<Player>>& side, int i, const std::
 
 void CoreGame::ChoosePlayerSingle(int i, const std::string& name, const std::string&, const std::string& type,
                                   GameObject*) {
-    applyTeamEntry(playersLocal, i, name, type, 0.0f, false);
+    applyTeamEntry(setup.playersLocal, i, name, type, 0.0f, false);
 }
 
 void CoreGame::ChooseOponentSingle(int i, const std::string& name, const std::string&,
                                    const std::string& type, GameObject*) {
-    applyTeamEntry(playersVisit, i, name, type, 0.0f, false);
+    applyTeamEntry(setup.playersVisit, i, name, type, 0.0f, false);
 }
 
 void CoreGame::SetState(InGameState s) {
@@ -215,10 +215,10 @@ void CoreGame::traceStateIfChanged() {
     tracedState_ = state;
 }
 
-int CoreGame::clockMinutes() const { return scorerTime ? scorerTime->minutes : 0; }
+int CoreGame::clockMinutes() const { return setup.scorerTime ? setup.scorerTime->minutes : 0; }
 
 GameObject* CoreGame::SearchPlayerNearBall(const std::vector<Ref<GameObject>>& list) const {
-    game::Ball* b = Ball.get();
+    game::Ball* b = setup.Ball.get();
     if (!b)
         return nullptr;
     GameObject* best = nullptr;
@@ -300,7 +300,7 @@ bool CoreGame::CheckIfGKisFlying(const GameObject* keeper) {
 }
 
 void CoreGame::setAllOutfield(int playerState) {
-    for (auto* list : {&players, &oponents})
+    for (auto* list : {&setup.players, &setup.oponents})
         for (auto& r : *list)
             if (Player* p = playerOf(r.get()))
                 p->state = static_cast<Player::Player_State>(playerState);
@@ -331,7 +331,7 @@ void CoreGame::separateBodies() {
             bodies[n++] = Body{go->transform(), glm::vec2(p.x, p.z), keeper, false};
         }
     };
-    for (auto* list : {&players, &oponents})
+    for (auto* list : {&setup.players, &setup.oponents})
         for (auto& r : *list)
             add(r.get(), false);
     add(goalkeeper.get(), true);
@@ -374,7 +374,7 @@ void CoreGame::update() {
     timeToChangeState -= engine::Time::deltaTime();
     if (timeToChangeState >= 0.0f)
         return;
-    game::Ball* ball = Ball.get();
+    game::Ball* ball = setup.Ball.get();
     switch (state) {
     case CAMERA_SHOW:
     case TRAINING:
@@ -382,12 +382,12 @@ void CoreGame::update() {
     case PLAYING: stepPlaying(); break;
     case PRE_GOAL: {
         const bool localScored = scoredbylocal;
-        for (auto& r : players)
+        for (auto& r : setup.players)
             if (Player* p = playerOf(r.get())) {
                 animPlay(p->animation(), "rest");
                 p->state = localScored ? Player::CELEBRATION : Player::SAD;
             }
-        for (auto& r : oponents)
+        for (auto& r : setup.oponents)
             if (Player* p = playerOf(r.get())) {
                 animPlay(p->animation(), "rest");
                 p->state = localScored ? Player::SAD : Player::CELEBRATION;
@@ -407,7 +407,7 @@ void CoreGame::update() {
         break;
     case PREPARE_TO_KICK_OFF: {
         if (ball)
-            for (auto* list : {&players, &oponents})
+            for (auto* list : {&setup.players, &setup.oponents})
                 for (auto& r : *list)
                     if (r)
                         faceFlat(*r->transform(), ball->transform()->position());
@@ -425,7 +425,7 @@ void CoreGame::update() {
         break;
     }
     case KICK_OFF:
-        for (auto* list : {&players, &oponents})
+        for (auto* list : {&setup.players, &setup.oponents})
             for (auto& r : *list)
                 if (Player* p = playerOf(r.get())) {
                     p->state = Player::MOVE_AUTOMATIC;
@@ -563,17 +563,17 @@ void CoreGame::placeTaker(GameObject* taker, const glm::vec3& spot, float turnPe
         // The computer's taker faces the team-mate nearest the ball (the search skips him now).
         p->temporallyUnselectable = true;
         p->timeToBeSelectable = 1.0f;
-        GameObject* mate = SearchPlayerNearBall(oponents);
-        faceFlat(*tt, mate ? mate->transform()->position() : center);
+        GameObject* mate = SearchPlayerNearBall(setup.oponents);
+        faceFlat(*tt, mate ? mate->transform()->position() : setup.center);
     } else {
-        faceFlat(*tt, center);
+        faceFlat(*tt, setup.center);
     }
-    if (Ball)
-        turnY(*tt, Ball->fHorizontal * turnPerInput);
+    if (setup.Ball)
+        turnY(*tt, setup.Ball->fHorizontal * turnPerInput);
 }
 
 bool CoreGame::takerReady(int kind) {
-    game::Ball* ball = Ball.get();
+    game::Ball* ball = setup.Ball.get();
     if (restartLocal_) {
         // The user's restart waits for his PASS; a user who has left it that long has it taken
         // for him, or the match (whose clock stands still meanwhile) would never end.
@@ -589,7 +589,7 @@ bool CoreGame::takerReady(int kind) {
 
 void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim) {
     const RestartRule& rule = kRestarts[static_cast<std::size_t>(kind)];
-    game::Ball* ball = Ball.get();
+    game::Ball* ball = setup.Ball.get();
     if (!ball || animNormalizedTime(anim, rule.kickClip) < rule.releaseAt || !ball->isHeld())
         return;
     ball->setHeld(false);
@@ -609,7 +609,7 @@ void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim
 
 void CoreGame::backToPlay() {
     // Everybody the restart held still plays on: the taker and the players who waited for him.
-    for (auto* list : {&players, &oponents})
+    for (auto* list : {&setup.players, &setup.oponents})
         for (auto& r : *list)
             if (Player* p = playerOf(r.get()))
                 if (p->state == Player::RESTING || p->state == Player::SAQUE_BANDA ||
@@ -619,7 +619,7 @@ void CoreGame::backToPlay() {
 }
 
 void CoreGame::dropBallAndPlayOn(const glm::vec3& where, const char* kind) {
-    if (game::Ball* ball = Ball.get()) {
+    if (game::Ball* ball = setup.Ball.get()) {
         ball->setHeld(false);
         ball->transform()->setPosition(glm::vec3(where.x, ball->radius(), where.z));
     }
@@ -630,14 +630,14 @@ void CoreGame::dropBallAndPlayOn(const glm::vec3& where, const char* kind) {
 // ---- throw-in ----
 
 void CoreGame::stepThrowInSetup() {
-    game::Ball* ball = Ball.get();
+    game::Ball* ball = setup.Ball.get();
     whoLastTouched = lastTouched.get();
     setAllOutfield(Player::RESTING);
     if (ball)
         ball->owner = nullptr;
     GameObject* last = whoLastTouched.get();
     restartLocal_ = !(last && last->compareTag("PlayerTeam1"));
-    GameObject* taker = chooseTaker(restartLocal_ ? players : oponents, postionBanda);
+    GameObject* taker = chooseTaker(restartLocal_ ? setup.players : setup.oponents, postionBanda);
     candidateTosaqueBanda = taker;
     Player* p = playerOf(taker);
     if (!p || !ball) {
@@ -661,7 +661,7 @@ void CoreGame::stepThrowInSetup() {
 }
 
 void CoreGame::stepThrowInAim() {
-    game::Ball* ball = Ball.get();
+    game::Ball* ball = setup.Ball.get();
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
     if (!p || !ball) {
@@ -691,7 +691,7 @@ void CoreGame::stepThrowInAim() {
 void CoreGame::stepThrowInTake() {
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
-    if (!p || !Ball) {
+    if (!p || !setup.Ball) {
         backToPlay();
         return;
     }
@@ -704,7 +704,7 @@ void CoreGame::stepThrowInTake() {
 // ---- corner and goal kick ----
 
 void CoreGame::stepCornerDecide() {
-    game::Ball* ball = Ball.get();
+    game::Ball* ball = setup.Ball.get();
     whoLastTouched = lastTouched.get();
     GameObject* last = whoLastTouched.get();
     const bool lastLocal = isLocalSide(last);
@@ -719,8 +719,8 @@ void CoreGame::stepCornerDecide() {
     setAllOutfield(Player::RESTING);
     if (ball)
         ball->owner = nullptr;
-    const auto& defending = lastLocal ? players : oponents;
-    const auto& attacking = lastLocal ? oponents : players;
+    const auto& defending = lastLocal ? setup.players : setup.oponents;
+    const auto& attacking = lastLocal ? setup.oponents : setup.players;
     restartLocal_ = !lastLocal;
     PutPlayersInCornerArea(defending, Player::DEFENDER);
     PutPlayersInCornerArea(attacking, Player::ATTACKER);
@@ -742,7 +742,7 @@ void CoreGame::stepCornerDecide() {
 }
 
 void CoreGame::stepCornerAim() {
-    game::Ball* ball = Ball.get();
+    game::Ball* ball = setup.Ball.get();
     Player* p = playerOf(candidateTosaqueBanda.get());
     if (!p || !ball) {
         backToPlay();
@@ -775,7 +775,7 @@ void CoreGame::stepCornerRunUp() {
 void CoreGame::stepCornerKick() {
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
-    if (!p || !Ball) {
+    if (!p || !setup.Ball) {
         backToPlay();
         return;
     }
@@ -785,7 +785,7 @@ void CoreGame::stepCornerKick() {
 }
 
 void CoreGame::stepGoalKickSetup() {
-    game::Ball* ball = Ball.get();
+    game::Ball* ball = setup.Ball.get();
     GameObject* keeper = goalKeeper.get();
     GoalKeeperr* gk = keeperOf(keeper);
     GameObject* spot = saque_porteria.get();
@@ -821,15 +821,15 @@ void CoreGame::stepGoalKickSetup() {
 
 glm::vec3 CoreGame::goalKickAim(bool localKeeper) const {
     const float attack = localKeeper ? 1.0f : -1.0f;
-    const auto& own = localKeeper ? players : oponents;
-    const auto& other = localKeeper ? oponents : players;
+    const auto& own = localKeeper ? setup.players : setup.oponents;
+    const auto& other = localKeeper ? setup.oponents : setup.players;
     std::vector<glm::vec2> rivals;
     for (auto& r : other)
         if (GameObject* go = r.get())
             rivals.emplace_back(go->transform()->position().x, go->transform()->position().z);
     glm::vec3 aim(attack * kGoalKickAimMetres, 0.0f, 0.0f);
     float bestSpace = 0.0f;
-    const float farthest = field.halfLength - field.boxDepth - 2.0f;
+    const float farthest = setup.field.halfLength - setup.field.boxDepth - 2.0f;
     for (auto& r : own) {
         GameObject* go = r.get();
         if (!go)
@@ -864,7 +864,7 @@ void CoreGame::stepGoalKickRunUp() {
 void CoreGame::stepGoalKickKick() {
     GameObject* keeper = goalKeeper.get();
     GoalKeeperr* gk = keeperOf(keeper);
-    if (!gk || !Ball) {
+    if (!gk || !setup.Ball) {
         backToPlay();
         return;
     }

@@ -79,17 +79,25 @@ public:
     /// True when `name` is one of the seven sides (the only names that may become a file path).
     static bool isKnownTeam(std::string_view name);
 
-    // ---- set-up (scene values) ----
-    std::vector<engine::Ref<Player>> playersLocal;
-    std::vector<engine::Ref<Player>> playersVisit;
-    std::vector<engine::Ref<engine::GameObject>> players;
-    std::vector<engine::Ref<engine::GameObject>> oponents;
-    eKindCompetition kindCompetition = FRIENDLY;
-    LevelOfDifficulty difficulty = MEDIUM;
-
-    /// The two sides' team names as the score line shows them.
-    std::string nameLocal = "EEUU";
-    std::string nameVisit = "Germany";
+    /// What the scene gives the match before its first frame: both sides, the ball and the
+    /// centre spot, the clock, the pitch's measures; the competition, the difficulty and the team
+    /// names are read from the player's choices when the match is created.
+    struct Setup {
+        std::vector<engine::Ref<Player>> playersLocal;
+        std::vector<engine::Ref<Player>> playersVisit;
+        std::vector<engine::Ref<engine::GameObject>> players;
+        std::vector<engine::Ref<engine::GameObject>> oponents;
+        eKindCompetition kindCompetition = FRIENDLY;
+        LevelOfDifficulty difficulty = MEDIUM;
+        /// The two sides' team names as the score line shows them.
+        std::string nameLocal = "EEUU";
+        std::string nameVisit = "Germany";
+        engine::Ref<class Ball> Ball;
+        glm::vec3 center{0.0f};
+        engine::Ref<ScorerTimeHUD> scorerTime;
+        MatchField field;
+    };
+    Setup setup;
 
     // ---- running match ----
     InGameState state = PLAYING;
@@ -99,8 +107,6 @@ public:
     bool scoredbylocal = false;
     bool scoredbyvisiting = false;
     engine::Ref<engine::GameObject> lastTouched;
-    engine::Ref<class Ball> Ball;
-    glm::vec3 center{0.0f};
     engine::Ref<engine::GameObject> candidateTosaqueBanda;
     glm::vec3 postionBanda{0.0f};
     glm::vec3 target_saque_banda{0.0f};
@@ -110,13 +116,10 @@ public:
     /// The goal-kick spot (position and orientation) of the goal line that was crossed.
     engine::Ref<engine::GameObject> saque_porteria;
     engine::Ref<engine::GameObject> goalKeeper;
-    engine::Ref<ScorerTimeHUD> scorerTime;
     bool end = false;
     bool Completeflag = true;
     /// End-of-match panels, buttons and celebration effects, the shields and the schedule chart.
     MatchEndPanels panels;
-
-    MatchField field;
 
     void awake() override;
     void start() override;

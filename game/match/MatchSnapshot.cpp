@@ -34,7 +34,7 @@ std::string MatchSnapshot::json(const CoreGame& core) {
     out += "{\"state\":\"";
     out += CoreGame::stateName(core.state);
     out += "\",\"ball\":[";
-    const glm::vec3 b = core.Ball ? core.Ball->transform()->position() : glm::vec3(0.0f);
+    const glm::vec3 b = core.setup.Ball ? core.setup.Ball->transform()->position() : glm::vec3(0.0f);
     num(b.x);
     out += ',';
     num(b.y);
@@ -63,7 +63,7 @@ std::string MatchSnapshot::json(const CoreGame& core) {
         const GameObject* keeper = s == 0 ? core.localKeeper() : core.visitingKeeper();
         if (const GoalKeeperr* gk = keeperOf(keeper))
             add(side, 1, keeper, GoalKeeperr::stateName(gk->state));
-        const auto& list = s == 0 ? core.players : core.oponents;
+        const auto& list = s == 0 ? core.setup.players : core.setup.oponents;
         int n = 2;
         for (const auto& r : list) {
             if (const Player* p = playerOf(r.get()))

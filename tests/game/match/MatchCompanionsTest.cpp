@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         MatchFixture::SetUp();
         core()->SetState(CoreGame::PLAYING);
-        for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+        for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
             for (auto& p : *list) {
                 p->initialPosition.z += 60.0f;
                 p->transform()->setPosition(p->initialPosition);
