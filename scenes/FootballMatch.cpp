@@ -275,9 +275,27 @@ SideKit sideKit(std::string_view key, const std::string& fallback, SideKit kit,
     return kit;
 }
 
-} // namespace
+/// What the sections of the match scene hand on to the ones built after them.
+struct MatchBuild {
+    GameObject* stadium = nullptr;
+    game::CoreGame* core = nullptr;
+    game::MyCamera* myCam = nullptr;
+    GameObject* markVisit = nullptr;
+    GameObject* markLocal = nullptr;
+    Side local, visit;
+    SideKit localKit;
+    game::Player* taker = nullptr;
+    glm::vec3 kickOffBall{0.0f};
+    GameObject* keeperLocal = nullptr;
+    GameObject* keeperVisit = nullptr;
+    game::Ball* ball = nullptr;
+    GameObject* canvasGo = nullptr;
+    MatchButtonWiring* wiring = nullptr;
+    game::PauseScript* pauseScript = nullptr;
+    GameObject* joy = nullptr;
+};
 
-void buildFootballMatch() {
+void setUpMatchLayers() {
     // A dive sensor looks for the ball only: players and other sensors pass through it unseen.
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kPlayerLayer, true);
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kSensorLayer, true);
@@ -290,12 +308,10 @@ void buildFootballMatch() {
     // reads (the game moves both and places them on the ground itself).
     engine::Physics::ignoreLayerCollision(P::kSensorLayer, P::kGroundLayer, true);
     engine::Physics::ignoreLayerCollision(P::kPlayerLayer, P::kGroundLayer, true);
-    buildPitch();
-    GameObject* stadium = buildStadium(matchStadiumFrame(), chosenStadiumLook());
-    const MatchClips outfieldClips = makeOutfieldClips();
-    const MatchClips keeperClips = makeKeeperClips();
+}
 
-    // ---- controller and camera ----
+/// The match controller and the camera on the object "InGame".
+void buildController(MatchBuild& m) {
     auto* inGame = GameObject::create("InGame");
     inGame->setTag("MainCamera");
     inGame->transform()->setPosition(glm::vec3(-14.0f, 11.0f, 0.0f));
@@ -305,29 +321,39 @@ void buildFootballMatch() {
     auto* crowd = inGame->addComponent<engine::AudioSource>();
     crowd->playOnAwake = false;
     auto* core = inGame->addComponent<game::CoreGame>();
-    core->field.halfLength = P::kHalfLength;
-    core->field.halfWidth = P::kHalfWidth;
-    core->field.boardX = P::kHalfLength + 4.0f - 0.25f;
-    core->field.boardZ = P::kHalfWidth + 4.0f - 0.25f;
-    core->field.goalHalfWidth = P::kGoalHalfWidth;
-    core->field.goalHeight = P::kGoalHeight;
-    core->field.goalDepth = P::kGoalDepth;
+    core->setup.field.halfLength = P::kHalfLength;
+    core->setup.field.halfWidth = P::kHalfWidth;
+    core->setup.field.boardX = P::kHalfLength + 4.0f - 0.25f;
+    core->setup.field.boardZ = P::kHalfWidth + 4.0f - 0.25f;
+    core->setup.field.goalHalfWidth = P::kGoalHalfWidth;
+    core->setup.field.goalHeight = P::kGoalHeight;
+    core->setup.field.goalDepth = P::kGoalDepth;
     core->state = game::CoreGame::CAMERA_SHOW;
     auto* myCam = inGame->addComponent<game::MyCamera>();
     myCam->coreGame = core;
+    m.core = core;
+    m.myCam = myCam;
+}
 
-    // ---- goal markers the players attack: on the goal line, facing into the pitch ----
+/// The goal markers the players attack: on the goal line, facing into the pitch.
+void buildGoalMarkers(MatchBuild& m) {
     auto* markVisit = GameObject::create("GoalPositionVisit");
     markVisit->transform()->setPosition(glm::vec3(P::kHalfLength, 0, 0));
     markVisit->transform()->setEulerAngles(glm::vec3(0, -90, 0));
     auto* markLocal = GameObject::create("GoalPositionLocal");
     markLocal->transform()->setPosition(glm::vec3(-P::kHalfLength, 0, 0));
     markLocal->transform()->setEulerAngles(glm::vec3(0, 90, 0));
+    m.markVisit = markVisit;
+    m.markLocal = markLocal;
+}
 
-    // ---- sides ----
-    Side local, visit;
+/// Both sides' outfield players in their kits, the kick-off taker and the two keepers.
+void buildSides(MatchBuild& m, const MatchClips& outfieldClips, const MatchClips& keeperClips) {
+    Side& local = m.local;
+    Side& visit = m.visit;
     // Both sides wear the kits of the teams chosen for them.
-    const SideKit localKit = sideKit("Local", "EEUU", {{0.15f, 0.3f, 0.85f, 1.0f}, Color(1.0f), {}});
+    m.localKit = sideKit("Local", "EEUU", {{0.15f, 0.3f, 0.85f, 1.0f}, Color(1.0f), {}});
+    const SideKit& localKit = m.localKit;
     const SideKit visitKit =
         sideKit("Visit", "Germany", {{0.85f, 0.15f, 0.15f, 1.0f}, Color(1.0f), {}}, localKit.shirt);
     for (int s = 0; s < 2; ++s) {
@@ -350,7 +376,7 @@ void buildFootballMatch() {
             // left in the default PREPARE_TO_KICK_OFF would stand still and let go of any held
             // ball every frame (a keeper's throw or a throw-in would just drop).
             p->state = game::Player::MOVE_AUTOMATIC;
-            p->goalPosition = (isLocal ? markVisit : markLocal)->transform();
+            p->goalPosition = (isLocal ? m.markVisit : m.markLocal)->transform();
             side.players.emplace_back(p);
             side.objects.emplace_back(go);
         }
@@ -361,17 +387,22 @@ void buildFootballMatch() {
     taker->state = game::Player::KICK_OFFER;
     taker->transform()->setPosition(kKickOffTakerAt);
     game::faceFlat(*taker->transform(), glm::vec3(kKickOffBallX, 0.0f, 0.0f));
-    const glm::vec3 kickOffBall = kKickOffTakerAt + taker->transform()->forward();
+    m.taker = taker;
+    m.kickOffBall = kKickOffTakerAt + taker->transform()->forward();
 
-    auto* keeperLocal = makeMatchKeeper("Keeper_Local", true, glm::vec3(-P::kHalfLength + 0.8f, 0, 0), 90.0f,
-                                        keeperClips, Color(0.95f, 0.8f, 0.1f, 1.0f));
-    auto* keeperVisit = makeMatchKeeper("Keeper_Visit", false, glm::vec3(P::kHalfLength - 0.8f, 0, 0), -90.0f,
-                                        keeperClips, Color(0.2f, 0.8f, 0.3f, 1.0f));
+    m.keeperLocal = makeMatchKeeper("Keeper_Local", true, glm::vec3(-P::kHalfLength + 0.8f, 0, 0), 90.0f,
+                                    keeperClips, Color(0.95f, 0.8f, 0.1f, 1.0f));
+    m.keeperVisit = makeMatchKeeper("Keeper_Visit", false, glm::vec3(P::kHalfLength - 0.8f, 0, 0), -90.0f,
+                                    keeperClips, Color(0.2f, 0.8f, 0.3f, 1.0f));
+}
 
-    // ---- ball, shadow, selection marker ----
-    auto* ballGo = makeMatchBall(glm::vec3(kickOffBall.x, P::kBallRadius, kickOffBall.z));
+/// The ball, its shadow and the selection marker; then everybody is handed the ball and the
+/// match controller.
+void buildBall(MatchBuild& m) {
+    game::CoreGame* core = m.core;
+    auto* ballGo = makeMatchBall(glm::vec3(m.kickOffBall.x, P::kBallRadius, m.kickOffBall.z));
     auto* ball = ballGo->getComponent<game::Ball>();
-    ball->owner = taker->gameObject();
+    ball->owner = m.taker->gameObject();
     ball->coreGame = core;
     auto* shadow = visual("BallShadow", engine::PrimitiveMesh::Quad, {0.4f, 0.1f, 0}, {0.3f, 0.3f, 0.3f},
                           Color(0, 0, 0, 0.5f));
@@ -395,29 +426,35 @@ void buildFootballMatch() {
     pointer->transform()->setLocalPosition(glm::vec3(0.0f, 0.0f, 0.8f));
     marker->addComponent<game::RotateSelector>()->coreGame = core;
 
-    core->Ball = ball;
-    core->center = glm::vec3(0.0f);
-    core->playersLocal = local.players;
-    core->playersVisit = visit.players;
-    core->players = local.objects;
-    core->oponents = visit.objects;
-    for (auto* side : {&local, &visit})
+    core->setup.Ball = ball;
+    core->setup.center = glm::vec3(0.0f);
+    core->setup.playersLocal = m.local.players;
+    core->setup.playersVisit = m.visit.players;
+    core->setup.players = m.local.objects;
+    core->setup.oponents = m.visit.objects;
+    for (auto* side : {&m.local, &m.visit})
         for (auto& p : side->players) {
             p->Ball = ball;
             p->coreGame = core;
         }
-    myCam->Ball = ball;
-    for (GameObject* k : {keeperLocal, keeperVisit}) {
+    m.myCam->Ball = ball;
+    for (GameObject* k : {m.keeperLocal, m.keeperVisit}) {
         auto* gk = k->getComponent<game::GoalKeeperr>();
         gk->Ball = ball;
         gk->coreGame = core;
         gk->centro_campo = glm::vec3(0.0f);
     }
+    m.ball = ball;
+}
 
-    // ---- goals, lines, spots, penalty boxes, keeper areas ----
+/// The goals, the goal and side lines' out-of-play volumes, the spots, the penalty boxes and
+/// the keepers' areas.
+void buildGoalsAndLines(const MatchBuild& m) {
+    game::CoreGame* core = m.core;
+    game::Ball* ball = m.ball;
     for (float s : {-1.0f, 1.0f}) {
         const bool visitorsGoal = s > 0;
-        GameObject* keeper = visitorsGoal ? keeperVisit : keeperLocal;
+        GameObject* keeper = visitorsGoal ? m.keeperVisit : m.keeperLocal;
         buildGoalFrame(s);
         const float x = s * P::kHalfLength;
         // The ball touches the goal's volume once its centre is a radius past the line (the whole
@@ -496,8 +533,10 @@ void buildFootballMatch() {
                                {2 * kOutBeyond, kOutHeight, kOutBeyond - lineIn}, "Banda", true);
         line->addComponent<game::Banda_Script>()->sphere = ball;
     }
+}
 
-    // ---- on-screen controls and HUD ----
+/// The canvas of the on-screen controls and the HUD, with its ad placements and the pause script.
+void buildCanvas(MatchBuild& m) {
     auto* canvasGo = GameObject::create("MatchCanvas");
     canvasGo->addComponent<engine::Canvas>();
     auto* wiring = canvasGo->addComponent<MatchButtonWiring>();
@@ -509,7 +548,15 @@ void buildFootballMatch() {
     // the first touch; first frames run in creation order, so the pause script comes first.
     auto* pauseScriptGo = GameObject::create("PauseScript", canvasGo);
     auto* pauseScript = pauseScriptGo->addComponent<game::PauseScript>();
+    m.canvasGo = canvasGo;
+    m.wiring = wiring;
+    m.pauseScript = pauseScript;
+}
 
+/// The stick and the pass and shoot buttons.
+void buildControls(MatchBuild& m) {
+    GameObject* canvasGo = m.canvasGo;
+    game::Ball* ball = m.ball;
     // The in-play controls live under "DualJoysticks", which the end of the match hides: the
     // stick, the pass and shoot buttons and the two pause buttons (a finished match is not
     // resumed behind its result panel).
@@ -541,7 +588,15 @@ void buildFootballMatch() {
     shootGo->addComponent<engine::TouchButton>()->buttonName = "Fire2";
     shootGo->addComponent<game::Shoott>()->Ball = ball;
     uiText("Label", shootGo, {0.5f, 0.5f}, {0, 0}, {120, 120}, "SHOOT", engine::skin::kTextButton);
+    m.joy = joy;
+}
 
+/// The score strip, the team names and shield, the user's marker, the restart prompt and the clock.
+void buildHud(const MatchBuild& m) {
+    GameObject* canvasGo = m.canvasGo;
+    game::CoreGame* core = m.core;
+    game::Ball* ball = m.ball;
+    const SideKit& localKit = m.localKit;
     // A slim, see-through strip along the top, wide enough for both sides' names either side of
     // the score and the clock: the far end of the pitch shows under it.
     Color strip = engine::skin::kPanel;
@@ -552,7 +607,7 @@ void buildFootballMatch() {
     for (bool localSide : {true, false}) {
         auto* name = uiText(localSide ? "TeamLocal" : "TeamVisit", scorer, {0.5f, 0.5f},
                             {localSide ? -190.0f : 195.0f, 0}, {150, 34},
-                            localSide ? core->nameLocal : core->nameVisit, 20);
+                            localSide ? core->setup.nameLocal : core->setup.nameVisit, 20);
         auto* hud = name->addComponent<game::TeamNameHUD>();
         hud->coreGame = core;
         hud->local = localSide;
@@ -581,9 +636,16 @@ void buildFootballMatch() {
     auto* clockText = uiText("Clock", scorer, {0.5f, 0.5f}, {80, 0}, {90, 34}, "00:00", 22);
     auto* clock = clockText->addComponent<game::ScorerTimeHUD>();
     clock->coreGame = core;
-    core->scorerTime = clock;
-    core->scorerPanel = scorer;
+    core->setup.scorerTime = clock;
+    core->panels.scorerPanel = scorer;
+}
 
+/// The pause menu and the two pause buttons.
+void buildPauseMenu(const MatchBuild& m) {
+    GameObject* canvasGo = m.canvasGo;
+    MatchButtonWiring* wiring = m.wiring;
+    game::PauseScript* pauseScript = m.pauseScript;
+    GameObject* joy = m.joy;
     // Pause toggle and pause menu (clear of the restart prompt below it).
     auto* pauseMenu =
         uiPanel("PauseMenu", canvasGo, {0.5f, 0.5f}, {0, 0}, {420, 420}, engine::skin::kPanel, "PAUSED");
@@ -622,8 +684,14 @@ void buildFootballMatch() {
         if (prRef)
             prRef->OnClick();
     }));
+}
 
-    // End-of-match panels.
+/// The end-of-match panels, their buttons and the tournament's stage.
+void buildResultPanels(const MatchBuild& mb) {
+    GameObject* canvasGo = mb.canvasGo;
+    game::CoreGame* core = mb.core;
+    MatchButtonWiring* wiring = mb.wiring;
+    engine::Ref<game::PauseScript> ps(mb.pauseScript);
     auto* complete =
         uiPanel("CompletePanel", canvasGo, {0.5f, 0.5f}, {0, 0}, {560, 420}, engine::skin::kPanel);
     // The score line hides with the end of the match; the result panel repeats it.
@@ -740,19 +808,23 @@ void buildFootballMatch() {
     auto* celebEnemy = GameObject::create("CelebratingEnemy");
     for (GameObject* go : {youWin, youLose, draw, congrats, winAudio, celebMy, celebEnemy, complete})
         go->setActive(false);
-    core->completepanel = complete;
-    core->Youwin = youWin;
-    core->Youlose = youLose;
-    core->DrawPanel = draw;
-    core->congratsMessage = congrats;
-    core->normalButtons = buttons;
-    core->againButton = again->gameObject();
-    core->nextButton = next->gameObject();
-    core->winaudio = winAudio;
-    core->celebratingMY = celebMy;
-    core->celebratingEnemy = celebEnemy;
-    core->DualJoystick = joy;
+    core->panels.completepanel = complete;
+    core->panels.Youwin = youWin;
+    core->panels.Youlose = youLose;
+    core->panels.DrawPanel = draw;
+    core->panels.congratsMessage = congrats;
+    core->panels.normalButtons = buttons;
+    core->panels.againButton = again->gameObject();
+    core->panels.nextButton = next->gameObject();
+    core->panels.winaudio = winAudio;
+    core->panels.celebratingMY = celebMy;
+    core->panels.celebratingEnemy = celebEnemy;
+    core->panels.DualJoystick = mb.joy;
+}
 
+/// The goal banner and the crowd's cheer when a goal is scored.
+void buildGoalCelebration(const MatchBuild& m) {
+    GameObject* canvasGo = m.canvasGo;
     auto* goalBanner = uiPanel("GoalBanner", canvasGo, {0.5f, 0.5f}, {0, 170}, {560, 150});
     goalBanner->getComponent<engine::Image>()->raycastTarget = false;
     auto* goalWord = uikit::text("GoalBannerHeadline", goalBanner, {{0.5f, 0.5f}, {0, 22}, {540, 90}},
@@ -764,11 +836,14 @@ void buildFootballMatch() {
                     engine::skin::kTextBody, engine::TextAlignment::MiddleCenter, engine::skin::kTextDim);
     goalBanner->setActive(false);
     auto* celebration = GameObject::create("GoalCelebration")->addComponent<MatchCelebration>();
-    celebration->core = core;
-    celebration->crowd = stadium->getComponent<CrowdCheer>();
+    celebration->core = m.core;
+    celebration->crowd = m.stadium->getComponent<CrowdCheer>();
     celebration->banner = goalBanner;
     celebration->who = goalWho;
+}
 
+/// The crowd's ambience, the pause menu's loading overlay and the sound switch.
+void buildAmbience(const MatchBuild& m) {
     auto* ambience = GameObject::create("fifaaudio");
     auto* amb = ambience->addComponent<engine::AudioSource>();
     amb->clip = engine::AudioClip::load("Sound/BG_crowd");
@@ -776,10 +851,33 @@ void buildFootballMatch() {
     amb->playOnAwake = true;
 
     // The pause menu's loads show it over the stopped match, above everything else.
-    pauseScript->loadingads = menu::loadingOverlay(canvasGo, "PauseLoading");
+    m.pauseScript->loadingads = menu::loadingOverlay(m.canvasGo, "PauseLoading");
 
     // The player's sound switch covers the match's own sources too (built above, before it).
     GameObject::create("SoundManager")->addComponent<game::SoundManager>();
+}
+
+} // namespace
+
+void buildFootballMatch() {
+    setUpMatchLayers();
+    buildPitch();
+    MatchBuild m;
+    m.stadium = buildStadium(matchStadiumFrame(), chosenStadiumLook());
+    const MatchClips outfieldClips = makeOutfieldClips();
+    const MatchClips keeperClips = makeKeeperClips();
+    buildController(m);
+    buildGoalMarkers(m);
+    buildSides(m, outfieldClips, keeperClips);
+    buildBall(m);
+    buildGoalsAndLines(m);
+    buildCanvas(m);
+    buildControls(m);
+    buildHud(m);
+    buildPauseMenu(m);
+    buildResultPanels(m);
+    buildGoalCelebration(m);
+    buildAmbience(m);
 }
 
 } // namespace scenes

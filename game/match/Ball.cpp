@@ -147,7 +147,7 @@ void Ball::ActivateNearestPlayer() {
     lastInputPlayer = inputPlayer.get();
     GameObject* nearest = nullptr;
     float best = 1000000.0f;
-    for (auto& r : coreGame->players) {
+    for (auto& r : coreGame->setup.players) {
         GameObject* go = r.get();
         Player* p = go ? go->getComponent<Player>() : nullptr;
         if (!p || p->temporallyUnselectable)
@@ -203,7 +203,7 @@ void Ball::ActivateNearestOponent() {
         return;
     Player* nearest = nullptr;
     float best = 100000.0f;
-    for (auto& r : coreGame->oponents) {
+    for (auto& r : coreGame->setup.oponents) {
         GameObject* go = r.get();
         Player* p = go ? go->getComponent<Player>() : nullptr;
         if (!p || p->temporallyUnselectable || p->state == Player::TACKLE ||
@@ -223,11 +223,11 @@ void Ball::ActivateNearestOponent() {
 void Ball::SetAllPlayersBall() {
     if (!coreGame)
         return;
-    for (auto* list : {&coreGame->players, &coreGame->oponents})
+    for (auto* list : {&coreGame->setup.players, &coreGame->setup.oponents})
         for (auto& r : *list)
             if (Player* p = r ? r->getComponent<Player>() : nullptr)
                 p->Ball = this;
-    coreGame->Ball = this;
+    coreGame->setup.Ball = this;
 }
 
 void Ball::keepInsideBoards() {
@@ -235,7 +235,7 @@ void Ball::keepInsideBoards() {
         return;
     // Beyond the boards stand the crowd: a ball over them drops back at their foot, whatever
     // restart it has started, and waits there.
-    const CoreGame::MatchField& f = coreGame->field;
+    const CoreGame::MatchField& f = coreGame->setup.field;
     const float r = radius();
     glm::vec3 p = transform()->position();
     glm::vec3 v = body_->velocity();
@@ -318,7 +318,7 @@ void Ball::placeMarker() {
     const CoreGame* core = coreGame.get();
     switch (core->state) {
     case CoreGame::CAMERA_SHOW:
-        for (auto& r : core->players)
+        for (auto& r : core->setup.players)
             if (Player* p = r ? r->getComponent<Player>() : nullptr; p && p->state == Player::KICK_OFFER)
                 who = r.get();
         break;
@@ -499,7 +499,7 @@ void OutOfPlayLine::ballOut() {
 void Banda_Script::restartFrom(CoreGame& core, const glm::vec3& bp) {
     // The throw is taken where the ball crossed the line: on the line, within the pitch's length,
     // wherever the ball has gone since (over the boards, up in the air).
-    const CoreGame::MatchField& f = core.field;
+    const CoreGame::MatchField& f = core.setup.field;
     core.postionBanda = glm::vec3(glm::clamp(bp.x, -f.halfLength + 1.0f, f.halfLength - 1.0f), bp.y,
                                   bp.z < 0.0f ? -f.halfWidth : f.halfWidth);
     core.SetState(CoreGame::SAQUE_BANDA);

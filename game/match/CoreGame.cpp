@@ -29,57 +29,14 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Trace;
 
-constexpr float kThrowInForward = 4000.0f;
-constexpr float kThrowInUp = 1300.0f;
-constexpr float kCornerForward = 7000.0f;
-constexpr float kCornerUp = 3300.0f;
-constexpr float kGoalKickForwardMin = 5000.0f;
-constexpr float kGoalKickForwardMax = 12000.0f;
-constexpr float kGoalKickUp = 3000.0f;
-// A goal kick's push per metre of the landing point's distance (a push over one physics step
-// gives the 6.5 kg ball F x 0.02 / 6.5 m/s; with 9 m/s up it flies about 1.7 s, drag included).
-constexpr float kGoalKickForcePerMetre = 190.0f;
-// Where a goal kick is aimed when no team-mate stands free in the other half: this far into it.
-constexpr float kGoalKickAimMetres = 8.0f;
 constexpr int kEndMinute = 61;
-constexpr float kUserRestartPatienceSeconds = 8.0f;
 constexpr int kFinalSoundMinute = 50;
-constexpr double kSnapshotPeriod = 0.5;
 
 Player* playerOf(const GameObject* go) { return go ? go->getComponent<Player>() : nullptr; }
 GoalKeeperr* keeperOf(const GameObject* go) { return go ? go->getComponent<GoalKeeperr>() : nullptr; }
 
-void show(const Ref<GameObject>& go, bool on) {
-    if (go)
-        go->setActive(on);
-}
-
 const char* nameOf(const GameObject* go) { return go ? go->name().c_str() : ""; }
 
-bool isLocalSide(const GameObject* go) {
-    return go && (go->compareTag("PlayerTeam1") || go->compareTag("GoalKeeper"));
-}
-bool isVisitingSide(const GameObject* go) {
-    return go && (go->compareTag("OponentTeam") || go->compareTag("GoalKeeper_Opponent"));
-}
-
-// A restart whose side has no selectable player still needs somebody: the nearest player of the
-// list whatever his selectability, or nobody when the side has no players at all.
-GameObject* nearestIgnoringSelectable(const std::vector<Ref<GameObject>>& list, const glm::vec3& p) {
-    GameObject* best = nullptr;
-    float bestD = 1e30f;
-    for (auto& r : list) {
-        GameObject* go = r.get();
-        if (!go || !go->activeInHierarchy())
-            continue;
-        const float d = glm::distance(go->transform()->position(), p);
-        if (d < bestD) {
-            bestD = d;
-            best = go;
-        }
-    }
-    return best;
-}
 } // namespace
 
 const char* CoreGame::stateName(InGameState s) {
@@ -126,11 +83,11 @@ void CoreGame::awake() {
         engine::Prefs::setString("LevelOfDifficulty", "Medium");
     const std::string level = engine::Prefs::getString("LevelOfDifficulty");
     if (level == "Easy")
-        difficulty = EASY;
+        setup.difficulty = EASY;
     else if (level == "Medium")
-        difficulty = MEDIUM;
+        setup.difficulty = MEDIUM;
     else if (level == "Hard")
-        difficulty = HARD;
+        setup.difficulty = HARD;
     goalkeeper = GameObject::findWithTag("GoalKeeper");
     GoalKeeper_Opponent = GameObject::findWithTag("GoalKeeper_Opponent");
     LoadTeams(engine::Prefs::getString("Local"), engine::Prefs::getString("Visit"));
@@ -142,22 +99,22 @@ void CoreGame::start() {
     engine::Time::setMaximumDeltaTime(0.33333f);
     engine::AudioListener::setVolume(1.0f);
     if (engine::Prefs::getString("KindCompetition") == "Friendly") {
-        kindCompetition = FRIENDLY;
+        setup.kindCompetition = FRIENDLY;
         engine::Prefs::setString("NeverPlayed", "Yes");
     }
     TB_TRACE("MatchStart", {"state", Trace::v(stateName(state))},
-             {"difficulty", Trace::v(static_cast<int>(difficulty))});
+             {"difficulty", Trace::v(static_cast<int>(setup.difficulty))});
 }
 
 void CoreGame::loadSide(const std::string& key, const std::string& defaultName, bool local) {
     const std::string name = engine::Prefs::hasKey(key) ? engine::Prefs::getString(key) : defaultName;
-    (local ? nameLocal : nameVisit) = isKnownTeam(name) ? name : defaultName;
+    (local ? setup.nameLocal : setup.nameVisit) = isKnownTeam(name) ? name : defaultName;
     if (auto file = TeamFile::loadSide(name))
         applyTeamFile(*file, local, "Teams/" + name);
 }
 
 void CoreGame::applyTeamFile(const TeamFile& file, bool local, std::string_view what) {
-    auto& side = local ? playersLocal : playersVisit;
+    auto& side = local ? setup.playersLocal : setup.playersVisit;
     const auto slots = static_cast<int>(side.size());
     const auto entries = static_cast<int>(file.players.size());
     if (entries > slots + 1)
@@ -200,12 +157,12 @@ void CoreGame::applyTeamEntry(std::vector<Ref<Player>>& side, int i, const std::
 
 void CoreGame::ChoosePlayerSingle(int i, const std::string& name, const std::string&, const std::string& type,
                                   GameObject*) {
-    applyTeamEntry(playersLocal, i, name, type, 0.0f, false);
+    applyTeamEntry(setup.playersLocal, i, name, type, 0.0f, false);
 }
 
 void CoreGame::ChooseOponentSingle(int i, const std::string& name, const std::string&,
                                    const std::string& type, GameObject*) {
-    applyTeamEntry(playersVisit, i, name, type, 0.0f, false);
+    applyTeamEntry(setup.playersVisit, i, name, type, 0.0f, false);
 }
 
 void CoreGame::SetState(InGameState s) {
@@ -221,10 +178,10 @@ void CoreGame::traceStateIfChanged() {
     tracedState_ = state;
 }
 
-int CoreGame::clockMinutes() const { return scorerTime ? scorerTime->minutes : 0; }
+int CoreGame::clockMinutes() const { return setup.scorerTime ? setup.scorerTime->minutes : 0; }
 
 GameObject* CoreGame::SearchPlayerNearBall(const std::vector<Ref<GameObject>>& list) const {
-    game::Ball* b = Ball.get();
+    game::Ball* b = setup.Ball.get();
     if (!b)
         return nullptr;
     GameObject* best = nullptr;
@@ -286,11 +243,7 @@ void CoreGame::ChangeMaterialMacOX(GameObject* go) {
     }
 }
 
-void CoreGame::finishShieldTween() {
-    for (auto* s : {spriteShieldLocal.get(), spriteShieldVisit.get()})
-        if (s)
-            s->transform()->setLocalScale(glm::vec3(1.0f));
-}
+void CoreGame::finishShieldTween() { panels.finishShieldTween(); }
 
 engine::Routine CoreGame::LoadScene(std::string name) {
     co_await engine::wait::seconds(0.1);
@@ -299,8 +252,7 @@ engine::Routine CoreGame::LoadScene(std::string name) {
 
 engine::Routine CoreGame::ShowShedule() {
     co_await engine::wait::seconds(12.0);
-    show(completepanel, false);
-    show(sheduleChart, true);
+    panels.showSchedule();
 }
 
 bool CoreGame::CheckIfGKisFlying(const GameObject* keeper) {
@@ -311,7 +263,7 @@ bool CoreGame::CheckIfGKisFlying(const GameObject* keeper) {
 }
 
 void CoreGame::setAllOutfield(int playerState) {
-    for (auto* list : {&players, &oponents})
+    for (auto* list : {&setup.players, &setup.oponents})
         for (auto& r : *list)
             if (Player* p = playerOf(r.get()))
                 p->state = static_cast<Player::Player_State>(playerState);
@@ -321,59 +273,6 @@ void CoreGame::traceRestart(const char* kind) {
     TB_TRACE("Restart", {"kind", Trace::v(kind)}, {"taker", Trace::v(nameOf(candidateTosaqueBanda.get()))},
              {"side", Trace::v(restartLocal_ ? "local" : "visiting")},
              {"lastTouched", Trace::v(nameOf(whoLastTouched.get()))});
-}
-
-std::string CoreGame::snapshotJson() const {
-    // Written in the trace's own number form, so that the line goes out without being parsed
-    // again; a position that is not finite (never in play) reads null.
-    std::string out;
-    out.reserve(1600);
-    auto num = [&](float v) {
-        if (!Trace::appendNumber(out, static_cast<double>(v), 3))
-            out += "null";
-    };
-    out += "{\"state\":\"";
-    out += stateName(state);
-    out += "\",\"ball\":[";
-    const glm::vec3 b = Ball ? Ball->transform()->position() : glm::vec3(0.0f);
-    num(b.x);
-    out += ',';
-    num(b.y);
-    out += ',';
-    num(b.z);
-    out += "],\"players\":[";
-    bool first = true;
-    auto add = [&](const char* side, int number, const GameObject* go, const char* st) {
-        const glm::vec3 p = go->transform()->position();
-        out += first ? "[\"" : ",[\"";
-        out += side;
-        out += "\",";
-        out += std::to_string(number);
-        out += ',';
-        num(p.x);
-        out += ',';
-        num(p.z);
-        out += ",\"";
-        out += st;
-        out += "\"]";
-        first = false;
-    };
-    // Number 1 is the keeper; the outfield players follow in team-file order from 2.
-    for (int s = 0; s < 2; ++s) {
-        const char* side = s == 0 ? "L" : "V";
-        const GameObject* keeper = s == 0 ? goalkeeper.get() : GoalKeeper_Opponent.get();
-        if (const GoalKeeperr* gk = keeperOf(keeper))
-            add(side, 1, keeper, GoalKeeperr::stateName(gk->state));
-        const auto& list = s == 0 ? players : oponents;
-        int n = 2;
-        for (const auto& r : list) {
-            if (const Player* p = playerOf(r.get()))
-                add(side, n, r.get(), Player::stateName(p->state));
-            ++n;
-        }
-    }
-    out += "]}";
-    return out;
 }
 
 void CoreGame::separateBodies() {
@@ -395,7 +294,7 @@ void CoreGame::separateBodies() {
             bodies[n++] = Body{go->transform(), glm::vec2(p.x, p.z), keeper, false};
         }
     };
-    for (auto* list : {&players, &oponents})
+    for (auto* list : {&setup.players, &setup.oponents})
         for (auto& r : *list)
             add(r.get(), false);
     add(goalkeeper.get(), true);
@@ -430,13 +329,7 @@ void CoreGame::separateBodies() {
 
 void CoreGame::lateUpdate() {
     separateBodies();
-    if (!Trace::on())
-        return;
-    const double t = engine::Time::time();
-    if (t + 1e-9 < nextSnapshot_)
-        return;
-    Trace::emitFormatted("Snapshot", snapshotJson());
-    nextSnapshot_ = (std::floor(t / kSnapshotPeriod + 1e-9) + 1.0) * kSnapshotPeriod;
+    snapshot_.writeIfDue(*this);
 }
 
 void CoreGame::update() {
@@ -444,7 +337,7 @@ void CoreGame::update() {
     timeToChangeState -= engine::Time::deltaTime();
     if (timeToChangeState >= 0.0f)
         return;
-    game::Ball* ball = Ball.get();
+    game::Ball* ball = setup.Ball.get();
     switch (state) {
     case CAMERA_SHOW:
     case TRAINING:
@@ -452,12 +345,12 @@ void CoreGame::update() {
     case PLAYING: stepPlaying(); break;
     case PRE_GOAL: {
         const bool localScored = scoredbylocal;
-        for (auto& r : players)
+        for (auto& r : setup.players)
             if (Player* p = playerOf(r.get())) {
                 animPlay(p->animation(), "rest");
                 p->state = localScored ? Player::CELEBRATION : Player::SAD;
             }
-        for (auto& r : oponents)
+        for (auto& r : setup.oponents)
             if (Player* p = playerOf(r.get())) {
                 animPlay(p->animation(), "rest");
                 p->state = localScored ? Player::SAD : Player::CELEBRATION;
@@ -477,7 +370,7 @@ void CoreGame::update() {
         break;
     case PREPARE_TO_KICK_OFF: {
         if (ball)
-            for (auto* list : {&players, &oponents})
+            for (auto* list : {&setup.players, &setup.oponents})
                 for (auto& r : *list)
                     if (r)
                         faceFlat(*r->transform(), ball->transform()->position());
@@ -495,7 +388,7 @@ void CoreGame::update() {
         break;
     }
     case KICK_OFF:
-        for (auto* list : {&players, &oponents})
+        for (auto* list : {&setup.players, &setup.oponents})
             for (auto& r : *list)
                 if (Player* p = playerOf(r.get())) {
                     p->state = Player::MOVE_AUTOMATIC;
@@ -545,10 +438,7 @@ void CoreGame::endMatch() {
     if (auto* src = getComponent<engine::AudioSource>())
         src->loop = false;
     end = true;
-    show(scorerPanel, false);
-    if (!DualJoystick)
-        DualJoystick = GameObject::find("DualJoysticks");
-    show(DualJoystick, false);
+    panels.hidePlay();
     if (!Completeflag)
         return;
     Completeflag = false;
@@ -559,25 +449,14 @@ void CoreGame::endMatch() {
     if (score_local > score_visiting) {
         startRoutine(wingame1());
         complete = true;
-        show(winaudio, true);
-        show(Youwin, true);
-        if (StaticValues::Tournament_Manager::Tournament)
-            show(normalButtons, false);
-        else
-            show(nextButton, false);
-        if (StaticValues::SelectTeamManager::myIndex > 3) {
-            show(againButton, false);
-            show(nextButton, false);
-            show(congratsMessage, true);
-        }
+        panels.showWin(StaticValues::Tournament_Manager::Tournament,
+                       StaticValues::SelectTeamManager::myIndex > 3);
     } else if (score_visiting > score_local) {
         startRoutine(Failgame1());
         complete = true;
-        show(Youlose, true);
-        show(nextButton, false);
+        panels.showLoss();
     } else if (!complete) {
-        show(completepanel, true);
-        show(DrawPanel, true);
+        panels.showDraw();
         engine::Time::setTimeScale(0.0f);
         TB_TRACE("ResultPanel", {"panel", Trace::v("DrawPanel")});
     }
@@ -588,384 +467,17 @@ engine::Routine CoreGame::Failgame1() { return endRoutine(); }
 
 engine::Routine CoreGame::endRoutine() {
     co_await engine::wait::seconds(1.0);
-    if (score_local > score_visiting)
-        show(celebratingMY, true);
-    else
-        show(celebratingEnemy, true);
+    panels.celebrate(score_local > score_visiting);
     co_await engine::wait::seconds(3.0);
-    if (celebratingMY)
-        GameObject::destroy(celebratingMY.get());
-    if (celebratingEnemy)
-        GameObject::destroy(celebratingEnemy.get());
+    panels.endCelebration();
     engine::Time::setTimeScale(0.0f);
-    if (!fifaaudio)
-        fifaaudio = GameObject::find("fifaaudio");
-    show(fifaaudio, false);
+    panels.muteAmbience();
     if (a == 0) {
         a = 1;
-        show(completepanel, true);
+        panels.showResult();
         TB_TRACE("ResultPanel", {"panel", Trace::v(score_local > score_visiting ? "Youwin" : "Youlose")});
     }
     engine::AudioListener::setVolume(0.0f);
-}
-
-// ---- restarts ----
-//
-// A throw-in, a corner and a goal kick run the same course: a taker is chosen and placed, the
-// ball is held, the taker waits (the user's PASS, or the computer's countdown), plays his kick
-// clip, the ball leaves him at a set moment of that clip with a push over one physics step, and
-// play resumes when the clip ends. What differs between them lives in this table.
-
-namespace {
-struct RestartRule {
-    const char* kind;      // the "Restart" trace's kind
-    const char* kickEvent; // the trace event of the kick
-    const char* kickClip;  // the taker's clip that carries the kick
-    float releaseAt;       // normalised time of that clip at which the ball leaves him
-    float forwardMin;      // push along the taker's forward direction (a random value in
-    float forwardMax;      //   [min, max] when they differ)
-    float up;              // upward push
-    float turnPerInput;    // degrees the taker turns per unit of the stick at the set-up
-    float computerReload;  // the computer's countdown after its restart (< 0: left alone)
-};
-enum RestartKind { kThrowIn = 0, kCorner = 1, kGoalKick = 2 };
-constexpr std::array<RestartRule, 3> kRestarts = {{
-    {"throw_in", "ThrowIn", "pass", 0.2f, kThrowInForward, kThrowInForward, kThrowInUp, 1000.0f, 2.0f},
-    {"corner", "CornerKick", "shoot", 0.3f, kCornerForward, kCornerForward, kCornerUp, 10.0f, 0.1f},
-    {"goal_kick", "GoalKick", "shoot", 0.5f, kGoalKickForwardMin, kGoalKickForwardMax, kGoalKickUp, 0.0f,
-     -1.0f},
-}};
-} // namespace
-
-GameObject* CoreGame::chooseTaker(const std::vector<Ref<GameObject>>& side, const glm::vec3& near) const {
-    if (GameObject* t = SearchPlayerNearBall(side))
-        return t;
-    return nearestIgnoringSelectable(side, near);
-}
-
-void CoreGame::placeTaker(GameObject* taker, const glm::vec3& spot, float turnPerInput) {
-    Player* p = playerOf(taker);
-    userRestartWait_ = 0.0f;
-    engine::Transform* tt = taker->transform();
-    glm::vec3 pos = tt->position();
-    pos.x = spot.x;
-    pos.z = spot.z;
-    tt->setPosition(pos);
-    if (!restartLocal_) {
-        // The computer's taker faces the team-mate nearest the ball (the search skips him now).
-        p->temporallyUnselectable = true;
-        p->timeToBeSelectable = 1.0f;
-        GameObject* mate = SearchPlayerNearBall(oponents);
-        faceFlat(*tt, mate ? mate->transform()->position() : center);
-    } else {
-        faceFlat(*tt, center);
-    }
-    if (Ball)
-        turnY(*tt, Ball->fHorizontal * turnPerInput);
-}
-
-bool CoreGame::takerReady(int kind) {
-    game::Ball* ball = Ball.get();
-    if (restartLocal_) {
-        // The user's restart waits for his PASS; a user who has left it that long has it taken
-        // for him, or the match (whose clock stands still meanwhile) would never end.
-        userRestartWait_ += engine::Time::deltaTime();
-        return (ball && ball->bPassButton) || userRestartWait_ > kUserRestartPatienceSeconds;
-    }
-    timeToSaqueOponent -= engine::Time::deltaTime();
-    if (timeToSaqueOponent >= 0.9f)
-        return false;
-    timeToSaqueOponent = kRestarts[static_cast<std::size_t>(kind)].computerReload;
-    return true;
-}
-
-void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim) {
-    const RestartRule& rule = kRestarts[static_cast<std::size_t>(kind)];
-    game::Ball* ball = Ball.get();
-    if (!ball || animNormalizedTime(anim, rule.kickClip) < rule.releaseAt || !ball->isHeld())
-        return;
-    ball->setHeld(false);
-    // A goal kick carries as far as its keeper aimed it, within the kick's range.
-    const float forward = kind == kGoalKick && goalKickForce_ > 0.0f ? goalKickForce_
-                          : rule.forwardMin == rule.forwardMax
-                              ? rule.forwardMin
-                              : engine::Random::range(rule.forwardMin, rule.forwardMax);
-    const glm::vec3 f = kicker->transform()->forward() * forward + glm::vec3(0, rule.up, 0);
-    if (auto* rb = ball->body())
-        rb->addForce(f, engine::ForceMode::Force);
-    // The taker is the last to touch it: a restart that goes straight out again is the other
-    // side's ball.
-    lastTouched = kicker;
-    TB_TRACE(rule.kickEvent, {"taker", Trace::v(kicker->name())}, {"force", Trace::v(forward)});
-}
-
-void CoreGame::backToPlay() {
-    // Everybody the restart held still plays on: the taker and the players who waited for him.
-    for (auto* list : {&players, &oponents})
-        for (auto& r : *list)
-            if (Player* p = playerOf(r.get()))
-                if (p->state == Player::RESTING || p->state == Player::SAQUE_BANDA ||
-                    p->state == Player::SAQUE_CORNER)
-                    p->state = Player::MOVE_AUTOMATIC;
-    SetState(PLAYING);
-}
-
-void CoreGame::dropBallAndPlayOn(const glm::vec3& where, const char* kind) {
-    if (game::Ball* ball = Ball.get()) {
-        ball->setHeld(false);
-        ball->transform()->setPosition(glm::vec3(where.x, ball->radius(), where.z));
-    }
-    traceRestart(kind);
-    backToPlay();
-}
-
-// ---- throw-in ----
-
-void CoreGame::stepThrowInSetup() {
-    game::Ball* ball = Ball.get();
-    whoLastTouched = lastTouched.get();
-    setAllOutfield(Player::RESTING);
-    if (ball)
-        ball->owner = nullptr;
-    GameObject* last = whoLastTouched.get();
-    restartLocal_ = !(last && last->compareTag("PlayerTeam1"));
-    GameObject* taker = chooseTaker(restartLocal_ ? players : oponents, postionBanda);
-    candidateTosaqueBanda = taker;
-    Player* p = playerOf(taker);
-    if (!p || !ball) {
-        // Nobody can take it: the ball is dropped a little inside the line and play goes on.
-        engine::Log::warning("Throw-in with no player to take it; play goes on from the line");
-        dropBallAndPlayOn(glm::vec3(postionBanda.x, 0.0f, postionBanda.z * 0.95f), "throw_in_none");
-        return;
-    }
-    placeTaker(taker, postionBanda, kRestarts[kThrowIn].turnPerInput);
-    engine::Transform* tt = taker->transform();
-    p->state = Player::SAQUE_BANDA;
-    ball->setHeld(true);
-    if (p->hand_bone)
-        ball->transform()->setPosition(p->hand_bone->position());
-    target_saque_banda = tt->position() + tt->forward();
-    animPlay(p->animation(), "pass");
-    animSetTime(p->animation(), "pass", 0.1f);
-    animSetSpeed(p->animation(), "pass", 0.0f);
-    traceRestart(kRestarts[kThrowIn].kind);
-    SetState(SAQUE_BANDA_APUNTANDO);
-}
-
-void CoreGame::stepThrowInAim() {
-    game::Ball* ball = Ball.get();
-    GameObject* taker = candidateTosaqueBanda.get();
-    Player* p = playerOf(taker);
-    if (!p || !ball) {
-        backToPlay();
-        return;
-    }
-    engine::Transform* tt = taker->transform();
-    glm::vec3 pos = tt->position();
-    pos.x = postionBanda.x;
-    pos.z = postionBanda.z;
-    tt->setPosition(pos);
-    faceFlat(*tt, target_saque_banda);
-    p->state = Player::SAQUE_BANDA;
-    ball->setHeld(true);
-    if (p->hand_bone)
-        ball->transform()->setPosition(p->hand_bone->position());
-    if (restartLocal_)
-        target_saque_banda.z += ball->fHorizontal / 10.0f;
-    if (!takerReady(kThrowIn))
-        return;
-    if (!restartLocal_)
-        animStop(p->animation());
-    animPlay(p->animation(), "pass");
-    SetState(SAQUE_BANDA_SACANDO);
-}
-
-void CoreGame::stepThrowInTake() {
-    GameObject* taker = candidateTosaqueBanda.get();
-    Player* p = playerOf(taker);
-    if (!p || !Ball) {
-        backToPlay();
-        return;
-    }
-    animSetSpeed(p->animation(), "pass", 1.0f);
-    kickWhenDue(kThrowIn, taker, p->animation());
-    if (!animIsPlaying(p->animation(), "pass"))
-        SetState(SAQUE_BANDA_SACADO);
-}
-
-// ---- corner and goal kick ----
-
-void CoreGame::stepCornerDecide() {
-    game::Ball* ball = Ball.get();
-    whoLastTouched = lastTouched.get();
-    GameObject* last = whoLastTouched.get();
-    const bool lastLocal = isLocalSide(last);
-    const bool lastVisiting = isVisitingSide(last);
-    const bool atVisitorsGoal = cornerTrigger && cornerTrigger->compareTag("Corner_Oponent");
-    // Nobody touched the ball yet: the attacking side of that goal gets no corner, so it is a
-    // goal kick for the defending side (the sound reading of an untouched ball over the line).
-    if ((atVisitorsGoal && (lastLocal || !last)) || (!atVisitorsGoal && (lastVisiting || !last))) {
-        SetState(SAQUE_PUERTA);
-        return;
-    }
-    setAllOutfield(Player::RESTING);
-    if (ball)
-        ball->owner = nullptr;
-    const auto& defending = lastLocal ? players : oponents;
-    const auto& attacking = lastLocal ? oponents : players;
-    restartLocal_ = !lastLocal;
-    PutPlayersInCornerArea(defending, Player::DEFENDER);
-    PutPlayersInCornerArea(attacking, Player::ATTACKER);
-    GameObject* taker = chooseTaker(attacking, cornerSource);
-    candidateTosaqueBanda = taker;
-    Player* p = playerOf(taker);
-    if (!p || !ball) {
-        engine::Log::warning("Corner with no player to take it; play goes on from the corner spot");
-        dropBallAndPlayOn(cornerSource, "corner_none");
-        return;
-    }
-    placeTaker(taker, cornerSource, kRestarts[kCorner].turnPerInput);
-    p->state = Player::SAQUE_CORNER;
-    ball->setHeld(true);
-    ball->transform()->setPosition(glm::vec3(cornerSource.x, ball->radius(), cornerSource.z));
-    animPlay(p->animation(), "rest");
-    traceRestart(kRestarts[kCorner].kind);
-    SetState(CORNER_APUNTANDO);
-}
-
-void CoreGame::stepCornerAim() {
-    game::Ball* ball = Ball.get();
-    Player* p = playerOf(candidateTosaqueBanda.get());
-    if (!p || !ball) {
-        backToPlay();
-        return;
-    }
-    p->state = Player::SAQUE_CORNER;
-    ball->setHeld(true);
-    if (!takerReady(kCorner))
-        return;
-    // The user's taker steps back for his run-up; the computer's kicks at once.
-    if (restartLocal_)
-        animPlay(p->animation(), "walk_back");
-    SetState(CORNER_SACANDO);
-}
-
-void CoreGame::stepCornerRunUp() {
-    GameObject* taker = candidateTosaqueBanda.get();
-    Player* p = playerOf(taker);
-    if (!p) {
-        backToPlay();
-        return;
-    }
-    taker->transform()->translate(-taker->transform()->forward() * engine::Time::deltaTime());
-    if (animIsPlaying(p->animation(), "walk_back"))
-        return;
-    animPlay(p->animation(), kRestarts[kCorner].kickClip);
-    SetState(CORNER_SACANDO_2);
-}
-
-void CoreGame::stepCornerKick() {
-    GameObject* taker = candidateTosaqueBanda.get();
-    Player* p = playerOf(taker);
-    if (!p || !Ball) {
-        backToPlay();
-        return;
-    }
-    kickWhenDue(kCorner, taker, p->animation());
-    if (!animIsPlaying(p->animation(), kRestarts[kCorner].kickClip))
-        SetState(CORNER_SACADO);
-}
-
-void CoreGame::stepGoalKickSetup() {
-    game::Ball* ball = Ball.get();
-    GameObject* keeper = goalKeeper.get();
-    GoalKeeperr* gk = keeperOf(keeper);
-    GameObject* spot = saque_porteria.get();
-    if (!ball || !gk || !spot) {
-        engine::Log::warning("Goal kick without a keeper or a spot; play goes on");
-        backToPlay();
-        return;
-    }
-    ball->owner = nullptr;
-    ball->setHeld(true);
-    ball->transform()->setPosition(spot->transform()->position());
-    engine::Transform* kt = keeper->transform();
-    kt->setRotation(spot->transform()->rotation());
-    // He aims at a team-mate free in the other half, short of its box (or at the half's middle):
-    // a goal kick that flies on to the other keeper only gives the ball away.
-    const glm::vec3 from = spot->transform()->position();
-    const glm::vec3 aim = goalKickAim(keeper->compareTag("GoalKeeper"));
-    faceFlat(*kt, aim);
-    goalKickForce_ = glm::clamp(flatDistance(aim, from) * kGoalKickForcePerMetre, kGoalKickForwardMin,
-                                kGoalKickForwardMax);
-    const glm::vec3 f = kt->forward();
-    glm::vec3 kp = from - f;
-    kp.y = kt->position().y - f.y;
-    kt->setPosition(kp);
-    gk->state = GoalKeeperr::SAQUE_PUERTA;
-    setAllOutfield(Player::GO_ORIGIN);
-    animPlay(gk->animation(), "walk_back");
-    restartLocal_ = keeper->compareTag("GoalKeeper");
-    candidateTosaqueBanda = keeper;
-    traceRestart(kRestarts[kGoalKick].kind);
-    SetState(SAQUE_PUERTA_CARRERILLA);
-}
-
-glm::vec3 CoreGame::goalKickAim(bool localKeeper) const {
-    const float attack = localKeeper ? 1.0f : -1.0f;
-    const auto& own = localKeeper ? players : oponents;
-    const auto& other = localKeeper ? oponents : players;
-    std::vector<glm::vec2> rivals;
-    for (auto& r : other)
-        if (GameObject* go = r.get())
-            rivals.emplace_back(go->transform()->position().x, go->transform()->position().z);
-    glm::vec3 aim(attack * kGoalKickAimMetres, 0.0f, 0.0f);
-    float bestSpace = 0.0f;
-    const float farthest = field.halfLength - field.boxDepth - 2.0f;
-    for (auto& r : own) {
-        GameObject* go = r.get();
-        if (!go)
-            continue;
-        const glm::vec3 p = go->transform()->position();
-        const float ax = p.x * attack;
-        if (ax < 2.0f || ax > farthest)
-            continue;
-        const float space = tactics::nearestRival({p.x, p.z}, rivals);
-        if (space > bestSpace) {
-            bestSpace = space;
-            aim = glm::vec3(p.x, 0.0f, p.z);
-        }
-    }
-    return aim;
-}
-
-void CoreGame::stepGoalKickRunUp() {
-    GameObject* keeper = goalKeeper.get();
-    GoalKeeperr* gk = keeperOf(keeper);
-    if (!gk) {
-        backToPlay();
-        return;
-    }
-    keeper->transform()->translate(-keeper->transform()->forward() * engine::Time::deltaTime());
-    if (animIsPlaying(gk->animation(), "walk_back"))
-        return;
-    animPlay(gk->animation(), kRestarts[kGoalKick].kickClip);
-    SetState(SAQUE_PUERTA_SACANDO);
-}
-
-void CoreGame::stepGoalKickKick() {
-    GameObject* keeper = goalKeeper.get();
-    GoalKeeperr* gk = keeperOf(keeper);
-    if (!gk || !Ball) {
-        backToPlay();
-        return;
-    }
-    keeper->transform()->translate(keeper->transform()->forward() * engine::Time::deltaTime());
-    kickWhenDue(kGoalKick, keeper, gk->animation());
-    if (!animIsPlaying(gk->animation(), kRestarts[kGoalKick].kickClip)) {
-        gk->state = GoalKeeperr::GO_ORIGIN_GOALKEEPER;
-        backToPlay();
-    }
 }
 
 } // namespace game

@@ -2,6 +2,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/match/MatchEndPanels.h"
+#include "game/match/MatchSnapshot.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -77,17 +79,25 @@ public:
     /// True when `name` is one of the seven sides (the only names that may become a file path).
     static bool isKnownTeam(std::string_view name);
 
-    // ---- set-up (scene values) ----
-    std::vector<engine::Ref<Player>> playersLocal;
-    std::vector<engine::Ref<Player>> playersVisit;
-    std::vector<engine::Ref<engine::GameObject>> players;
-    std::vector<engine::Ref<engine::GameObject>> oponents;
-    eKindCompetition kindCompetition = FRIENDLY;
-    LevelOfDifficulty difficulty = MEDIUM;
-
-    /// The two sides' team names as the score line shows them.
-    std::string nameLocal = "EEUU";
-    std::string nameVisit = "Germany";
+    /// What the scene gives the match before its first frame: both sides, the ball and the
+    /// centre spot, the clock, the pitch's measures; the competition, the difficulty and the team
+    /// names are read from the player's choices when the match is created.
+    struct Setup {
+        std::vector<engine::Ref<Player>> playersLocal;
+        std::vector<engine::Ref<Player>> playersVisit;
+        std::vector<engine::Ref<engine::GameObject>> players;
+        std::vector<engine::Ref<engine::GameObject>> oponents;
+        eKindCompetition kindCompetition = FRIENDLY;
+        LevelOfDifficulty difficulty = MEDIUM;
+        /// The two sides' team names as the score line shows them.
+        std::string nameLocal = "EEUU";
+        std::string nameVisit = "Germany";
+        engine::Ref<class Ball> Ball;
+        glm::vec3 center{0.0f};
+        engine::Ref<ScorerTimeHUD> scorerTime;
+        MatchField field;
+    };
+    Setup setup;
 
     // ---- running match ----
     InGameState state = PLAYING;
@@ -97,8 +107,6 @@ public:
     bool scoredbylocal = false;
     bool scoredbyvisiting = false;
     engine::Ref<engine::GameObject> lastTouched;
-    engine::Ref<class Ball> Ball;
-    glm::vec3 center{0.0f};
     engine::Ref<engine::GameObject> candidateTosaqueBanda;
     glm::vec3 postionBanda{0.0f};
     glm::vec3 target_saque_banda{0.0f};
@@ -108,25 +116,17 @@ public:
     /// The goal-kick spot (position and orientation) of the goal line that was crossed.
     engine::Ref<engine::GameObject> saque_porteria;
     engine::Ref<engine::GameObject> goalKeeper;
-    engine::Ref<ScorerTimeHUD> scorerTime;
     bool end = false;
     bool Completeflag = true;
-    /// End-of-match panels, buttons and celebration effects (scene values, each optional).
-    engine::Ref<engine::GameObject> DrawPanel, completepanel, Youwin, Youlose, winaudio, nextButton,
-        againButton, normalButtons, congratsMessage, scorerPanel, celebratingMY, celebratingEnemy;
-    engine::Ref<engine::GameObject> DualJoystick, fifaaudio;
-    /// The two sides' shield images and the tournament's schedule chart (scene values).
-    engine::Ref<engine::GameObject> spriteShieldLocal, spriteShieldVisit, sheduleChart;
-
-    MatchField field;
+    /// End-of-match panels, buttons and celebration effects, the shields and the schedule chart.
+    MatchEndPanels panels;
 
     void awake() override;
     void start() override;
     void update() override;
-    /// With the trace on, writes a "Snapshot" of the ball and every player each 0.5 s of game time.
+    /// Keeps the bodies apart; with the trace on, writes a "Snapshot" of the ball and every player
+    /// each 0.5 s of game time.
     void lateUpdate() override;
-    /// The snapshot's fields as one JSON object (state, ball, players), numbers as the trace writes them.
-    std::string snapshotJson() const;
 
     /// Fills both sides from "Teams/<name>"; a name that is not one of the seven sides, or a file
     /// that cannot be read, leaves that side with the scene's names, roles and speeds.
@@ -209,7 +209,7 @@ private:
     std::int32_t a = 0;
     bool playedFinalSound = false;
 
-    double nextSnapshot_ = 0.0;
+    MatchSnapshot snapshot_;
     bool restartLocal_ = true;
     float goalKickForce_ = 0.0f;   // the push of the goal kick being taken, for where it was aimed
     float userRestartWait_ = 0.0f; // how long the user's throw-in or corner has waited for his PASS

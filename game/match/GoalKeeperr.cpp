@@ -55,7 +55,7 @@ constexpr KeeperLevel kKeeperLevels[3] = {
 };
 
 const KeeperLevel& keeperLevel(const CoreGame* core) {
-    const int level = core ? static_cast<int>(core->difficulty) : 1;
+    const int level = core ? static_cast<int>(core->setup.difficulty) : 1;
     return kKeeperLevels[level < 0 || level > 2 ? 1 : level];
 }
 
@@ -512,7 +512,7 @@ void GoalKeeperr::stepOntoTheAngle(float dt) {
     // The goal's centre on the line he guards, and the point a stride and a half out towards
     // the ball: there he covers both posts.
     const float s = initial_Position.x < 0.0f ? -1.0f : 1.0f;
-    const glm::vec3 centre(s * coreGame->field.halfLength, 0.0f, 0.0f);
+    const glm::vec3 centre(s * coreGame->setup.field.halfLength, 0.0f, 0.0f);
     glm::vec3 toBall = flat(Ball->transform()->position() - centre);
     if (glm::length(toBall) < 1e-3f)
         return;
@@ -535,7 +535,7 @@ void GoalKeeperr::keepInFrontOfGoal() {
         return;
     // He keeps goal from in front of his line, never from his net; in open play he also keeps
     // to his box.
-    const CoreGame::MatchField& f = coreGame->field;
+    const CoreGame::MatchField& f = coreGame->setup.field;
     engine::Transform* t = transform();
     glm::vec3 p = t->position();
     const float s = initial_Position.x < 0.0f ? -1.0f : 1.0f;

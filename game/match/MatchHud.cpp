@@ -158,9 +158,9 @@ void RotateSelector::start() {
 
 void RotateSelector::update() {
     CoreGame* core = coreGame.get();
-    if (!core || !core->Ball)
+    if (!core || !core->setup.Ball)
         return;
-    const float h = core->Ball->fHorizontal, v = core->Ball->fVertical;
+    const float h = core->setup.Ball->fHorizontal, v = core->setup.Ball->fVertical;
     if (h == 0.0f && v == 0.0f)
         return;
     engine::Transform* t = transform();
@@ -178,13 +178,13 @@ void TeamNameHUD::start() {
     if (!coreGame)
         coreGame = engine::GameObject::findObjectOfType<CoreGame>();
     if (auto* t = getComponent<engine::Text>(); t && coreGame)
-        t->text = local ? coreGame->nameLocal : coreGame->nameVisit;
+        t->text = local ? coreGame->setup.nameLocal : coreGame->setup.nameVisit;
 }
 
 bool MatchPrompt::waitingForPass(const CoreGame& core) {
     switch (core.state) {
     case CoreGame::CAMERA_SHOW:
-        for (const auto& r : core.players)
+        for (const auto& r : core.setup.players)
             if (const Player* p = r ? r->getComponent<Player>() : nullptr;
                 p && p->state == Player::KICK_OFFER)
                 return true;

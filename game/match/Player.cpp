@@ -198,7 +198,7 @@ void Player::start() {
 }
 
 int Player::levelIndex() const {
-    const int level = coreGame ? static_cast<int>(coreGame->difficulty) : 1;
+    const int level = coreGame ? static_cast<int>(coreGame->setup.difficulty) : 1;
     return level < 0 || level > 2 ? 1 : level;
 }
 
@@ -420,8 +420,8 @@ void Player::stepMoveAutomatic(float ballDistance) {
     // goal-side of it while the other side has it or it is loose.
     tactics::Pitch pitch;
     if (coreGame) {
-        pitch.halfLength = coreGame->field.halfLength;
-        pitch.halfWidth = coreGame->field.halfWidth;
+        pitch.halfLength = coreGame->setup.field.halfLength;
+        pitch.halfWidth = coreGame->setup.field.halfWidth;
     }
     const glm::vec2 spot =
         tactics::shapeTarget(shapeHome(), {ballPos.x, ballPos.z}, attackSign(),
@@ -471,7 +471,7 @@ void Player::keepInPlace() {
     if (!coreGame)
         return;
     engine::Transform* t = transform();
-    const CoreGame::MatchField& f = coreGame->field;
+    const CoreGame::MatchField& f = coreGame->setup.field;
     const float r = radiusCapsule;
     glm::vec3 p = t->position();
     // (Other bodies are kept apart by the controller, all at once, before this.)

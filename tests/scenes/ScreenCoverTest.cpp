@@ -146,7 +146,7 @@ protected:
         where_ = "the match's end";
         auto* core = engine::GameObject::findObjectOfType<game::CoreGame>();
         ASSERT_NE(core, nullptr);
-        ASSERT_TRUE(core->scorerTime);
+        ASSERT_TRUE(core->setup.scorerTime);
         core->score_local = local;
         core->score_visiting = visiting;
         // in open play (the kick-off waits for the first touch at a crawl)
@@ -154,7 +154,7 @@ protected:
         core->timeToChangeState = 0.0f;
         engine::Time::setTimeScale(1.0f);
         for (int i = 0; i < 60 * 8; ++i) {
-            core->scorerTime->minutes = 90;
+            core->setup.scorerTime->minutes = 90;
             step(1);
         }
     }

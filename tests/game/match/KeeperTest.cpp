@@ -27,7 +27,7 @@ protected:
         core()->SetState(CoreGame::PLAYING);
         parkAll(Player::RESTING);
         // Keep the outfield players out of the way of the keeper's tests.
-        for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+        for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
             for (auto& p : *list) {
                 p->initialPosition.z += 60.0f;
                 p->transform()->setPosition(p->initialPosition);
@@ -78,7 +78,7 @@ TEST_F(Keeper, CaughtBallIsThrownToAReceiverInFront) {
 
 TEST_F(Keeper, ThrowsToTheFreeTeamMateNotTheMarkedOne) {
     GoalKeeperr* k = keeper(false); // at +x, facing the pitch (-x)
-    for (auto& p : core()->playersVisit)
+    for (auto& p : core()->setup.playersVisit)
         p->temporallyUnselectable = true;
     Player* marked = visit(4);
     Player* free = visit(5);

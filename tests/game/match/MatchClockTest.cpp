@@ -18,7 +18,7 @@ protected:
 
 TEST_F(MatchClock, ShowsFortyFiveMinutesAfterThirtySecondsOfPlay) {
     // Kept in open play: a restart would stop the clock.
-    auto* clock = core()->scorerTime.get();
+    auto* clock = core()->setup.scorerTime.get();
     const int steps = 1500; // 30 s of 0.02 s physics steps
     for (int i = 0; i < steps; ++i) {
         core()->SetState(CoreGame::PLAYING);
@@ -31,7 +31,7 @@ TEST_F(MatchClock, ShowsFortyFiveMinutesAfterThirtySecondsOfPlay) {
 }
 
 TEST_F(MatchClock, StopsOutsideOpenPlay) {
-    auto* clock = core()->scorerTime.get();
+    auto* clock = core()->setup.scorerTime.get();
     core()->SetState(CoreGame::SAQUE_BANDA_APUNTANDO);
     core()->timeToChangeState = 100.0f;
     const float before = clock->timeMatch;

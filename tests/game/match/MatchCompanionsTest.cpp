@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         MatchFixture::SetUp();
         core()->SetState(CoreGame::PLAYING);
-        for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+        for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
             for (auto& p : *list) {
                 p->initialPosition.z += 60.0f;
                 p->transform()->setPosition(p->initialPosition);
@@ -242,22 +242,22 @@ TEST_F(Companions, ControllerHelpersForTheScene) {
     auto* shieldV = GameObject::create("ShieldV");
     shieldL->transform()->setLocalScale(glm::vec3(0.2f));
     shieldV->transform()->setLocalScale(glm::vec3(3.0f));
-    core()->spriteShieldLocal = shieldL;
-    core()->spriteShieldVisit = shieldV;
+    core()->panels.spriteShieldLocal = shieldL;
+    core()->panels.spriteShieldVisit = shieldV;
     core()->finishShieldTween();
     EXPECT_EQ(shieldL->transform()->localScale(), glm::vec3(1.0f));
     EXPECT_EQ(shieldV->transform()->localScale(), glm::vec3(1.0f));
     // The schedule chart replaces the completion panel 12 s later.
     auto* chart = GameObject::create("Schedule");
     chart->setActive(false);
-    core()->sheduleChart = chart;
-    core()->completepanel->setActive(true);
+    core()->panels.sheduleChart = chart;
+    core()->panels.completepanel->setActive(true);
     core()->startRoutine(core()->ShowShedule());
     simulate(11.5);
     EXPECT_FALSE(chart->activeSelf());
     simulate(1.0);
     EXPECT_TRUE(chart->activeSelf());
-    EXPECT_FALSE(core()->completepanel->activeSelf());
+    EXPECT_FALSE(core()->panels.completepanel->activeSelf());
     // A delayed load of a scene of this build happens.
     const int loads = engine::SceneManager::loadCount();
     core()->startRoutine(core()->LoadScene("Football_Match"));

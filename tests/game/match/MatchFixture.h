@@ -70,8 +70,12 @@ protected:
 
     game::CoreGame* core() const { return engine::GameObject::findObjectOfType<game::CoreGame>(); }
     game::Ball* ball() const { return engine::GameObject::findObjectOfType<game::Ball>(); }
-    game::Player* local(int i) const { return core()->playersLocal.at(static_cast<std::size_t>(i)).get(); }
-    game::Player* visit(int i) const { return core()->playersVisit.at(static_cast<std::size_t>(i)).get(); }
+    game::Player* local(int i) const {
+        return core()->setup.playersLocal.at(static_cast<std::size_t>(i)).get();
+    }
+    game::Player* visit(int i) const {
+        return core()->setup.playersVisit.at(static_cast<std::size_t>(i)).get();
+    }
     game::GoalKeeperr* keeper(bool localSide) const {
         auto* go = engine::GameObject::findWithTag(localSide ? "GoalKeeper" : "GoalKeeper_Opponent");
         return go ? go->getComponent<game::GoalKeeperr>() : nullptr;
@@ -95,7 +99,7 @@ protected:
     }
     /// Parks every outfield player in the given state at his home point.
     void parkAll(game::Player::Player_State s) {
-        for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+        for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
             for (auto& p : *list) {
                 p->state = s;
                 p->transform()->setPosition(p->initialPosition);

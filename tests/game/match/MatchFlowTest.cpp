@@ -65,9 +65,9 @@ protected:
         core()->SetState(CoreGame::PLAYING);
         // The players stand clear, far beyond the boards and lines (in open play they would
         // otherwise be kept to the pitch).
-        core()->field.boardZ = 1000.0f;
-        core()->field.halfWidth = 1000.0f;
-        for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+        core()->setup.field.boardZ = 1000.0f;
+        core()->setup.field.halfWidth = 1000.0f;
+        for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
             for (auto& p : *list) {
                 p->initialPosition.z += 200.0f;
                 p->transform()->setPosition(p->initialPosition);
@@ -79,7 +79,7 @@ protected:
 TEST_F(MatchFlow, KeeperThrowRightAfterTheKickOffLeavesHisHands) {
     kickOff();
     simulate(1.0);
-    for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+    for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
         for (auto& p : *list) {
             SCOPED_TRACE(p->gameObject()->name());
             EXPECT_NE(p->state, Player::PREPARE_TO_KICK_OFF)
@@ -189,7 +189,7 @@ TEST_F(MatchFlow, BallOverTheBoardsStopsAtTheirFoot) {
         step(1);
         farthest = std::max(farthest, std::abs(ball()->transform()->position().z));
     }
-    EXPECT_LE(farthest, core()->field.boardZ);
+    EXPECT_LE(farthest, core()->setup.field.boardZ);
     EXPECT_NE(core()->state, CoreGame::PLAYING) << "it is still out of play";
 }
 
@@ -239,9 +239,9 @@ TEST_P(PassEnd, PassNobodyReachesStillEnds) {
     const PassEndCase& c = GetParam();
     core()->SetState(CoreGame::PLAYING);
     // Everybody stands far beyond the boards and lines, kept there in open play.
-    core()->field.boardZ = 1000.0f;
-    core()->field.halfWidth = 1000.0f;
-    for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+    core()->setup.field.boardZ = 1000.0f;
+    core()->setup.field.halfWidth = 1000.0f;
+    for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
         for (auto& p : *list) {
             p->initialPosition.z += 200.0f;
             p->transform()->setPosition(p->initialPosition);
@@ -327,7 +327,7 @@ TEST_P(StoppedTime, StaysStoppedWhateverTheBallOrAKeeperDoes) {
     step(2);
     const std::string stopper = c.stopper;
     if (stopper == "draw") {
-        core()->scorerTime->timeMatch = 61.0f * 60.0f;
+        core()->setup.scorerTime->timeMatch = 61.0f * 60.0f;
         ASSERT_TRUE(runUntil([&] { return core()->end; }, 1.0));
     } else {
         const double now = engine_->time().unscaledTime;

@@ -28,7 +28,7 @@ protected:
     }
     int playersHeld() {
         int n = 0;
-        for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+        for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
             for (auto& p : *list)
                 n += heldByARestart(*p) ? 1 : 0;
         return n;
@@ -107,7 +107,7 @@ TEST_P(KeptInPlace, APlayerStaysInsideTheBoardsAndOutOfTheGoals) {
     p->transform()->setPosition(GetParam().at);
     step(1);
     const glm::vec3 q = p->transform()->position();
-    const CoreGame::MatchField& f = core()->field;
+    const CoreGame::MatchField& f = core()->setup.field;
     EXPECT_LE(std::abs(q.x), f.boardX - 0.29f);
     EXPECT_LE(std::abs(q.z), f.boardZ - 0.29f);
     const bool inGoal = std::abs(q.x) > f.halfLength - 0.1f &&
@@ -163,7 +163,7 @@ TEST_P(FirstTouchAtFrameTimes, TheMatchWaitsWhateverTheFrameTime) {
     EXPECT_EQ(core()->state, CoreGame::CAMERA_SHOW);
     EXPECT_LT(engine::Time::timeScale(), 0.001f);
     EXPECT_LT(glm::distance(ball()->transform()->position(), ballAt), 0.01f);
-    EXPECT_EQ(core()->scorerTime->minutes, 0);
+    EXPECT_EQ(core()->setup.scorerTime->minutes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, FirstTouchAtFrameTimes,
@@ -188,12 +188,12 @@ TEST_F(MatchPlay, AKeeperLetsHisOwnThrowGoToItsReceiver) {
     openPlay();
     GoalKeeperr* k = keeper(false);
     // A team-mate a few metres in front of him, everybody else far away.
-    for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+    for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
         for (auto& p : *list) {
             p->state = Player::CHANGE_DIRECTION;
             p->transform()->setPosition(p->initialPosition + glm::vec3(0, 0, 200.0f));
         }
-    core()->field.boardZ = 1000.0f;
+    core()->setup.field.boardZ = 1000.0f;
     Player* mate = visit(2);
     mate->timeToBeSelectable = -1.0f;
     mate->transform()->setPosition(k->transform()->position() + glm::vec3(-3.0f, 0.0f, 0.5f));
@@ -246,7 +246,7 @@ TEST_F(MatchPlay, PossessionStaysAMomentWithItsNewOwner) {
 
 TEST_F(MatchPlay, ControlStaysUnlessAnotherPlayerIsClearlyNearer) {
     openPlay();
-    for (auto& p : core()->playersLocal)
+    for (auto& p : core()->setup.playersLocal)
         p->timeToBeSelectable = -1.0f;
     Player* a = local(4);
     Player* b = local(5);

@@ -19,13 +19,13 @@ std::vector<std::string> fileNames(const char* side) {
 class MatchSetup : public MatchFixture {};
 
 TEST_F(MatchSetup, FreshStoreGivesMediumAndTheDefaultSides) {
-    EXPECT_EQ(core()->difficulty, CoreGame::MEDIUM);
+    EXPECT_EQ(core()->setup.difficulty, CoreGame::MEDIUM);
     EXPECT_EQ(engine::Prefs::getString("LevelOfDifficulty"), "Medium");
     EXPECT_FLOAT_EQ(engine::Prefs::getFloat("MatchPLayed"), 1.0f);
     const auto eeuu = fileNames("EEUU");
     const auto germany = fileNames("Germany");
-    ASSERT_EQ(eeuu.size(), core()->playersLocal.size() + 1);
-    ASSERT_EQ(germany.size(), core()->playersVisit.size() + 1);
+    ASSERT_EQ(eeuu.size(), core()->setup.playersLocal.size() + 1);
+    ASSERT_EQ(germany.size(), core()->setup.playersVisit.size() + 1);
     // Entry k goes to slot k - 1; the first entry is never applied.
     for (std::size_t k = 1; k < eeuu.size(); ++k) {
         EXPECT_EQ(local(static_cast<int>(k - 1))->Name, eeuu[k]);
@@ -36,10 +36,10 @@ TEST_F(MatchSetup, FreshStoreGivesMediumAndTheDefaultSides) {
 TEST_F(MatchSetup, EveryStartCountsAMatchAndReadsTheStoredDifficulty) {
     keepStore_ = true;
     load(7, [] { engine::Prefs::setString("LevelOfDifficulty", "Hard"); });
-    EXPECT_EQ(core()->difficulty, CoreGame::HARD);
+    EXPECT_EQ(core()->setup.difficulty, CoreGame::HARD);
     EXPECT_FLOAT_EQ(engine::Prefs::getFloat("MatchPLayed"), 2.0f);
     load(7, [] { engine::Prefs::setString("LevelOfDifficulty", "Impossible"); });
-    EXPECT_EQ(core()->difficulty, CoreGame::MEDIUM) << "other text keeps the scene's value";
+    EXPECT_EQ(core()->setup.difficulty, CoreGame::MEDIUM) << "other text keeps the scene's value";
     EXPECT_FLOAT_EQ(engine::Prefs::getFloat("MatchPLayed"), 3.0f);
 }
 
@@ -48,7 +48,7 @@ TEST_F(MatchSetup, EverySideFileFitsTheTeam) {
         SCOPED_TRACE(side);
         auto f = game::TeamFile::loadSide(side);
         ASSERT_TRUE(f.has_value());
-        EXPECT_EQ(f->players.size(), core()->playersLocal.size() + 1);
+        EXPECT_EQ(f->players.size(), core()->setup.playersLocal.size() + 1);
         EXPECT_GE(f->colors.size(), 1u);
         EXPECT_LE(f->colors.size(), 8u);
         for (auto& p : f->players) {
@@ -61,7 +61,7 @@ TEST_F(MatchSetup, EverySideFileFitsTheTeam) {
 TEST_F(MatchSetup, OnlyTheSevenSidesBecomeAPath) {
     const std::vector<std::string> sceneNames = [&] {
         std::vector<std::string> v;
-        for (auto& p : core()->playersLocal)
+        for (auto& p : core()->setup.playersLocal)
             v.push_back(p->Name);
         return v;
     }();
@@ -111,7 +111,7 @@ TEST_F(MatchSetup, TeamFileEntriesApplyByTheirRules) {
     EXPECT_EQ(visit(2)->Name, "C");
     EXPECT_FLOAT_EQ(visit(2)->Speed, sceneSpeed) << "a speed that is no number keeps the scene's speed";
     EXPECT_EQ(visit(9)->Name, "J");
-    for (auto& p : core()->playersVisit) {
+    for (auto& p : core()->setup.playersVisit) {
         EXPECT_NE(p->Name, "Skipped");
         EXPECT_NE(p->Name, "Extra1");
     }
@@ -170,7 +170,7 @@ TEST_F(MatchSetup, UnplayableTeamFileValuesWarnAndKeepTheScenesValues) {
 
 TEST_F(MatchSetup, LocalPlayersAreAllAttackersFromTheFirstFrame) {
     step(1);
-    for (auto& p : core()->playersLocal)
+    for (auto& p : core()->setup.playersLocal)
         EXPECT_EQ(p->type, Player::ATTACKER) << p->Name;
 }
 

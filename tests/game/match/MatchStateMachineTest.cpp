@@ -106,10 +106,10 @@ TEST_F(MatchStates, LocalThrowInWaitsForThePassButtonWithTheClockStopped) {
         ballOverSideLine({0.0f, 0.11f, 20.3f}, last);
         secondsUntil(CoreGame::SAQUE_BANDA_APUNTANDO, 5.0);
         ASSERT_TRUE(core()->candidateTosaqueBanda->compareTag("PlayerTeam1"));
-        const float clock = core()->scorerTime->timeMatch;
+        const float clock = core()->setup.scorerTime->timeMatch;
         simulate(6.0);
         EXPECT_EQ(core()->state, CoreGame::SAQUE_BANDA_APUNTANDO);
-        EXPECT_FLOAT_EQ(core()->scorerTime->timeMatch, clock);
+        EXPECT_FLOAT_EQ(core()->setup.scorerTime->timeMatch, clock);
         holdPass(true);
         step(2);
         holdPass(false);
@@ -133,7 +133,7 @@ TEST_F(MatchStates, UserWhoLeavesHisThrowInHasItTakenForHim) {
 }
 
 TEST_F(MatchStates, ThrowInWithNoSelectableTakerStillFindsOne) {
-    for (auto& p : core()->playersVisit) {
+    for (auto& p : core()->setup.playersVisit) {
         p->timeToBeSelectable = 100.0f;
         p->temporallyUnselectable = true;
     }
@@ -153,7 +153,7 @@ TEST_F(MatchStates, CornerForTheLocalSideScattersItsPlayersAndWaitsForPass) {
     ASSERT_TRUE(taker && taker->compareTag("PlayerTeam1"));
     EXPECT_NEAR(taker->transform()->position().z, 19.5f, 1e-3f) << "the spot on the side of the crossing";
     // Every local player is an attacker: all of them are in the penalty box but the taker.
-    for (auto& p : core()->playersLocal) {
+    for (auto& p : core()->setup.playersLocal) {
         if (p->gameObject() == taker)
             continue;
         const glm::vec3 pos = p->transform()->position();
@@ -198,7 +198,7 @@ TEST_F(MatchStates, GoalKickGoesToTheDefendingKeeperAndReachesHalfway) {
     ASSERT_EQ(core()->state, CoreGame::SAQUE_PUERTA_CARRERILLA);
     EXPECT_EQ(core()->goalKeeper.get(), keeper(false)->gameObject());
     EXPECT_EQ(keeper(false)->state, GoalKeeperr::SAQUE_PUERTA);
-    for (auto& p : core()->playersLocal)
+    for (auto& p : core()->setup.playersLocal)
         EXPECT_EQ(p->state, Player::GO_ORIGIN);
     secondsUntil(CoreGame::PLAYING, 5.0);
     EXPECT_EQ(keeper(false)->state, GoalKeeperr::GO_ORIGIN_GOALKEEPER);
@@ -231,7 +231,7 @@ TEST_F(MatchStates, GoalKickComesDownInTheOtherHalfShortOfItsBox) {
         ASSERT_TRUE(rose);
         const float into = visitors ? -landedAt : landedAt; // metres into the other half
         EXPECT_GT(into, 0.0f);
-        EXPECT_LT(into, core()->field.halfLength - core()->field.boxDepth);
+        EXPECT_LT(into, core()->setup.field.halfLength - core()->setup.field.boxDepth);
         secondsUntil(CoreGame::PLAYING, 5.0);
     }
 }
@@ -243,7 +243,7 @@ TEST_F(MatchStates, WeakestGoalKickStillReachesHalfway) {
     step(1);
     ball()->body()->addForce(glm::vec3(-5000.0f, 3000.0f, 0.0f), engine::ForceMode::Force);
     // Keep everybody out of the ball's way.
-    for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+    for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
         for (auto& p : *list)
             p->transform()->setPosition(p->initialPosition + glm::vec3(0, 0, 40.0f));
     float minX = 100.0f;
@@ -261,9 +261,9 @@ TEST_F(MatchStates, GoalScoresPausesAndHandsTheBallToTheConcedingKeeper) {
     EXPECT_EQ(core()->score_local, 1);
     EXPECT_EQ(engine::Prefs::getInt("Goals"), 1);
     EXPECT_EQ(core()->state, CoreGame::GOAL);
-    for (auto& p : core()->playersLocal)
+    for (auto& p : core()->setup.playersLocal)
         EXPECT_EQ(p->state, Player::CELEBRATION);
-    for (auto& p : core()->playersVisit)
+    for (auto& p : core()->setup.playersVisit)
         EXPECT_EQ(p->state, Player::SAD);
     // The ball rolling in again during the pause does not count, and the countdown goes on.
     simulate(2.0);
@@ -280,7 +280,7 @@ TEST_F(MatchStates, GoalScoresPausesAndHandsTheBallToTheConcedingKeeper) {
     EXPECT_EQ(ball()->owner.get(), keeper(false)->gameObject());
     step(1);
     EXPECT_EQ(core()->state, CoreGame::PLAYING);
-    for (auto& p : core()->playersVisit)
+    for (auto& p : core()->setup.playersVisit)
         EXPECT_EQ(p->state == Player::MOVE_AUTOMATIC || p->state == Player::STOLE_BALL ||
                       p->state == Player::WAITING_FOR_PASS,
                   true)
@@ -309,7 +309,7 @@ TEST_P(MatchEnd, MinuteSixtyOneEndsTheMatchWithItsPanel) {
     const EndCase& c = GetParam();
     core()->score_local = c.local;
     core()->score_visiting = c.visiting;
-    core()->scorerTime->timeMatch = 61.0f * 60.0f - 1.0f;
+    core()->setup.scorerTime->timeMatch = 61.0f * 60.0f - 1.0f;
     ASSERT_TRUE(runUntil([&] { return core()->end; }, 1.0));
     EXPECT_EQ(engine::Prefs::getInt("ScoreLocal"), c.local);
     EXPECT_EQ(engine::Prefs::getInt("ScoreVisit"), c.visiting);
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Results, MatchEnd,
 
 TEST_F(MatchStates, WinnersCelebrateAndEveryoneFreezesAtTheEnd) {
     core()->score_visiting = 1;
-    core()->scorerTime->timeMatch = 61.0f * 60.0f;
+    core()->setup.scorerTime->timeMatch = 61.0f * 60.0f;
     step(3);
     const glm::vec3 before = local(4)->transform()->position();
     const Player::Player_State st = local(4)->state;

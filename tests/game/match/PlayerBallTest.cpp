@@ -140,7 +140,7 @@ protected:
         MatchFixture::SetUp();
         core()->SetState(CoreGame::PLAYING);
         parkAll(Player::MOVE_AUTOMATIC);
-        for (auto* list : {&core()->playersLocal, &core()->playersVisit})
+        for (auto* list : {&core()->setup.playersLocal, &core()->setup.playersVisit})
             for (auto& p : *list)
                 p->timeToBeSelectable = -1.0f;
     }
@@ -163,7 +163,7 @@ TEST_F(BallSelection, ExactlyOneVisitorPressesALooseBall) {
     placeBall(visit(3)->initialPosition + glm::vec3(0.0f, 0.11f, 1.5f));
     step(2);
     int pressers = 0;
-    for (auto& p : core()->playersVisit)
+    for (auto& p : core()->setup.playersVisit)
         pressers += p->state == Player::STOLE_BALL ? 1 : 0;
     EXPECT_EQ(pressers, 1);
     EXPECT_EQ(visit(3)->state, Player::STOLE_BALL);
@@ -332,7 +332,7 @@ TEST_F(Kicks, ComputerCarrierShootsInRangeAndPassesAtTheGoalPlane) {
     Player* p = visit(8);
     core()->SetState(CoreGame::CAMERA_SHOW);
     // The local outfield players stand aside unless a case puts one in the way.
-    for (auto& l : core()->playersLocal)
+    for (auto& l : core()->setup.playersLocal)
         l->transform()->setPosition(l->initialPosition + glm::vec3(0.0f, 0.0f, 60.0f));
     Player* blocker = local(0);
     struct Case {
