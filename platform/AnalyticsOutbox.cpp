@@ -1,5 +1,7 @@
 #include "platform/AnalyticsOutbox.h"
 
+#include "engine/core/Prefs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -32,23 +34,6 @@ struct AnalyticsOutbox::Impl {
 namespace {
 constexpr int kOpenLockWaitMs = 500;
 
-// A failure of the file itself (damaged, a header or tables that are not ours, "out of memory"
-// for sizes out of range), as against a lock, missing rights or a full disk.
-bool isDamage(int code) {
-    switch (code) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT: return false;
-    default: return true;
-    }
-}
-
 // Resets a statement on every way out, so the next use starts clean.
 struct Reset {
     sqlite3_stmt* s;
@@ -63,7 +48,7 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::open(const std::string& path, 
                                                        bool* damaged) {
     auto failed = [&](sqlite3* db) {
         if (damaged)
-            *damaged = db && isDamage(sqlite3_extended_errcode(db) & 0xff);
+            *damaged = db && engine::sqliteCodeMeansDamage(sqlite3_extended_errcode(db) & 0xff);
     };
     auto impl = std::make_unique<Impl>();
     if (sqlite3_open_v2(path.c_str(), &impl->db,

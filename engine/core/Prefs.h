@@ -150,4 +150,10 @@ public:
     static PrefsBackend& backend();
 };
 
+/// Whether an SQLite result code (its primary part) says a file the game keeps cannot be used as it
+/// is (damaged, a header or tables that are not ours), as against the machine keeping the game out
+/// of a file that may be fine (a lock, missing rights, a full or failing disk). Only a damaged file
+/// is moved aside; the preference store and the analytics outbox judge their failures alike.
+bool sqliteCodeMeansDamage(int code);
+
 } // namespace engine

@@ -560,25 +560,7 @@ private:
         refusedReadOnly_ = refusedReadOnly_ || code == SQLITE_READONLY;
         refusedFull_ = refusedFull_ || code == SQLITE_FULL;
     }
-    // Whether a failure says the file cannot be used as it is ("unsupported file format", a
-    // schema that is not ours, ...), as against the machine keeping us out of a file that may be
-    // fine (a lock, missing rights, a full or failing disk): only the first is moved aside.
-    static bool damage(int code) {
-        switch (code) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-        case SQLITE_CANTOPEN:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT: return false;
-        // Everything else, "out of memory" included: SQLite answers it for some damaged headers
-        // (sizes out of range), and a store of a few kilobytes does not exhaust a machine's memory.
-        default: return true;
-        }
-    }
+    static bool damage(int code) { return sqliteCodeMeansDamage(code); }
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
@@ -680,6 +662,23 @@ std::unique_ptr<PrefsBackend> makeSqlitePrefs(const std::string& path) {
         return store;
     Log::error(str("Prefs: cannot create a fresh store at ", path, " (", store->lastError(), ")"));
     return nullptr;
+}
+
+// "Out of memory" counts as damage: SQLite answers it for some damaged headers (sizes out of
+// range), and a store of a few kilobytes does not exhaust a machine's memory.
+bool sqliteCodeMeansDamage(int code) {
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_INTERRUPT: return false;
+    default: return true;
+    }
 }
 
 } // namespace engine
