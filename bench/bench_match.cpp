@@ -1,6 +1,7 @@
 // A whole full match headless on one core, against the cost of stepping the same bodies with
 // bare physics. The match counter "realtime_x" is simulated seconds per CPU second of the
 // thread that runs it (what a busy machine disturbs least); "realtime_x_wall" per second of wall time.
+#include "ThreadClock.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -16,19 +17,13 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <memory>
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// CPU time of the calling thread, in seconds.
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
+using bench::threadCpuSeconds;
 
 void BM_WholeMatch(benchmark::State& state) {
     engine::Log::setMinLevel(engine::LogLevel::Error);

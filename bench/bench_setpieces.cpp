@@ -3,6 +3,7 @@
 // the thread that runs them ("realtime_x_wall" per second of wall time), net of start-up: the
 // scene is built and its first frame run before the clocks start.
 //   taskset -c 2 build/release/bench/bench_setpieces
+#include "ThreadClock.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -13,19 +14,13 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 #include <string>
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// CPU time of the calling thread, in seconds.
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
+using bench::threadCpuSeconds;
 constexpr int kFrames = 60 * 60;
 
 void playSetPiece(benchmark::State& state, const char* scene, const char* input) {

@@ -1,46 +1,17 @@
 // Outbox rows as a damaged or hand-written file may hold them: any bytes as name and params, any
 // time. They go into an outbox, come back out and become the body of a POST: never a throw, every
 // row one line of valid JSON, and the retry delays stay within their bounds whatever happens.
+#include "FuzzReader.h"
 #include "platform/AnalyticsOutbox.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace {
-
-struct Reader {
-    const std::uint8_t* p;
-    std::size_t n;
-    bool empty() const { return n == 0; }
-    std::uint8_t byte() {
-        if (!n)
-            return 0;
-        --n;
-        return *p++;
-    }
-    double real() {
-        std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v = (v << 8) | byte();
-        double d = 0.0;
-        std::memcpy(&d, &v, sizeof d);
-        return d;
-    }
-    std::string text() {
-        std::size_t len = byte() % 48;
-        std::string s;
-        while (len-- && n)
-            s += static_cast<char>(byte());
-        return s;
-    }
-};
-
-} // namespace
+using fuzzing::Reader;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::unique_ptr<platform::AnalyticsOutbox> box = [] {
@@ -56,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::OutboxEvent e;
         e.seq = static_cast<std::int64_t>(rows.size()) + 1;
         e.t = r.real();
-        e.name = r.text();
-        e.paramsJson = r.text();
+        e.name = r.text(48);
+        e.paramsJson = r.text(48);
         if (r.byte() & 1)
             backoff.failed();
         else

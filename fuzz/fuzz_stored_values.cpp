@@ -2,6 +2,7 @@
 // layer and the coin balance, and written through SQLite and back. The input is a list of
 // operations; the balance must never go negative, a win never lowers it, and SQLite returns
 // every row exactly as it was written.
+#include "FuzzReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "game/menus/GameData.h"
@@ -14,32 +15,7 @@
 
 namespace {
 
-struct Reader {
-    const std::uint8_t* p;
-    std::size_t n;
-    bool empty() const { return n == 0; }
-    std::uint8_t byte() {
-        if (!n)
-            return 0;
-        --n;
-        return *p++;
-    }
-    std::int64_t i64() {
-        std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v = (v << 8) | byte();
-        std::int64_t out;
-        std::memcpy(&out, &v, sizeof out);
-        return out;
-    }
-    std::string text() {
-        std::size_t len = byte() % 24;
-        std::string s;
-        while (len-- && n)
-            s += static_cast<char>(byte());
-        return s;
-    }
-};
+using fuzzing::Reader;
 
 engine::StoredPref row(Reader& r) {
     engine::StoredPref s;
@@ -47,7 +23,7 @@ engine::StoredPref row(Reader& r) {
     case 0: s.kind = "int"; break;
     case 1: s.kind = "float"; break;
     case 2: s.kind = "string"; break;
-    case 3: s.kind = r.text(); break;
+    case 3: s.kind = r.text(24); break;
     default: break; // no kind
     }
     using T = engine::StoredPref::Type;
@@ -65,11 +41,11 @@ engine::StoredPref row(Reader& r) {
     }
     case 3:
         s.type = T::Text;
-        s.text = r.text();
+        s.text = r.text(24);
         break;
     default:
         s.type = T::Blob;
-        s.text = r.text();
+        s.text = r.text(24);
         break;
     }
     return s;
