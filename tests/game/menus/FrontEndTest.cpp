@@ -471,7 +471,6 @@ TEST_F(FrontEnd, ThePlatformFilesWebviewSectionCanMakeTheWarmUpFailLate) {
     simulate(0.2);
     EXPECT_TRUE(WebviewWarmer::isExceptionOccurred());
     EXPECT_FALSE(WebviewWarmer::isWarmedUP());
-    platform::Platform::useDefaults();
 }
 
 TEST_F(FrontEnd, TheMatchIntroEndsAfterTenSecondsOrATap) {
