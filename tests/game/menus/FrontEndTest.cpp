@@ -43,7 +43,6 @@ protected:
         engine::Trace::setSink({});
         engine::Trace::setOn(false);
         engine_.reset();
-        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
