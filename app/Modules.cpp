@@ -27,7 +27,7 @@ void* moduleSymbol(const std::string& folder, const char* file, const char* name
     std::lock_guard lock(mutex);
     void*& handle = opened[path];
     if (!handle) {
-        handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!handle) {
             const char* e = ::dlerror();
             why = e ? e : "cannot open " + path;
@@ -54,7 +54,8 @@ public:
         // the first request (from any worker thread) opens the module; the rest reuse it
         std::call_once(once_, [this] {
             std::string why;
-            if (auto* make = moduleEntry<decltype(topbinsHttpClient)>(folder_, kHttpModule, "topbinsHttpClient", why)) {
+            if (auto* make = moduleEntry<decltype(topbinsHttpClient)>(folder_, kHttpModule,
+                                                                      "topbinsHttpClient", why)) {
                 client_ = make();
                 if (!client_)
                     missing_ = "libcurl could not start";
@@ -115,7 +116,8 @@ private:
     void open() {
         tried_ = true;
         std::string why;
-        if (auto* make = moduleEntry<decltype(topbinsSoundOutput)>(folder_, kSoundModule, "topbinsSoundOutput", why)) {
+        if (auto* make =
+                moduleEntry<decltype(topbinsSoundOutput)>(folder_, kSoundModule, "topbinsSoundOutput", why)) {
             out_.reset(make()); // null: the module has said why
             if (out_ && allPaused_)
                 out_->setAllPaused(true);

@@ -148,11 +148,13 @@ INSTANTIATE_TEST_SUITE_P(Folders, ModuleSound,
 
 TEST(ModuleEntry, AMissingModuleOrEntrySaysWhy) {
     std::string why;
-    EXPECT_EQ(app::moduleEntry<decltype(topbinsHttpClient)>("", app::kHttpModule, "topbinsHttpClient", why), nullptr);
+    EXPECT_EQ(app::moduleEntry<decltype(topbinsHttpClient)>("", app::kHttpModule, "topbinsHttpClient", why),
+              nullptr);
     EXPECT_FALSE(why.empty());
     why.clear();
-    EXPECT_EQ(app::moduleEntry<decltype(topbinsHttpClient)>(kBuiltModules, app::kHttpModule, "noSuchEntry", why),
-              nullptr);
+    EXPECT_EQ(
+        app::moduleEntry<decltype(topbinsHttpClient)>(kBuiltModules, app::kHttpModule, "noSuchEntry", why),
+        nullptr);
     EXPECT_NE(why.find("noSuchEntry"), std::string::npos) << why;
 }
 
