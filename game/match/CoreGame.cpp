@@ -8,14 +8,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
-#include "engine/renderdata/MeshRenderer.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchHud.h"
 #include "game/match/MatchTactics.h"
+#include "game/match/MatchTeams.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
-#include "game/match/TeamFile.h"
 #include "game/menus/StaticValues.h"
 
 #include <algorithm>
@@ -64,17 +63,6 @@ const char* CoreGame::stateName(InGameState s) {
     return i < kNames.size() ? kNames[i] : "UNKNOWN";
 }
 
-const std::vector<std::string>& CoreGame::knownTeams() {
-    static const std::vector<std::string> kTeams = {"Argentina", "Brazil",  "EEUU", "England",
-                                                    "France",    "Germany", "Italy"};
-    return kTeams;
-}
-
-bool CoreGame::isKnownTeam(std::string_view name) {
-    const auto& t = knownTeams();
-    return std::find(t.begin(), t.end(), name) != t.end();
-}
-
 void CoreGame::awake() {
     engine::AudioListener::setVolume(1.0f);
     engine::Time::setTimeScale(1.0f);
@@ -106,53 +94,12 @@ void CoreGame::start() {
              {"difficulty", Trace::v(static_cast<int>(setup.difficulty))});
 }
 
-void CoreGame::loadSide(const std::string& key, const std::string& defaultName, bool local) {
-    const std::string name = engine::Prefs::hasKey(key) ? engine::Prefs::getString(key) : defaultName;
-    (local ? setup.nameLocal : setup.nameVisit) = isKnownTeam(name) ? name : defaultName;
-    if (auto file = TeamFile::loadSide(name))
-        applyTeamFile(*file, local, "Teams/" + name);
-}
-
-void CoreGame::applyTeamFile(const TeamFile& file, bool local, std::string_view what) {
-    auto& side = local ? setup.playersLocal : setup.playersVisit;
-    const auto slots = static_cast<int>(side.size());
-    const auto entries = static_cast<int>(file.players.size());
-    if (entries > slots + 1)
-        engine::Log::warning(engine::str("Team file ", what, " lists ", entries, " players for ", slots,
-                                         " outfield places; the last ", entries - slots - 1,
-                                         " are left out"));
-    for (int k = 1; k < entries && k <= slots; ++k) {
-        const TeamFileEntry& e = file.players[static_cast<std::size_t>(k)];
-        const Player* p = side[static_cast<std::size_t>(k - 1)].get();
-        const std::string name = e.hasName || !p ? e.name : p->Name;
-        applyTeamEntry(side, k, name, e.type, e.speed, e.hasSpeed);
-    }
-}
-
 void CoreGame::LoadTeams(const std::string& local, const std::string& visit) {
     (void)local;
     (void)visit;
     // The keys decide between the stored name and the default side, as the flow writes them.
-    loadSide("Local", "EEUU", true);
-    loadSide("Visit", "Germany", false);
-}
-
-void CoreGame::applyTeamEntry(std::vector<Ref<Player>>& side, int i, const std::string& name,
-                              const std::string& type, float speed, bool hasSpeed) {
-    if (i <= 0 || i > static_cast<int>(side.size()))
-        return;
-    Player* p = side[static_cast<std::size_t>(i - 1)].get();
-    if (!p)
-        return;
-    if (type == "Striker")
-        p->type = Player::ATTACKER;
-    else if (type == "Middler")
-        p->type = Player::MIDDLER;
-    else if (type == "Defender")
-        p->type = Player::DEFENDER;
-    p->Name = name;
-    if (hasSpeed)
-        p->Speed = speed;
+    setup.nameLocal = loadTeamSide("Local", "EEUU", setup.playersLocal);
+    setup.nameVisit = loadTeamSide("Visit", "Germany", setup.playersVisit);
 }
 
 void CoreGame::ChoosePlayerSingle(int i, const std::string& name, const std::string&, const std::string& type,
@@ -223,25 +170,7 @@ void CoreGame::PutPlayersInCornerArea(const std::vector<Ref<GameObject>>& list, 
     }
 }
 
-void CoreGame::ChangeMaterialMacOX(GameObject* go) {
-    if (!go)
-        return;
-    int changed = 0;
-    std::vector<engine::Transform*> open{go->transform()};
-    while (!open.empty() && changed < 2) {
-        engine::Transform* t = open.back();
-        open.pop_back();
-        if (auto* mr = t->gameObject()->getComponent<engine::MeshRenderer>()) {
-            const auto& m = mr->material();
-            m->shader = "Specular";
-            m->setColor("_Color", engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
-            m->setColor("_SpecColor", engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-            m->setFloat("_Shininess", 0.0f);
-            ++changed;
-        }
-        open.insert(open.end(), t->children().rbegin(), t->children().rend());
-    }
-}
+void CoreGame::ChangeMaterialMacOX(GameObject* go) { makeKitSpecular(go); }
 
 void CoreGame::finishShieldTween() { panels.finishShieldTween(); }
 

@@ -21,7 +21,6 @@ class Ball;
 class Player;
 class GoalKeeperr;
 class ScorerTimeHUD;
-struct TeamFile;
 
 /// The match controller on the main camera's object "InGame": reads the chosen sides and the
 /// difficulty when created, fills both sides from their team files and runs the match as a state
@@ -74,10 +73,6 @@ public:
 
     /// The state's name as written in the enumeration ("PLAYING", "SAQUE_BANDA", ...).
     static const char* stateName(InGameState s);
-    /// The seven sides of the game, in team-selection order.
-    static const std::vector<std::string>& knownTeams();
-    /// True when `name` is one of the seven sides (the only names that may become a file path).
-    static bool isKnownTeam(std::string_view name);
 
     /// What the scene gives the match before its first frame: both sides, the ball and the
     /// centre spot, the clock, the pitch's measures; the competition, the difficulty and the team
@@ -128,17 +123,15 @@ public:
     /// each 0.5 s of game time.
     void lateUpdate() override;
 
-    /// Fills both sides from "Teams/<name>"; a name that is not one of the seven sides, or a file
-    /// that cannot be read, leaves that side with the scene's names, roles and speeds.
+    /// Fills both sides from "Teams/<name>" and names them for the score line; a name that is not
+    /// one of the seven sides, or a file that cannot be read, leaves that side with the scene's
+    /// names, roles and speeds.
     void LoadTeams(const std::string& local, const std::string& visit);
     /// Applies team-file entry `i` to local slot i - 1 (entry 0 changes nobody).
     void ChoosePlayerSingle(int i, const std::string& name, const std::string& skin, const std::string& type,
                             engine::GameObject* player);
     void ChooseOponentSingle(int i, const std::string& name, const std::string& skin, const std::string& type,
                              engine::GameObject* player);
-    /// Applies a parsed team file to one side: entry 0 is skipped, entry k goes to slot k - 1;
-    /// entries beyond the side's slots are left out with one warning naming `what`.
-    void applyTeamFile(const TeamFile& file, bool local, std::string_view what);
     InGameState GetState() const { return state; }
     /// Sets the state and reports the change ("MatchState") to the trace.
     void SetState(InGameState s);
@@ -175,9 +168,6 @@ private:
     engine::Routine Failgame1();
     engine::Routine endRoutine();
     void setAllOutfield(int playerState);
-    void applyTeamEntry(std::vector<engine::Ref<Player>>& side, int i, const std::string& name,
-                        const std::string& type, float speed, bool hasSpeed);
-    void loadSide(const std::string& key, const std::string& defaultName, bool local);
     void traceRestart(const char* kind);
     engine::GameObject* chooseTaker(const std::vector<engine::Ref<engine::GameObject>>& side,
                                     const glm::vec3& near) const;
