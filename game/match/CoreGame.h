@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "game/match/MatchEndPanels.h"
+#include "game/match/MatchField.h"
+#include "game/match/MatchRestarts.h"
 #include "game/match/MatchSnapshot.h"
 
 #include <cstdint>
@@ -10,10 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace engine {
-class Animation;
-}
 
 namespace game {
 
@@ -25,26 +23,13 @@ class ScorerTimeHUD;
 /// The match controller on the main camera's object "InGame": reads the chosen sides and the
 /// difficulty when created, fills both sides from their team files and runs the match as a state
 /// machine once per frame (open play and the end of the match, the goal pause and kick-off, and
-/// the three restarts). Triggers and players talk to it by setting `state`, `timeToChangeState`,
-/// the scores and `lastTouched`; `SetState` does the same and reports the change to the trace.
+/// the three restarts, whose steps `restarts` takes). Triggers and players talk to it by setting
+/// `state`, `timeToChangeState`, the scores and `lastTouched` (and the line triggers where the
+/// ball went out, in `restarts`); `SetState` does the same and reports the change to the trace.
 class CoreGame : public engine::Component {
 public:
-    /// The pitch's measures in metres (centred on the origin, the long axis along x; the local
-    /// side defends -x). Scene values: players are kept inside the boards and out of the goals
-    /// with them, and the ball is out of play beyond the lines.
-    struct MatchField {
-        float halfLength = 32.0f;
-        float halfWidth = 20.0f;
-        /// Inner faces of the boards around the pitch.
-        float boardX = 35.75f;
-        float boardZ = 23.75f;
-        float goalHalfWidth = 3.66f;
-        float goalHeight = 2.44f;
-        float goalDepth = 2.0f;
-        /// The penalty box: its depth from the goal line and half its width.
-        float boxDepth = 14.0f;
-        float boxHalfWidth = 14.0f;
-    };
+    /// The pitch's measures (scene values).
+    using MatchField = game::MatchField;
 
     enum InGameState : std::int32_t {
         CAMERA_SHOW = 0,
@@ -102,15 +87,9 @@ public:
     bool scoredbylocal = false;
     bool scoredbyvisiting = false;
     engine::Ref<engine::GameObject> lastTouched;
-    engine::Ref<engine::GameObject> candidateTosaqueBanda;
-    glm::vec3 postionBanda{0.0f};
-    glm::vec3 target_saque_banda{0.0f};
-    engine::Ref<engine::GameObject> areaCorner;
-    engine::Ref<engine::GameObject> cornerTrigger;
-    glm::vec3 cornerSource{0.0f};
-    /// The goal-kick spot (position and orientation) of the goal line that was crossed.
-    engine::Ref<engine::GameObject> saque_porteria;
-    engine::Ref<engine::GameObject> goalKeeper;
+    /// The throw-in, corner, goal kick and kick-off: where the ball went out (set by the line
+    /// triggers), the taker and the restart's own timing.
+    MatchRestarts restarts;
     bool end = false;
     bool Completeflag = true;
     /// End-of-match panels, buttons and celebration effects, the shields and the schedule chart.
@@ -139,7 +118,7 @@ public:
     /// The nearest selectable player of the list to the ball (distance in the ball's frame, below
     /// 1000, first on a tie), or nullptr.
     engine::GameObject* SearchPlayerNearBall(const std::vector<engine::Ref<engine::GameObject>>& list) const;
-    /// Scatters every player of `type` over the box of `areaCorner`.
+    /// Scatters every player of `type` over the box of the restart's `areaCorner`.
     void PutPlayersInCornerArea(const std::vector<engine::Ref<engine::GameObject>>& list, int type);
     /// Switches the first two materials under `go` to "Specular" (grey, white highlights, no
     /// shine). For binding in the scene.
@@ -157,8 +136,6 @@ public:
     engine::GameObject* visitingKeeper() const { return GoalKeeper_Opponent.get(); }
     /// Minutes of the match clock (0 without a clock).
     int clockMinutes() const;
-    /// Which side took the last restart: true when the local side throws/kicks.
-    bool restartIsLocal() const { return restartLocal_; }
 
 private:
     void stepPlaying();
@@ -167,32 +144,13 @@ private:
     engine::Routine wingame1();
     engine::Routine Failgame1();
     engine::Routine endRoutine();
-    void setAllOutfield(int playerState);
-    void traceRestart(const char* kind);
-    engine::GameObject* chooseTaker(const std::vector<engine::Ref<engine::GameObject>>& side,
-                                    const glm::vec3& near) const;
-    void placeTaker(engine::GameObject* taker, const glm::vec3& spot, float turnPerInput);
-    bool takerReady(int kind);
-    void kickWhenDue(int kind, engine::GameObject* kicker, engine::Animation* anim);
-    void backToPlay();
-    void dropBallAndPlayOn(const glm::vec3& where, const char* kind);
-    void stepThrowInSetup();
-    void stepThrowInAim();
-    void stepThrowInTake();
-    void stepCornerDecide();
-    void stepCornerAim();
-    void stepCornerRunUp();
-    void stepCornerKick();
-    void stepGoalKickSetup();
-    void stepGoalKickRunUp();
-    /// Where a goal kick of the local (or the visiting) keeper is aimed.
-    glm::vec3 goalKickAim(bool localKeeper) const;
-    void stepGoalKickKick();
+    /// What the restarts work with this frame.
+    MatchRestarts::View restartView();
+    /// Moves on as a restart's step asks: `next` is the state after the one that stepped.
+    void follow(RestartStep step, InGameState next);
     void traceStateIfChanged();
 
     float timeToKickOff = 4.0f;
-    float timeToSaqueOponent = 3.0f;
-    engine::Ref<engine::GameObject> whoLastTouched;
     engine::Ref<engine::GameObject> goalkeeper;
     engine::Ref<engine::GameObject> GoalKeeper_Opponent;
     bool complete = false;
@@ -200,9 +158,6 @@ private:
     bool playedFinalSound = false;
 
     MatchSnapshot snapshot_;
-    bool restartLocal_ = true;
-    float goalKickForce_ = 0.0f;   // the push of the goal kick being taken, for where it was aimed
-    float userRestartWait_ = 0.0f; // how long the user's throw-in or corner has waited for his PASS
     InGameState tracedState_ = PLAYING;
     int writtenLocal_ = -1;
     int writtenVisit_ = -1;
