@@ -373,8 +373,15 @@ RestartStep MatchRestarts::goalKickSetup(const View& v) {
     GoalKeeperr* gk = keeperOf(keeper);
     GameObject* spot = saque_porteria.get();
     if (!ball || !gk || !spot) {
-        engine::Log::warning("Goal kick without a keeper or a spot; play goes on");
-        return backToPlay(v);
+        // A ball left beyond the goal line would only call the goal kick again, time after time,
+        // with the clock stopped: it goes back in play on the spot, or just inside the pitch.
+        engine::Log::warning("Goal kick without a keeper or a spot; play goes on from the goal area");
+        const glm::vec3 out = ball ? ball->transform()->position() : glm::vec3(0.0f);
+        const glm::vec3 at =
+            spot ? spot->transform()->position()
+                 : glm::vec3(glm::clamp(out.x, -v.field.halfLength + 1.0f, v.field.halfLength - 1.0f), 0.0f,
+                             glm::clamp(out.z, -v.field.halfWidth + 1.0f, v.field.halfWidth - 1.0f));
+        return dropBallAndPlayOn(v, at, "goal_kick_none");
     }
     ball->owner = nullptr;
     ball->setHeld(true);

@@ -187,27 +187,42 @@ TEST_F(Restarts, TheUsersRestartWaitsForPassAndIsTakenForHimAfterEightSeconds) {
 
 TEST_F(Restarts, RestartNobodyCanTakeGoesOnWithTheBallInPlay) {
     const std::vector<engine::Ref<GameObject>> nobody;
+    enum Kind { ThrowIn, Corner, GoalKickNoKeeper, GoalKickNoKeeperNorSpot };
     struct Case {
         const char* what;
-        bool sideLine;
+        Kind kind;
     };
-    for (const Case& c : {Case{"throw-in with no players", true}, Case{"corner with no players", false}}) {
+    // A ball left where it went out would call the same restart again at once, for ever.
+    for (const Case& c : {Case{"throw-in with no players", ThrowIn}, Case{"corner with no players", Corner},
+                          Case{"goal kick with no keeper", GoalKickNoKeeper},
+                          Case{"goal kick with neither keeper nor spot", GoalKickNoKeeperNorSpot}}) {
         SCOPED_TRACE(c.what);
         MatchRestarts r;
         LogCapture log;
         lastTouched_ = visit(3)->gameObject();
-        MatchRestarts::View v{ball(),     nobody, nobody, nullptr, nullptr, core()->setup.center,
-                              core()->setup.field, lastTouched_, kDt};
+        MatchRestarts::View v{
+            ball(),       nobody, nobody, nullptr, nullptr, core()->setup.center, core()->setup.field,
+            lastTouched_, kDt};
         RestartStep step = RestartStep::Wait;
         glm::vec3 expected{0.0f};
-        if (c.sideLine) {
+        if (c.kind == ThrowIn) {
             outOverSideLine(r, {3.0f, 0.11f, 20.4f});
             step = r.throwInSetup(v);
             expected = glm::vec3(3.0f, ball()->radius(), 19.0f); // a little inside the line
         } else {
             outOverVisitorsGoalLine(r, {32.4f, 0.11f, 9.0f});
-            step = r.cornerDecide(v);
-            expected = glm::vec3(r.cornerSource.x, ball()->radius(), r.cornerSource.z);
+            if (c.kind == Corner) {
+                step = r.cornerDecide(v);
+                expected = glm::vec3(r.cornerSource.x, ball()->radius(), r.cornerSource.z);
+            } else {
+                const glm::vec3 spot = r.saque_porteria->transform()->position();
+                r.goalKeeper = nullptr;
+                if (c.kind == GoalKickNoKeeperNorSpot)
+                    r.saque_porteria = nullptr;
+                step = r.goalKickSetup(v);
+                expected = c.kind == GoalKickNoKeeper ? glm::vec3(spot.x, ball()->radius(), spot.z)
+                                                      : glm::vec3(31.0f, ball()->radius(), 9.0f);
+            }
         }
         EXPECT_EQ(step, RestartStep::PlayOn);
         EXPECT_TRUE(log.contains("play goes on"));
