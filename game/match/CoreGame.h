@@ -10,14 +10,12 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace game {
 
 class Ball;
 class Player;
-class GoalKeeperr;
 class ScorerTimeHUD;
 
 /// The match controller on the main camera's object "InGame": reads the chosen sides and the
