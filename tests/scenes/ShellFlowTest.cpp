@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,10 +75,10 @@ protected:
         ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << name << " is not shown";
         b->click();
     }
-    void key(const std::string& name) {
+    void key(const std::string& name, engine::InputEvent::Kind kind = engine::InputEvent::Kind::Key) {
         for (bool down : {true, false}) {
             engine::InputEvent e;
-            e.kind = engine::InputEvent::Kind::Key;
+            e.kind = kind;
             e.name = name;
             e.down = down;
             engine_->input().push(e);
@@ -263,6 +264,28 @@ TEST_F(Shell, EveryShootingSceneHasAPauseMenuWithAWayHome) {
         EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "Escape does not resume a game that is being left";
         seconds(1.0);
         EXPECT_EQ(engine::SceneManager::activeSceneName(), "MainMenu");
+    }
+}
+
+// Escape and a pad's start button close the hurdles' level menu as they close every panel; only
+// with nothing open do they pause.
+TEST_F(Shell, TheHurdlesBackKeysCloseTheLevelMenuBeforeTheyPause) {
+    using Kind = engine::InputEvent::Kind;
+    const std::pair<const char*, Kind> keys[] = {{"escape", Kind::Key}, {"start", Kind::PadButton}};
+    for (const auto& [name, kind] : keys) {
+        SCOPED_TRACE(name);
+        load("soccer hurdles", 30);
+        auto* pauseMenu = named<game::PauseScript>("PauseScript");
+        ASSERT_NE(pauseMenu, nullptr);
+        GameObject* levelMenu = named<engine::Image>("LevelMenu")->gameObject();
+        click("LevelsButton");
+        frames(1);
+        ASSERT_TRUE(levelMenu->activeInHierarchy());
+        key(name, kind);
+        EXPECT_FALSE(levelMenu->activeInHierarchy()) << "the level menu closes";
+        EXPECT_FALSE(pauseMenu->paused) << "and the game is not paused behind it";
+        key(name, kind);
+        EXPECT_TRUE(pauseMenu->paused) << "with nothing open the key pauses";
     }
 }
 
