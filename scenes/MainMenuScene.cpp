@@ -504,15 +504,15 @@ void buildMainMenu() {
             d.shields.push_back(std::string("Shields/") + t);
     });
 
-    // The menu figure in changing kits.
+    // The menu's footballer, fading from kit to kit: the next side's man stands just behind him
+    // (drawn first) and steps forward into his place. The drawings keep the textures' 5:8.
     auto* figure = GameObject::create("MenuPlayer", mainPanel);
-    rect(figure, {1.0f, 0.5f}, {-170, -20}, {160, 160});
-    auto* back =
-        rawImage("MenuPlayerBack", figure, {0.5f, 0.5f}, {0, 8}, {150, 150}, "Textures/player_EEUU_texture");
-    auto* front = rawImage("MenuPlayerFront", figure, {0.5f, 0.5f}, {0, 0}, {150, 150},
-                           "Textures/player_Argentina_texture");
-    // the shirt part of the kit sheet
-    back->uvRect = front->uvRect = engine::Rect{0.0f, 0.375f, 1.0f, 0.625f};
+    rect(figure, {1.0f, 0.5f}, {-170, -30}, {180, 290});
+    auto* back = rawImage("MenuPlayerBack", figure, {0.5f, 0.5f}, {0, 8}, {175, 280},
+                          game::MenuPlayerFadeControl::figureTexture("EEUU"));
+    auto* front = rawImage("MenuPlayerFront", figure, {0.5f, 0.5f}, {0, 0}, {175, 280},
+                           game::MenuPlayerFadeControl::figureTexture("Argentina"));
+    back->raycastTarget = front->raycastTarget = false;
     figure->addComponentWith<game::MenuPlayerFadeControl>([&](game::MenuPlayerFadeControl& m) {
         m.backGuy = back->gameObject();
         m.matTraje = front;

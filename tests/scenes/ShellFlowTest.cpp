@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/renderdata/Figure.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/RemoteConfigAdsData.h"
 #include "game/menus/GameData.h"
@@ -24,7 +25,9 @@
 #include "platform/Platform.h"
 #include "platform/ads/Consent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -287,6 +290,31 @@ TEST_F(Shell, TheHurdlesBackKeysCloseTheLevelMenuBeforeTheyPause) {
         key(name, kind);
         EXPECT_TRUE(pauseMenu->paused) << "with nothing open the key pauses";
     }
+}
+
+// The menu's footballer changes kit every 5 s: the next kit's man stands just behind him and steps
+// into his place, never out of the figure's own spot (over the menu's buttons).
+TEST_F(Shell, TheMenuFigureChangesKitInItsOwnPlace) {
+    openMenu();
+    auto* front = named<engine::RawImage>("MenuPlayerFront");
+    auto* back = named<engine::RawImage>("MenuPlayerBack");
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    const glm::vec2 home = front->rect()->screenRect().center();
+    const float height = front->rect()->screenRect().height;
+    std::vector<std::string> kits{front->texture};
+    float farthest = 0.0f;
+    for (int i = 0; i < 60 * 11; ++i) {
+        frames(1);
+        if (back->color.a > 0.0f)
+            farthest = std::max(farthest, glm::length(back->rect()->screenRect().center() - home));
+        if (front->texture != kits.back())
+            kits.push_back(front->texture);
+    }
+    EXPECT_LT(farthest, 0.1f * height) << "the man behind stands at the figure's own spot";
+    ASSERT_GE(kits.size(), 3u) << "two changes of kit in 11 s";
+    EXPECT_NE(kits[1], kits[0]);
+    EXPECT_NE(kits[2], kits[1]);
 }
 
 TEST_F(Shell, TheDuelsResultOffersTheMainMenuAndHidesThePause) {
