@@ -105,11 +105,12 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
     stadiumPage->setActive(false);
 
     // Not enough coins.
-    auto* coinsPanel = modalPanel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300},
+    // Title, balance and hint above the video and OK buttons (the hint stood under the video's).
+    auto* coinsPanel = modalPanel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 360},
                                   engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
-    text("CoinsPanelText", coinsPanel, {0.5f, 0.5f}, {0, 70}, {520, 60}, "NOT ENOUGH COINS", 34, kGold);
-    auto* balance = text("CoinsPanelBalance", coinsPanel, {0.5f, 0.5f}, {0, 10}, {520, 50}, "0", 28);
-    text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, -35}, {540, 40},
+    text("CoinsPanelText", coinsPanel, {0.5f, 0.5f}, {0, 130}, {520, 50}, "NOT ENOUGH COINS", 34, kGold);
+    auto* balance = text("CoinsPanelBalance", coinsPanel, {0.5f, 0.5f}, {0, 82}, {520, 40}, "0", 28);
+    text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, 40}, {540, 34},
          "Win duels and matches to earn coins", 20);
     Ref<GameObject> cp(coinsPanel), bp(ballPage);
     button("CoinsPanelOk", coinsPanel, {0.5f, 0.0f}, {0, 25}, {200, 56}, "OK", w, [cp, bp] {
@@ -599,8 +600,8 @@ void buildMainMenu() {
         if (optionsRef)
             optionsRef->setActive(true);
     });
-    // under the title, above the two columns
-    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -132}, {1000, 26}, "", 18, kGold);
+    // under the title, above the two columns, and clear of the coin video button at the right
+    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -132}, {640, 26}, "", 18, kGold);
     shareMsg->setActive(false);
     auto* shareBtn = right("ShareButton", "SHARE", {});
     auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>(

@@ -317,6 +317,73 @@ TEST_F(Shell, TheMenuFigureChangesKitInItsOwnPlace) {
     EXPECT_NE(kits[2], kits[1]);
 }
 
+// Where a text's words are drawn on screen, near enough: its lines take about half their size in
+// width a letter, from the side the text is aligned to, inside the text's box.
+engine::Rect wordsOf(const engine::Text& t) {
+    const engine::Rect box = t.rect()->screenRect();
+    const float px = static_cast<float>(t.fontSize) * t.rect()->canvas()->rootCanvas()->scaleFactor();
+    std::size_t longest = 0, lines = 1, run = 0;
+    for (char c : t.text) {
+        run = c == '\n' ? 0 : run + 1;
+        lines += c == '\n' ? 1 : 0;
+        longest = std::max(longest, run);
+    }
+    const float w = std::min(box.width, 0.5f * px * static_cast<float>(longest));
+    const float h = std::min(box.height, px * static_cast<float>(lines));
+    const int a = static_cast<int>(t.alignment);
+    const float x = a % 3 == 0 ? box.x : a % 3 == 1 ? box.x + (box.width - w) / 2 : box.x + box.width - w;
+    const float y = a / 3 == 0 ? box.y + box.height - h : a / 3 == 1 ? box.y + (box.height - h) / 2 : box.y;
+    return {x, y, w, h};
+}
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x + 1 < b.x + b.width && b.x + 1 < a.x + a.width && a.y + 1 < b.y + b.height &&
+           b.y + 1 < a.y + a.height;
+}
+
+// On each of the menu's screens, no words lie under or over one of its buttons (a message under
+// the video button, a hint under the coins panel's).
+TEST_F(Shell, TheMenusWordsStayClearOfItsButtons) {
+    struct Screen {
+        const char* name;
+        std::vector<const char*> clicks;
+        const char* root;
+    };
+    const Screen screens[] = {
+        {"the menu after sharing", {"ShareButton"}, "MainPanel"},
+        {"not enough coins", {"ShopButton", "Buy_Ball_Fire"}, "CoinsPanel"},
+        {"the shop's balls", {"ShopButton"}, "ShopPanel"},
+        {"the shop's stadiums", {"ShopButton", "StadiumsTab"}, "ShopPanel"},
+        {"statistics", {"StatsButton"}, "StatsPanel"},
+        {"options", {"OptionsButton"}, "OptionsPanel"},
+        {"the reset question", {"OptionsButton", "ResetProgressButton"}, "ResetConfirmPanel"},
+        {"practice", {"PracticeButton"}, "PracticePanel"},
+        {"quit", {"QuitButton"}, "QuitPanel"},
+        {"levels", {"LevelMenuButton"}, "LevelMenu"},
+    };
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(sc.name);
+        openMenu();
+        for (const char* c : sc.clicks)
+            click(c);
+        frames(2);
+        GameObject* root = named<engine::UIRect>(sc.root)->gameObject();
+        ASSERT_TRUE(root->activeInHierarchy());
+        std::vector<engine::Button*> buttons;
+        for (engine::Button* b : root->getComponentsInChildren<engine::Button>())
+            if (b->isInteractable())
+                buttons.push_back(b);
+        for (engine::Text* t : root->getComponentsInChildren<engine::Text>()) {
+            const engine::GameObject* parent = t->transform()->parent()->gameObject();
+            if (t->text.empty() || !t->enabled() || parent->getComponent<engine::Button>())
+                continue; // a button's own label
+            for (engine::Button* b : buttons)
+                EXPECT_FALSE(overlap(wordsOf(*t), b->getComponent<engine::UIRect>()->screenRect()))
+                    << "\"" << t->text << "\" (" << t->gameObject()->name() << ") and "
+                    << b->gameObject()->name();
+        }
+    }
+}
+
 TEST_F(Shell, TheDuelsResultOffersTheMainMenuAndHidesThePause) {
     load("7.SimpleMatchLogic", 30);
     GameObject* result = named<engine::Image>("PanelResult")->gameObject();
