@@ -29,6 +29,7 @@
 #include <cmath>
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -340,9 +341,44 @@ bool overlap(const engine::Rect& a, const engine::Rect& b) {
            b.y + 1 < a.y + a.height;
 }
 
+bool within(const GameObject* go, const GameObject* ancestor) {
+    for (const engine::Transform* t = go->transform(); t; t = t->parent())
+        if (t->gameObject() == ancestor)
+            return true;
+    return false;
+}
+
+// Every word under `root` clear of its buttons, and its buttons clear of each other (a button
+// inside another, as a lock over a level, is part of it); what lies where, one line each.
+std::string crowdedOn(const GameObject* root) {
+    std::ostringstream out;
+    std::vector<engine::Button*> buttons;
+    for (engine::Button* b : root->getComponentsInChildren<engine::Button>())
+        if (b->isInteractable())
+            buttons.push_back(b);
+    auto box = [](const engine::Button* b) { return b->getComponent<engine::UIRect>()->screenRect(); };
+    for (engine::Text* t : root->getComponentsInChildren<engine::Text>()) {
+        const GameObject* parent = t->transform()->parent()->gameObject();
+        if (t->text.empty() || !t->enabled() || parent->getComponent<engine::Button>())
+            continue; // a button's own label
+        for (engine::Button* b : buttons)
+            if (overlap(wordsOf(*t), box(b)))
+                out << "\"" << t->text << "\" (" << t->gameObject()->name() << ") and "
+                    << b->gameObject()->name() << "\n";
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            const GameObject* a = buttons[i]->gameObject();
+            const GameObject* b = buttons[j]->gameObject();
+            if (!within(a, b) && !within(b, a) && overlap(box(buttons[i]), box(buttons[j])))
+                out << a->name() << " and " << b->name() << "\n";
+        }
+    return out.str();
+}
+
 // On each of the menu's screens, no words lie under or over one of its buttons (a message under
 // the video button, a hint under the coins panel's).
-TEST_F(Shell, TheMenusWordsStayClearOfItsButtons) {
+TEST_F(Shell, TheMenusWordsAndButtonsStayClearOfEachOther) {
     struct Screen {
         const char* name;
         std::vector<const char*> clicks;
@@ -368,19 +404,26 @@ TEST_F(Shell, TheMenusWordsStayClearOfItsButtons) {
         frames(2);
         GameObject* root = named<engine::UIRect>(sc.root)->gameObject();
         ASSERT_TRUE(root->activeInHierarchy());
-        std::vector<engine::Button*> buttons;
-        for (engine::Button* b : root->getComponentsInChildren<engine::Button>())
-            if (b->isInteractable())
-                buttons.push_back(b);
-        for (engine::Text* t : root->getComponentsInChildren<engine::Text>()) {
-            const engine::GameObject* parent = t->transform()->parent()->gameObject();
-            if (t->text.empty() || !t->enabled() || parent->getComponent<engine::Button>())
-                continue; // a button's own label
-            for (engine::Button* b : buttons)
-                EXPECT_FALSE(overlap(wordsOf(*t), b->getComponent<engine::UIRect>()->screenRect()))
-                    << "\"" << t->text << "\" (" << t->gameObject()->name() << ") and "
-                    << b->gameObject()->name();
+        EXPECT_EQ(crowdedOn(root), "");
+    }
+}
+
+// The set pieces' result panels: the title, the ways on and the video for coins apart (the video
+// stood over the penalties' title and buttons).
+TEST_F(Shell, TheSetPiecesResultPanelsKeepTheirWordsAndButtonsApart) {
+    const std::pair<const char*, const char*> panels[] = {
+        {"Penalty", "PanelResult"}, {"soccer hurdles", "FinishLevel"}, {"7.SimpleMatchLogic", "PanelResult"}};
+    for (const auto& [scene, name] : panels) {
+        SCOPED_TRACE(scene);
+        load(scene, 30);
+        GameObject* panel = named<engine::UIRect>(name)->gameObject();
+        panel->setActive(true);
+        if (auto* title = named<engine::Text>("TextResult")) {
+            title->text = "You Won";
+            title->setEnabled(true);
         }
+        seconds(2.0); // the buttons wait a moment for an advert
+        EXPECT_EQ(crowdedOn(panel), "");
     }
 }
 
