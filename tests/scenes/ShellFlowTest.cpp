@@ -350,14 +350,19 @@ bool within(const GameObject* go, const GameObject* ancestor) {
 
 // Every word under `root` clear of its buttons, and its buttons clear of each other (a button
 // inside another, as a lock over a level, is part of it); what lies where, one line each.
-std::string crowdedOn(const GameObject* root) {
+std::string crowdedOn(const std::vector<GameObject*>& roots) {
     std::ostringstream out;
     std::vector<engine::Button*> buttons;
-    for (engine::Button* b : root->getComponentsInChildren<engine::Button>())
-        if (b->isInteractable())
-            buttons.push_back(b);
+    std::vector<engine::Text*> texts;
+    for (const GameObject* root : roots) {
+        for (engine::Button* b : root->getComponentsInChildren<engine::Button>())
+            if (b->isInteractable())
+                buttons.push_back(b);
+        for (engine::Text* t : root->getComponentsInChildren<engine::Text>())
+            texts.push_back(t);
+    }
     auto box = [](const engine::Button* b) { return b->getComponent<engine::UIRect>()->screenRect(); };
-    for (engine::Text* t : root->getComponentsInChildren<engine::Text>()) {
+    for (engine::Text* t : texts) {
         const GameObject* parent = t->transform()->parent()->gameObject();
         if (t->text.empty() || !t->enabled() || parent->getComponent<engine::Button>())
             continue; // a button's own label
@@ -404,26 +409,40 @@ TEST_F(Shell, TheMenusWordsAndButtonsStayClearOfEachOther) {
         frames(2);
         GameObject* root = named<engine::UIRect>(sc.root)->gameObject();
         ASSERT_TRUE(root->activeInHierarchy());
-        EXPECT_EQ(crowdedOn(root), "");
+        EXPECT_EQ(crowdedOn({root}), "");
     }
 }
 
-// The set pieces' result panels: the title, the ways on and the video for coins apart (the video
-// stood over the penalties' title and buttons).
-TEST_F(Shell, TheSetPiecesResultPanelsKeepTheirWordsAndButtonsApart) {
-    const std::pair<const char*, const char*> panels[] = {
-        {"Penalty", "PanelResult"}, {"soccer hurdles", "FinishLevel"}, {"7.SimpleMatchLogic", "PanelResult"}};
-    for (const auto& [scene, name] : panels) {
-        SCOPED_TRACE(scene);
-        load(scene, 30);
-        GameObject* panel = named<engine::UIRect>(name)->gameObject();
-        panel->setActive(true);
+// The result panels of the set pieces and the match: the title, the ways on and the video for
+// coins apart (the video stood over the penalties' title and buttons).
+TEST_F(Shell, TheResultPanelsKeepTheirWordsAndButtonsApart) {
+    struct Case {
+        const char* scene;
+        std::vector<const char*> shown;
+    };
+    const Case cases[] = {
+        {"Penalty", {"PanelResult"}},
+        {"soccer hurdles", {"FinishLevel"}},
+        {"7.SimpleMatchLogic", {"PanelResult"}},
+        {"Football_Match", {"CompletePanel", "Youwin"}},
+        {"Football_Match", {"CompletePanel", "Youlose"}},
+        {"Football_Match", {"CompletePanel", "DrawPanel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.shown.back());
+        load(c.scene, 30);
+        std::vector<GameObject*> shown;
+        for (const char* name : c.shown) {
+            GameObject* go = named<engine::UIRect>(name)->gameObject();
+            go->setActive(true);
+            shown.push_back(go);
+        }
         if (auto* title = named<engine::Text>("TextResult")) {
             title->text = "You Won";
             title->setEnabled(true);
         }
         seconds(2.0); // the buttons wait a moment for an advert
-        EXPECT_EQ(crowdedOn(panel), "");
+        EXPECT_EQ(crowdedOn(shown), "");
     }
 }
 
