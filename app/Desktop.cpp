@@ -1,5 +1,6 @@
 #include "app/Desktop.h"
 
+#include "app/Modules.h"
 #include "app/Runner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
@@ -11,7 +12,6 @@
 #include "engine/core/Transform.h"
 #include "engine/render/RenderShowcase.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SdlAudioOutput.h"
 #include "engine/render/Window.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/MeshRenderer.h"
@@ -174,8 +174,7 @@ int runDesktop(const Options& given) {
     }
     if (!shot)
         if (auto* audio = engine->system<engine::AudioSystem>())
-            if (auto out = engine::makeSdlAudioOutput())
-                audio->setOutput(std::move(out));
+            audio->setOutput(moduleSoundOutput(moduleFolder())); // the card opens on the first sound
     engine::SceneManager::loadScene(scene);
 
     const double fixedDt = 1.0 / 60.0;

@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#ifdef TOPBINS_HAS_DESKTOP
-#include "app/Desktop.h"
-#endif
 #ifdef TOPBINS_HAS_BROWSER
 #include "app/Browser.h"
 #include "platform/web/Fetch.h"
 #else
-#include "http/CurlHttpClient.h"
+#include "app/Modules.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -32,15 +29,21 @@ int main(int argc, char** argv) {
     // in a page the remote settings' fetch goes through the browser (the poster uses fetch itself)
     platform::setHttpClient(platform::web::browserHttpClient());
 #else
-    // the collector's posts and the remote settings' fetch go through libcurl
-    platform::setHttpClient(http::curlHttpClient());
+    // the collector's posts and the remote settings' fetch go through libcurl, opened by the first request
+    const std::string modules = app::moduleFolder();
+    platform::setHttpClient(app::moduleHttpClient(modules));
 #endif
     if (o.headless)
         return app::runHeadless(o);
 #if defined(TOPBINS_HAS_BROWSER)
     return app::runBrowser(o, app::browserFixedStep());
 #elif defined(TOPBINS_HAS_DESKTOP)
-    return app::runDesktop(o);
+    std::string why;
+    if (auto* runDesktop = app::moduleEntry<decltype(topbinsRunDesktop)>(modules, app::kDesktopModule,
+                                                                         "topbinsRunDesktop", why))
+        return runDesktop(&o);
+    std::cerr << "topbins: the window cannot be opened (" << why << "); running headless\n";
+    return app::runHeadless(o);
 #else
     std::cerr << "topbins: this build has no window; running headless\n";
     return app::runHeadless(o);

@@ -1,7 +1,7 @@
 #pragma once
-// HTTP through libcurl, for the desktop game. Only the programs that speak HTTP link this library
-// (the game itself, the HTTP tests): libcurl and the libraries it pulls in cost every start that
-// loads them several milliseconds.
+// HTTP through libcurl, for the desktop game. The game opens it as a module on its first request
+// (libtopbins_http.so, app/Modules.h) and the HTTP tests link it: libcurl and the TLS and name
+// libraries it pulls in cost every start that maps them several milliseconds and megabytes.
 #include "platform/Http.h"
 
 #include <memory>

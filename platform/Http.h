@@ -1,7 +1,8 @@
 #pragma once
 // The game's one way to speak HTTP: the collector's posts and the remote configuration's fetch go
-// through the client the program installs at start. The desktop game installs libcurl's
-// (http/CurlHttpClient.h); a build for another platform installs its own. Without one, every
+// through the client the program installs at start. The desktop game installs one that opens
+// libcurl's (http/CurlHttpClient.h) on the first request, from a module beside the executable
+// (app/Modules.h); a build for another platform installs its own. Without one, every
 // request fails as a refused connection does. Blocking calls: use them from a worker thread only.
 #include <atomic>
 #include <memory>

@@ -3,7 +3,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/input/TouchKit.h"
 #include "engine/physics/Physics.h"
@@ -18,9 +17,9 @@
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchControls.h"
 #include "game/match/MatchHud.h"
+#include "game/match/MatchTeams.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
-#include "game/match/TeamFile.h"
 #include "game/menus/AdGatedLoad.h"
 #include "game/menus/AdPlacements.h"
 #include "game/menus/Competition.h"
@@ -40,7 +39,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <optional>
 
 namespace scenes {
 namespace {
@@ -239,42 +237,6 @@ GameObject* buildGoalFrame(float s) {
     return root;
 }
 
-/// A side's kit from its team file: the first colour is the shirt, the second the shorts.
-struct SideKit {
-    Color shirt, shorts;
-    std::string team;
-};
-
-float colourDistance(Color a, Color b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-/// The kit of the side stored under `key` (the same choice the match controller makes: the
-/// stored team when it is one of the game's sides, else `fallback`); `kit` when the file gives
-/// no colours. `against`: the other side's shirt; a shirt too like it is swapped for the first
-/// of the team's other colours that stands apart (white against white would be unplayable).
-SideKit sideKit(std::string_view key, const std::string& fallback, SideKit kit,
-                const std::optional<Color>& against = std::nullopt) {
-    const std::string stored = engine::Prefs::hasKey(key) ? engine::Prefs::getString(key) : fallback;
-    const std::string team = game::CoreGame::isKnownTeam(stored) ? stored : fallback;
-    kit.team = team;
-    const auto file = game::TeamFile::loadSide(team);
-    if (!file || file->colors.empty())
-        return kit;
-    kit.shirt = file->colors[0];
-    if (file->colors.size() > 1)
-        kit.shorts = file->colors[1];
-    constexpr float kClash = 0.6f;
-    if (against && colourDistance(kit.shirt, *against) < kClash)
-        for (std::size_t i = 1; i < file->colors.size(); ++i)
-            if (colourDistance(file->colors[i], *against) >= kClash) {
-                kit.shirt = file->colors[i];
-                break;
-            }
-    kit.shirt.a = kit.shorts.a = 1.0f;
-    return kit;
-}
-
 /// What the sections of the match scene hand on to the ones built after them.
 struct MatchBuild {
     GameObject* stadium = nullptr;
@@ -283,7 +245,7 @@ struct MatchBuild {
     GameObject* markVisit = nullptr;
     GameObject* markLocal = nullptr;
     Side local, visit;
-    SideKit localKit;
+    game::SideKit localKit;
     game::Player* taker = nullptr;
     glm::vec3 kickOffBall{0.0f};
     GameObject* keeperLocal = nullptr;
@@ -352,10 +314,10 @@ void buildSides(MatchBuild& m, const MatchClips& outfieldClips, const MatchClips
     Side& local = m.local;
     Side& visit = m.visit;
     // Both sides wear the kits of the teams chosen for them.
-    m.localKit = sideKit("Local", "EEUU", {{0.15f, 0.3f, 0.85f, 1.0f}, Color(1.0f), {}});
-    const SideKit& localKit = m.localKit;
-    const SideKit visitKit =
-        sideKit("Visit", "Germany", {{0.85f, 0.15f, 0.15f, 1.0f}, Color(1.0f), {}}, localKit.shirt);
+    m.localKit = game::sideKit("Local", "EEUU", {{0.15f, 0.3f, 0.85f, 1.0f}, Color(1.0f), {}});
+    const game::SideKit& localKit = m.localKit;
+    const game::SideKit visitKit =
+        game::sideKit("Visit", "Germany", {{0.85f, 0.15f, 0.15f, 1.0f}, Color(1.0f), {}}, localKit.shirt);
     for (int s = 0; s < 2; ++s) {
         const bool isLocal = s == 0;
         Side& side = isLocal ? local : visit;
@@ -596,7 +558,7 @@ void buildHud(const MatchBuild& m) {
     GameObject* canvasGo = m.canvasGo;
     game::CoreGame* core = m.core;
     game::Ball* ball = m.ball;
-    const SideKit& localKit = m.localKit;
+    const game::SideKit& localKit = m.localKit;
     // A slim, see-through strip along the top, wide enough for both sides' names either side of
     // the score and the clock: the far end of the pitch shows under it.
     Color strip = engine::skin::kPanel;

@@ -514,7 +514,7 @@ void buildHurdles() {
     logic->stage = stage;
     logicGo->addComponent<game::SimpleSoundLogic>()->stage = stage;
     // the level's end offers its own ways on (Next level, or Retry and Menu)
-    buildSetPiecePause(canvasGo, {finish, refs.nextButtons});
+    buildSetPiecePause(canvasGo, {finish, refs.nextButtons}, {levelMenu});
 }
 
 } // namespace scenes

@@ -105,11 +105,12 @@ void buildShop(GameObject* root, Wiring& w, GameObject* shopPanel) {
     stadiumPage->setActive(false);
 
     // Not enough coins.
-    auto* coinsPanel = modalPanel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 300},
+    // Title, balance and hint above the video and OK buttons (the hint stood under the video's).
+    auto* coinsPanel = modalPanel("CoinsPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 360},
                                   engine::Color(0.12f, 0.16f, 0.28f, 1.0f));
-    text("CoinsPanelText", coinsPanel, {0.5f, 0.5f}, {0, 70}, {520, 60}, "NOT ENOUGH COINS", 34, kGold);
-    auto* balance = text("CoinsPanelBalance", coinsPanel, {0.5f, 0.5f}, {0, 10}, {520, 50}, "0", 28);
-    text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, -35}, {540, 40},
+    text("CoinsPanelText", coinsPanel, {0.5f, 0.5f}, {0, 130}, {520, 50}, "NOT ENOUGH COINS", 34, kGold);
+    auto* balance = text("CoinsPanelBalance", coinsPanel, {0.5f, 0.5f}, {0, 82}, {520, 40}, "0", 28);
+    text("CoinsPanelHint", coinsPanel, {0.5f, 0.5f}, {0, 40}, {540, 34},
          "Win duels and matches to earn coins", 20);
     Ref<GameObject> cp(coinsPanel), bp(ballPage);
     button("CoinsPanelOk", coinsPanel, {0.5f, 0.0f}, {0, 25}, {200, 56}, "OK", w, [cp, bp] {
@@ -504,15 +505,15 @@ void buildMainMenu() {
             d.shields.push_back(std::string("Shields/") + t);
     });
 
-    // The menu figure in changing kits.
+    // The menu's footballer, fading from kit to kit: the next side's man stands just behind him
+    // (drawn first) and steps forward into his place. The drawings keep the textures' 5:8.
     auto* figure = GameObject::create("MenuPlayer", mainPanel);
-    rect(figure, {1.0f, 0.5f}, {-170, -20}, {160, 160});
-    auto* back =
-        rawImage("MenuPlayerBack", figure, {0.5f, 0.5f}, {0, 8}, {150, 150}, "Textures/player_EEUU_texture");
-    auto* front = rawImage("MenuPlayerFront", figure, {0.5f, 0.5f}, {0, 0}, {150, 150},
-                           "Textures/player_Argentina_texture");
-    // the shirt part of the kit sheet
-    back->uvRect = front->uvRect = engine::Rect{0.0f, 0.375f, 1.0f, 0.625f};
+    rect(figure, {1.0f, 0.5f}, {-170, -30}, {180, 290});
+    auto* back = rawImage("MenuPlayerBack", figure, {0.5f, 0.5f}, {0, 8}, {175, 280},
+                          game::MenuPlayerFadeControl::figureTexture("EEUU"));
+    auto* front = rawImage("MenuPlayerFront", figure, {0.5f, 0.5f}, {0, 0}, {175, 280},
+                           game::MenuPlayerFadeControl::figureTexture("Argentina"));
+    back->raycastTarget = front->raycastTarget = false;
     figure->addComponentWith<game::MenuPlayerFadeControl>([&](game::MenuPlayerFadeControl& m) {
         m.backGuy = back->gameObject();
         m.matTraje = front;
@@ -599,8 +600,8 @@ void buildMainMenu() {
         if (optionsRef)
             optionsRef->setActive(true);
     });
-    // under the title, above the two columns
-    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -132}, {1000, 26}, "", 18, kGold);
+    // under the title, above the two columns, and clear of the coin video button at the right
+    auto* shareMsg = text("ShareMessage", mainPanel, {0.5f, 1.0f}, {0, -132}, {640, 26}, "", 18, kGold);
     shareMsg->setActive(false);
     auto* shareBtn = right("ShareButton", "SHARE", {});
     auto* share = shareBtn->gameObject()->addComponentWith<game::SocialMedia_Sharing>(

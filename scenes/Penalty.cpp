@@ -186,7 +186,7 @@ void buildPenalty() {
     auto* panelResult = panel("PanelResult", canvasGo, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 320.0f},
                               engine::Color{0.05f, 0.1f, 0.2f, 0.85f});
     engine::Text* result =
-        label("TextResult", panelResult, {0.5f, 1.0f}, {0.0f, -80.0f}, {500.0f, 90.0f}, "", 64);
+        label("TextResult", panelResult, {0.5f, 1.0f}, {0.0f, -40.0f}, {500.0f, 90.0f}, "", 64);
     result->setEnabled(false);
     panelResult->setActive(false);
 

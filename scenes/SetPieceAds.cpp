@@ -28,8 +28,10 @@ void placeSetPieceAds(engine::GameObject* canvas, platform::AdPosition bannerAt,
         g.Reward = kSetPieceVideoCoins;
         g.countsWin = false;
     });
+    // along the panel's bottom edge, under its ways on: in the middle it lay over the result's
+    // title and the tops of its buttons
     auto* video = ui::button(
-        "VideoCoinsButton", resultPanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {320.0f, 56.0f},
+        "VideoCoinsButton", resultPanel, {0.5f, 0.0f}, {0.0f, 12.0f}, {320.0f, 50.0f},
         "VIDEO: +" + std::to_string(kSetPieceVideoCoins) + " COINS", [] {},
         engine::Color{0.75f, 0.55f, 0.1f, 1.0f});
     engine::Ref<engine::GameObject> rewardRef(reward);

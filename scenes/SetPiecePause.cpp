@@ -10,7 +10,8 @@
 
 namespace scenes {
 
-void buildSetPiecePause(engine::GameObject* canvas, const std::vector<engine::GameObject*>& resultPanels) {
+void buildSetPiecePause(engine::GameObject* canvas, const std::vector<engine::GameObject*>& resultPanels,
+                        const std::vector<engine::GameObject*>& closablePanels) {
     using namespace ui;
     auto* scriptGo = engine::GameObject::create("PauseScript", canvas);
     auto* script = scriptGo->addComponent<game::PauseScript>();
@@ -46,6 +47,9 @@ void buildSetPiecePause(engine::GameObject* canvas, const std::vector<engine::Ga
     for (engine::GameObject* p : resultPanels)
         if (p)
             script->hideWhile.emplace_back(p);
+    for (engine::GameObject* p : closablePanels)
+        if (p)
+            script->closeFirst.emplace_back(p);
     // the swipe readers of the scene (the ball's flick controller): built before the interface
     for (game::Shoot* s : engine::GameObject::findObjectsOfType<game::Shoot>(true))
         script->stopWhilePaused.emplace_back(s);

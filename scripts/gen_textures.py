@@ -562,6 +562,193 @@ def lamps():
     return img
 
 
+
+# ---- the menu's footballer: a drawn figure in a side's kit ----
+# Shapes are signed distances (pixels, y down; < 0 inside) painted back to front, each with a dark
+# outline, so limbs in front read against the body. The kit parts take their colours from the
+# side's kit sheet, so the figure wears the same shirt, shorts and socks as the match.
+
+FIG_W, FIG_H = 200, 320
+FIG_SKIN = (222, 173, 135, 255)
+FIG_HAIR = (52, 34, 20, 255)
+FIG_BOOT = (26, 26, 30, 255)
+FIG_LINE = (18, 20, 26, 255)
+FIG_OUTLINE = 1.7
+
+
+def _seg(px, py, ax, ay, bx, by):
+    """(distance to segment ab, position along it 0..1, signed side)."""
+    dx, dy = bx - ax, by - ay
+    ll = dx * dx + dy * dy
+    t = 0.0 if ll == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / ll))
+    qx, qy = ax + t * dx - px, ay + t * dy - py
+    side = (dx * (py - ay) - dy * (px - ax)) / math.sqrt(ll) if ll else 0.0
+    return math.sqrt(qx * qx + qy * qy), t, side
+
+
+def limb(a, b, ra, rb):
+    """A tapered capsule from a (radius ra) to b (radius rb): sdf and shading across it."""
+    def sdf(x, y):
+        d, t, _ = _seg(x, y, a[0], a[1], b[0], b[1])
+        return d - (ra + (rb - ra) * t)
+
+    def across(x, y):
+        _, t, side = _seg(x, y, a[0], a[1], b[0], b[1])
+        return side / (ra + (rb - ra) * t), t
+    box = (min(a[0], b[0]) - max(ra, rb), min(a[1], b[1]) - max(ra, rb),
+           max(a[0], b[0]) + max(ra, rb), max(a[1], b[1]) + max(ra, rb))
+    return sdf, across, box
+
+
+def ellipse(c, rx, ry):
+    def sdf(x, y):
+        k = math.sqrt(((x - c[0]) / rx) ** 2 + ((y - c[1]) / ry) ** 2)
+        return (k - 1.0) * min(rx, ry)
+
+    def across(x, y):
+        return (x - c[0]) / rx, (y - c[1] + ry) / (2 * ry)
+    return sdf, across, (c[0] - rx, c[1] - ry, c[0] + rx, c[1] + ry)
+
+
+def polygon(pts):
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    x0, x1 = min(xs), max(xs)
+
+    def sdf(x, y):
+        inside = False
+        d = 1e9
+        n = len(pts)
+        for i in range(n):
+            ax, ay = pts[i]
+            bx, by = pts[(i + 1) % n]
+            d = min(d, _seg(x, y, ax, ay, bx, by)[0])
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                inside = not inside
+        return -d if inside else d
+
+    def across(x, y):
+        return 2.0 * (x - x0) / (x1 - x0) - 1.0, (y - min(ys)) / (max(ys) - min(ys))
+    return sdf, across, (x0, min(ys), x1, max(ys))
+
+
+def clipped(shape, other):
+    """The part of shape inside other."""
+    sdf, across, box = shape
+    return (lambda x, y: max(sdf(x, y), other[0](x, y))), across, box
+
+
+def paint_shape(img, shape, paint, outline=True, lit=True, fill=True):
+    sdf, across, box = shape
+    pad = FIG_OUTLINE + 2
+    for y in range(max(0, int(box[1] - pad)), min(img.h, int(box[3] + pad) + 1)):
+        for x in range(max(0, int(box[0] - pad)), min(img.w, int(box[2] + pad) + 1)):
+            px, py = x + 0.5, y + 0.5
+            d = sdf(px, py)
+            if outline and d < FIG_OUTLINE + 0.5:
+                img.blend(x, y, FIG_LINE, min(1.0, FIG_OUTLINE + 0.5 - d))
+            if fill and d < 0.5:
+                u, v = across(px, py)
+                c = paint(u, v, px, py)
+                if lit:
+                    # light from the upper left: rounder parts darken towards their far side
+                    k = 1.06 - 0.26 * ((max(-1.0, min(1.0, u)) + 1.0) / 2.0) ** 1.6
+                    c = shade(c, k)
+                img.blend(x, y, c, min(1.0, 0.5 - d))
+
+
+def paint_group(img, parts):
+    """Parts of one limb: one outline round them all, no seams between them."""
+    for shape, paint in parts:
+        paint_shape(img, shape, paint, fill=False)
+    for shape, paint in parts:
+        paint_shape(img, shape, paint, outline=False)
+
+
+def flat(c):
+    return lambda u, v, x, y: c
+
+
+def menu_figure(kit_name):
+    shirt, shorts, socks, pattern, pc, trim = KITS[kit_name]
+    sheet = kit(kit_name)
+    img = Image(FIG_W, FIG_H)
+
+    def from_sheet(row0, row1, box):
+        # the box of the body part maps onto these rows of the kit sheet
+        def paint(u, v, x, y):
+            sx = int((x - box[0]) / max(1.0, box[2] - box[0]) * (KIT_W - 1))
+            sy = row0 + int((y - box[1]) / max(1.0, box[3] - box[1]) * (row1 - row0 - 1))
+            return sheet.get(max(0, min(KIT_W - 1, sx)), max(0, min(KIT_H - 1, sy)))
+        return paint
+
+    def sleeve_paint(box):
+        inner = from_sheet(8, 60, box)
+        return lambda u, v, x, y: trim if v > 0.82 else inner(u, v, x, y)
+
+    def sock(a, b):
+        shape = limb(a, b, 8.6, 6.2)
+        return shape, lambda u, v, x, y: sheet.get(64, min(KIT_H - 1, SHORTS_END + 1 + int(v * 14)))
+
+    # the shadow on the grass
+    paint_shape(img, ellipse((104, 303), 62, 8), flat((0, 0, 0, 80)), outline=False, lit=False)
+
+    # arms (the sleeves go on after the shirt)
+    arms = [((64, 82), (51, 122), (46, 156), (45, 165)), ((120, 82), (133, 122), (138, 156), (139, 165))]
+    for sh, el, wr, hand in arms:
+        paint_group(img, [(limb(sh, el, 8.5, 7.0), flat(FIG_SKIN)), (limb(el, wr, 7.0, 5.4), flat(FIG_SKIN)),
+                          (ellipse(hand, 5.6, 7.0), flat(FIG_SKIN))])
+
+    # the standing leg, then the one on the ball
+    paint_shape(img, limb((80, 186), (77, 236), 11.0, 8.0), flat(FIG_SKIN))
+    s, p = sock((77, 238), (76, 284))
+    paint_shape(img, s, p)
+    paint_shape(img, polygon([(62, 284), (86, 282), (90, 292), (88, 298), (58, 298), (56, 292)]), flat(FIG_BOOT))
+    paint_shape(img, limb((104, 186), (121, 228), 11.0, 8.0), flat(FIG_SKIN))
+    s, p = sock((122, 231), (133, 258))
+    paint_shape(img, s, p)
+
+    # the ball under his foot
+    ball_c, ball_r = (146, 284), 17.5
+    ball_shape = ellipse(ball_c, ball_r, ball_r)
+    paint_shape(img, ball_shape, flat((246, 246, 246, 255)))
+    for (cx, cy, r) in ((143, 286, 5.5), (158, 276, 4.5), (150, 299, 4.5), (131, 280, 4.5), (137, 298, 3.5)):
+        pent = [(cx + r * math.sin(2 * math.pi * i / 5), cy - r * math.cos(2 * math.pi * i / 5)) for i in range(5)]
+        paint_shape(img, clipped(polygon(pent), ball_shape), flat((30, 30, 34, 255)), outline=False)
+    paint_shape(img, polygon([(124, 254), (146, 254), (156, 262), (154, 270), (128, 270), (122, 263)]),
+                flat(FIG_BOOT))
+    # the boots' stripes
+    paint_shape(img, limb((64, 291), (84, 290), 1.2, 1.2), flat((235, 235, 235, 255)), outline=False, lit=False)
+    paint_shape(img, limb((128, 262), (150, 262), 1.2, 1.2), flat((235, 235, 235, 255)), outline=False, lit=False)
+
+    # shorts, then the shirt over their waistband
+    shorts_pts = [(68, 146), (116, 146), (121, 176), (124, 196), (98, 200), (92, 182), (86, 200), (60, 196), (63, 176)]
+    shorts_shape = polygon(shorts_pts)
+    paint_shape(img, shorts_shape, from_sheet(SHIRT_END, SHORTS_END, shorts_shape[2]))
+    torso = polygon([(66, 70), (118, 70), (127, 84), (117, 100), (116, 154), (68, 154), (67, 100), (57, 84)])
+    paint_shape(img, torso, from_sheet(0, SHIRT_END, torso[2]))
+    for sh, el, _, _ in arms:
+        mid = (sh[0] + (el[0] - sh[0]) * 0.55, sh[1] + (el[1] - sh[1]) * 0.55)
+        sleeve = limb((sh[0] + (92 - sh[0]) * 0.12, sh[1] - 4), mid, 12.0, 9.5)
+        paint_shape(img, sleeve, sleeve_paint(sleeve[2]))
+
+    # neck and the collar's V, then the head
+    paint_shape(img, limb((92, 56), (92, 70), 7.5, 7.5), flat(FIG_SKIN))
+    paint_shape(img, polygon([(80, 69), (104, 69), (92, 84)]), flat(trim), outline=False)
+    paint_shape(img, polygon([(84, 69), (100, 69), (92, 79)]), flat(shade(FIG_SKIN, 0.85)), outline=False,
+                lit=False)
+    for ex in (73.5, 110.5):
+        paint_shape(img, ellipse((ex, 42), 4.0, 6.0), flat(FIG_SKIN))
+    head = ellipse((92, 40), 18.0, 21.5)
+    paint_shape(img, head, flat(FIG_SKIN))
+    hair = clipped(ellipse((92, 33), 19.5, 16.5), polygon([(60, 0), (124, 0), (124, 30), (104, 27), (80, 30), (60, 34)]))
+    paint_shape(img, hair, flat(FIG_HAIR))
+    for ex in (85, 99):
+        paint_shape(img, ellipse((ex, 43), 2.0, 2.6), flat(FIG_LINE), outline=False, lit=False)
+        paint_shape(img, limb((ex - 4, 37), (ex + 3, 36.5), 1.1, 1.1), flat(FIG_HAIR), outline=False, lit=False)
+    paint_shape(img, limb((88, 53), (96, 53), 1.1, 1.1), flat((150, 80, 70, 255)), outline=False, lit=False)
+    return img
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: gen_textures.py OUT_DIR", file=sys.stderr)
@@ -590,6 +777,9 @@ def main():
         shield(name).save(os.path.join(root, "Shields", name + ".png"))
     # the menu figure also wears Spain's kit
     kits["Spain"].save(os.path.join(root, "Textures", "player_Spain_texture.png"))
+    # the menu's drawn footballer in each kit it shows
+    for name in list(TEAMS) + ["Spain"]:
+        menu_figure("USA" if name == "EEUU" else name).save(os.path.join(root, "Textures", "player_" + name + "_figure.png"))
     net().save(os.path.join(root, "Textures", "Net.png"))
     crowd().save(os.path.join(root, "Textures", "Crowd.png"))
     icon("pause").save(os.path.join(root, "Textures", "hud_pause.png"))

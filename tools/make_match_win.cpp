@@ -106,7 +106,7 @@ Result playMatch(std::uint64_t seed, const std::string& level, bool idle, Pilot&
             const auto st = core->state;
             const bool localWait =
                 (st == game::CoreGame::SAQUE_BANDA_APUNTANDO || st == game::CoreGame::CORNER_APUNTANDO) &&
-                core->restartIsLocal() && core->timeToChangeState < 0.0f;
+                core->restarts.isLocal() && core->timeToChangeState < 0.0f;
             // an idle side only kicks off; the pilot also takes its side's restarts
             if ((st == game::CoreGame::CAMERA_SHOW && frame > 20) || (!idle && localWait))
                 pass = true;

@@ -327,8 +327,8 @@ void Ball::placeMarker() {
     case CoreGame::CORNER_APUNTANDO:
     case CoreGame::CORNER_SACANDO:
     case CoreGame::CORNER_SACANDO_2:
-        if (core->restartIsLocal())
-            who = core->candidateTosaqueBanda.get();
+        if (core->restarts.isLocal())
+            who = core->restarts.candidateTosaqueBanda.get();
         break;
     default: who = inputPlayer.get(); break;
     }
@@ -500,19 +500,19 @@ void Banda_Script::restartFrom(CoreGame& core, const glm::vec3& bp) {
     // The throw is taken where the ball crossed the line: on the line, within the pitch's length,
     // wherever the ball has gone since (over the boards, up in the air).
     const CoreGame::MatchField& f = core.setup.field;
-    core.postionBanda = glm::vec3(glm::clamp(bp.x, -f.halfLength + 1.0f, f.halfLength - 1.0f), bp.y,
-                                  bp.z < 0.0f ? -f.halfWidth : f.halfWidth);
+    core.restarts.postionBanda = glm::vec3(glm::clamp(bp.x, -f.halfLength + 1.0f, f.halfLength - 1.0f), bp.y,
+                                           bp.z < 0.0f ? -f.halfWidth : f.halfWidth);
     core.SetState(CoreGame::SAQUE_BANDA);
-    TB_TRACE("BallOut", {"line", Trace::v("side")}, {"x", Trace::v(core.postionBanda.x)},
-             {"z", Trace::v(core.postionBanda.z)});
+    TB_TRACE("BallOut", {"line", Trace::v("side")}, {"x", Trace::v(core.restarts.postionBanda.x)},
+             {"z", Trace::v(core.restarts.postionBanda.z)});
 }
 
 void Corner_Script::restartFrom(CoreGame& core, const glm::vec3& bp) {
-    core.areaCorner = area.get();
-    core.saque_porteria = punto_saque_puerta.get();
-    core.goalKeeper = goalKeeper.get();
-    core.cornerTrigger = gameObject();
-    core.cornerSource =
+    core.restarts.areaCorner = area.get();
+    core.restarts.saque_porteria = punto_saque_puerta.get();
+    core.restarts.goalKeeper = goalKeeper.get();
+    core.restarts.cornerTrigger = gameObject();
+    core.restarts.cornerSource =
         glm::distance(bp, upPosition) < glm::distance(bp, downPosition) ? upPosition : downPosition;
     core.SetState(CoreGame::CORNER);
     TB_TRACE("BallOut", {"line", Trace::v("goal")}, {"x", Trace::v(bp.x)}, {"z", Trace::v(bp.z)});

@@ -1,27 +1,21 @@
 #include "game/match/CoreGame.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
-#include "engine/renderdata/MeshRenderer.h"
 #include "game/match/Ball.h"
 #include "game/match/GoalKeeperr.h"
 #include "game/match/MatchHud.h"
-#include "game/match/MatchTactics.h"
+#include "game/match/MatchTeams.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
-#include "game/match/TeamFile.h"
 #include "game/menus/StaticValues.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace game {
 namespace {
@@ -34,8 +28,6 @@ constexpr int kFinalSoundMinute = 50;
 
 Player* playerOf(const GameObject* go) { return go ? go->getComponent<Player>() : nullptr; }
 GoalKeeperr* keeperOf(const GameObject* go) { return go ? go->getComponent<GoalKeeperr>() : nullptr; }
-
-const char* nameOf(const GameObject* go) { return go ? go->name().c_str() : ""; }
 
 } // namespace
 
@@ -62,17 +54,6 @@ const char* CoreGame::stateName(InGameState s) {
                                                            "SAQUE_PUERTA_SACANDO"};
     const auto i = static_cast<std::size_t>(s);
     return i < kNames.size() ? kNames[i] : "UNKNOWN";
-}
-
-const std::vector<std::string>& CoreGame::knownTeams() {
-    static const std::vector<std::string> kTeams = {"Argentina", "Brazil",  "EEUU", "England",
-                                                    "France",    "Germany", "Italy"};
-    return kTeams;
-}
-
-bool CoreGame::isKnownTeam(std::string_view name) {
-    const auto& t = knownTeams();
-    return std::find(t.begin(), t.end(), name) != t.end();
 }
 
 void CoreGame::awake() {
@@ -106,53 +87,12 @@ void CoreGame::start() {
              {"difficulty", Trace::v(static_cast<int>(setup.difficulty))});
 }
 
-void CoreGame::loadSide(const std::string& key, const std::string& defaultName, bool local) {
-    const std::string name = engine::Prefs::hasKey(key) ? engine::Prefs::getString(key) : defaultName;
-    (local ? setup.nameLocal : setup.nameVisit) = isKnownTeam(name) ? name : defaultName;
-    if (auto file = TeamFile::loadSide(name))
-        applyTeamFile(*file, local, "Teams/" + name);
-}
-
-void CoreGame::applyTeamFile(const TeamFile& file, bool local, std::string_view what) {
-    auto& side = local ? setup.playersLocal : setup.playersVisit;
-    const auto slots = static_cast<int>(side.size());
-    const auto entries = static_cast<int>(file.players.size());
-    if (entries > slots + 1)
-        engine::Log::warning(engine::str("Team file ", what, " lists ", entries, " players for ", slots,
-                                         " outfield places; the last ", entries - slots - 1,
-                                         " are left out"));
-    for (int k = 1; k < entries && k <= slots; ++k) {
-        const TeamFileEntry& e = file.players[static_cast<std::size_t>(k)];
-        const Player* p = side[static_cast<std::size_t>(k - 1)].get();
-        const std::string name = e.hasName || !p ? e.name : p->Name;
-        applyTeamEntry(side, k, name, e.type, e.speed, e.hasSpeed);
-    }
-}
-
 void CoreGame::LoadTeams(const std::string& local, const std::string& visit) {
     (void)local;
     (void)visit;
     // The keys decide between the stored name and the default side, as the flow writes them.
-    loadSide("Local", "EEUU", true);
-    loadSide("Visit", "Germany", false);
-}
-
-void CoreGame::applyTeamEntry(std::vector<Ref<Player>>& side, int i, const std::string& name,
-                              const std::string& type, float speed, bool hasSpeed) {
-    if (i <= 0 || i > static_cast<int>(side.size()))
-        return;
-    Player* p = side[static_cast<std::size_t>(i - 1)].get();
-    if (!p)
-        return;
-    if (type == "Striker")
-        p->type = Player::ATTACKER;
-    else if (type == "Middler")
-        p->type = Player::MIDDLER;
-    else if (type == "Defender")
-        p->type = Player::DEFENDER;
-    p->Name = name;
-    if (hasSpeed)
-        p->Speed = speed;
+    setup.nameLocal = loadTeamSide("Local", "EEUU", setup.playersLocal);
+    setup.nameVisit = loadTeamSide("Visit", "Germany", setup.playersVisit);
 }
 
 void CoreGame::ChoosePlayerSingle(int i, const std::string& name, const std::string&, const std::string& type,
@@ -181,67 +121,14 @@ void CoreGame::traceStateIfChanged() {
 int CoreGame::clockMinutes() const { return setup.scorerTime ? setup.scorerTime->minutes : 0; }
 
 GameObject* CoreGame::SearchPlayerNearBall(const std::vector<Ref<GameObject>>& list) const {
-    game::Ball* b = setup.Ball.get();
-    if (!b)
-        return nullptr;
-    GameObject* best = nullptr;
-    float bestD = 1000.0f;
-    for (auto& r : list) {
-        GameObject* go = r.get();
-        Player* p = playerOf(go);
-        if (!p || p->temporallyUnselectable)
-            continue;
-        const float d = b->distanceInBallFrame(go->transform()->position());
-        if (d < bestD) {
-            bestD = d;
-            best = go;
-        }
-    }
-    return best;
+    return MatchRestarts::nearestSelectable(setup.Ball.get(), list);
 }
 
 void CoreGame::PutPlayersInCornerArea(const std::vector<Ref<GameObject>>& list, int type) {
-    if (!areaCorner)
-        return;
-    auto* box = areaCorner->getComponent<engine::BoxCollider>();
-    if (!box)
-        return;
-    engine::Transform* t = areaCorner->transform();
-    const glm::vec3 half = box->size() * t->lossyScale() * 0.5f;
-    const glm::vec3 c = t->transformPoint(box->center());
-    // World bounds of the (axis-aligned in the scene) penalty box.
-    const glm::vec3 lo = c - glm::abs(t->rotation() * half);
-    const glm::vec3 hi = c + glm::abs(t->rotation() * half);
-    for (auto& r : list) {
-        Player* p = playerOf(r.get());
-        if (!p || p->type != type)
-            continue;
-        glm::vec3 pos = r->transform()->position();
-        pos.x = engine::Random::range(std::min(lo.x, hi.x), std::max(lo.x, hi.x));
-        pos.z = engine::Random::range(std::min(lo.z, hi.z), std::max(lo.z, hi.z));
-        r->transform()->setPosition(pos);
-    }
+    restarts.PutPlayersInCornerArea(list, type);
 }
 
-void CoreGame::ChangeMaterialMacOX(GameObject* go) {
-    if (!go)
-        return;
-    int changed = 0;
-    std::vector<engine::Transform*> open{go->transform()};
-    while (!open.empty() && changed < 2) {
-        engine::Transform* t = open.back();
-        open.pop_back();
-        if (auto* mr = t->gameObject()->getComponent<engine::MeshRenderer>()) {
-            const auto& m = mr->material();
-            m->shader = "Specular";
-            m->setColor("_Color", engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
-            m->setColor("_SpecColor", engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-            m->setFloat("_Shininess", 0.0f);
-            ++changed;
-        }
-        open.insert(open.end(), t->children().rbegin(), t->children().rend());
-    }
-}
+void CoreGame::ChangeMaterialMacOX(GameObject* go) { makeKitSpecular(go); }
 
 void CoreGame::finishShieldTween() { panels.finishShieldTween(); }
 
@@ -262,17 +149,19 @@ bool CoreGame::CheckIfGKisFlying(const GameObject* keeper) {
     return k && k->isDiving();
 }
 
-void CoreGame::setAllOutfield(int playerState) {
-    for (auto* list : {&setup.players, &setup.oponents})
-        for (auto& r : *list)
-            if (Player* p = playerOf(r.get()))
-                p->state = static_cast<Player::Player_State>(playerState);
+MatchRestarts::View CoreGame::restartView() {
+    return {setup.Ball.get(),          setup.players, setup.oponents, goalkeeper.get(),
+            GoalKeeper_Opponent.get(), setup.center,  setup.field,    lastTouched,
+            engine::Time::deltaTime()};
 }
 
-void CoreGame::traceRestart(const char* kind) {
-    TB_TRACE("Restart", {"kind", Trace::v(kind)}, {"taker", Trace::v(nameOf(candidateTosaqueBanda.get()))},
-             {"side", Trace::v(restartLocal_ ? "local" : "visiting")},
-             {"lastTouched", Trace::v(nameOf(whoLastTouched.get()))});
+void CoreGame::follow(RestartStep step, InGameState next) {
+    switch (step) {
+    case RestartStep::Wait: break;
+    case RestartStep::Next: SetState(next); break;
+    case RestartStep::GoalKick: SetState(SAQUE_PUERTA); break;
+    case RestartStep::PlayOn: SetState(PLAYING); break;
+    }
 }
 
 void CoreGame::separateBodies() {
@@ -337,7 +226,6 @@ void CoreGame::update() {
     timeToChangeState -= engine::Time::deltaTime();
     if (timeToChangeState >= 0.0f)
         return;
-    game::Ball* ball = setup.Ball.get();
     switch (state) {
     case CAMERA_SHOW:
     case TRAINING:
@@ -368,46 +256,28 @@ void CoreGame::update() {
             SetState(PREPARE_TO_KICK_OFF);
         }
         break;
-    case PREPARE_TO_KICK_OFF: {
-        if (ball)
-            for (auto* list : {&setup.players, &setup.oponents})
-                for (auto& r : *list)
-                    if (r)
-                        faceFlat(*r->transform(), ball->transform()->position());
-        GameObject* keeper =
-            scoredbyvisiting ? goalkeeper.get() : (scoredbylocal ? GoalKeeper_Opponent.get() : nullptr);
-        if (GoalKeeperr* gk = keeperOf(keeper); gk && ball) {
-            ball->owner = keeper;
-            ball->setHeld(true);
-            animPlay(gk->animation(), "gk_throw_up");
-            gk->state = GoalKeeperr::PASS_HAND;
-        }
+    case PREPARE_TO_KICK_OFF:
+        restarts.prepareKickOff(restartView(), scoredbylocal, scoredbyvisiting);
         scoredbylocal = false;
         scoredbyvisiting = false;
         SetState(KICK_OFF);
         break;
-    }
     case KICK_OFF:
-        for (auto* list : {&setup.players, &setup.oponents})
-            for (auto& r : *list)
-                if (Player* p = playerOf(r.get())) {
-                    p->state = Player::MOVE_AUTOMATIC;
-                    r->transform()->setPosition(p->initialPosition);
-                }
+        restarts.kickOff(restartView());
         SetState(PLAYING);
         break;
-    case SAQUE_BANDA: stepThrowInSetup(); break;
-    case SAQUE_BANDA_APUNTANDO: stepThrowInAim(); break;
-    case SAQUE_BANDA_SACANDO: stepThrowInTake(); break;
-    case SAQUE_BANDA_SACADO: backToPlay(); break;
-    case CORNER: stepCornerDecide(); break;
-    case CORNER_APUNTANDO: stepCornerAim(); break;
-    case CORNER_SACANDO: stepCornerRunUp(); break;
-    case CORNER_SACANDO_2: stepCornerKick(); break;
-    case CORNER_SACADO: backToPlay(); break;
-    case SAQUE_PUERTA: stepGoalKickSetup(); break;
-    case SAQUE_PUERTA_CARRERILLA: stepGoalKickRunUp(); break;
-    case SAQUE_PUERTA_SACANDO: stepGoalKickKick(); break;
+    case SAQUE_BANDA: follow(restarts.throwInSetup(restartView()), SAQUE_BANDA_APUNTANDO); break;
+    case SAQUE_BANDA_APUNTANDO: follow(restarts.throwInAim(restartView()), SAQUE_BANDA_SACANDO); break;
+    case SAQUE_BANDA_SACANDO: follow(restarts.throwInTake(restartView()), SAQUE_BANDA_SACADO); break;
+    case SAQUE_BANDA_SACADO:
+    case CORNER_SACADO: follow(restarts.backToPlay(restartView()), PLAYING); break;
+    case CORNER: follow(restarts.cornerDecide(restartView()), CORNER_APUNTANDO); break;
+    case CORNER_APUNTANDO: follow(restarts.cornerAim(restartView()), CORNER_SACANDO); break;
+    case CORNER_SACANDO: follow(restarts.cornerRunUp(restartView()), CORNER_SACANDO_2); break;
+    case CORNER_SACANDO_2: follow(restarts.cornerKick(restartView()), CORNER_SACADO); break;
+    case SAQUE_PUERTA: follow(restarts.goalKickSetup(restartView()), SAQUE_PUERTA_CARRERILLA); break;
+    case SAQUE_PUERTA_CARRERILLA: follow(restarts.goalKickRunUp(restartView()), SAQUE_PUERTA_SACANDO); break;
+    case SAQUE_PUERTA_SACANDO: follow(restarts.goalKickKick(restartView()), PLAYING); break;
     }
     traceStateIfChanged();
 }

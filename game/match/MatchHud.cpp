@@ -190,7 +190,7 @@ bool MatchPrompt::waitingForPass(const CoreGame& core) {
                 return true;
         return false;
     case CoreGame::SAQUE_BANDA_APUNTANDO:
-    case CoreGame::CORNER_APUNTANDO: return core.restartIsLocal() && core.timeToChangeState < 0.0f;
+    case CoreGame::CORNER_APUNTANDO: return core.restarts.isLocal() && core.timeToChangeState < 0.0f;
     default: return false;
     }
 }

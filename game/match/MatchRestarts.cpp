@@ -1,28 +1,17 @@
-#include "engine/audio/Audio.h"
+#include "game/match/MatchRestarts.h"
+
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
-#include "engine/renderdata/MeshRenderer.h"
 #include "game/match/Ball.h"
-#include "game/match/CoreGame.h"
 #include "game/match/GoalKeeperr.h"
-#include "game/match/MatchHud.h"
 #include "game/match/MatchTactics.h"
 #include "game/match/MatchUtil.h"
 #include "game/match/Player.h"
-#include "game/match/TeamFile.h"
-#include "game/menus/StaticValues.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdio>
-
-// The match controller's restarts: the throw-in, the corner and the goal kick.
 
 namespace game {
 namespace {
@@ -46,6 +35,15 @@ constexpr float kUserRestartPatienceSeconds = 8.0f;
 
 Player* playerOf(const GameObject* go) { return go ? go->getComponent<Player>() : nullptr; }
 GoalKeeperr* keeperOf(const GameObject* go) { return go ? go->getComponent<GoalKeeperr>() : nullptr; }
+
+const char* nameOf(const GameObject* go) { return go ? go->name().c_str() : ""; }
+
+void setAllOutfield(const MatchRestarts::View& v, Player::Player_State state) {
+    for (auto* list : {&v.players, &v.oponents})
+        for (auto& r : *list)
+            if (Player* p = playerOf(r.get()))
+                p->state = state;
+}
 
 bool isLocalSide(const GameObject* go) {
     return go && (go->compareTag("PlayerTeam1") || go->compareTag("GoalKeeper"));
@@ -73,8 +71,6 @@ GameObject* nearestIgnoringSelectable(const std::vector<Ref<GameObject>>& list, 
 }
 } // namespace
 
-// ---- restarts ----
-//
 // A throw-in, a corner and a goal kick run the same course: a taker is chosen and placed, the
 // ball is held, the taker waits (the user's PASS, or the computer's countdown), plays his kick
 // clip, the ball leaves him at a set moment of that clip with a push over one physics step, and
@@ -101,13 +97,62 @@ constexpr std::array<RestartRule, 3> kRestarts = {{
 }};
 } // namespace
 
-GameObject* CoreGame::chooseTaker(const std::vector<Ref<GameObject>>& side, const glm::vec3& near) const {
-    if (GameObject* t = SearchPlayerNearBall(side))
+GameObject* MatchRestarts::nearestSelectable(const Ball* ball, const std::vector<Ref<GameObject>>& list) {
+    if (!ball)
+        return nullptr;
+    GameObject* best = nullptr;
+    float bestD = 1000.0f;
+    for (auto& r : list) {
+        GameObject* go = r.get();
+        Player* p = playerOf(go);
+        if (!p || p->temporallyUnselectable)
+            continue;
+        const float d = ball->distanceInBallFrame(go->transform()->position());
+        if (d < bestD) {
+            bestD = d;
+            best = go;
+        }
+    }
+    return best;
+}
+
+void MatchRestarts::PutPlayersInCornerArea(const std::vector<Ref<GameObject>>& list, int type) const {
+    if (!areaCorner)
+        return;
+    auto* box = areaCorner->getComponent<engine::BoxCollider>();
+    if (!box)
+        return;
+    engine::Transform* t = areaCorner->transform();
+    const glm::vec3 half = box->size() * t->lossyScale() * 0.5f;
+    const glm::vec3 c = t->transformPoint(box->center());
+    // World bounds of the (axis-aligned in the scene) penalty box.
+    const glm::vec3 lo = c - glm::abs(t->rotation() * half);
+    const glm::vec3 hi = c + glm::abs(t->rotation() * half);
+    for (auto& r : list) {
+        Player* p = playerOf(r.get());
+        if (!p || p->type != type)
+            continue;
+        glm::vec3 pos = r->transform()->position();
+        pos.x = engine::Random::range(std::min(lo.x, hi.x), std::max(lo.x, hi.x));
+        pos.z = engine::Random::range(std::min(lo.z, hi.z), std::max(lo.z, hi.z));
+        r->transform()->setPosition(pos);
+    }
+}
+
+void MatchRestarts::traceRestart(const char* kind) const {
+    TB_TRACE("Restart", {"kind", Trace::v(kind)}, {"taker", Trace::v(nameOf(candidateTosaqueBanda.get()))},
+             {"side", Trace::v(restartLocal_ ? "local" : "visiting")},
+             {"lastTouched", Trace::v(nameOf(whoLastTouched.get()))});
+}
+
+GameObject* MatchRestarts::chooseTaker(const View& v, const std::vector<Ref<GameObject>>& side,
+                                       const glm::vec3& near) const {
+    if (GameObject* t = nearestSelectable(v.ball, side))
         return t;
     return nearestIgnoringSelectable(side, near);
 }
 
-void CoreGame::placeTaker(GameObject* taker, const glm::vec3& spot, float turnPerInput) {
+void MatchRestarts::placeTaker(const View& v, GameObject* taker, const glm::vec3& spot, float turnPerInput) {
     Player* p = playerOf(taker);
     userRestartWait_ = 0.0f;
     engine::Transform* tt = taker->transform();
@@ -119,33 +164,32 @@ void CoreGame::placeTaker(GameObject* taker, const glm::vec3& spot, float turnPe
         // The computer's taker faces the team-mate nearest the ball (the search skips him now).
         p->temporallyUnselectable = true;
         p->timeToBeSelectable = 1.0f;
-        GameObject* mate = SearchPlayerNearBall(setup.oponents);
-        faceFlat(*tt, mate ? mate->transform()->position() : setup.center);
+        GameObject* mate = nearestSelectable(v.ball, v.oponents);
+        faceFlat(*tt, mate ? mate->transform()->position() : v.center);
     } else {
-        faceFlat(*tt, setup.center);
+        faceFlat(*tt, v.center);
     }
-    if (setup.Ball)
-        turnY(*tt, setup.Ball->fHorizontal * turnPerInput);
+    if (v.ball)
+        turnY(*tt, v.ball->fHorizontal * turnPerInput);
 }
 
-bool CoreGame::takerReady(int kind) {
-    game::Ball* ball = setup.Ball.get();
+bool MatchRestarts::takerReady(const View& v, int kind) {
     if (restartLocal_) {
         // The user's restart waits for his PASS; a user who has left it that long has it taken
         // for him, or the match (whose clock stands still meanwhile) would never end.
-        userRestartWait_ += engine::Time::deltaTime();
-        return (ball && ball->bPassButton) || userRestartWait_ > kUserRestartPatienceSeconds;
+        userRestartWait_ += v.deltaSeconds;
+        return (v.ball && v.ball->bPassButton) || userRestartWait_ > kUserRestartPatienceSeconds;
     }
-    timeToSaqueOponent -= engine::Time::deltaTime();
+    timeToSaqueOponent -= v.deltaSeconds;
     if (timeToSaqueOponent >= 0.9f)
         return false;
     timeToSaqueOponent = kRestarts[static_cast<std::size_t>(kind)].computerReload;
     return true;
 }
 
-void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim) {
+void MatchRestarts::kickWhenDue(const View& v, int kind, GameObject* kicker, engine::Animation* anim) {
     const RestartRule& rule = kRestarts[static_cast<std::size_t>(kind)];
-    game::Ball* ball = setup.Ball.get();
+    game::Ball* ball = v.ball;
     if (!ball || animNormalizedTime(anim, rule.kickClip) < rule.releaseAt || !ball->isHeld())
         return;
     ball->setHeld(false);
@@ -159,50 +203,48 @@ void CoreGame::kickWhenDue(int kind, GameObject* kicker, engine::Animation* anim
         rb->addForce(f, engine::ForceMode::Force);
     // The taker is the last to touch it: a restart that goes straight out again is the other
     // side's ball.
-    lastTouched = kicker;
+    v.lastTouched = kicker;
     TB_TRACE(rule.kickEvent, {"taker", Trace::v(kicker->name())}, {"force", Trace::v(forward)});
 }
 
-void CoreGame::backToPlay() {
-    // Everybody the restart held still plays on: the taker and the players who waited for him.
-    for (auto* list : {&setup.players, &setup.oponents})
+RestartStep MatchRestarts::backToPlay(const View& v) {
+    for (auto* list : {&v.players, &v.oponents})
         for (auto& r : *list)
             if (Player* p = playerOf(r.get()))
                 if (p->state == Player::RESTING || p->state == Player::SAQUE_BANDA ||
                     p->state == Player::SAQUE_CORNER)
                     p->state = Player::MOVE_AUTOMATIC;
-    SetState(PLAYING);
+    return RestartStep::PlayOn;
 }
 
-void CoreGame::dropBallAndPlayOn(const glm::vec3& where, const char* kind) {
-    if (game::Ball* ball = setup.Ball.get()) {
+RestartStep MatchRestarts::dropBallAndPlayOn(const View& v, const glm::vec3& where, const char* kind) {
+    if (game::Ball* ball = v.ball) {
         ball->setHeld(false);
         ball->transform()->setPosition(glm::vec3(where.x, ball->radius(), where.z));
     }
     traceRestart(kind);
-    backToPlay();
+    return backToPlay(v);
 }
 
 // ---- throw-in ----
 
-void CoreGame::stepThrowInSetup() {
-    game::Ball* ball = setup.Ball.get();
-    whoLastTouched = lastTouched.get();
-    setAllOutfield(Player::RESTING);
+RestartStep MatchRestarts::throwInSetup(const View& v) {
+    game::Ball* ball = v.ball;
+    whoLastTouched = v.lastTouched.get();
+    setAllOutfield(v, Player::RESTING);
     if (ball)
         ball->owner = nullptr;
     GameObject* last = whoLastTouched.get();
     restartLocal_ = !(last && last->compareTag("PlayerTeam1"));
-    GameObject* taker = chooseTaker(restartLocal_ ? setup.players : setup.oponents, postionBanda);
+    GameObject* taker = chooseTaker(v, restartLocal_ ? v.players : v.oponents, postionBanda);
     candidateTosaqueBanda = taker;
     Player* p = playerOf(taker);
     if (!p || !ball) {
         // Nobody can take it: the ball is dropped a little inside the line and play goes on.
         engine::Log::warning("Throw-in with no player to take it; play goes on from the line");
-        dropBallAndPlayOn(glm::vec3(postionBanda.x, 0.0f, postionBanda.z * 0.95f), "throw_in_none");
-        return;
+        return dropBallAndPlayOn(v, glm::vec3(postionBanda.x, 0.0f, postionBanda.z * 0.95f), "throw_in_none");
     }
-    placeTaker(taker, postionBanda, kRestarts[kThrowIn].turnPerInput);
+    placeTaker(v, taker, postionBanda, kRestarts[kThrowIn].turnPerInput);
     engine::Transform* tt = taker->transform();
     p->state = Player::SAQUE_BANDA;
     ball->setHeld(true);
@@ -213,17 +255,15 @@ void CoreGame::stepThrowInSetup() {
     animSetTime(p->animation(), "pass", 0.1f);
     animSetSpeed(p->animation(), "pass", 0.0f);
     traceRestart(kRestarts[kThrowIn].kind);
-    SetState(SAQUE_BANDA_APUNTANDO);
+    return RestartStep::Next;
 }
 
-void CoreGame::stepThrowInAim() {
-    game::Ball* ball = setup.Ball.get();
+RestartStep MatchRestarts::throwInAim(const View& v) {
+    game::Ball* ball = v.ball;
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
-    if (!p || !ball) {
-        backToPlay();
-        return;
-    }
+    if (!p || !ball)
+        return backToPlay(v);
     engine::Transform* tt = taker->transform();
     glm::vec3 pos = tt->position();
     pos.x = postionBanda.x;
@@ -236,119 +276,112 @@ void CoreGame::stepThrowInAim() {
         ball->transform()->setPosition(p->hand_bone->position());
     if (restartLocal_)
         target_saque_banda.z += ball->fHorizontal / 10.0f;
-    if (!takerReady(kThrowIn))
-        return;
+    if (!takerReady(v, kThrowIn))
+        return RestartStep::Wait;
     if (!restartLocal_)
         animStop(p->animation());
     animPlay(p->animation(), "pass");
-    SetState(SAQUE_BANDA_SACANDO);
+    return RestartStep::Next;
 }
 
-void CoreGame::stepThrowInTake() {
+RestartStep MatchRestarts::throwInTake(const View& v) {
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
-    if (!p || !setup.Ball) {
-        backToPlay();
-        return;
-    }
+    if (!p || !v.ball)
+        return backToPlay(v);
     animSetSpeed(p->animation(), "pass", 1.0f);
-    kickWhenDue(kThrowIn, taker, p->animation());
-    if (!animIsPlaying(p->animation(), "pass"))
-        SetState(SAQUE_BANDA_SACADO);
+    kickWhenDue(v, kThrowIn, taker, p->animation());
+    return animIsPlaying(p->animation(), "pass") ? RestartStep::Wait : RestartStep::Next;
 }
 
 // ---- corner and goal kick ----
 
-void CoreGame::stepCornerDecide() {
-    game::Ball* ball = setup.Ball.get();
-    whoLastTouched = lastTouched.get();
+RestartStep MatchRestarts::cornerDecide(const View& v) {
+    game::Ball* ball = v.ball;
+    whoLastTouched = v.lastTouched.get();
     GameObject* last = whoLastTouched.get();
     const bool lastLocal = isLocalSide(last);
     const bool lastVisiting = isVisitingSide(last);
     const bool atVisitorsGoal = cornerTrigger && cornerTrigger->compareTag("Corner_Oponent");
     // Nobody touched the ball yet: the attacking side of that goal gets no corner, so it is a
     // goal kick for the defending side (the sound reading of an untouched ball over the line).
-    if ((atVisitorsGoal && (lastLocal || !last)) || (!atVisitorsGoal && (lastVisiting || !last))) {
-        SetState(SAQUE_PUERTA);
-        return;
-    }
-    setAllOutfield(Player::RESTING);
+    if ((atVisitorsGoal && (lastLocal || !last)) || (!atVisitorsGoal && (lastVisiting || !last)))
+        return RestartStep::GoalKick;
+    setAllOutfield(v, Player::RESTING);
     if (ball)
         ball->owner = nullptr;
-    const auto& defending = lastLocal ? setup.players : setup.oponents;
-    const auto& attacking = lastLocal ? setup.oponents : setup.players;
+    const auto& defending = lastLocal ? v.players : v.oponents;
+    const auto& attacking = lastLocal ? v.oponents : v.players;
     restartLocal_ = !lastLocal;
     PutPlayersInCornerArea(defending, Player::DEFENDER);
     PutPlayersInCornerArea(attacking, Player::ATTACKER);
-    GameObject* taker = chooseTaker(attacking, cornerSource);
+    GameObject* taker = chooseTaker(v, attacking, cornerSource);
     candidateTosaqueBanda = taker;
     Player* p = playerOf(taker);
     if (!p || !ball) {
         engine::Log::warning("Corner with no player to take it; play goes on from the corner spot");
-        dropBallAndPlayOn(cornerSource, "corner_none");
-        return;
+        return dropBallAndPlayOn(v, cornerSource, "corner_none");
     }
-    placeTaker(taker, cornerSource, kRestarts[kCorner].turnPerInput);
+    placeTaker(v, taker, cornerSource, kRestarts[kCorner].turnPerInput);
     p->state = Player::SAQUE_CORNER;
     ball->setHeld(true);
     ball->transform()->setPosition(glm::vec3(cornerSource.x, ball->radius(), cornerSource.z));
     animPlay(p->animation(), "rest");
     traceRestart(kRestarts[kCorner].kind);
-    SetState(CORNER_APUNTANDO);
+    return RestartStep::Next;
 }
 
-void CoreGame::stepCornerAim() {
-    game::Ball* ball = setup.Ball.get();
+RestartStep MatchRestarts::cornerAim(const View& v) {
+    game::Ball* ball = v.ball;
     Player* p = playerOf(candidateTosaqueBanda.get());
-    if (!p || !ball) {
-        backToPlay();
-        return;
-    }
+    if (!p || !ball)
+        return backToPlay(v);
     p->state = Player::SAQUE_CORNER;
     ball->setHeld(true);
-    if (!takerReady(kCorner))
-        return;
+    if (!takerReady(v, kCorner))
+        return RestartStep::Wait;
     // The user's taker steps back for his run-up; the computer's kicks at once.
     if (restartLocal_)
         animPlay(p->animation(), "walk_back");
-    SetState(CORNER_SACANDO);
+    return RestartStep::Next;
 }
 
-void CoreGame::stepCornerRunUp() {
+RestartStep MatchRestarts::cornerRunUp(const View& v) {
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
-    if (!p) {
-        backToPlay();
-        return;
-    }
-    taker->transform()->translate(-taker->transform()->forward() * engine::Time::deltaTime());
+    if (!p)
+        return backToPlay(v);
+    taker->transform()->translate(-taker->transform()->forward() * v.deltaSeconds);
     if (animIsPlaying(p->animation(), "walk_back"))
-        return;
+        return RestartStep::Wait;
     animPlay(p->animation(), kRestarts[kCorner].kickClip);
-    SetState(CORNER_SACANDO_2);
+    return RestartStep::Next;
 }
 
-void CoreGame::stepCornerKick() {
+RestartStep MatchRestarts::cornerKick(const View& v) {
     GameObject* taker = candidateTosaqueBanda.get();
     Player* p = playerOf(taker);
-    if (!p || !setup.Ball) {
-        backToPlay();
-        return;
-    }
-    kickWhenDue(kCorner, taker, p->animation());
-    if (!animIsPlaying(p->animation(), kRestarts[kCorner].kickClip))
-        SetState(CORNER_SACADO);
+    if (!p || !v.ball)
+        return backToPlay(v);
+    kickWhenDue(v, kCorner, taker, p->animation());
+    return animIsPlaying(p->animation(), kRestarts[kCorner].kickClip) ? RestartStep::Wait : RestartStep::Next;
 }
 
-void CoreGame::stepGoalKickSetup() {
-    game::Ball* ball = setup.Ball.get();
+RestartStep MatchRestarts::goalKickSetup(const View& v) {
+    game::Ball* ball = v.ball;
     GameObject* keeper = goalKeeper.get();
     GoalKeeperr* gk = keeperOf(keeper);
     GameObject* spot = saque_porteria.get();
     if (!ball || !gk || !spot) {
-        engine::Log::warning("Goal kick without a keeper or a spot; play goes on");
-        backToPlay();
-        return;
+        // A ball left beyond the goal line would only call the goal kick again, time after time,
+        // with the clock stopped: it goes back in play on the spot, or just inside the pitch.
+        engine::Log::warning("Goal kick without a keeper or a spot; play goes on from the goal area");
+        const glm::vec3 out = ball ? ball->transform()->position() : glm::vec3(0.0f);
+        const glm::vec3 at =
+            spot ? spot->transform()->position()
+                 : glm::vec3(glm::clamp(out.x, -v.field.halfLength + 1.0f, v.field.halfLength - 1.0f), 0.0f,
+                             glm::clamp(out.z, -v.field.halfWidth + 1.0f, v.field.halfWidth - 1.0f));
+        return dropBallAndPlayOn(v, at, "goal_kick_none");
     }
     ball->owner = nullptr;
     ball->setHeld(true);
@@ -358,7 +391,7 @@ void CoreGame::stepGoalKickSetup() {
     // He aims at a team-mate free in the other half, short of its box (or at the half's middle):
     // a goal kick that flies on to the other keeper only gives the ball away.
     const glm::vec3 from = spot->transform()->position();
-    const glm::vec3 aim = goalKickAim(keeper->compareTag("GoalKeeper"));
+    const glm::vec3 aim = goalKickAim(v, keeper->compareTag("GoalKeeper"));
     faceFlat(*kt, aim);
     goalKickForce_ = glm::clamp(flatDistance(aim, from) * kGoalKickForcePerMetre, kGoalKickForwardMin,
                                 kGoalKickForwardMax);
@@ -367,25 +400,25 @@ void CoreGame::stepGoalKickSetup() {
     kp.y = kt->position().y - f.y;
     kt->setPosition(kp);
     gk->state = GoalKeeperr::SAQUE_PUERTA;
-    setAllOutfield(Player::GO_ORIGIN);
+    setAllOutfield(v, Player::GO_ORIGIN);
     animPlay(gk->animation(), "walk_back");
     restartLocal_ = keeper->compareTag("GoalKeeper");
     candidateTosaqueBanda = keeper;
     traceRestart(kRestarts[kGoalKick].kind);
-    SetState(SAQUE_PUERTA_CARRERILLA);
+    return RestartStep::Next;
 }
 
-glm::vec3 CoreGame::goalKickAim(bool localKeeper) const {
+glm::vec3 MatchRestarts::goalKickAim(const View& v, bool localKeeper) const {
     const float attack = localKeeper ? 1.0f : -1.0f;
-    const auto& own = localKeeper ? setup.players : setup.oponents;
-    const auto& other = localKeeper ? setup.oponents : setup.players;
+    const auto& own = localKeeper ? v.players : v.oponents;
+    const auto& other = localKeeper ? v.oponents : v.players;
     std::vector<glm::vec2> rivals;
     for (auto& r : other)
         if (GameObject* go = r.get())
             rivals.emplace_back(go->transform()->position().x, go->transform()->position().z);
     glm::vec3 aim(attack * kGoalKickAimMetres, 0.0f, 0.0f);
     float bestSpace = 0.0f;
-    const float farthest = setup.field.halfLength - setup.field.boxDepth - 2.0f;
+    const float farthest = v.field.halfLength - v.field.boxDepth - 2.0f;
     for (auto& r : own) {
         GameObject* go = r.get();
         if (!go)
@@ -403,33 +436,56 @@ glm::vec3 CoreGame::goalKickAim(bool localKeeper) const {
     return aim;
 }
 
-void CoreGame::stepGoalKickRunUp() {
+RestartStep MatchRestarts::goalKickRunUp(const View& v) {
     GameObject* keeper = goalKeeper.get();
     GoalKeeperr* gk = keeperOf(keeper);
-    if (!gk) {
-        backToPlay();
-        return;
-    }
-    keeper->transform()->translate(-keeper->transform()->forward() * engine::Time::deltaTime());
+    if (!gk)
+        return backToPlay(v);
+    keeper->transform()->translate(-keeper->transform()->forward() * v.deltaSeconds);
     if (animIsPlaying(gk->animation(), "walk_back"))
-        return;
+        return RestartStep::Wait;
     animPlay(gk->animation(), kRestarts[kGoalKick].kickClip);
-    SetState(SAQUE_PUERTA_SACANDO);
+    return RestartStep::Next;
 }
 
-void CoreGame::stepGoalKickKick() {
+RestartStep MatchRestarts::goalKickKick(const View& v) {
     GameObject* keeper = goalKeeper.get();
     GoalKeeperr* gk = keeperOf(keeper);
-    if (!gk || !setup.Ball) {
-        backToPlay();
-        return;
+    if (!gk || !v.ball)
+        return backToPlay(v);
+    keeper->transform()->translate(keeper->transform()->forward() * v.deltaSeconds);
+    kickWhenDue(v, kGoalKick, keeper, gk->animation());
+    if (animIsPlaying(gk->animation(), kRestarts[kGoalKick].kickClip))
+        return RestartStep::Wait;
+    gk->state = GoalKeeperr::GO_ORIGIN_GOALKEEPER;
+    return backToPlay(v);
+}
+
+// ---- kick-off after a goal ----
+
+void MatchRestarts::prepareKickOff(const View& v, bool localScored, bool visitorsScored) {
+    game::Ball* ball = v.ball;
+    if (ball)
+        for (auto* list : {&v.players, &v.oponents})
+            for (auto& r : *list)
+                if (r)
+                    faceFlat(*r->transform(), ball->transform()->position());
+    GameObject* keeper = visitorsScored ? v.localKeeper : (localScored ? v.visitingKeeper : nullptr);
+    if (GoalKeeperr* gk = keeperOf(keeper); gk && ball) {
+        ball->owner = keeper;
+        ball->setHeld(true);
+        animPlay(gk->animation(), "gk_throw_up");
+        gk->state = GoalKeeperr::PASS_HAND;
     }
-    keeper->transform()->translate(keeper->transform()->forward() * engine::Time::deltaTime());
-    kickWhenDue(kGoalKick, keeper, gk->animation());
-    if (!animIsPlaying(gk->animation(), kRestarts[kGoalKick].kickClip)) {
-        gk->state = GoalKeeperr::GO_ORIGIN_GOALKEEPER;
-        backToPlay();
-    }
+}
+
+void MatchRestarts::kickOff(const View& v) {
+    for (auto* list : {&v.players, &v.oponents})
+        for (auto& r : *list)
+            if (Player* p = playerOf(r.get())) {
+                p->state = Player::MOVE_AUTOMATIC;
+                r->transform()->setPosition(p->initialPosition);
+            }
 }
 
 } // namespace game

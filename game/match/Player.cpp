@@ -495,8 +495,8 @@ void Player::keepInPlace() {
     // restart's taker alone stands where his restart puts him.
     p.x = glm::clamp(p.x, -f.boardX + r, f.boardX - r);
     p.z = glm::clamp(p.z, -f.boardZ + r, f.boardZ - r);
-    const bool taker =
-        coreGame->state != CoreGame::PLAYING && coreGame->candidateTosaqueBanda.get() == gameObject();
+    const bool taker = coreGame->state != CoreGame::PLAYING &&
+                       coreGame->restarts.candidateTosaqueBanda.get() == gameObject();
     if (!coreGame->end && !taker) {
         p.x = glm::clamp(p.x, -f.halfLength - kOffPitchMetres, f.halfLength + kOffPitchMetres);
         p.z = glm::clamp(p.z, -f.halfWidth - kOffPitchMetres, f.halfWidth + kOffPitchMetres);

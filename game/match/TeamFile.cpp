@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/xml/Xml.h"
-#include "game/match/CoreGame.h"
 
 #include <algorithm>
 #include <charconv>
@@ -141,8 +140,19 @@ std::optional<TeamFile> TeamFile::parse(std::string_view text, std::string_view 
     return readTree(doc->root(), what);
 }
 
+const std::vector<std::string>& TeamFile::knownTeams() {
+    static const std::vector<std::string> kTeams = {"Argentina", "Brazil",  "EEUU", "England",
+                                                    "France",    "Germany", "Italy"};
+    return kTeams;
+}
+
+bool TeamFile::isKnownTeam(std::string_view name) {
+    const auto& t = knownTeams();
+    return std::find(t.begin(), t.end(), name) != t.end();
+}
+
 std::optional<TeamFile> TeamFile::loadSide(std::string_view side) {
-    if (!CoreGame::isKnownTeam(side)) {
+    if (!isKnownTeam(side)) {
         engine::Log::warning(engine::str(
             "Team \"", side, "\" is not one of the game's sides; its players keep the scene's names"));
         return std::nullopt;

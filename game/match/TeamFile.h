@@ -26,6 +26,11 @@ struct TeamFile {
     static constexpr float kMinSpeed = 0.5f;
     static constexpr float kMaxSpeed = 2.0f;
 
+    /// The seven sides of the game, in team-selection order.
+    static const std::vector<std::string>& knownTeams();
+    /// True when `name` is one of the seven sides (the only names that may become a file path).
+    static bool isKnownTeam(std::string_view name);
+
     std::vector<engine::Color> colors;
     std::vector<TeamFileEntry> players;
 

@@ -159,12 +159,14 @@ std::string SocialMedia_Sharing::ReplaceSpace(std::string_view val) {
 void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
     // The desktop has no share sheet: the link goes to the clipboard, and the player is told.
     platform::share(AppstoreLink);
-    const std::string msg = "Link copied to the clipboard: " + AppstoreLink;
+    // The link itself is in the clipboard and the log: written out on the menu it ran under the
+    // coin video button beside the title.
+    const std::string msg = "Link copied to the clipboard";
     if (Message) {
         Message->text = msg;
         Message->gameObject()->setActive(true);
     }
-    engine::Log::info("Share: " + msg);
+    engine::Log::info("Share: " + msg + ": " + AppstoreLink);
     TB_TRACE("ShareButton", {"subject", engine::Trace::v(gameObject()->name())});
 }
 

@@ -33,10 +33,23 @@ void PauseScript::update() {
         if (pauseButton->activeSelf() == over && !paused)
             pauseButton->setActive(!over);
     }
+    // A pad's buttons arrive as held states; its start button counts on the frame it goes down.
+    const auto& pad = engine::Input::state().padButtons();
+    const auto start = pad.find("start");
+    const bool startHeld = start != pad.end() && start->second;
+    const bool startPressed = startHeld && !padStartHeld_;
+    padStartHeld_ = startHeld;
+    if (!engine::Input::keyDown("escape") && !engine::Input::buttonDown("start") && !startPressed)
+        return;
+    // an open panel closes first, also beside a result panel, where the keys do not pause
+    for (auto it = closeFirst.rbegin(); it != closeFirst.rend(); ++it)
+        if (*it && (*it)->activeInHierarchy()) {
+            (*it)->setActive(false);
+            return;
+        }
     if (pauseButton && !pauseButton->activeInHierarchy())
         return;
-    if (engine::Input::keyDown("escape") || engine::Input::buttonDown("start"))
-        pause();
+    pause();
 }
 
 void PauseScript::pause() {

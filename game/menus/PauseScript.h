@@ -25,10 +25,15 @@ public:
     /// Components switched off while the pause menu shows (a set piece's swipe reader, so a
     /// press on the menu never kicks the ball behind it).
     std::vector<engine::Ref<engine::Component>> stopWhilePaused;
+    /// Panels that Escape (a pad's back or start button) closes before it opens the pause menu,
+    /// the topmost last: the keys close the open panel, as they do on every other screen, and
+    /// pause only when none is open.
+    std::vector<engine::Ref<engine::GameObject>> closeFirst;
 
     void start() override;
     /// On the desktop, Escape (a game pad's back button arrives as Escape) and a pad's start
-    /// button toggle the pause menu, as its on-screen button does.
+    /// button close the open panel of `closeFirst`, or else toggle the pause menu, as its
+    /// on-screen button does.
     void update() override;
     /// Toggles the pause menu: time scale 0 and audio volume 0 while it shows.
     void pause();
@@ -52,6 +57,7 @@ public:
 
 private:
     bool loading_ = false;
+    bool padStartHeld_ = false;
     static inline engine::PerEngine<float> pace_{1.0f};
 };
 

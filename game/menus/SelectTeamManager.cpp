@@ -400,16 +400,21 @@ void MenuPlayerFadeControl::setAlpha(engine::Graphic* g, float a) {
         g->color.a = std::clamp(a, 0.0f, 1.0f);
 }
 
+std::string MenuPlayerFadeControl::figureTexture(const std::string& team) {
+    return "Textures/player_" + team + "_figure";
+}
+
 std::string MenuPlayerFadeControl::suitTexture() const {
-    return "Textures/player_" + teamNames[static_cast<std::size_t>(indexTeam)] + "_texture";
+    return figureTexture(teamNames[static_cast<std::size_t>(indexTeam)]);
 }
 
 void MenuPlayerFadeControl::start() {
-    if (backGuy) {
+    // Behind the front figure, its sibling: placed from the front figure's own rectangle (this
+    // component's holder is their frame, laid out in another parent's units).
+    const engine::UIRect* frontRect = matTraje ? matTraje->getComponent<engine::UIRect>() : nullptr;
+    if (backGuy && frontRect)
         if (auto* r = backGuy->getComponent<engine::UIRect>())
-            if (auto* mine = getComponent<engine::UIRect>())
-                r->anchoredPosition = mine->anchoredPosition + glm::vec2(0.0f, 8.0f);
-    }
+            r->anchoredPosition = frontRect->anchoredPosition + glm::vec2(0.0f, 8.0f);
     setAlpha(matTrajeBack.get(), 0.0f);
     setAlpha(matCarneBack.get(), 0.0f);
 }

@@ -138,8 +138,10 @@ public:
 };
 
 /// The menu's player figure that fades through the kits of several sides, 5 s per side. The
-/// front and back figures are drawn by images: `matTraje` / `matTrajeBack` show the suit texture,
-/// `matCarne` / `matCarneBack` the skin.
+/// front and back figures are drawn by images: `matTraje` / `matTrajeBack` show the footballer
+/// drawn in a side's kit (`figureTexture`), `matCarne` / `matCarneBack` an optional separate skin.
+/// The back figure (`backGuy`) stands just behind the front one (`matTraje`'s object) and steps
+/// forward while it fades in.
 class MenuPlayerFadeControl : public engine::Component {
 public:
     engine::Ref<engine::GameObject> backGuy;
@@ -154,6 +156,8 @@ public:
     bool onlyOneTick = true;
     void start() override;
     void update() override;
+    /// The drawing of the footballer in `team`'s kit ("Textures/player_Brazil_figure").
+    static std::string figureTexture(const std::string& team);
 
 private:
     static void setAlpha(engine::Graphic* g, float a);

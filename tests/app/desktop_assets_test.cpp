@@ -5,6 +5,7 @@
 #include "engine/core/EngineFixture.h"
 #include "engine/core/Resources.h"
 #include "engine/renderdata/Material.h"
+#include "game/menus/SelectTeamManager.h"
 #include "game/menus/SoundManager.h"
 #include "game/shot/Country.h"
 
@@ -73,6 +74,13 @@ TEST_F(GeneratedAssets, KitsNumbersShieldsPitchAndBallTexturesExist) {
                           "Textures/hud_pause", "Textures/hud_continue", "Textures/circle"}) {
         SCOPED_TRACE(t);
         EXPECT_NE(engine::Texture::load(t), nullptr);
+    }
+}
+
+TEST_F(GeneratedAssets, TheMenuFigureIsDrawnInEveryKitItShows) {
+    for (const std::string& team : game::MenuPlayerFadeControl{}.teamNames) {
+        SCOPED_TRACE(team);
+        EXPECT_NE(engine::Texture::load(game::MenuPlayerFadeControl::figureTexture(team)), nullptr);
     }
 }
 

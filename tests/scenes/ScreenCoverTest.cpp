@@ -174,6 +174,13 @@ protected:
                         if (rectOf(item).overlaps(r))
                             faults << at << ": the text " << item["name"].get<std::string>() << " lies over "
                                    << name << "\n";
+                // Words, buttons and every piece of an ad are whole on the screen (a card wider than
+                // a phone held upright cut its "Ad" marker off).
+                const bool mustShowWhole =
+                    item["kind"] == "text" || item["kind"] == "button" || item.contains("ad");
+                if (mustShowWhole && !insideScreen(rectOf(item)))
+                    faults << at << ": " << item["name"].get<std::string>()
+                           << " runs past the screen's edge\n";
                 const bool covered = item.value("covered", false);
                 const bool live = item.value("interactable", false) && !item.value("coverModal", false);
                 if (item["kind"] == "ad")
@@ -196,6 +203,12 @@ protected:
         }
         EXPECT_GT(checked, 0);
         EXPECT_EQ(faults.str(), "") << GetParam().name;
+    }
+
+    bool insideScreen(const Rect& r) const {
+        // a pixel of rounding is still on the screen
+        return r.x >= -1 && r.y >= -1 && r.x + r.w <= GetParam().width + 1 &&
+               r.y + r.h <= GetParam().height + 1;
     }
 
     std::vector<nlohmann::json> screens_;

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/renderdata/Figure.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/RemoteConfigAdsData.h"
 #include "game/menus/GameData.h"
@@ -24,10 +25,14 @@
 #include "platform/Platform.h"
 #include "platform/ads/Consent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,10 +77,10 @@ protected:
         ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << name << " is not shown";
         b->click();
     }
-    void key(const std::string& name) {
+    void key(const std::string& name, engine::InputEvent::Kind kind = engine::InputEvent::Kind::Key) {
         for (bool down : {true, false}) {
             engine::InputEvent e;
-            e.kind = engine::InputEvent::Kind::Key;
+            e.kind = kind;
             e.name = name;
             e.down = down;
             engine_->input().push(e);
@@ -261,6 +266,181 @@ TEST_F(Shell, EveryShootingSceneHasAPauseMenuWithAWayHome) {
         EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "Escape does not resume a game that is being left";
         seconds(1.0);
         EXPECT_EQ(engine::SceneManager::activeSceneName(), "MainMenu");
+    }
+}
+
+// Escape and a pad's start button close the hurdles' level menu as they close every panel; only
+// with nothing open do they pause.
+TEST_F(Shell, TheHurdlesBackKeysCloseTheLevelMenuBeforeTheyPause) {
+    using Kind = engine::InputEvent::Kind;
+    const std::pair<const char*, Kind> keys[] = {{"escape", Kind::Key}, {"start", Kind::PadButton}};
+    for (const auto& [name, kind] : keys) {
+        SCOPED_TRACE(name);
+        load("soccer hurdles", 30);
+        auto* pauseMenu = named<game::PauseScript>("PauseScript");
+        ASSERT_NE(pauseMenu, nullptr);
+        GameObject* levelMenu = named<engine::Image>("LevelMenu")->gameObject();
+        click("LevelsButton");
+        frames(1);
+        ASSERT_TRUE(levelMenu->activeInHierarchy());
+        key(name, kind);
+        EXPECT_FALSE(levelMenu->activeInHierarchy()) << "the level menu closes";
+        EXPECT_FALSE(pauseMenu->paused) << "and the game is not paused behind it";
+        key(name, kind);
+        EXPECT_TRUE(pauseMenu->paused) << "with nothing open the key pauses";
+    }
+}
+
+// The menu's footballer changes kit every 5 s: the next kit's man stands just behind him and steps
+// into his place, never out of the figure's own spot (over the menu's buttons).
+TEST_F(Shell, TheMenuFigureChangesKitInItsOwnPlace) {
+    openMenu();
+    auto* front = named<engine::RawImage>("MenuPlayerFront");
+    auto* back = named<engine::RawImage>("MenuPlayerBack");
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    const glm::vec2 home = front->rect()->screenRect().center();
+    const float height = front->rect()->screenRect().height;
+    std::vector<std::string> kits{front->texture};
+    float farthest = 0.0f;
+    for (int i = 0; i < 60 * 11; ++i) {
+        frames(1);
+        if (back->color.a > 0.0f)
+            farthest = std::max(farthest, glm::length(back->rect()->screenRect().center() - home));
+        if (front->texture != kits.back())
+            kits.push_back(front->texture);
+    }
+    EXPECT_LT(farthest, 0.1f * height) << "the man behind stands at the figure's own spot";
+    ASSERT_GE(kits.size(), 3u) << "two changes of kit in 11 s";
+    EXPECT_NE(kits[1], kits[0]);
+    EXPECT_NE(kits[2], kits[1]);
+}
+
+// Where a text's words are drawn on screen, near enough: its lines take about half their size in
+// width a letter, from the side the text is aligned to, inside the text's box.
+engine::Rect wordsOf(const engine::Text& t) {
+    const engine::Rect box = t.rect()->screenRect();
+    const float px = static_cast<float>(t.fontSize) * t.rect()->canvas()->rootCanvas()->scaleFactor();
+    std::size_t longest = 0, lines = 1, run = 0;
+    for (char c : t.text) {
+        run = c == '\n' ? 0 : run + 1;
+        lines += c == '\n' ? 1 : 0;
+        longest = std::max(longest, run);
+    }
+    const float w = std::min(box.width, 0.5f * px * static_cast<float>(longest));
+    const float h = std::min(box.height, px * static_cast<float>(lines));
+    const int a = static_cast<int>(t.alignment);
+    const float x = a % 3 == 0 ? box.x : a % 3 == 1 ? box.x + (box.width - w) / 2 : box.x + box.width - w;
+    const float y = a / 3 == 0 ? box.y + box.height - h : a / 3 == 1 ? box.y + (box.height - h) / 2 : box.y;
+    return {x, y, w, h};
+}
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x + 1 < b.x + b.width && b.x + 1 < a.x + a.width && a.y + 1 < b.y + b.height &&
+           b.y + 1 < a.y + a.height;
+}
+
+bool within(const GameObject* go, const GameObject* ancestor) {
+    for (const engine::Transform* t = go->transform(); t; t = t->parent())
+        if (t->gameObject() == ancestor)
+            return true;
+    return false;
+}
+
+// Every word under `root` clear of its buttons, and its buttons clear of each other (a button
+// inside another, as a lock over a level, is part of it); what lies where, one line each.
+std::string crowdedOn(const std::vector<GameObject*>& roots) {
+    std::ostringstream out;
+    std::vector<engine::Button*> buttons;
+    std::vector<engine::Text*> texts;
+    for (const GameObject* root : roots) {
+        for (engine::Button* b : root->getComponentsInChildren<engine::Button>())
+            if (b->isInteractable())
+                buttons.push_back(b);
+        for (engine::Text* t : root->getComponentsInChildren<engine::Text>())
+            texts.push_back(t);
+    }
+    auto box = [](const engine::Button* b) { return b->getComponent<engine::UIRect>()->screenRect(); };
+    for (engine::Text* t : texts) {
+        const GameObject* parent = t->transform()->parent()->gameObject();
+        if (t->text.empty() || !t->enabled() || parent->getComponent<engine::Button>())
+            continue; // a button's own label
+        for (engine::Button* b : buttons)
+            if (overlap(wordsOf(*t), box(b)))
+                out << "\"" << t->text << "\" (" << t->gameObject()->name() << ") and "
+                    << b->gameObject()->name() << "\n";
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            const GameObject* a = buttons[i]->gameObject();
+            const GameObject* b = buttons[j]->gameObject();
+            if (!within(a, b) && !within(b, a) && overlap(box(buttons[i]), box(buttons[j])))
+                out << a->name() << " and " << b->name() << "\n";
+        }
+    return out.str();
+}
+
+// On each of the menu's screens, no words lie under or over one of its buttons (a message under
+// the video button, a hint under the coins panel's).
+TEST_F(Shell, TheMenusWordsAndButtonsStayClearOfEachOther) {
+    struct Screen {
+        const char* name;
+        std::vector<const char*> clicks;
+        const char* root;
+    };
+    const Screen screens[] = {
+        {"the menu after sharing", {"ShareButton"}, "MainPanel"},
+        {"not enough coins", {"ShopButton", "Buy_Ball_Fire"}, "CoinsPanel"},
+        {"the shop's balls", {"ShopButton"}, "ShopPanel"},
+        {"the shop's stadiums", {"ShopButton", "StadiumsTab"}, "ShopPanel"},
+        {"statistics", {"StatsButton"}, "StatsPanel"},
+        {"options", {"OptionsButton"}, "OptionsPanel"},
+        {"the reset question", {"OptionsButton", "ResetProgressButton"}, "ResetConfirmPanel"},
+        {"practice", {"PracticeButton"}, "PracticePanel"},
+        {"quit", {"QuitButton"}, "QuitPanel"},
+        {"levels", {"LevelMenuButton"}, "LevelMenu"},
+    };
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(sc.name);
+        openMenu();
+        for (const char* c : sc.clicks)
+            click(c);
+        frames(2);
+        GameObject* root = named<engine::UIRect>(sc.root)->gameObject();
+        ASSERT_TRUE(root->activeInHierarchy());
+        EXPECT_EQ(crowdedOn({root}), "");
+    }
+}
+
+// The result panels of the set pieces and the match: the title, the ways on and the video for
+// coins apart (the video stood over the penalties' title and buttons).
+TEST_F(Shell, TheResultPanelsKeepTheirWordsAndButtonsApart) {
+    struct Case {
+        const char* scene;
+        std::vector<const char*> shown;
+    };
+    const Case cases[] = {
+        {"Penalty", {"PanelResult"}},
+        {"soccer hurdles", {"FinishLevel"}},
+        {"7.SimpleMatchLogic", {"PanelResult"}},
+        {"Football_Match", {"CompletePanel", "Youwin"}},
+        {"Football_Match", {"CompletePanel", "Youlose"}},
+        {"Football_Match", {"CompletePanel", "DrawPanel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.shown.back());
+        load(c.scene, 30);
+        std::vector<GameObject*> shown;
+        for (const char* name : c.shown) {
+            GameObject* go = named<engine::UIRect>(name)->gameObject();
+            go->setActive(true);
+            shown.push_back(go);
+        }
+        if (auto* title = named<engine::Text>("TextResult")) {
+            title->text = "You Won";
+            title->setEnabled(true);
+        }
+        seconds(2.0); // the buttons wait a moment for an advert
+        EXPECT_EQ(crowdedOn(shown), "");
     }
 }
 

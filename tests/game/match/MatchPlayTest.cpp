@@ -53,15 +53,15 @@ TEST_P(RestartRelease, EveryPlayerPlaysOnOnceTheRestartIsTaken) {
     placeBall(c.ball);
     core()->lastTouched = (c.localTouchedLast ? local(3) : visit(3))->gameObject();
     if (c.start == CoreGame::SAQUE_BANDA)
-        core()->postionBanda = glm::vec3(c.ball.x, c.ball.y, c.ball.z < 0.0f ? -20.0f : 20.0f);
+        core()->restarts.postionBanda = glm::vec3(c.ball.x, c.ball.y, c.ball.z < 0.0f ? -20.0f : 20.0f);
     else {
         // The goal-line volume at the visitors' goal fills in where the ball crossed.
-        core()->cornerSource = glm::vec3(31.5f, 0.11f, 19.5f);
+        core()->restarts.cornerSource = glm::vec3(31.5f, 0.11f, 19.5f);
         for (GameObject* go : GameObject::findGameObjectsWithTag("Corner_Oponent"))
-            core()->cornerTrigger = go;
-        core()->areaCorner = GameObject::find("PenaltyAreaVisit");
-        core()->saque_porteria = GameObject::find("GoalKickSpotVisit");
-        core()->goalKeeper = keeper(false)->gameObject();
+            core()->restarts.cornerTrigger = go;
+        core()->restarts.areaCorner = GameObject::find("PenaltyAreaVisit");
+        core()->restarts.saque_porteria = GameObject::find("GoalKickSpotVisit");
+        core()->restarts.goalKeeper = keeper(false)->gameObject();
     }
     core()->SetState(c.start);
     ASSERT_TRUE(runUntil([&] { return core()->state != c.start; }, 1.0));
@@ -86,8 +86,8 @@ TEST_F(MatchPlay, ABallThatLandedBeyondTheLineDuringARestartIsOutWhenPlayResumes
     ASSERT_TRUE(runUntil([&] { return core()->state == CoreGame::PLAYING; }, 0.5));
     step(3);
     EXPECT_EQ(core()->state, CoreGame::SAQUE_BANDA);
-    EXPECT_FLOAT_EQ(core()->postionBanda.z, 20.0f) << "the throw is taken from the line";
-    EXPECT_FLOAT_EQ(core()->postionBanda.x, 3.0f);
+    EXPECT_FLOAT_EQ(core()->restarts.postionBanda.z, 20.0f) << "the throw is taken from the line";
+    EXPECT_FLOAT_EQ(core()->restarts.postionBanda.x, 3.0f);
 }
 
 // ---- bodies on the pitch ----
@@ -310,13 +310,13 @@ TEST_F(MatchPlay, WaitsForPassShowTheirPromptAndMarkTheTaker) {
     parkAll(Player::MOVE_AUTOMATIC);
     placeBall({0.0f, 0.11f, 20.3f});
     core()->lastTouched = visit(3)->gameObject();
-    core()->postionBanda = {0.0f, 0.11f, 20.0f};
+    core()->restarts.postionBanda = {0.0f, 0.11f, 20.0f};
     core()->timeToChangeState = 2.0f;
     core()->SetState(CoreGame::SAQUE_BANDA);
     ASSERT_TRUE(runUntil([&] { return core()->state == CoreGame::SAQUE_BANDA_APUNTANDO; }, 3.0));
     step(1);
     EXPECT_TRUE(prompt->activeSelf());
-    GameObject* t = core()->candidateTosaqueBanda.get();
+    GameObject* t = core()->restarts.candidateTosaqueBanda.get();
     EXPECT_LT(glm::distance(glm::vec2(marker->transform()->position().x, marker->transform()->position().z),
                             glm::vec2(t->transform()->position().x, t->transform()->position().z)),
               0.01f);

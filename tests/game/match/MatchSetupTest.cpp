@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 #include "engine/xml/Xml.h"
+#include "game/match/MatchTeams.h"
 #include "game/match/TeamFile.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(MatchSetup, EveryStartCountsAMatchAndReadsTheStoredDifficulty) {
 }
 
 TEST_F(MatchSetup, EverySideFileFitsTheTeam) {
-    for (const auto& side : CoreGame::knownTeams()) {
+    for (const auto& side : game::TeamFile::knownTeams()) {
         SCOPED_TRACE(side);
         auto f = game::TeamFile::loadSide(side);
         ASSERT_TRUE(f.has_value());
@@ -101,7 +102,7 @@ TEST_F(MatchSetup, TeamFileEntriesApplyByTheirRules) {
     Player* p1 = visit(1);
     const Player::TypePlayer sceneRole = p1->type;
     const float sceneSpeed = visit(2)->Speed;
-    core()->applyTeamFile(*f, false, "test file");
+    game::applyTeamFile(*f, core()->setup.playersVisit, "test file");
     EXPECT_EQ(visit(0)->Name, "A");
     EXPECT_EQ(visit(0)->type, Player::ATTACKER);
     EXPECT_FLOAT_EQ(visit(0)->Speed, 1.2f);
@@ -157,7 +158,7 @@ TEST_F(MatchSetup, UnplayableTeamFileValuesWarnAndKeepTheScenesValues) {
         LogCapture log;
         auto f = game::TeamFile::parse(text, "mutant");
         ASSERT_TRUE(f);
-        core()->applyTeamFile(*f, false, "mutant");
+        game::applyTeamFile(*f, core()->setup.playersVisit, "mutant");
         EXPECT_TRUE(log.contains(c.warning));
         EXPECT_EQ(visit(0)->Name, c.nameTaken ? "A" : sceneName);
         EXPECT_FLOAT_EQ(visit(0)->Speed, c.speedTaken ? 1.1f : sceneSpeed);

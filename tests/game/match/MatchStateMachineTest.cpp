@@ -22,7 +22,7 @@ protected:
     void ballOverSideLine(const glm::vec3& p, engine::GameObject* lastToucher) {
         placeBall(p);
         core()->lastTouched = lastToucher;
-        core()->postionBanda = p;
+        core()->restarts.postionBanda = p;
         core()->timeToChangeState = 2.0f;
         core()->SetState(CoreGame::SAQUE_BANDA);
     }
@@ -40,13 +40,13 @@ protected:
         placeBall(p);
         core()->lastTouched = lastToucher;
         core()->timeToChangeState = 2.0f;
-        core()->areaCorner = line->area.get();
-        core()->saque_porteria = line->punto_saque_puerta.get();
-        core()->goalKeeper = line->goalKeeper.get();
-        core()->cornerTrigger = line->gameObject();
-        core()->cornerSource = glm::distance(p, line->upPosition) < glm::distance(p, line->downPosition)
-                                   ? line->upPosition
-                                   : line->downPosition;
+        core()->restarts.areaCorner = line->area.get();
+        core()->restarts.saque_porteria = line->punto_saque_puerta.get();
+        core()->restarts.goalKeeper = line->goalKeeper.get();
+        core()->restarts.cornerTrigger = line->gameObject();
+        core()->restarts.cornerSource =
+            glm::distance(p, line->upPosition) < glm::distance(p, line->downPosition) ? line->upPosition
+                                                                                      : line->downPosition;
         core()->SetState(CoreGame::CORNER);
     }
     void holdPass(bool down) {
@@ -70,7 +70,7 @@ TEST_F(MatchStates, ComputerThrowInWaitsAndThrowsAtRestartSpeed) {
     ballOverSideLine({5.0f, 0.11f, 20.3f}, local(3)->gameObject());
     // The 2 s pause of the line trigger, then set-up and aiming.
     EXPECT_NEAR(secondsUntil(CoreGame::SAQUE_BANDA_APUNTANDO, 5.0), 2.0 + kDt, 2 * kDt);
-    engine::GameObject* takerGo = core()->candidateTosaqueBanda.get();
+    engine::GameObject* takerGo = core()->restarts.candidateTosaqueBanda.get();
     ASSERT_NE(takerGo, nullptr);
     EXPECT_TRUE(takerGo->compareTag("OponentTeam")) << "a local touch gives the visitors the throw";
     Player* taker = takerGo->getComponent<Player>();
@@ -105,7 +105,7 @@ TEST_F(MatchStates, LocalThrowInWaitsForThePassButtonWithTheClockStopped) {
         parkAll(Player::MOVE_AUTOMATIC);
         ballOverSideLine({0.0f, 0.11f, 20.3f}, last);
         secondsUntil(CoreGame::SAQUE_BANDA_APUNTANDO, 5.0);
-        ASSERT_TRUE(core()->candidateTosaqueBanda->compareTag("PlayerTeam1"));
+        ASSERT_TRUE(core()->restarts.candidateTosaqueBanda->compareTag("PlayerTeam1"));
         const float clock = core()->setup.scorerTime->timeMatch;
         simulate(6.0);
         EXPECT_EQ(core()->state, CoreGame::SAQUE_BANDA_APUNTANDO);
@@ -123,7 +123,7 @@ TEST_F(MatchStates, UserWhoLeavesHisThrowInHasItTakenForHim) {
     parkAll(Player::MOVE_AUTOMATIC);
     ballOverSideLine({0.0f, 0.11f, 20.3f}, nullptr);
     secondsUntil(CoreGame::SAQUE_BANDA_APUNTANDO, 5.0);
-    ASSERT_TRUE(core()->candidateTosaqueBanda->compareTag("PlayerTeam1"));
+    ASSERT_TRUE(core()->restarts.candidateTosaqueBanda->compareTag("PlayerTeam1"));
     // Nobody presses PASS: the match does not stand still for ever.
     const double waited = secondsUntil(CoreGame::SAQUE_BANDA_SACANDO, 12.0);
     EXPECT_EQ(core()->state, CoreGame::SAQUE_BANDA_SACANDO);
@@ -139,8 +139,8 @@ TEST_F(MatchStates, ThrowInWithNoSelectableTakerStillFindsOne) {
     }
     ballOverSideLine({5.0f, 0.11f, 20.3f}, local(0)->gameObject());
     secondsUntil(CoreGame::SAQUE_BANDA_APUNTANDO, 5.0);
-    ASSERT_NE(core()->candidateTosaqueBanda.get(), nullptr);
-    EXPECT_TRUE(core()->candidateTosaqueBanda->compareTag("OponentTeam"));
+    ASSERT_NE(core()->restarts.candidateTosaqueBanda.get(), nullptr);
+    EXPECT_TRUE(core()->restarts.candidateTosaqueBanda->compareTag("OponentTeam"));
     EXPECT_NE(secondsUntil(CoreGame::PLAYING, 8.0), 0.0);
     EXPECT_EQ(core()->state, CoreGame::PLAYING);
 }
@@ -149,7 +149,7 @@ TEST_F(MatchStates, CornerForTheLocalSideScattersItsPlayersAndWaitsForPass) {
     ballOverGoalLine(true, 10.0f, visit(0)->gameObject());
     secondsUntil(CoreGame::CORNER_APUNTANDO, 5.0);
     ASSERT_EQ(core()->state, CoreGame::CORNER_APUNTANDO);
-    engine::GameObject* taker = core()->candidateTosaqueBanda.get();
+    engine::GameObject* taker = core()->restarts.candidateTosaqueBanda.get();
     ASSERT_TRUE(taker && taker->compareTag("PlayerTeam1"));
     EXPECT_NEAR(taker->transform()->position().z, 19.5f, 1e-3f) << "the spot on the side of the crossing";
     // Every local player is an attacker: all of them are in the penalty box but the taker.
@@ -180,7 +180,7 @@ TEST_F(MatchStates, CornerForTheLocalSideScattersItsPlayersAndWaitsForPass) {
 TEST_F(MatchStates, ComputerCornerAfterAComputerCornerFiresAtOnce) {
     ballOverGoalLine(false, -10.0f, local(0)->gameObject());
     secondsUntil(CoreGame::CORNER_APUNTANDO, 5.0);
-    ASSERT_TRUE(core()->candidateTosaqueBanda->compareTag("OponentTeam"));
+    ASSERT_TRUE(core()->restarts.candidateTosaqueBanda->compareTag("OponentTeam"));
     EXPECT_NEAR(secondsUntil(CoreGame::CORNER_SACANDO, 5.0), 2.1, 2 * kDt);
     // The computer's taker does not walk back: he kicks after one frame.
     EXPECT_LE(secondsUntil(CoreGame::CORNER_SACANDO_2, 1.0), 2 * kDt);
@@ -196,7 +196,7 @@ TEST_F(MatchStates, GoalKickGoesToTheDefendingKeeperAndReachesHalfway) {
     ballOverGoalLine(true, 8.0f, keeper(true)->gameObject());
     secondsUntil(CoreGame::SAQUE_PUERTA_CARRERILLA, 5.0);
     ASSERT_EQ(core()->state, CoreGame::SAQUE_PUERTA_CARRERILLA);
-    EXPECT_EQ(core()->goalKeeper.get(), keeper(false)->gameObject());
+    EXPECT_EQ(core()->restarts.goalKeeper.get(), keeper(false)->gameObject());
     EXPECT_EQ(keeper(false)->state, GoalKeeperr::SAQUE_PUERTA);
     for (auto& p : core()->setup.playersLocal)
         EXPECT_EQ(p->state, Player::GO_ORIGIN);
