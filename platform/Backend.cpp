@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Routine.h"
 #include "platform/AnalyticsOutbox.h"
 #include "platform/Http.h"
@@ -352,6 +353,7 @@ struct HeldEvent {
     std::string params;
 };
 
+// Each engine is one device with its own analytics session: outbox, poster, held events.
 struct AnalyticsState {
     bool enabled = false;
     std::deque<HeldEvent> held; // kept in order until the outbox takes them
@@ -373,10 +375,7 @@ struct AnalyticsState {
     }
 };
 
-AnalyticsState& an() {
-    static AnalyticsState s;
-    return s;
-}
+AnalyticsState& an() { return engine::state<AnalyticsState>(); }
 
 void drainMessages() {
     Poster* p = an().poster.get();
@@ -485,6 +484,8 @@ engine::Routine dependencyCheck(std::function<void(DependencyStatus)> done, doub
 
 // ---- crash reports ----
 // The handlers may only use what is safe in a signal handler: fixed buffers, write(2), _exit.
+// Signal handlers and their stack belong to the process, so what they read stays process-wide on
+// purpose: the folder, version, scene and recording of the last install and scene load.
 
 char gCrashDir[1024] = {};
 char gVersion[64] = {};
@@ -689,19 +690,6 @@ void startPoster() {
     ensurePump();
 }
 
-void registerReset() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    engine::Engine::registerStaticReset([] {
-        stopAnalytics(0);
-        an().cap = 10000;
-        an().firstDelayMs = 500;
-        an().longestDelayMs = 30000;
-    });
-}
-
 } // namespace
 
 void checkDependencies(std::function<void(DependencyStatus)> done) {
@@ -710,7 +698,6 @@ void checkDependencies(std::function<void(DependencyStatus)> done) {
 }
 
 bool Analytics::setCollectionEnabled(bool on) {
-    registerReset();
     AnalyticsState& s = an();
     if (!on) {
         s.enabled = false;
@@ -815,13 +802,9 @@ bool Analytics::flush(int boundMs) {
 
 void Analytics::shutdown(int boundMs) { stopAnalytics(boundMs); }
 
-void Analytics::setOutboxCap(std::int64_t cap) {
-    registerReset();
-    an().cap = std::max<std::int64_t>(1, cap);
-}
+void Analytics::setOutboxCap(std::int64_t cap) { an().cap = std::max<std::int64_t>(1, cap); }
 
 void Analytics::setRetryDelaysMs(int firstMs, int longestMs) {
-    registerReset();
     an().firstDelayMs = std::max(1, firstMs);
     an().longestDelayMs = std::max(an().firstDelayMs, longestMs);
 }

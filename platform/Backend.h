@@ -15,6 +15,9 @@
 // temporary name renamed when complete, other fatal signals held meanwhile); the next start
 // sends them to `POST <url>/crashes` or keeps them. Only plain files are sent, never a link.
 //
+// Each engine is one device: its analytics session (outbox, poster, settings) is the current
+// engine's and goes with it. The crash handlers are the process's (signals are).
+//
 // Everything here is called on the main thread; completions come back on the main thread.
 #include "platform/Platform.h"
 

@@ -5,6 +5,8 @@
 namespace platform {
 namespace {
 
+// The program's transport, installed once by main (or a test) for every engine and thread: kept
+// process-wide on purpose.
 struct Installed {
     std::mutex mutex;
     std::shared_ptr<HttpClient> client;

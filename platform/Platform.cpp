@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Trace.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ using nlohmann::json;
 // A device description is a few kilobytes.
 constexpr std::size_t kMaxPlatformFileBytes = 1u << 20;
 
+// Each engine is one device: its own description, warnings, switches and front-end hooks.
 struct State {
     DeviceInfo device;
     NetworkInfo network;
@@ -29,16 +31,19 @@ struct State {
     RemoteConfigInfo remote;
     json root = json::object();
     std::string origin;
-    std::vector<std::string> extraSections;
     std::set<std::string> warned; // "section.key" already warned about this run
     bool traced = false;
     bool verbose = false;
     Hooks hooks;
 };
 
-State& st() {
-    static State s;
-    return s;
+State& st() { return engine::state<State>(); }
+
+// The sections other parts of the game read are named once, at static initialisation (before any
+// engine), and hold for every engine: a registry of the program, kept process-wide on purpose.
+std::vector<std::string>& extraSections() {
+    static std::vector<std::string> names;
+    return names;
 }
 
 void warnOnce(const std::string& what, const std::string& msg) {
@@ -175,7 +180,7 @@ bool knownTopLevel(const std::string& k) {
     for (const char* b : kBuiltIn)
         if (k == b)
             return true;
-    const auto& extra = st().extraSections;
+    const auto& extra = extraSections();
     return std::find(extra.begin(), extra.end(), k) != extra.end();
 }
 
@@ -309,7 +314,7 @@ nlohmann::json Platform::section(std::string_view name, std::initializer_list<co
 }
 
 void Platform::registerSection(std::string name) {
-    auto& extra = st().extraSections;
+    auto& extra = extraSections();
     if (std::find(extra.begin(), extra.end(), name) == extra.end())
         extra.push_back(std::move(name));
 }

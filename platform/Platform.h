@@ -47,7 +47,9 @@ struct RemoteConfigInfo {
     double refreshS = 60.0; ///< re-fetch / re-read period, real seconds
 };
 
-/// The description of the platform for this run. Main thread only.
+/// The description of the platform for this run. Each engine is one device with its own
+/// description (a new engine starts as the sound desktop); without an engine the process default
+/// is used. Main thread only.
 class Platform {
 public:
     /// Reads `--platform FILE`. An empty path means the sound desktop. An unreadable or malformed
@@ -109,8 +111,8 @@ std::string readString(const nlohmann::json& obj, std::string_view section, cons
 
 // ---- phone services on the desktop ----
 
-/// What the desktop front end plugs in (SDL's URL opener and clipboard, a toast view). Headless
-/// runs leave them empty: the services then only log and trace.
+/// What the desktop front end plugs in (SDL's URL opener and clipboard, a toast view), for the
+/// current engine. Headless runs leave them empty: the services then only log and trace.
 struct Hooks {
     std::function<bool(const std::string& url)> openUrl;
     std::function<void(const std::string& text)> setClipboard;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Routine.h"
 #include "platform/Http.h"
 #include "platform/Platform.h"
@@ -28,6 +29,7 @@ struct Fetched { // NOLINT(bugprone-exception-escape): its implicit members only
     std::string error; // why not ok
 };
 
+// Each engine is one device with its own remote config: template, values, watcher and fetches.
 struct State {
     json templ = json::object();
     json fetched = json::object();
@@ -41,10 +43,7 @@ struct State {
     std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
 };
 
-State& st() {
-    static State s;
-    return s;
-}
+State& st() { return engine::state<State>(); }
 
 std::string nowText() {
     const std::time_t t = std::time(nullptr);
@@ -274,26 +273,6 @@ void ensureWatcher() {
     st().watch = engine::Routines::start(watchRoutine());
 }
 
-void resetState() {
-    RemoteConfig::shutdown();
-    State& s = st();
-    s.templ = json::object();
-    s.fetched = json::object();
-    s.active = json::object();
-    s.info = {};
-    s.updates.clear();
-    s.lastFileText.clear();
-    s.lastFileMark.clear();
-}
-
-void registerReset() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    engine::Engine::registerStaticReset(resetState);
-}
-
 } // namespace
 
 const char* fetchStatusName(FetchStatus s) {
@@ -306,12 +285,10 @@ const char* fetchStatusName(FetchStatus s) {
 }
 
 void RemoteConfig::setServerTemplate(nlohmann::json values) {
-    registerReset();
     st().templ = values.is_object() ? std::move(values) : json::object();
 }
 
 void RemoteConfig::fetchAsync(double cacheAgeS, std::function<void(bool)> done) {
-    registerReset();
     (void)cacheAgeS; // the stand-in keeps no cache: every fetch asks the source
     st().abort->store(false);
     engine::Routines::start(fetchRoutine(std::move(done), Platform::remoteConfig().latencyMs / 1000.0));
@@ -345,7 +322,6 @@ std::string RemoteConfig::getString(const std::string& key) {
 }
 
 engine::Subscription RemoteConfig::onConfigUpdate(std::function<void(const ConfigUpdate&)> handler) {
-    registerReset();
     auto sub = st().updates.subscribe(std::move(handler));
     ensureWatcher();
     return sub;

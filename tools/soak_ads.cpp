@@ -114,12 +114,11 @@ public:
         Round r;
         round_ = &r;
         const Faults f = drawFaults(rng_);
-        engine::Engine::resetStatics();
-        platform::Platform::loadText(f.json(), "soak");
         app::registerGame();
         engine::Engine::Config cfg;
         cfg.seed = seed_ * 1000 + static_cast<std::uint64_t>(index);
-        engine_ = app::makeEngine(cfg);
+        engine_ = app::makeEngine(cfg); // a new device for the round, with the round's faults
+        platform::Platform::loadText(f.json(), "soak");
         engine::Prefs::setBackend(engine::makeMemoryPrefs());
         platform::AdSdk::setHoldShows(f.holdShows);
         engine::Trace::setSink([this](const std::string& l) { line(l); });
@@ -140,9 +139,6 @@ public:
         engine::Trace::setOn(false);
         engine::Trace::setSink({});
         engine_.reset();
-        platform::AdSdk::setHoldShows(false);
-        platform::Platform::useDefaults();
-        engine::Engine::resetStatics();
         round_ = nullptr;
         return r;
     }

@@ -13,10 +13,6 @@
 namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
-std::vector<std::function<void()>>& staticResets() {
-    static std::vector<std::function<void()>> v;
-    return v;
-}
 } // namespace
 
 struct Engine::RoutineEntry {
@@ -70,19 +66,6 @@ Engine& Engine::current() {
     return *gCurrent;
 }
 Engine* Engine::tryCurrent() { return gCurrent; }
-
-void Engine::registerStaticReset(std::function<void()> fn) { staticResets().push_back(std::move(fn)); }
-void Engine::resetStatics() {
-    Application::clearQuit();
-    Application::setTargetFrameRate(60);
-    Log::setEnabled(true);
-    // Indexed, calling a copy: a reset may register another (a table made on first use) meanwhile.
-    auto& resets = staticResets();
-    for (std::size_t i = 0; i < resets.size(); ++i) {
-        const std::function<void()> fn = resets[i];
-        fn();
-    }
-}
 
 void Engine::registerHooks(Component* c) {
     if (c->hooks_ & kHookUpdate)

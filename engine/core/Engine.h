@@ -124,16 +124,6 @@ public:
     /// Drops destroyed components from the call lists (before their memory is freed).
     void purgeDestroyed();
 
-    /// State that is process-wide on purpose (the platform stand-ins, the scenes' render settings)
-    /// registers a reset here, so that a test can put the process back to its start; the game's
-    /// own state needs none, since it lives per engine (PerEngine.h). Register once per value (at
-    /// static initialisation or with a once-flag): every registration is kept and run.
-    static void registerStaticReset(std::function<void()> fn);
-    /// Runs every registered reset in registration order (a reset may register another, which
-    /// runs in the same call), after putting the engine's own process-wide switches back: no quit
-    /// requested, target frame rate 60, log output on. The preference store is left alone.
-    static void resetStatics();
-
     struct RoutineEntry;
     std::vector<std::unique_ptr<RoutineEntry>>& routines() { return routines_; }
     std::uint64_t nextRoutineId() { return ++routineIds_; }

@@ -8,7 +8,8 @@
 namespace engine {
 
 /// What one engine owns besides its objects: the random generator, the screen size, the count
-/// of physics steps, the application's switches and the trace counters. The static facades
+/// of physics steps, the application's switches (the log's on/off among them) and the trace
+/// counters. The static facades
 /// (Random, Screen, Application, Trace, the routines' step waits) work on the current engine's
 /// state, so a nested or second engine (a test, a tool) starts fresh and leaves the other's
 /// alone; with no engine at all they work on a process default. The game's own state that would
@@ -25,6 +26,8 @@ struct EngineState {
     bool headless = true;
     int targetFrameRate = 60;
     std::string dataDir;
+    /// Log output on (Log::setEnabled; the game's logs manager switches its engine's log).
+    bool logEnabled = true;
     /// Trace lines written and their running FNV-1a hash.
     std::uint64_t traceLines = 0;
     std::uint64_t traceHash = kTraceHashStart;

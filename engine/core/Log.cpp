@@ -1,10 +1,13 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/EngineState.h"
+
 #include <cstdio>
 
 namespace engine {
 namespace {
-bool gEnabled = true;
+// Where lines go and how low they go is the process's (one standard error, one test's capture);
+// whether they are written at all is the engine's switch.
 LogLevel gMin = LogLevel::Info;
 Log::Sink& sink() {
     static Log::Sink s;
@@ -66,7 +69,7 @@ std::string printable(std::string_view t) {
 }
 
 void Log::write(LogLevel level, std::string_view msg) {
-    if (!gEnabled || level < gMin)
+    if (level < gMin || !EngineState::current().logEnabled)
         return;
     if (sink()) {
         sink()(level, msg);
@@ -76,8 +79,8 @@ void Log::write(LogLevel level, std::string_view msg) {
     std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(safe.size()), safe.data());
 }
 
-void Log::setEnabled(bool on) { gEnabled = on; }
-bool Log::enabled() { return gEnabled; }
+void Log::setEnabled(bool on) { EngineState::current().logEnabled = on; }
+bool Log::enabled() { return EngineState::current().logEnabled; }
 void Log::setSink(Sink s) { sink() = std::move(s); }
 void Log::setMinLevel(LogLevel level) { gMin = level; }
 

@@ -9,8 +9,10 @@ namespace engine {
 /// Severity of a log line.
 enum class LogLevel { Info, Warning, Error };
 
-/// The engine's log. Lines go to standard error unless a sink is set. `setEnabled(false)` silences
-/// everything (the game's logs manager uses it). Safe to call from the main thread only.
+/// The engine's log. Lines go to standard error unless a sink is set (the sink and the lowest level
+/// are the process's). `setEnabled(false)` silences everything the current engine writes (the
+/// game's logs manager uses it); a new engine starts with its log on. Safe to call from the main
+/// thread only.
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
@@ -20,7 +22,7 @@ public:
     static void error(std::string_view msg) { write(LogLevel::Error, msg); }
     static void write(LogLevel level, std::string_view msg);
 
-    /// Switches all log output on or off.
+    /// Switches the current engine's log output on or off (with no engine: the process default's).
     static void setEnabled(bool on);
     static bool enabled();
     /// Replaces the output (tests capture lines with this); an empty sink restores standard error.

@@ -24,6 +24,10 @@ constexpr int kMaxDestroyPasses = 16;
 } // namespace
 
 void SceneRegistry::add(const std::string& name, SceneBuilder b) { sceneTable()[name] = std::move(b); }
+void SceneRegistry::remove(std::string_view name) {
+    if (auto it = sceneTable().find(name); it != sceneTable().end())
+        sceneTable().erase(it);
+}
 bool SceneRegistry::has(std::string_view name) { return sceneTable().find(name) != sceneTable().end(); }
 const SceneBuilder* SceneRegistry::get(std::string_view name) {
     auto it = sceneTable().find(name);
@@ -34,6 +38,19 @@ std::vector<std::string> SceneRegistry::names() {
     for (auto& [n, b] : sceneTable())
         out.push_back(n);
     return out;
+}
+
+ScopedScene::ScopedScene(std::string name, SceneBuilder builder) : name_(std::move(name)) {
+    if (const SceneBuilder* old = SceneRegistry::get(name_))
+        previous_ = *old;
+    SceneRegistry::add(name_, std::move(builder));
+}
+
+ScopedScene::~ScopedScene() {
+    if (previous_)
+        SceneRegistry::add(name_, std::move(*previous_));
+    else
+        SceneRegistry::remove(name_);
 }
 
 void Prefabs::add(const std::string& name, Builder b) { prefabTable()[name] = std::move(b); }
@@ -122,11 +139,13 @@ bool SceneManager::processPendingLoad() {
 }
 
 void SceneManager::loadNow(std::string_view name) {
-    const SceneBuilder* builder = SceneRegistry::get(name);
-    if (!builder) {
+    const SceneBuilder* found = SceneRegistry::get(name);
+    if (!found) {
         Log::error(str("loadScene: no scene named '", name, "'"));
         return;
     }
+    // A copy: the builder may register scenes itself, even one of its own name.
+    const SceneBuilder builder = *found;
     auto& e = Engine::current();
     e.notifySceneUnloading();
     destroyAll(false);
@@ -135,7 +154,7 @@ void SceneManager::loadNow(std::string_view name) {
     TB_TRACE("SceneLoaded", {"name", Trace::v(active_)});
     {
         AwakeBatch batch;
-        (*builder)();
+        builder();
     }
     e.notifySceneLoaded(active_);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +23,33 @@ struct AsyncLoad {
     int framesLeft = 0;
 };
 
-/// Registry of the game's scenes by exact name.
+/// Registry of the game's scenes by exact name. The program's, filled at start-up and read by
+/// every engine, so it is process-wide on purpose; a stand-in for a scene that must not outlive
+/// its user goes in through ScopedScene.
 class SceneRegistry {
 public:
     static void add(const std::string& name, SceneBuilder builder);
+    /// Takes the scene out; an unknown name does nothing.
+    static void remove(std::string_view name);
     static bool has(std::string_view name);
     static const SceneBuilder* get(std::string_view name);
     static std::vector<std::string> names();
+};
+
+/// Registers `builder` as the scene `name` for its own lifetime, in place of the scene of that
+/// name if there is one, and puts the registry back as it was when it goes (that scene again, or
+/// no scene of that name). A test's version of a game scene, and the state its builder captures,
+/// never outlive the test. Main thread only; scopes of one name end in reverse order.
+class ScopedScene {
+public:
+    ScopedScene(std::string name, SceneBuilder builder);
+    ~ScopedScene();
+    ScopedScene(const ScopedScene&) = delete;
+    ScopedScene& operator=(const ScopedScene&) = delete;
+
+private:
+    std::string name_;
+    std::optional<SceneBuilder> previous_;
 };
 
 /// Named templates of objects that code instantiates by name.

@@ -173,7 +173,7 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
         r.lightColor = glm::vec3(l->color) * l->intensity;
         break;
     }
-    r.ambient = glm::vec3(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
+    r.ambient = glm::vec3(RenderSettings::ambientLight.local()) * RenderSettings::ambientIntensity.local();
 
     // A camera that clears the whole window hides everything drawn before it: start there (the
     // keeper's rear view draws over the main camera, which then costs nothing).
@@ -213,8 +213,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
     case CameraClearFlags::Skybox:
-        glClearColor(RenderSettings::skyboxColor.r, RenderSettings::skyboxColor.g,
-                     RenderSettings::skyboxColor.b, 1.0f);
+        glClearColor(RenderSettings::skyboxColor->r, RenderSettings::skyboxColor->g,
+                     RenderSettings::skyboxColor->b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
     case CameraClearFlags::SolidColor:
@@ -289,8 +289,8 @@ void Renderer::Impl::setFrameUniforms(gpu::Program& p, const glm::mat4& viewProj
                   : RenderSettings::fogMode == FogMode::Exponential ? 2
                                                                     : 3;
     glUniform1i(p.uniform("uFogMode"), fogMode);
-    glUniform3f(p.uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
-                RenderSettings::fogColor.b);
+    glUniform3f(p.uniform("uFogColor"), RenderSettings::fogColor->r, RenderSettings::fogColor->g,
+                RenderSettings::fogColor->b);
     glUniform3f(p.uniform("uFogParams"), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
                 RenderSettings::fogEndDistance);
 }

@@ -51,8 +51,6 @@ public:
 /// particles advance in their own component hooks; drawing is the desktop renderer's.
 class RenderDataSystem : public System {
 public:
-    /// Registers RenderSettings::reset with Engine::registerStaticReset (once per process).
-    RenderDataSystem();
     void sceneUnloading() override;
 };
 

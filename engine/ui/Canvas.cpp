@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 #include "engine/ui/UILayout.h"
 
 #include <algorithm>
@@ -12,15 +12,8 @@
 namespace engine {
 
 namespace {
-ScreenInsets &reserved() {
-    static ScreenInsets r;
-    static const bool registered = [] {
-        Engine::registerStaticReset([] { reserved() = ScreenInsets{}; });
-        return true;
-    }();
-    (void)registered;
-    return r;
-}
+PerEngine<ScreenInsets> gReserved;
+ScreenInsets &reserved() { return gReserved.local(); }
 
 float sanePixels(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
 } // namespace

@@ -38,7 +38,7 @@ struct ScreenInsets {
 class UILayout {
 public:
     /// The edges the canvases with `keepsClearOfReserved` lay out around (the safe area's insets
-    /// and an ad's band, set by the game each frame; none by default and after a static reset).
+    /// and an ad's band, set by the game each frame; the current engine's, none in a new engine).
     /// Negative or non-finite values count as 0.
     static void setReservedInsets(const ScreenInsets &insets);
     static const ScreenInsets &reservedInsets();

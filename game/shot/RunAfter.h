@@ -31,7 +31,7 @@ public:
     static std::size_t pendingCount(engine::Object* owner);
     /// Owners the table currently holds (entries of destroyed owners are dropped on every call).
     static std::size_t ownerCount();
-    /// Empties the table (a full game reset does this through the engine's static resets).
+    /// Empties the current engine's table (a new engine starts with an empty one).
     static void clearTable();
 
     void onDestroy() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Trace.h"
 #include "platform/Platform.h"
@@ -16,6 +17,7 @@ namespace {
 
 enum class InitState { NotStarted, Running, Done };
 
+// Each engine is one device with its own SDK: settings, start-up, ad stream and what is showing.
 struct SdkState {
     AdsSettings settings;
     bool settingsRead = false;
@@ -29,18 +31,7 @@ struct SdkState {
     engine::Ref<engine::GameObject> watcher;
 };
 
-SdkState& sdk() {
-    static SdkState s;
-    static const bool registered = [] {
-        engine::Engine::registerStaticReset([] {
-            sdk() = SdkState{};
-            AppStateNotifier::changed().clear();
-        });
-        return true;
-    }();
-    (void)registered;
-    return s;
-}
+SdkState& sdk() { return engine::state<SdkState>(); }
 
 // The ads' own random stream, seeded from the run's seed (not drawn from the game's source), so
 // that whatever the ads do (fill, retries, which promoted game) never moves the game's course.
@@ -452,8 +443,8 @@ void FullScreenAd::cardClosed() {
 // ---- app state ----
 
 engine::Event<AppState>& AppStateNotifier::changed() {
-    static engine::Event<AppState> ev;
-    return ev;
+    static const engine::PerEngine<engine::Event<AppState>> ev;
+    return ev.local();
 }
 
 void AppStateNotifier::notify(AppState s) {

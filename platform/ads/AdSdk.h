@@ -200,7 +200,8 @@ enum class AppState { Foreground, Background };
 const char* appStateName(AppState s);
 class AppStateNotifier {
 public:
-    /// Raised on the main thread when the application changes state (focus on the desktop).
+    /// Raised on the main thread when the application changes state (focus on the desktop); the
+    /// current engine's event.
     static engine::Event<AppState>& changed();
     /// Called by the watcher the SDK keeps on a persistent object (and by tests).
     static void notify(AppState s);

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
@@ -33,15 +34,8 @@ struct DisplayState {
     engine::Ref<engine::GameObject> canvas;
 };
 
-DisplayState& ds() {
-    static DisplayState s;
-    static const bool registered = [] {
-        engine::Engine::registerStaticReset([] { ds() = DisplayState{}; });
-        return true;
-    }();
-    (void)registered;
-    return s;
-}
+// The current engine's display (each engine is one device).
+DisplayState& ds() { return engine::state<DisplayState>(); }
 
 [[maybe_unused]] const bool kSection = [] {
     Platform::registerSection("display");

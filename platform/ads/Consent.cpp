@@ -1,9 +1,9 @@
 #include "platform/ads/Consent.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerEngine.h"
 #include "engine/ui/Widgets.h"
 #include "platform/Platform.h"
 #include "platform/ads/AdSdk.h"
@@ -30,15 +30,8 @@ struct ConsentState {
     engine::SubscriptionBag subs;
 };
 
-ConsentState& cs() {
-    static ConsentState s;
-    static const bool registered = [] {
-        engine::Engine::registerStaticReset([] { cs() = ConsentState{}; });
-        return true;
-    }();
-    (void)registered;
-    return s;
-}
+// The current engine's consent (each engine is one device).
+ConsentState& cs() { return engine::state<ConsentState>(); }
 
 void readSettings() {
     ConsentState& s = cs();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineFixture.h"
 #include "engine/core/Log.h"
 #include "platform/Backend.h"
 #include "platform/Http.h"
@@ -25,8 +26,9 @@ namespace fs = std::filesystem;
 // where the build puts the modules, beside the game
 const std::string kBuiltModules = std::string(TOPBINS_BINARY_DIR) + "/app";
 
-/// A scratch folder (the data folder, and a folder without modules) and the log kept per test.
-class Modules : public ::testing::Test {
+/// A device (a headless engine) with a scratch folder (the data folder, and a folder without
+/// modules) and the log kept per test.
+class Modules : public ::testing::Test, public testsupport::CoreFixture {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
@@ -38,12 +40,10 @@ protected:
         engine::Log::setSink([this](engine::LogLevel, std::string_view m) { logs.emplace_back(m); });
     }
     void TearDown() override {
+        platform::shutdownBackend(0); // as the game leaves: the poster stops before its folder goes
         platform::setHttpClient(nullptr);
-        engine::Engine::resetStatics();
-        platform::Platform::useDefaults();
         engine::Log::setSink(nullptr);
         engine::Log::setMinLevel(engine::LogLevel::Warning);
-        engine::Application::setDataDir("");
         fs::remove_all(dir_);
     }
     int linesWith(const std::string& part) const {

@@ -25,7 +25,6 @@ constexpr const char* kUnit = "tb-house-pub-1234567890123456/1234567890";
 class AdSdk : public ::testing::Test, public testsupport::CoreFixture {
 public:
     AdSdk() {
-        engine::Engine::resetStatics();
         engine::Log::setSink([](engine::LogLevel, std::string_view) {});
         engine::Trace::setSink([this](const std::string& l) { trace.push_back(l); });
         engine::Trace::setOn(true);
@@ -34,8 +33,6 @@ public:
         engine::Trace::setOn(false);
         engine::Trace::setSink(nullptr);
         engine::Log::setSink(nullptr);
-        platform::Platform::useDefaults();
-        engine::Engine::resetStatics();
     }
     void use(const char* json) { platform::Platform::loadText(json, "test"); }
     void initialize() {
@@ -89,7 +86,7 @@ TEST_F(AdSdk, InitialisationReportsTheAdaptersOrFailsAndCanBeTriedAgain) {
     EXPECT_EQ(adapters["HouseAds"], platform::AdapterState::Ready);
     EXPECT_EQ(adapters["Backfill"], platform::AdapterState::NotReady);
 
-    engine::Engine::resetStatics();
+    restartEngine(); // a new device starts its SDK afresh
     use(R"({"ads":{"initFails":true}})");
     int calls = 0;
     bool gotNull = false;
@@ -121,7 +118,7 @@ TEST_F(AdSdk, LoadsFailAsConfiguredAndFillFollowsTheSeed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.json) + " " + c.unit);
-        engine::Engine::resetStatics();
+        restartEngine();
         use(c.json);
         if (c.init)
             initialize();
@@ -143,7 +140,7 @@ TEST_F(AdSdk, LoadsFailAsConfiguredAndFillFollowsTheSeed) {
     // A fill of one half fills about half of the loads, the same run gives the same draws, and
     // the draws never touch the game's random source.
     auto draws = [&](double fill) {
-        engine::Engine::resetStatics();
+        restartEngine();
         engine::Random::seed(7);
         use(fill < 1.0 ? R"({"ads":{"fill":0.5,"loadLatencyMs":0}})" : R"({"ads":{"loadLatencyMs":0}})");
         initialize();
@@ -265,7 +262,7 @@ TEST_F(AdSdk, ConsentFormAnswersAndFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        engine::Engine::resetStatics();
+        restartEngine();
         use(c.json);
         bool updated = false;
         platform::ConsentInformation::update({},

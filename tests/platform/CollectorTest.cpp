@@ -80,8 +80,9 @@ private:
     int port_ = 0;
 };
 
-/// A fresh data folder, the platform pointed at `url`, retries quick.
-class Outbox : public ::testing::Test {
+/// A device (a headless engine) with a fresh data folder; `useCollector` points its platform at
+/// a collector with quick retries.
+class Outbox : public ::testing::Test, public testsupport::CoreFixture {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
@@ -93,12 +94,16 @@ protected:
         engine::Log::setSink([this](engine::LogLevel, std::string_view m) { logs.emplace_back(m); });
     }
     void TearDown() override {
-        engine::Engine::resetStatics();
-        platform::Platform::useDefaults();
+        platform::shutdownBackend(0); // as the game leaves: the poster stops before its folder goes
         engine::Log::setSink(nullptr);
         engine::Log::setMinLevel(engine::LogLevel::Warning);
-        engine::Application::setDataDir("");
         fs::remove_all(dir_);
+    }
+    /// The next start of the game: a new device on the same data folder.
+    void restartDevice() {
+        platform::shutdownBackend(0);
+        restartEngine();
+        engine::Application::setDataDir(dir_.string());
     }
     void useCollector(const std::string& url) {
         platform::Platform::loadText(json{{"backend", {{"url", url}}}}.dump(), "test");
@@ -233,8 +238,7 @@ TEST_F(Outbox, TheOutboxKeepsOnlyTheNewestEventsInEveryMode) {
         platform::shutdownBackend(100);
         EXPECT_EQ(waitingNames(), numbered(7, 12));
         EXPECT_LE(countLines(logs, "dropped the oldest"), 1);
-        engine::Engine::resetStatics();
-        platform::Platform::useDefaults();
+        restartDevice();
         fs::remove(dir_ / platform::Analytics::kOutboxFile);
     }
 }
@@ -313,7 +317,7 @@ TEST_F(Outbox, ADamagedOutboxIsMovedAsideAndAFreshOneKeepsTheEvents) {
         platform::shutdownBackend(0);
         EXPECT_EQ(waitingNames(), numbered(2, 3));
         EXPECT_TRUE(fs::exists(dir_ / (std::string(platform::Analytics::kOutboxFile) + ".corrupt-1")));
-        engine::Engine::resetStatics();
+        restartDevice();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -522,15 +526,14 @@ TEST_F(Outbox, RemoteConfigIsFetchedFromItsAddressAndReFetchedForUpdates) {
     c.setConfig({{"Banner", false}, {"VersionUpdate", "0.3"}, {"Rewarded", 7}});
     platform::Platform::loadText(
         json{{"remoteConfig", {{"url", c.url() + "/config"}, {"refreshS", 1}}}}.dump(), "t");
-    testsupport::CoreFixture fx;
     platform::RemoteConfig::setServerTemplate({{"Banner", true}, {"Rewarded", true}, {"VersionUpdate", ""}});
     bool fetched = false;
     platform::RemoteConfig::fetchAsync(0.0, [&](bool) { fetched = true; });
-    ASSERT_TRUE(stepUntil(fx, [&] { return fetched; }));
+    ASSERT_TRUE(stepUntil(*this, [&] { return fetched; }));
     EXPECT_EQ(platform::RemoteConfig::info().lastFetchStatus, platform::FetchStatus::Success);
     bool active = false;
     platform::RemoteConfig::activate([&] { active = true; });
-    ASSERT_TRUE(stepUntil(fx, [&] { return active; }));
+    ASSERT_TRUE(stepUntil(*this, [&] { return active; }));
     EXPECT_FALSE(platform::RemoteConfig::getBool("Banner"));
     EXPECT_TRUE(platform::RemoteConfig::getBool("Rewarded")) << "a number where a bool ships keeps the bool";
     EXPECT_EQ(platform::RemoteConfig::getString("VersionUpdate"), "0.3");
@@ -540,7 +543,7 @@ TEST_F(Outbox, RemoteConfigIsFetchedFromItsAddressAndReFetchedForUpdates) {
     auto sub = platform::RemoteConfig::onConfigUpdate(
         [&](const platform::ConfigUpdate& u) { keys = u.updatedKeys; });
     c.setConfig({{"Banner", true}, {"VersionUpdate", "0.3"}, {"Rewarded", 7}});
-    ASSERT_TRUE(stepUntil(fx, [&] { return !keys.empty(); }));
+    ASSERT_TRUE(stepUntil(*this, [&] { return !keys.empty(); }));
     EXPECT_EQ(keys, std::vector<std::string>{"Banner"});
 }
 
@@ -557,11 +560,10 @@ TEST_F(Outbox, AFailedFetchNeverLogsTheAddresssCredentials) {
     std::vector<std::string> traceLines;
     engine::Trace::setSink([&](const std::string& l) { traceLines.push_back(l); });
     engine::Trace::setOn(true);
-    testsupport::CoreFixture fx;
     platform::Platform::traceOnce();
     bool fetched = false;
     platform::RemoteConfig::fetchAsync(0.0, [&](bool) { fetched = true; });
-    ASSERT_TRUE(stepUntil(fx, [&] { return fetched; }));
+    ASSERT_TRUE(stepUntil(*this, [&] { return fetched; }));
     ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
     platform::Analytics::logEvent("x");
     EXPECT_FALSE(platform::Analytics::flush(300));

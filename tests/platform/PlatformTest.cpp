@@ -1,6 +1,10 @@
 #include "platform/Platform.h"
 
+#include "engine/core/EngineFixture.h"
 #include "engine/core/Log.h"
+#include "platform/Backend.h"
+#include "platform/ads/AdSdk.h"
+#include "platform/ads/Consent.h"
 
 #include <filesystem>
 #include <fstream>
@@ -186,6 +190,41 @@ TEST(Platform, StorePageAndAddressesAreSafe) {
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/page"}));
     EXPECT_EQ(w.lines.size(), 2u);
     platform::setHooks({});
+}
+
+// Two engines in one process are two devices: the description, the SDK's start-up, the consent
+// answer and the analytics session of one are not the other's, and the second going leaves the
+// first as it was.
+TEST(Platform, EachEngineIsADeviceOfItsOwn) {
+    testsupport::CoreFixture phone;
+    platform::Platform::loadText(R"({"device":{"model":"Pixel"},"consent":{"status":"required"}})", "phone");
+    platform::MobileAds::initialize({});
+    platform::ConsentInformation::update({}, {});
+    ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true)); // no data folder: in memory
+    platform::Analytics::logEvent("PhoneEvent");
+    phone.simulate(1.0);
+    ASSERT_TRUE(platform::MobileAds::initialized());
+    ASSERT_EQ(platform::ConsentInformation::status(), platform::ConsentStatus::Required);
+    {
+        testsupport::CoreFixture tablet;
+        EXPECT_EQ(platform::deviceModel(), "Desktop");
+        EXPECT_FALSE(platform::MobileAds::initialized());
+        EXPECT_EQ(platform::ConsentInformation::status(), platform::ConsentStatus::Unknown);
+        EXPECT_FALSE(platform::Analytics::collectionEnabled());
+        EXPECT_EQ(platform::Analytics::pending(), 0);
+        platform::Platform::loadText(R"({"device":{"model":"Tab"}})", "tablet");
+        platform::MobileAds::initialize({});
+        ASSERT_TRUE(platform::Analytics::setCollectionEnabled(true));
+        platform::Analytics::logEvent("TabletEvent");
+        platform::Analytics::logEvent("TabletEvent");
+        tablet.simulate(1.0);
+        EXPECT_EQ(platform::Analytics::pending(), 2);
+    }
+    EXPECT_EQ(platform::deviceModel(), "Pixel");
+    EXPECT_TRUE(platform::MobileAds::initialized());
+    EXPECT_EQ(platform::ConsentInformation::status(), platform::ConsentStatus::Required);
+    EXPECT_TRUE(platform::Analytics::collectionEnabled());
+    EXPECT_EQ(platform::Analytics::pending(), 1);
 }
 
 } // namespace

@@ -33,12 +33,11 @@ bool adsOwn(const std::string& line) {
 }
 
 Course playMatch(const char* platformJson) {
-    engine::Engine::resetStatics();
-    platform::Platform::loadText(platformJson, "test");
     app::registerGame();
     engine::Engine::Config cfg;
     cfg.seed = 11;
-    auto e = app::makeEngine(cfg);
+    auto e = app::makeEngine(cfg); // a new device, described by `platformJson`
+    platform::Platform::loadText(platformJson, "test");
     engine::Prefs::setBackend(engine::makeMemoryPrefs());
     Course c;
     engine::Trace::setSink([&c](const std::string& line) {
@@ -62,8 +61,6 @@ Course playMatch(const char* platformJson) {
     engine::Trace::setOn(false);
     engine::Trace::setSink({});
     e.reset();
-    platform::Platform::useDefaults();
-    engine::Engine::resetStatics();
     return c;
 }
 

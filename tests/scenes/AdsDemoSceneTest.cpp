@@ -42,8 +42,6 @@ DemoRun runDemo(const std::string& platformJson) {
     EXPECT_EQ(app::runHeadless(o), 0);
     engine::Trace::setSink(nullptr);
     engine::Trace::setOn(false);
-    platform::Platform::useDefaults();
-    engine::Engine::resetStatics();
     fs::remove(file);
     fs::remove_all(o.dataDir);
     return run;

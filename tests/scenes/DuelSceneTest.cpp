@@ -49,7 +49,6 @@ protected:
     void TearDown() override {
         engine_.reset();
         engine::Prefs::setBackend(nullptr);
-        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
@@ -243,7 +242,6 @@ TEST(DuelHeadless, ScriptedDuelEndsWithTheResultAndTheStoreHoldsThePaidCoins) {
     EXPECT_EQ(std::get<int>(*coins), 50);
     store.reset();
     fs::remove_all(dir);
-    engine::Log::setEnabled(true); // the services' log switch belongs to the process
 }
 
 } // namespace
@@ -323,7 +321,6 @@ TEST(TwoEngines, EachPlaysItsOwnDuel) {
     EXPECT_EQ(SimpleMatchLogic::_count, 2) << "the first duel goes on from its own count";
     first.reset();
     engine::Prefs::setBackend(nullptr);
-    engine::Log::setEnabled(true); // the services' log switch belongs to the process
 }
 
 } // namespace

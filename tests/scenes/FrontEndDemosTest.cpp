@@ -53,8 +53,6 @@ DemoRun demo(const std::string& input, const fs::path& data) {
     r.rc = app::runHeadless(o);
     engine::Trace::setSink(nullptr);
     engine::Trace::setOn(false);
-    // the tour's tournament and stadium went with its engine; the log switch is the process's
-    engine::Log::setEnabled(true);
     return r;
 }
 

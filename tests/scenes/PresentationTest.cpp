@@ -139,7 +139,7 @@ TEST_F(StadiumFixture, TheCrowdJumpsOnAGoalOnlyAndSettlesBackWithoutAnythingToCo
         scenes::buildStadium(scenes::setPieceStadiumFrame(), static_cast<int>(scenes::StadiumLook::Night));
     engine_->frame(1.0f / 60.0f);
     // the night look darkened the sky
-    EXPECT_LT(engine::RenderSettings::skyboxColor.b, 0.3f);
+    EXPECT_LT(engine::RenderSettings::skyboxColor->b, 0.3f);
     EXPECT_TRUE(root->getComponentsInChildren<engine::Collider>(true).empty());
     auto* crowd = root->getComponent<scenes::CrowdCheer>();
     ASSERT_NE(crowd, nullptr);

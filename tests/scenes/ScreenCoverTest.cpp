@@ -69,7 +69,6 @@ Rect rectOf(const nlohmann::json& item) {
 class ScreenCover : public ::testing::TestWithParam<Display> {
 protected:
     void SetUp() override {
-        engine::Engine::resetStatics();
         engine::Trace::setSink([this](const std::string& l) {
             if (l.find("\"event\":\"Ui\"") != std::string::npos)
                 screens_.push_back(nlohmann::json::parse(l));
@@ -99,8 +98,6 @@ protected:
         engine_.reset();
         engine::Trace::setOn(false);
         engine::Trace::setSink(nullptr);
-        platform::Platform::useDefaults();
-        engine::Engine::resetStatics();
     }
 
     void step(int frames) {

@@ -37,15 +37,23 @@ protected:
                ("topbins-chain-" + std::to_string(::getpid()) + "-" + testsupport::safeTestName());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        engine::Application::setDataDir(dir_.string());
-        platform::Platform::setVerbose(true); // the logs manager would silence what the tests read
+        setUpDevice();
     }
     ~ServicesChain() override {
-        engine::Engine::resetStatics();
-        platform::Platform::useDefaults();
-        platform::Platform::setVerbose(false);
-        engine::Application::setDataDir("");
+        platform::shutdownBackend(0); // as the game leaves: nothing writes into the folder after
         fs::remove_all(dir_);
+    }
+    /// A fresh run of the game: a new device on the same data folder, the log and trace cleared.
+    void newRun() {
+        platform::shutdownBackend(0);
+        restartEngine();
+        setUpDevice();
+        trace.clear();
+        logs.clear();
+    }
+    void setUpDevice() {
+        engine::Application::setDataDir(dir_.string());
+        platform::Platform::setVerbose(true); // the logs manager would silence what the tests read
     }
     void usePlatform(const json& j) { platform::Platform::loadText(j.dump(), "test-platform.json"); }
     std::string writeFile(const std::string& name, const std::string& text) {
@@ -125,13 +133,10 @@ TEST_F(ServicesChain, TheDependencyCheckCompletesAfterItsLatencyOnTheMainThread)
 TEST_F(ServicesChain, AFailedCheckEndsTheChainAndDropsEveryBackendEvent) {
     for (const char* status : {"missing", "updateRequired", "error"}) {
         SCOPED_TRACE(status);
-        engine::Engine::resetStatics();
-        trace.clear();
-        logs.clear();
+        newRun();
         usePlatform({{"backend", {{"dependency", status}}}});
-        testsupport::CoreFixture run; // a fresh run
         scenes::placeServices(true);
-        run.simulate(1.0);
+        simulate(1.0);
         EXPECT_EQ(serviceEvents(), std::vector<std::string>{"OnFirebaseAdded"});
         EXPECT_EQ(logCount("Could not resolve all Firebase dependencies: "), 1);
         EXPECT_FALSE(game::FirebaseHandler::instance->isFirebaseEnabled);
@@ -216,16 +221,13 @@ TEST_F(ServicesChain, AFailedOrMalformedFetchKeepsTheDefaultsAndTheChainGoesOn) 
     for (const Case c : {Case{"fail", true, nullptr, 0}, Case{"malformed", false, "[1,", 1},
                          Case{"missing file", false, "", 1}}) {
         SCOPED_TRACE(c.name);
-        engine::Engine::resetStatics();
-        trace.clear();
-        logs.clear();
+        newRun();
         json rc = {{"fail", c.fail}};
         if (c.fileText)
             rc["file"] = *c.fileText ? writeFile("bad.json", c.fileText) : (dir_ / "none.json").string();
         usePlatform({{"remoteConfig", rc}});
-        testsupport::CoreFixture run;
         scenes::placeServices(true);
-        run.simulate(1.0);
+        simulate(1.0);
         const auto fetches = traced("RemoteConfigFetch");
         ASSERT_EQ(fetches.size(), 1u);
         EXPECT_EQ(json::parse(fetches[0])["status"], "Failure");

@@ -44,7 +44,6 @@ using engine::Prefs;
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Engine::resetStatics();
         app::registerGame();
         engine_ = app::makeEngine({});
         Prefs::setBackend(engine::makeMemoryPrefs());
@@ -52,7 +51,6 @@ protected:
     void TearDown() override {
         engine_.reset();
         Prefs::setBackend(nullptr);
-        engine::Engine::resetStatics();
     }
     void load(const std::string& scene, int settleFrames = 3) {
         engine::SceneManager::loadScene(scene);
@@ -89,10 +87,10 @@ protected:
             frames(1);
         }
     }
-    /// The game started again on the same saved data.
+    /// The game started again on the same saved data (the store outlives engines; the device and
+    /// the game's state are the new engine's).
     void restart() {
         engine_.reset();
-        engine::Engine::resetStatics(); // the store is kept: it is the saved data
         engine_ = app::makeEngine({});
     }
     /// The menu past its age question, with its main panel shown.
@@ -626,8 +624,6 @@ TEST_F(Shell, TheOptionsOpenTheConsentFormToChangeTheAnswer) {
     seconds(1.5);
     EXPECT_FALSE(platform::ConsentForm::showing());
     EXPECT_EQ(named<engine::Text>("ConsentStatus")->text, "Your advertising choice is saved");
-    platform::Platform::useDefaults();
-    platform::ConsentInformation::reloadSettings();
 }
 
 } // namespace

@@ -30,7 +30,6 @@ public:
     ~SceneWorld() {
         engine_.reset();
         engine::Prefs::setBackend(nullptr);
-        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     SceneWorld(const SceneWorld&) = delete;
     SceneWorld& operator=(const SceneWorld&) = delete;

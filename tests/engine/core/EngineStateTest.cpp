@@ -2,6 +2,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/PerEngine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -27,6 +28,7 @@ TEST(EngineState, ANestedEngineLeavesTheOuterEnginesStateAlone) {
     EXPECT_EQ(Random::next(), expectedFirst) << "the same seed gives the same sequence";
     Screen::setSize(1024, 768);
     Application::setTargetFrameRate(30);
+    Log::setEnabled(false);
     Trace::setOn(true);
     Trace::setSink([](const std::string&) {});
     Trace::resetCounters();
@@ -42,6 +44,7 @@ TEST(EngineState, ANestedEngineLeavesTheOuterEnginesStateAlone) {
         Engine nested(other);
         EXPECT_EQ(Screen::width(), 720);
         EXPECT_EQ(Application::targetFrameRate(), 60) << "a new engine starts with its own switches";
+        EXPECT_TRUE(Log::enabled());
         EXPECT_EQ(Trace::lines(), 0u);
         for (int i = 0; i < 10; ++i)
             Random::next();
@@ -53,6 +56,7 @@ TEST(EngineState, ANestedEngineLeavesTheOuterEnginesStateAlone) {
     EXPECT_EQ(Screen::width(), 1024);
     EXPECT_EQ(Screen::height(), 768);
     EXPECT_EQ(Application::targetFrameRate(), 30);
+    EXPECT_FALSE(Log::enabled());
     EXPECT_FALSE(Application::quitRequested());
     EXPECT_EQ(Trace::lines(), 1u);
     EXPECT_EQ(Trace::hash(), outerHash);

@@ -256,34 +256,4 @@ TEST_F(LifecycleEdge, ObjectsMadeDuringThePauseNoticeAreSafe) {
     EXPECT_EQ(GameObject::findGameObjectsWithTag("Untagged").size(), 4u + 160u);
 }
 
-int gKeptValue = 0;
-int gLateResets = 0;
-
-TEST(StaticReset, PutsTheGameAndTheEnginesOwnSwitchesBack) {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Engine::registerStaticReset([] {
-            gKeptValue = 0;
-            static bool once = false;
-            if (!once) { // a value first used inside another reset registers there
-                once = true;
-                for (int i = 0; i < 64; ++i) // enough to move the list while it is walked
-                    Engine::registerStaticReset([] { ++gLateResets; });
-            }
-        });
-    }
-    const int lateBefore = gLateResets;
-    gKeptValue = 5;
-    Application::quit();
-    Application::setTargetFrameRate(30);
-    Log::setEnabled(false);
-    Engine::resetStatics();
-    EXPECT_EQ(gKeptValue, 0);
-    EXPECT_EQ(gLateResets - lateBefore, 64) << "resets registered during the call run in it";
-    EXPECT_FALSE(Application::quitRequested());
-    EXPECT_EQ(Application::targetFrameRate(), 60);
-    EXPECT_TRUE(Log::enabled());
-}
-
 } // namespace

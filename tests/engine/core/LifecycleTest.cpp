@@ -257,4 +257,27 @@ TEST_F(LifecycleTest, InstantiateCopiesComponentsAndChildren) {
     EXPECT_EQ(log.count("copy.awake"), 1);
 }
 
+// A test's version of a scene lasts as long as its scope: the game's scene of that name comes
+// back, and a name that was free is free again.
+TEST(ScopedSceneTest, PutsTheRegistryBackAsItWas) {
+    CoreFixture fx;
+    SceneRegistry::add("ScopedGameScene", [] { GameObject::create("GameVersion"); });
+    {
+        ScopedScene stand("ScopedGameScene", [] { GameObject::create("TestVersion"); });
+        ScopedScene fresh("ScopedFreeName", [] {});
+        EXPECT_TRUE(SceneRegistry::has("ScopedFreeName"));
+        SceneManager::loadScene("ScopedGameScene");
+        fx.step();
+        EXPECT_NE(GameObject::find("TestVersion"), nullptr);
+        EXPECT_EQ(GameObject::find("GameVersion"), nullptr);
+    }
+    EXPECT_FALSE(SceneRegistry::has("ScopedFreeName"));
+    SceneManager::loadScene("ScopedGameScene");
+    fx.step();
+    EXPECT_NE(GameObject::find("GameVersion"), nullptr);
+    EXPECT_EQ(GameObject::find("TestVersion"), nullptr);
+    SceneRegistry::remove("ScopedGameScene");
+    EXPECT_FALSE(SceneRegistry::has("ScopedGameScene"));
+}
+
 } // namespace

@@ -319,7 +319,7 @@ TEST(FigureSkeleton, PoseRotationsSwingTheChildBones) {
 // ---- render settings ----
 
 TEST(RenderSettingsFog, FactorFollowsTheMode) {
-    RenderSettings::reset();
+    testsupport::CoreFixture fx; // a new engine starts from the default settings
     EXPECT_EQ(RenderSettings::fogFactor(100.0f), 0.0f);
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
@@ -333,7 +333,6 @@ TEST(RenderSettingsFog, FactorFollowsTheMode) {
     EXPECT_NEAR(RenderSettings::fogFactor(10.0f), 1.0f - std::exp(-1.0f), 1e-6f);
     RenderSettings::fogMode = FogMode::ExponentialSquared;
     EXPECT_NEAR(RenderSettings::fogFactor(20.0f), 1.0f - std::exp(-4.0f), 1e-6f);
-    RenderSettings::reset();
 }
 
 TEST(RenderSettingsFog, ASceneLoadPutsTheDefaultsBack) {
@@ -346,9 +345,20 @@ TEST(RenderSettingsFog, ASceneLoadPutsTheDefaultsBack) {
     fx.step();
     EXPECT_FALSE(RenderSettings::fog);
     EXPECT_EQ(RenderSettings::fogColor, Color(0.5f, 0.5f, 0.5f, 1.0f));
+}
+
+TEST(RenderSettingsFog, EachEngineLightsItsOwnScene) {
+    testsupport::CoreFixture first;
     RenderSettings::ambientLight = Color(1.0f);
-    Engine::resetStatics();
-    EXPECT_EQ(RenderSettings::ambientLight, Color(0.2f, 0.2f, 0.2f, 1.0f));
+    RenderSettings::fog = true;
+    {
+        testsupport::CoreFixture second; // another engine in the same process
+        EXPECT_EQ(RenderSettings::ambientLight, Color(0.2f, 0.2f, 0.2f, 1.0f));
+        EXPECT_FALSE(RenderSettings::fog);
+        RenderSettings::ambientLight = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    }
+    EXPECT_EQ(RenderSettings::ambientLight, Color(1.0f));
+    EXPECT_TRUE(RenderSettings::fog);
 }
 
 // ---- textures ----

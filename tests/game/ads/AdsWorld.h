@@ -25,14 +25,11 @@ namespace testsupport {
 /// The game's ads template on a headless engine, with the platform of the case.
 class AdsWorld : public ::testing::Test, public ServicesFixture {
 public:
-    ~AdsWorld() override { platform::Platform::useDefaults(); }
-
-    /// Starts afresh with the platform described by `json` and builds the ad controller from its
-    /// template; `tweak` sets scene fields before its first frame.
+    /// Starts afresh (a new device) with the platform described by `json` and builds the ad
+    /// controller from its template; `tweak` sets scene fields before its first frame.
     game::AdsController* make(const char* json, const std::function<void(game::AdsController&)>& tweak = {}) {
         if (ads_)
             restartEngine();
-        engine::Engine::resetStatics();
         logs.clear();
         trace.clear();
         platform::Platform::loadText(json, "test");

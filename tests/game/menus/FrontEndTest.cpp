@@ -43,7 +43,6 @@ protected:
         engine::Trace::setSink({});
         engine::Trace::setOn(false);
         engine_.reset();
-        engine::Log::setEnabled(true); // the services' log switch belongs to the process
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
@@ -471,7 +470,6 @@ TEST_F(FrontEnd, ThePlatformFilesWebviewSectionCanMakeTheWarmUpFailLate) {
     simulate(0.2);
     EXPECT_TRUE(WebviewWarmer::isExceptionOccurred());
     EXPECT_FALSE(WebviewWarmer::isWarmedUP());
-    platform::Platform::useDefaults();
 }
 
 TEST_F(FrontEnd, TheMatchIntroEndsAfterTenSecondsOrATap) {

@@ -177,7 +177,7 @@ TEST_F(Sound, AnEffectHasOneNamedSourceThatRestartsWhenReplayed) {
 }
 
 TEST_F(Sound, GoalSoundsAreSilentInTheHurdleScene) {
-    engine::SceneRegistry::add(
+    const engine::ScopedScene hurdles(
         "soccer hurdles", [] { engine::GameObject::create("SoundManager")->addComponent<SoundManager>(); });
     load("soccer hurdles");
     for (SOUND_NAME s : {SOUND_NAME::Crowd_Goal, SOUND_NAME::Ball_Hit_Goal, SOUND_NAME::None}) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace game;
 
@@ -16,7 +17,7 @@ class DuelDrivers : public ::testing::Test {
 protected:
     void SetUp() override {
         stage = std::make_shared<duel_test::RecordingStage>();
-        engine::SceneRegistry::add("DuelDriversScene", [this] {
+        scene_.emplace("DuelDriversScene", [this] {
             d = duel_test::buildDuel(stage);
             auto* go = engine::GameObject::create("Drivers");
             kicker = go->addComponent<DuelComputerKicker>();
@@ -42,6 +43,7 @@ protected:
     DuelComputerKicker* kicker = nullptr;
     DuelKeeperControls* controls = nullptr;
     engine::GameObject* keeperButtons = nullptr;
+    std::optional<engine::ScopedScene> scene_;
 };
 
 TEST_F(DuelDrivers, PlayerTurnsFlickAndComputerTurnsKeepGoalWithTheButtons) {

@@ -8,6 +8,7 @@
 #include "game/menus/StaticValues.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace game;
 using duel_test::RecordingStage;
@@ -18,7 +19,7 @@ class Duel : public ::testing::Test {
 protected:
     void SetUp() override {
         stage = std::make_shared<RecordingStage>();
-        engine::SceneRegistry::add("DuelTestScene", [this] { d = duel_test::buildDuel(stage); });
+        scene_.emplace("DuelTestScene", [this] { d = duel_test::buildDuel(stage); });
         engine::SceneManager::loadScene("DuelTestScene");
         fx.step(); // the load and the duel's first frame
         stage->take();
@@ -33,6 +34,7 @@ protected:
     testsupport::CoreFixture fx;
     std::shared_ptr<RecordingStage> stage;
     duel_test::DuelObjects d;
+    std::optional<engine::ScopedScene> scene_;
 };
 
 TEST_F(Duel, StartPutsKeeperAtLevelZeroAndShowsTheStaticScore) {
@@ -277,7 +279,8 @@ TEST_F(Duel, HurdleSceneReloadsAfterEachOfTheFirstShotsWithTheGoalsCleared) {
     for (const Case& c : {Case{5, 4, true, false}, Case{2, 3, false, true}}) {
         SCOPED_TRACE("maxTurn " + std::to_string(c.maxTurn));
         engine::GameObject* finish = nullptr;
-        engine::SceneRegistry::add("soccer hurdles", [&, this] {
+        // the game's hurdle scene comes back when the case ends
+        const engine::ScopedScene hurdles("soccer hurdles", [&, this] {
             d = duel_test::buildDuel(stage);
             d.logic->maxTurn = c.maxTurn;
             finish = engine::GameObject::create("FinishLevel");

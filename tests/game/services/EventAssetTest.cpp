@@ -135,9 +135,7 @@ TEST_F(TaskRunner, LogsManagerSilencesTheLogUnlessAskedOrVerbose) {
         engine::GameObject::create("Logs")->addComponentWith<game::LogsManager>(
             [&](game::LogsManager& m) { m.enableLogs = c.enableLogs; });
         EXPECT_EQ(engine::Log::enabled(), c.on);
-        engine::Log::setEnabled(true);
     }
-    platform::Platform::setVerbose(false);
 }
 
 } // namespace

@@ -10,11 +10,11 @@
 
 namespace testsupport {
 
-/// A bare engine with the game's statics reset, recording log lines (all levels) and trace lines.
+/// A bare engine (a fresh device: its own platform, SDK and services), recording log lines (all
+/// levels) and trace lines.
 class ServicesFixture : public CoreFixture {
 public:
     ServicesFixture() {
-        engine::Engine::resetStatics();
         engine::Log::setMinLevel(engine::LogLevel::Info);
         engine::Log::setSink([this](engine::LogLevel, std::string_view m) { logs.emplace_back(m); });
         engine::Trace::setSink([this](const std::string& l) { trace.push_back(l); });
@@ -25,7 +25,6 @@ public:
         engine::Trace::setSink(nullptr);
         engine::Log::setSink(nullptr);
         engine::Log::setMinLevel(engine::LogLevel::Warning);
-        engine::Engine::resetStatics();
     }
     int logCount(const std::string& part) const {
         int n = 0;
