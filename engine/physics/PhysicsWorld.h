@@ -72,8 +72,31 @@ struct Rigidbody::Body {
     btTransform bodyPose(const btTransform &objectPose) const {
         return shapeOffset ? objectPose * shapePose : objectPose;
     }
+    // A moving kinematic body's velocity, from its pose of the step before to this step's, is
+    // worked out only when something reads it: the solver (a contact with a simulated body), game
+    // code or a contact notice. Most players touch nothing in most steps. Until then this holds
+    // the step's time and Bullet's body still holds the pose before (see
+    // DynamicsWorld::saveKinematicState); the sync before the next step gives that pose up.
+    mutable float velocityDue = 0.0f;
+    /// Works out a due velocity, as Bullet would have at the start of the step.
+    void settleVelocity() const {
+        if (velocityDue > 0.0f) {
+            const float dt = velocityDue;
+            velocityDue = 0.0f;
+            rb->saveKinematicState(dt);
+        }
+    }
+    /// Gives up a due velocity nobody read: the next step measures from the present pose.
+    void dropDueVelocity() {
+        if (velocityDue > 0.0f) {
+            velocityDue = 0.0f;
+            rb->setInterpolationWorldTransform(rb->getWorldTransform());
+        }
+    }
+
     /// Linear velocity of the object's origin (Bullet's is that of the shape's centre).
     btVector3 originVelocity() const {
+        settleVelocity();
         if (!shapeOffset)
             return rb->getLinearVelocity();
         // From the object's origin to the shape's centre, in world axes.
@@ -130,6 +153,9 @@ struct PhysicsSystem::World {
         /// Wakes a kinematic body asleep that this step's narrowphase found touching a simulated
         /// body, before the islands are built: an awake one wakes what it touches.
         void calculateSimulationIslands() override;
+        /// Marks the moving kinematic bodies' velocities due instead of working them out
+        /// (Rigidbody::Body::velocityDue); the islands' contacts settle those the solver reads.
+        void saveKinematicState(btScalar timeStep) override;
     };
     struct BroadphaseFilter : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy *a, btBroadphaseProxy *b) const override;

@@ -119,6 +119,68 @@ TEST_F(PhysicsShortcuts, AnOffCentreKinematicBodyReportsItsOriginsVelocityAndKee
     EXPECT_NEAR(std::abs(glm::dot(p->transform()->rotation(), wanted)), 1.0f, 1e-6f);
 }
 
+// A kinematic body's velocity is worked out only when read; whenever it is read, it is the one
+// of the last step's move, the same as when read at every step, down to the bit: walking while
+// turning, then standing (asleep after a step), then walking back.
+TEST_F(PhysicsShortcuts, AKinematicVelocityReadLateIsTheLastStepsMove) {
+    struct Move {
+        glm::vec3 at;
+        float yaw;
+    };
+    std::vector<Move> moves;
+    for (int i = 1; i <= 8; ++i)
+        moves.push_back({{0.1f * static_cast<float>(i), 0, 0}, 0.05f * static_cast<float>(i)});
+    for (int i = 0; i < 4; ++i)
+        moves.push_back(moves.back());
+    for (int i = 1; i <= 3; ++i)
+        moves.push_back({moves.back().at - glm::vec3(0.05f, 0, 0.02f), moves.back().yaw});
+    const auto play = [&](bool readEveryStep, glm::vec3 x,
+                          std::vector<std::pair<glm::vec3, glm::vec3>> &seen) {
+        auto *p = liftedPlayer(x, 0.5f);
+        auto *rb = p->getComponent<Rigidbody>();
+        step();
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            p->transform()->setPosition(x + moves[i].at);
+            p->transform()->setRotation(glm::angleAxis(moves[i].yaw, glm::vec3(0, 1, 0)));
+            step();
+            // Read at every step, or only after the walk, after the first and the last still
+            // step and at the end.
+            if (readEveryStep || i == 7 || i == 8 || i == 11 || i + 1 == moves.size())
+                seen.emplace_back(rb->velocity(), rb->angularVelocity());
+            else
+                seen.emplace_back(glm::vec3(NAN), glm::vec3(NAN));
+        }
+    };
+    std::vector<std::pair<glm::vec3, glm::vec3>> every, late;
+    play(true, {0, 0, 0}, every);
+    play(false, {0, 10, 0}, late); // clear above the first, moved alike to the bit
+    ASSERT_EQ(every.size(), late.size());
+    for (std::size_t i : {std::size_t{7}, std::size_t{8}, std::size_t{11}, every.size() - 1}) {
+        EXPECT_EQ(late[i].first, every[i].first) << "step " << i;
+        EXPECT_EQ(late[i].second, every[i].second) << "step " << i;
+    }
+    EXPECT_NEAR(every[7].first.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(every[7].second.y, 2.5f, 1e-2f);
+    EXPECT_NEAR(glm::length(every[11].first), 0.0f, 1e-3f);
+    EXPECT_NEAR(every.back().first.x, -2.5f, 1e-3f);
+    EXPECT_NEAR(every.back().first.z, -1.0f, 1e-3f);
+}
+
+// The solver reads the velocity of a kinematic body touching a ball in the very step in which
+// it starts to move: the ball leaves at the body's speed at once, not a step later.
+TEST_F(PhysicsShortcuts, ABodyThatStartsMovingPushesTheBallItTouchesAtOnce) {
+    ground();
+    auto *pusher = box({-0.36f, 0.5f, 0}, {0.5f, 1, 1}, "Player"); // its face on the ball
+    auto *rbk = pusher->addComponent<Rigidbody>();
+    rbk->setIsKinematic(true);
+    auto *b = ball({0, 0.11f, 0});
+    step(10); // the pusher has stood still long enough to rest
+    ASSERT_LT(glm::length(b->getComponent<Rigidbody>()->velocity()), 0.1f);
+    rbk->movePosition(pusher->transform()->position() + glm::vec3(0.1f, 0, 0)); // 5 m/s
+    step();
+    EXPECT_GT(b->getComponent<Rigidbody>()->velocity().x, 4.0f);
+}
+
 // A ball meets the lifted capsule where the capsule is, not where a centred one would be.
 TEST_F(PhysicsShortcuts, ABallMeetsTheLiftedCapsuleWhereItIs) {
     auto *high = liftedPlayer({0, 0, 0}, 1.0f); // capsule from 1.0 to 2.8 m: the ball flies under it
