@@ -54,6 +54,17 @@ public:
         return localRot_;
     }
     void setRotation(const glm::quat& world);
+    /// Sets a rotation the caller has just normalised (glm::normalize) as it stands: a root
+    /// stores what setRotation would store, without normalising it again; a child goes through
+    /// setRotation.
+    void setNormalizedRotation(const glm::quat& unitWorld) {
+        if (parent_) {
+            setRotation(unitWorld);
+            return;
+        }
+        localRot_ = unitWorld;
+        invalidate();
+    }
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3& degrees);
     /// Scale of the whole chain (product of local scales, ignoring rotation skew).

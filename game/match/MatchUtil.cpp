@@ -82,8 +82,15 @@ void keepUpright(engine::Transform& t) {
     // rewrite would store is left alone (a rewrite that changes nothing still moves its capsule).
     const glm::quat q = yawTowards(f.x, f.z);
     const glm::quat now = t.rotation();
-    if (q != now && (t.parent() || glm::normalize(q) != now))
+    if (q == now)
+        return;
+    if (t.parent()) {
         t.setRotation(q);
+        return;
+    }
+    const glm::quat stored = glm::normalize(q); // what setRotation would store
+    if (stored != now)
+        t.setNormalizedRotation(stored);
 }
 
 std::vector<engine::Ref<engine::GameObject>> gatherTagged(std::string_view tag) {
