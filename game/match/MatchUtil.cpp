@@ -188,8 +188,10 @@ float animNormalizedTime(const engine::Animation* a, std::string_view clip) {
 void animSetSpeed(engine::Animation* a, std::string_view clip, float speed) {
     // A clip the figure lacks is passed over quietly, as before; the speed goes in without
     // unsettling the clip that plays (see Animation::setSpeed).
-    if (a && std::as_const(*a).state(clip))
-        (void)a->setSpeed(clip, speed);
+    // One lookup instead of two: the speed is set on the state as Animation::setSpeed sets it
+    // (through the lookup that does not count as a change of what plays).
+    if (const engine::AnimationState* s = a ? std::as_const(*a).state(clip) : nullptr)
+        const_cast<engine::AnimationState*>(s)->speed = speed;
 }
 void animSetTime(engine::Animation* a, std::string_view clip, float seconds) {
     if (!a)
