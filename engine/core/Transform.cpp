@@ -48,6 +48,7 @@ void Transform::setLocalEulerAngles(const glm::vec3& d) {
 }
 
 void Transform::invalidateTree() {
+    ++version_;
     dirty_ = kDirtyAll;
     for (auto* c : children_)
         c->invalidate();

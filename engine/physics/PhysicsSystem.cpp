@@ -596,9 +596,15 @@ void PhysicsSystem::World::syncIn(float dt) {
         Collider::Proxy *px = c->proxy_;
         if (!px)
             continue;
+        // Most are scenery that never moves: nothing from it up to its root changed since the
+        // last read, so its pose is as it was.
+        const Transform *ct = c->transform();
+        if (px->stamp.matches(ct))
+            continue;
+        px->stamp.record(ct);
         glm::vec3 p, sc;
         glm::quat q;
-        worldPose(c->transform(), p, q, sc);
+        worldPose(ct, p, q, sc);
         if (sc != px->lastScale) {
             Rigidbody *rb = px->info.rb;
             destroyProxy(c);

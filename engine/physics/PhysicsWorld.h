@@ -105,8 +105,35 @@ struct Rigidbody::Body {
     }
 };
 
+/// The transforms from one up to its root with their versions (Transform::version) when its
+/// world pose was last read: while they all match, the pose is the same.
+struct PoseStamp {
+    static constexpr int kDepth = 4;
+    std::array<const Transform *, kDepth> at{};
+    std::array<std::uint64_t, kDepth> version{};
+    int depth = -1; // -1: nothing recorded (or a chain too deep to record)
+
+    bool matches(const Transform *t) const {
+        int i = 0;
+        for (; t; t = t->parent(), ++i)
+            if (i >= depth || at[static_cast<std::size_t>(i)] != t ||
+                version[static_cast<std::size_t>(i)] != t->version())
+                return false;
+        return i == depth;
+    }
+    void record(const Transform *t) {
+        int i = 0;
+        for (; t && i < kDepth; t = t->parent(), ++i) {
+            at[static_cast<std::size_t>(i)] = t;
+            version[static_cast<std::size_t>(i)] = t->version();
+        }
+        depth = t ? -1 : i;
+    }
+};
+
 struct Collider::Proxy {
     PhysicsObjectInfo info;
+    PoseStamp stamp; // a static collider's chain as its pose was last read in the sync
     std::unique_ptr<btCollisionObject> obj;
     std::unique_ptr<btCollisionShape> shape;
     glm::vec3 lastPos{0.0f};

@@ -3,7 +3,10 @@
 // the collider's pose. These tests pin down what must stay the same around those shortcuts.
 #include "PhysicsFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using engine::GameObject;
 using engine::Physics;
@@ -179,6 +182,60 @@ TEST_F(PhysicsShortcuts, ABodyThatStartsMovingPushesTheBallItTouchesAtOnce) {
     rbk->movePosition(pusher->transform()->position() + glm::vec3(0.1f, 0, 0)); // 5 m/s
     step();
     EXPECT_GT(b->getComponent<Rigidbody>()->velocity().x, 4.0f);
+}
+
+// A static collider is looked at again only when its transform or one above it changed: a box at
+// the foot of a chain (two deep, and five, past what the sync keeps track of) moves with every
+// kind of change anywhere up the chain, and stays put through steps in which nothing changes.
+TEST_F(PhysicsShortcuts, AStaticColliderFollowsEveryChangeUpItsChain) {
+    for (int levels : {2, 5}) {
+        SCOPED_TRACE(levels);
+        std::vector<GameObject *> chain{GameObject::create("Level0")};
+        chain[0]->transform()->setPosition({10.0f * static_cast<float>(levels), 0, 0});
+        for (int i = 1; i < levels; ++i)
+            chain.push_back(GameObject::create("Level" + std::to_string(i), chain.back()));
+        auto *wall = box({0, 0, 0}, {1, 1, 1}, "Wall");
+        wall->transform()->setParent(chain.back()->transform(), false);
+        auto *elsewhere = GameObject::create("Elsewhere");
+        elsewhere->transform()->setPosition({10.0f * static_cast<float>(levels), 0, 30});
+        struct Change {
+            const char *what;
+            std::function<void()> apply;
+        };
+        const std::vector<Change> changes = {
+            {"nothing", [] {}},
+            {"itself",
+             [&] {
+                 wall->transform()->setLocalPosition({2, 0, 0});
+             }},
+            {"the root",
+             [&] {
+                 chain[0]->transform()->translate({0, 0, 5});
+             }},
+            {"the middle turns",
+             [&] { chain[1]->transform()->setLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0))); }},
+            {"nothing again", [] {}},
+            {"its parent",
+             [&] {
+                 chain.back()->transform()->setLocalPosition({-1, 0, 1});
+             }},
+            {"a new parent", [&] { chain.back()->transform()->setParent(elsewhere->transform(), false); }},
+            {"that parent",
+             [&] {
+                 elsewhere->transform()->translate({0, 0, -8});
+             }},
+        };
+        for (const Change &c : changes) {
+            SCOPED_TRACE(c.what);
+            c.apply();
+            step();
+            const glm::vec3 at = wall->transform()->position();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::raycast(engine::Ray{at + glm::vec3(0, 5, 0), {0, -1, 0}}, hit, 10.0f));
+            EXPECT_EQ(hit.gameObject, wall);
+            EXPECT_NEAR(hit.point.y, at.y + 0.5f, 1e-3f);
+        }
+    }
 }
 
 // A ball meets the lifted capsule where the capsule is, not where a centred one would be.
