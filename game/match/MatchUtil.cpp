@@ -18,7 +18,7 @@ float angleBetween(const glm::vec3& a, const glm::vec3& b) {
 
 void turnY(engine::Transform& t, float degrees) {
     const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
-    t.setRotation(glm::normalize(q * t.rotation()));
+    t.setNormalizedRotation(glm::normalize(q * t.rotation()));
 }
 
 namespace {
@@ -75,6 +75,13 @@ void faceFlat(engine::Transform& t, const glm::vec3& point) {
 }
 
 void keepUpright(engine::Transform& t) {
+    // A root turned about the vertical alone (as turnY and faceFlat turn the figures) already
+    // stands upright: worked out again from its forward axis it would only round differently.
+    if (!t.parent()) {
+        const glm::quat now = t.rotation();
+        if (now.x == 0.0f && now.z == 0.0f)
+            return;
+    }
     const glm::vec3 f = t.forward();
     if (std::abs(f.x) < 1e-9f && std::abs(f.z) < 1e-9f)
         return;
