@@ -223,6 +223,7 @@ struct PhysicsSystem::World {
     std::uint64_t syncCount = 0; // steps synced so far; stamps the bodies that must stay awake
     // Set when two layers stop ignoring each other: pairs the broadphase turned away must be found.
     bool layersUnblocked = false;
+    std::uint64_t layerChangesSeen = ~std::uint64_t{0}; // GameObject::layerChanges at the last look
     /// Pairs of layers that ignore each other never enter the broadphase's pair list; when an
     /// object's layer changes (or two layers stop ignoring each other) the pairs it now may have
     /// are looked up again. Runs before each step.
