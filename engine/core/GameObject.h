@@ -219,6 +219,13 @@ template <class T> T* castComponent(Component* c) {
 }
 } // namespace detail
 
+/// What Component::isActiveAndEnabled answers, open to the compiler for the engine's passes
+/// over every component each frame.
+inline bool componentActiveAndEnabled(const Component& c) {
+    return c.enabled() && !c.destroyed_ && !c.detached_ && c.awoken_ && c.gameObject_ &&
+           c.gameObject_->activeInHierarchy();
+}
+
 template <class T> T* GameObject::getComponent() const {
     for (auto& c : components_)
         if (!c->destroyed_)

@@ -286,7 +286,7 @@ void CoreGame::separateBodies() {
         bool keeper;
         bool moved;
     };
-    std::array<Body, 32> bodies{};
+    std::array<Body, 32> bodies; // the first n are filled in below
     std::size_t n = 0;
     auto add = [&](GameObject* go, bool keeper) {
         if (go && n < bodies.size() && go->activeInHierarchy()) {
