@@ -554,7 +554,11 @@ void PhysicsSystem::World::syncIn(float dt) {
             continue;
         }
         if (r->isKinematic()) {
-            b.dropDueVelocity();
+            // A step without time keeps the velocities as they are: worked out now, before a move.
+            if (dt > 0.0f)
+                b.dropDueVelocity();
+            else
+                b.settleVelocity();
             btTransform tr;
             bool moved = true;
             if (b.hasMove) {

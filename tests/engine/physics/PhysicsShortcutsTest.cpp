@@ -124,7 +124,7 @@ TEST_F(PhysicsShortcuts, AnOffCentreKinematicBodyReportsItsOriginsVelocityAndKee
 
 // A kinematic body's velocity is worked out only when read; whenever it is read, it is the one
 // of the last step's move, the same as when read at every step, down to the bit: walking while
-// turning, then standing (asleep after a step), then walking back.
+// turning (then a step without time), then standing (asleep after a step), then walking back.
 TEST_F(PhysicsShortcuts, AKinematicVelocityReadLateIsTheLastStepsMove) {
     struct Move {
         glm::vec3 at;
@@ -146,6 +146,8 @@ TEST_F(PhysicsShortcuts, AKinematicVelocityReadLateIsTheLastStepsMove) {
             p->transform()->setPosition(x + moves[i].at);
             p->transform()->setRotation(glm::angleAxis(moves[i].yaw, glm::vec3(0, 1, 0)));
             step();
+            if (i == 7) // a step without time in between changes nothing
+                engine::PhysicsSystem::current()->fixedStep(0.0f);
             // Read at every step, or only after the walk, after the first and the last still
             // step and at the end.
             if (readEveryStep || i == 7 || i == 8 || i == 11 || i + 1 == moves.size())
