@@ -9,15 +9,11 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::compareTag(std::string_view t) const { return gameObject_ && gameObject_->compareTag(t); }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && !detached_ && awoken_ && gameObject_ &&
-           gameObject_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return componentActiveAndEnabled(*this); }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on)

@@ -66,7 +66,7 @@ public:
     virtual void onDestroy() {}
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
     const std::string& tag() const;
     bool compareTag(std::string_view t) const;
@@ -105,6 +105,7 @@ public:
     bool detached_ = false;
     std::uint64_t order_ = 0;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr; // its object's transform, kept when attached (asked very often)
 
     /// Called by the engine when the component's effective enabled state may have changed.
     void refreshEnabledState();

@@ -105,7 +105,7 @@ void Engine::callList(std::vector<Component*>& list, void (Component::*fn)()) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->isActiveAndEnabled() && c->started_)
+        if (componentActiveAndEnabled(*c) && c->started_)
             (c->*fn)();
     }
 }

@@ -158,6 +158,7 @@ GameObject* GameObject::instantiate(const GameObject& original, GameObject* pare
 Component* GameObject::attach(std::unique_ptr<Component> c, std::uint32_t hooks, Cloner cloner) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform();
     raw->hooks_ = hooks;
     componentHooks_ |= hooks;
     components_.push_back(std::move(c));

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -76,7 +77,15 @@ public:
         return tag_.size() == t.size() && std::memcmp(tag_.data(), t.data(), t.size()) == 0;
     }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l != layer_) {
+            layer_ = l;
+            layerChanges_.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    /// How many times any object's layer has changed so far: the physics looks an object's pairs
+    /// up again after a change, and skips the look while this count stands.
+    static std::uint64_t layerChanges() { return layerChanges_.load(std::memory_order_relaxed); }
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
@@ -123,6 +132,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    inline static std::atomic<std::uint64_t> layerChanges_{0};
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     Transform transform_;
@@ -208,6 +218,13 @@ template <class T> T* castComponent(Component* c) {
     return Cache::slow(entries, type, c);
 }
 } // namespace detail
+
+/// What Component::isActiveAndEnabled answers, open to the compiler for the engine's passes
+/// over every component each frame.
+inline bool componentActiveAndEnabled(const Component& c) {
+    return c.enabled() && !c.destroyed_ && !c.detached_ && c.awoken_ && c.gameObject_ &&
+           c.gameObject_->activeInHierarchy();
+}
 
 template <class T> T* GameObject::getComponent() const {
     for (auto& c : components_)

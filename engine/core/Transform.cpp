@@ -48,6 +48,7 @@ void Transform::setLocalEulerAngles(const glm::vec3& d) {
 }
 
 void Transform::invalidateTree() {
+    ++version_;
     dirty_ = kDirtyAll;
     for (auto* c : children_)
         c->invalidate();
@@ -69,7 +70,8 @@ const glm::mat4& Transform::computeLocalToWorld() const {
 // nearly every move of a transform, so a general 4x4 inversion would run many times a frame.
 const glm::mat4& Transform::computeWorldToLocal() const {
     const glm::mat3 r = glm::mat3_cast(localRot_);
-    const glm::vec3 inv = 1.0f / localScale_;
+    // Most transforms keep a unit scale, whose inverse is exact without the divisions.
+    const glm::vec3 inv = localScale_ == glm::vec3(1.0f) ? glm::vec3(1.0f) : 1.0f / localScale_;
     glm::mat4 m(1.0f);
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row)

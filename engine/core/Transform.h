@@ -54,6 +54,17 @@ public:
         return localRot_;
     }
     void setRotation(const glm::quat& world);
+    /// Sets a rotation the caller has just normalised (glm::normalize) as it stands: a root
+    /// stores what setRotation would store, without normalising it again; a child goes through
+    /// setRotation.
+    void setNormalizedRotation(const glm::quat& unitWorld) {
+        if (parent_) {
+            setRotation(unitWorld);
+            return;
+        }
+        localRot_ = unitWorld;
+        invalidate();
+    }
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3& degrees);
     /// Scale of the whole chain (product of local scales, ignoring rotation skew).
@@ -85,6 +96,10 @@ public:
     /// Turns +z towards a world point, keeping `worldUp` up.
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
+    /// Counts the changes of this transform's local pose and of its parent (never the same
+    /// count twice): a world pose changes only when its own count or an ancestor's does.
+    std::uint64_t version() const { return version_; }
+
     Transform* parent() const { return parent_; }
     /// Re-parents; with `keepWorld` the world pose stays the same. nullptr makes it a root.
     void setParent(Transform* p, bool keepWorld = true);
@@ -111,6 +126,7 @@ private:
         kDirtyAll = 15,
     };
     void invalidate() {
+        ++version_;
         if (dirty_ != kDirtyAll)
             invalidateTree();
     }
@@ -128,6 +144,7 @@ private:
     glm::quat localRot_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable std::uint8_t dirty_ = kDirtyAll;
+    std::uint64_t version_ = 0;
     mutable glm::quat worldRot_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
     mutable glm::mat4 world_{1.0f};

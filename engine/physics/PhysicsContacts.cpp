@@ -196,6 +196,10 @@ void PhysicsSystem::World::restorePairs(btCollisionObject *o) {
 
 void PhysicsSystem::World::checkLayers() {
     const bool all = layersUnblocked;
+    const std::uint64_t changes = GameObject::layerChanges();
+    if (!all && changes == layerChangesSeen)
+        return; // no object's layer changed since the last look
+    layerChangesSeen = changes;
     layersUnblocked = false;
     const auto check = [&](PhysicsObjectInfo &info, btCollisionObject *o) {
         const int l = info.layerObject ? info.layerObject->layer() : 0;

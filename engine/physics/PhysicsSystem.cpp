@@ -435,6 +435,7 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
     }
     b.inWorld = true;
     b.dirty = false;
+    b.velocityDue = 0.0f;
     b.hasMove = false;
     b.hasMoveRot = false;
 }
@@ -488,12 +489,43 @@ void PhysicsSystem::World::DynamicsWorld::updateAabbs() {
     }
 }
 
+namespace {
+// The engine's body behind a Bullet body (nullptr for one the engine did not make).
+const Rigidbody::Body *engineBody(const btCollisionObject *o) {
+    const PhysicsObjectInfo *info = infoOf(o);
+    const Rigidbody::Body *b = info && info->rb ? info->rb->body_ : nullptr;
+    return b && b->rb.get() == o ? b : nullptr;
+}
+} // namespace
+
+void PhysicsSystem::World::DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    // As Bullet's: every awake kinematic body, its velocity left due.
+    for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) {
+        btRigidBody *body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+            continue;
+        if (const Rigidbody::Body *b = engineBody(body))
+            b->velocityDue = timeStep;
+        else
+            body->saveKinematicState(timeStep);
+    }
+}
+
 void PhysicsSystem::World::DynamicsWorld::calculateSimulationIslands() {
     const auto wake = [](const btCollisionObject *k, const btCollisionObject *other) {
-        if (k->isKinematicObject() && k->getActivationState() == ISLAND_SLEEPING && k->hasContactResponse() &&
-            !other->isStaticOrKinematicObject())
+        if (!k->isKinematicObject() || other->isStaticOrKinematicObject())
+            return;
+        if (k->getActivationState() == ISLAND_SLEEPING && k->hasContactResponse())
             const_cast<btCollisionObject *>(k)->forceActivationState(DISABLE_DEACTIVATION);
+        // The solver reads the velocity of a kinematic body with a manifold on a simulated one.
+        if (const Rigidbody::Body *b = engineBody(k))
+            b->settleVelocity();
     };
+    // Joints read their bodies' velocities too.
+    if (getNumConstraints() > 0)
+        for (int i = 0, n = m_collisionObjects.size(); i < n; ++i)
+            if (const Rigidbody::Body *b = engineBody(m_collisionObjects[i]))
+                b->settleVelocity();
     for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i) {
         const btPersistentManifold *m = m_dispatcher1->getManifoldByIndexInternal(i);
         wake(m->getBody0(), m->getBody1());
@@ -514,6 +546,7 @@ void PhysicsSystem::World::syncIn(float dt) {
         worldPose(r->transform(), p, q, sc);
         if (sc != b.lastScale) {
             // Sizes follow the scale: rebuild with the velocities kept.
+            b.settleVelocity();
             r->velocity_ = toGlm(body->getLinearVelocity());
             r->angularVelocity_ = toGlm(body->getAngularVelocity());
             b.dirty = true;
@@ -521,6 +554,11 @@ void PhysicsSystem::World::syncIn(float dt) {
             continue;
         }
         if (r->isKinematic()) {
+            // A step without time keeps the velocities as they are: worked out now, before a move.
+            if (dt > 0.0f)
+                b.dropDueVelocity();
+            else
+                b.settleVelocity();
             btTransform tr;
             bool moved = true;
             if (b.hasMove) {
@@ -562,9 +600,15 @@ void PhysicsSystem::World::syncIn(float dt) {
         Collider::Proxy *px = c->proxy_;
         if (!px)
             continue;
+        // Most are scenery that never moves: nothing from it up to its root changed since the
+        // last read, so its pose is as it was.
+        const Transform *ct = c->transform();
+        if (px->stamp.matches(ct))
+            continue;
+        px->stamp.record(ct);
         glm::vec3 p, sc;
         glm::quat q;
-        worldPose(c->transform(), p, q, sc);
+        worldPose(ct, p, q, sc);
         if (sc != px->lastScale) {
             Rigidbody *rb = px->info.rb;
             destroyProxy(c);

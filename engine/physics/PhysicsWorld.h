@@ -72,8 +72,31 @@ struct Rigidbody::Body {
     btTransform bodyPose(const btTransform &objectPose) const {
         return shapeOffset ? objectPose * shapePose : objectPose;
     }
+    // A moving kinematic body's velocity, from its pose of the step before to this step's, is
+    // worked out only when something reads it: the solver (a contact with a simulated body), game
+    // code or a contact notice. Most players touch nothing in most steps. Until then this holds
+    // the step's time and Bullet's body still holds the pose before (see
+    // DynamicsWorld::saveKinematicState); the sync before the next step gives that pose up.
+    mutable float velocityDue = 0.0f;
+    /// Works out a due velocity, as Bullet would have at the start of the step.
+    void settleVelocity() const {
+        if (velocityDue > 0.0f) {
+            const float dt = velocityDue;
+            velocityDue = 0.0f;
+            rb->saveKinematicState(dt);
+        }
+    }
+    /// Gives up a due velocity nobody read: the next step measures from the present pose.
+    void dropDueVelocity() {
+        if (velocityDue > 0.0f) {
+            velocityDue = 0.0f;
+            rb->setInterpolationWorldTransform(rb->getWorldTransform());
+        }
+    }
+
     /// Linear velocity of the object's origin (Bullet's is that of the shape's centre).
     btVector3 originVelocity() const {
+        settleVelocity();
         if (!shapeOffset)
             return rb->getLinearVelocity();
         // From the object's origin to the shape's centre, in world axes.
@@ -82,8 +105,35 @@ struct Rigidbody::Body {
     }
 };
 
+/// The transforms from one up to its root with their versions (Transform::version) when its
+/// world pose was last read: while they all match, the pose is the same.
+struct PoseStamp {
+    static constexpr int kDepth = 4;
+    std::array<const Transform *, kDepth> at{};
+    std::array<std::uint64_t, kDepth> version{};
+    int depth = -1; // -1: nothing recorded (or a chain too deep to record)
+
+    bool matches(const Transform *t) const {
+        int i = 0;
+        for (; t; t = t->parent(), ++i)
+            if (i >= depth || at[static_cast<std::size_t>(i)] != t ||
+                version[static_cast<std::size_t>(i)] != t->version())
+                return false;
+        return i == depth;
+    }
+    void record(const Transform *t) {
+        int i = 0;
+        for (; t && i < kDepth; t = t->parent(), ++i) {
+            at[static_cast<std::size_t>(i)] = t;
+            version[static_cast<std::size_t>(i)] = t->version();
+        }
+        depth = t ? -1 : i;
+    }
+};
+
 struct Collider::Proxy {
     PhysicsObjectInfo info;
+    PoseStamp stamp; // a static collider's chain as its pose was last read in the sync
     std::unique_ptr<btCollisionObject> obj;
     std::unique_ptr<btCollisionShape> shape;
     glm::vec3 lastPos{0.0f};
@@ -130,6 +180,9 @@ struct PhysicsSystem::World {
         /// Wakes a kinematic body asleep that this step's narrowphase found touching a simulated
         /// body, before the islands are built: an awake one wakes what it touches.
         void calculateSimulationIslands() override;
+        /// Marks the moving kinematic bodies' velocities due instead of working them out
+        /// (Rigidbody::Body::velocityDue); the islands' contacts settle those the solver reads.
+        void saveKinematicState(btScalar timeStep) override;
     };
     struct BroadphaseFilter : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy *a, btBroadphaseProxy *b) const override;
@@ -170,6 +223,7 @@ struct PhysicsSystem::World {
     std::uint64_t syncCount = 0; // steps synced so far; stamps the bodies that must stay awake
     // Set when two layers stop ignoring each other: pairs the broadphase turned away must be found.
     bool layersUnblocked = false;
+    std::uint64_t layerChangesSeen = ~std::uint64_t{0}; // GameObject::layerChanges at the last look
     /// Pairs of layers that ignore each other never enter the broadphase's pair list; when an
     /// object's layer changes (or two layers stop ignoring each other) the pairs it now may have
     /// are looked up again. Runs before each step.

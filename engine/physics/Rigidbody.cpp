@@ -84,8 +84,10 @@ void Rigidbody::setVelocity(const glm::vec3 &v) {
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-    if (auto *rb = liveBody(body_))
+    if (auto *rb = liveBody(body_)) {
+        body_->settleVelocity();
         return toGlm(rb->getAngularVelocity());
+    }
     return angularVelocity_;
 }
 

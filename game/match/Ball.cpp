@@ -69,11 +69,32 @@ void Ball::start() {
 
 float Ball::radius() const { return sphere_ ? sphere_->radius() * transform()->lossyScale().x : 0.11f; }
 
-float Ball::distanceInBallFrame(const glm::vec3& p) const {
-    const glm::vec3 s = transform()->lossyScale();
-    const glm::vec3 d = glm::inverse(transform()->rotation()) * (p - transform()->position());
-    return glm::length(d / glm::max(s, glm::vec3(1e-6f)));
+namespace {
+// The ball's frame read once, for a search over the players (the ball stays put meanwhile).
+struct BallFrame {
+    glm::vec3 scale, position;
+    glm::quat inverse;
+    explicit BallFrame(const engine::Transform& t)
+        : scale(glm::max(t.lossyScale(), glm::vec3(1e-6f))), position(t.position()),
+          inverse(glm::inverse(t.rotation())) {}
+    float distance(const glm::vec3& p) const { return glm::length((inverse * (p - position)) / scale); }
+};
+
+// The Player of the i-th of a side's objects. The side's list of players is built alongside its
+// objects: it answers at once where the two agree, instead of a search of the object's components.
+Player* playerOfSide(const std::vector<engine::Ref<GameObject>>& objects,
+                     const std::vector<engine::Ref<Player>>& players, std::size_t i) {
+    GameObject* go = objects[i].get();
+    if (!go)
+        return nullptr;
+    if (i < players.size())
+        if (Player* p = players[i].get(); p && !p->destroyed() && p->gameObject() == go)
+            return p;
+    return go->getComponent<Player>();
 }
+} // namespace
+
+float Ball::distanceInBallFrame(const glm::vec3& p) const { return BallFrame(*transform()).distance(p); }
 
 void Ball::setHeld(bool held) {
     if (body_ && body_->isKinematic() != held)
@@ -147,12 +168,14 @@ void Ball::ActivateNearestPlayer() {
     lastInputPlayer = inputPlayer.get();
     GameObject* nearest = nullptr;
     float best = 1000000.0f;
-    for (auto& r : coreGame->setup.players) {
-        GameObject* go = r.get();
-        Player* p = go ? go->getComponent<Player>() : nullptr;
+    const BallFrame frame(*transform());
+    const auto& side = coreGame->setup.players;
+    for (std::size_t i = 0; i < side.size(); ++i) {
+        GameObject* go = side[i].get();
+        Player* p = playerOfSide(side, coreGame->setup.playersLocal, i);
         if (!p || p->temporallyUnselectable)
             continue;
-        const float d = distanceInBallFrame(go->transform()->position());
+        const float d = frame.distance(go->transform()->position());
         if (d < best) {
             best = d;
             nearest = go;
@@ -203,14 +226,16 @@ void Ball::ActivateNearestOponent() {
         return;
     Player* nearest = nullptr;
     float best = 100000.0f;
-    for (auto& r : coreGame->setup.oponents) {
-        GameObject* go = r.get();
-        Player* p = go ? go->getComponent<Player>() : nullptr;
+    const BallFrame frame(*transform());
+    const auto& side = coreGame->setup.oponents;
+    for (std::size_t i = 0; i < side.size(); ++i) {
+        GameObject* go = side[i].get();
+        Player* p = playerOfSide(side, coreGame->setup.playersVisit, i);
         if (!p || p->temporallyUnselectable || p->state == Player::TACKLE ||
             p->state == Player::WAITING_FOR_PASS)
             continue;
         p->state = Player::MOVE_AUTOMATIC;
-        const float d = distanceInBallFrame(go->transform()->position());
+        const float d = frame.distance(go->transform()->position());
         if (d < best) {
             best = d;
             nearest = p;

@@ -175,7 +175,7 @@ void CoreGame::separateBodies() {
         bool keeper;
         bool moved;
     };
-    std::array<Body, 32> bodies{};
+    std::array<Body, 32> bodies; // the first n are filled in below
     std::size_t n = 0;
     auto add = [&](GameObject* go, bool keeper) {
         if (go && n < bodies.size() && go->activeInHierarchy()) {
@@ -188,6 +188,42 @@ void CoreGame::separateBodies() {
             add(r.get(), false);
     add(goalkeeper.get(), true);
     add(GoalKeeper_Opponent.get(), true);
+    // On most frames nobody stands too close to anybody: a sweep along x over the bodies sorted
+    // by x tells so without testing every pair (a pair whose x lie kGap or more apart cannot be
+    // closer, rounding included, as the squared distance is no smaller than its x part squared).
+    // Only then are the pairs worked through, in their order. A position that is not a number
+    // goes straight to the pairs.
+    const auto anyTooClose = [&] {
+        std::array<std::uint8_t, bodies.size()>& order = bodiesByX_;
+        if (bodiesByXCount_ != n)
+            for (std::size_t i = 0; i < n; ++i)
+                order[i] = static_cast<std::uint8_t>(i);
+        bodiesByXCount_ = n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t b = order[i];
+            if (!std::isfinite(bodies[b].p.x) || !std::isfinite(bodies[b].p.y)) {
+                bodiesByXCount_ = 0;
+                return true;
+            }
+            std::size_t k = i;
+            for (; k > 0 && bodies[order[k - 1]].p.x > bodies[b].p.x; --k)
+                order[k] = order[k - 1];
+            order[k] = b;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const Body& u = bodies[order[i]];
+                const Body& w = bodies[order[j]];
+                if (w.p.x - u.p.x >= kGap)
+                    break;
+                const glm::vec2 d = u.p - w.p;
+                if (!(u.keeper && w.keeper) && glm::dot(d, d) < kGap * kGap)
+                    return true;
+            }
+        return false;
+    };
+    if (!anyTooClose())
+        return;
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j) {
             Body& u = bodies[i];

@@ -7,6 +7,7 @@
 #include "game/match/MatchRestarts.h"
 #include "game/match/MatchSnapshot.h"
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -138,6 +139,10 @@ public:
 private:
     void stepPlaying();
     void separateBodies();
+    // separateBodies' bodies by x at the last frame, where this frame's sort starts (they move
+    // little from frame to frame); a count that changed starts from the list order.
+    std::array<std::uint8_t, 32> bodiesByX_{};
+    std::size_t bodiesByXCount_ = 0;
     void endMatch();
     engine::Routine wingame1();
     engine::Routine Failgame1();

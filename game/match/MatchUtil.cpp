@@ -18,7 +18,7 @@ float angleBetween(const glm::vec3& a, const glm::vec3& b) {
 
 void turnY(engine::Transform& t, float degrees) {
     const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
-    t.setRotation(glm::normalize(q * t.rotation()));
+    t.setNormalizedRotation(glm::normalize(q * t.rotation()));
 }
 
 namespace {
@@ -75,6 +75,13 @@ void faceFlat(engine::Transform& t, const glm::vec3& point) {
 }
 
 void keepUpright(engine::Transform& t) {
+    // A root turned about the vertical alone (as turnY and faceFlat turn the figures) already
+    // stands upright: worked out again from its forward axis it would only round differently.
+    if (!t.parent()) {
+        const glm::quat now = t.rotation();
+        if (now.x == 0.0f && now.z == 0.0f)
+            return;
+    }
     const glm::vec3 f = t.forward();
     if (std::abs(f.x) < 1e-9f && std::abs(f.z) < 1e-9f)
         return;
@@ -82,8 +89,15 @@ void keepUpright(engine::Transform& t) {
     // rewrite would store is left alone (a rewrite that changes nothing still moves its capsule).
     const glm::quat q = yawTowards(f.x, f.z);
     const glm::quat now = t.rotation();
-    if (q != now && (t.parent() || glm::normalize(q) != now))
+    if (q == now)
+        return;
+    if (t.parent()) {
         t.setRotation(q);
+        return;
+    }
+    const glm::quat stored = glm::normalize(q); // what setRotation would store
+    if (stored != now)
+        t.setNormalizedRotation(stored);
 }
 
 std::vector<engine::Ref<engine::GameObject>> gatherTagged(std::string_view tag) {
@@ -181,8 +195,10 @@ float animNormalizedTime(const engine::Animation* a, std::string_view clip) {
 void animSetSpeed(engine::Animation* a, std::string_view clip, float speed) {
     // A clip the figure lacks is passed over quietly, as before; the speed goes in without
     // unsettling the clip that plays (see Animation::setSpeed).
-    if (a && std::as_const(*a).state(clip))
-        (void)a->setSpeed(clip, speed);
+    // One lookup instead of two: the speed is set on the state as Animation::setSpeed sets it
+    // (through the lookup that does not count as a change of what plays).
+    if (const engine::AnimationState* s = a ? std::as_const(*a).state(clip) : nullptr)
+        const_cast<engine::AnimationState*>(s)->speed = speed;
 }
 void animSetTime(engine::Animation* a, std::string_view clip, float seconds) {
     if (!a)

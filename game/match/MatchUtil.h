@@ -31,7 +31,8 @@ void turnY(engine::Transform& t, float degrees);
 void faceFlat(engine::Transform& t, const glm::vec3& point);
 /// The rotation about the vertical axis that turns +z towards the direction (x, z) (not both 0).
 glm::quat yawTowards(float x, float z);
-/// Keeps only the rotation about the vertical axis.
+/// Keeps only the rotation about the vertical axis; a root turned about the vertical alone is
+/// left exactly as it is.
 void keepUpright(engine::Transform& t);
 /// Turns a figure's head to look at `point`: the look rotation from the head times the head's
 /// rest rotation `initialRotation`, then rolled to -90 degrees (its local z Euler angle).

@@ -95,6 +95,10 @@ TEST_F(TransformCache, ChildrenFollowEveryKindOfChangeAboveThem) {
          }},
         {"mid world rotation",
          [&] { m->setRotation(glm::angleAxis(-1.1f, glm::normalize(glm::vec3(1, 1, 0)))); }},
+        {"root normalised rotation",
+         [&] { r->setNormalizedRotation(glm::normalize(glm::quat(0.9f, 0.1f, 0.4f, 0.0f))); }},
+        {"mid normalised world rotation",
+         [&] { m->setNormalizedRotation(glm::normalize(glm::quat(0.2f, 0.0f, 0.7f, 0.3f))); }},
         {"mid non-uniform scale",
          [&] {
              m->setLocalScale({1, 0.5f, 3});

@@ -3,7 +3,10 @@
 // the collider's pose. These tests pin down what must stay the same around those shortcuts.
 #include "PhysicsFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using engine::GameObject;
 using engine::Physics;
@@ -117,6 +120,124 @@ TEST_F(PhysicsShortcuts, AnOffCentreKinematicBodyReportsItsOriginsVelocityAndKee
     EXPECT_EQ(p->transform()->position(), glm::vec3(3.25f, 0.0f, -1.5f));
     const glm::quat wanted = glm::angleAxis(1.0f, glm::vec3(0, 1, 0));
     EXPECT_NEAR(std::abs(glm::dot(p->transform()->rotation(), wanted)), 1.0f, 1e-6f);
+}
+
+// A kinematic body's velocity is worked out only when read; whenever it is read, it is the one
+// of the last step's move, the same as when read at every step, down to the bit: walking while
+// turning (then a step without time), then standing (asleep after a step), then walking back.
+TEST_F(PhysicsShortcuts, AKinematicVelocityReadLateIsTheLastStepsMove) {
+    struct Move {
+        glm::vec3 at;
+        float yaw;
+    };
+    std::vector<Move> moves;
+    for (int i = 1; i <= 8; ++i)
+        moves.push_back({{0.1f * static_cast<float>(i), 0, 0}, 0.05f * static_cast<float>(i)});
+    for (int i = 0; i < 4; ++i)
+        moves.push_back(moves.back());
+    for (int i = 1; i <= 3; ++i)
+        moves.push_back({moves.back().at - glm::vec3(0.05f, 0, 0.02f), moves.back().yaw});
+    const auto play = [&](bool readEveryStep, glm::vec3 x,
+                          std::vector<std::pair<glm::vec3, glm::vec3>> &seen) {
+        auto *p = liftedPlayer(x, 0.5f);
+        auto *rb = p->getComponent<Rigidbody>();
+        step();
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            p->transform()->setPosition(x + moves[i].at);
+            p->transform()->setRotation(glm::angleAxis(moves[i].yaw, glm::vec3(0, 1, 0)));
+            step();
+            if (i == 7) // a step without time in between changes nothing
+                engine::PhysicsSystem::current()->fixedStep(0.0f);
+            // Read at every step, or only after the walk, after the first and the last still
+            // step and at the end.
+            if (readEveryStep || i == 7 || i == 8 || i == 11 || i + 1 == moves.size())
+                seen.emplace_back(rb->velocity(), rb->angularVelocity());
+            else
+                seen.emplace_back(glm::vec3(NAN), glm::vec3(NAN));
+        }
+    };
+    std::vector<std::pair<glm::vec3, glm::vec3>> every, late;
+    play(true, {0, 0, 0}, every);
+    play(false, {0, 10, 0}, late); // clear above the first, moved alike to the bit
+    ASSERT_EQ(every.size(), late.size());
+    for (std::size_t i : {std::size_t{7}, std::size_t{8}, std::size_t{11}, every.size() - 1}) {
+        EXPECT_EQ(late[i].first, every[i].first) << "step " << i;
+        EXPECT_EQ(late[i].second, every[i].second) << "step " << i;
+    }
+    EXPECT_NEAR(every[7].first.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(every[7].second.y, 2.5f, 1e-2f);
+    EXPECT_NEAR(glm::length(every[11].first), 0.0f, 1e-3f);
+    EXPECT_NEAR(every.back().first.x, -2.5f, 1e-3f);
+    EXPECT_NEAR(every.back().first.z, -1.0f, 1e-3f);
+}
+
+// The solver reads the velocity of a kinematic body touching a ball in the very step in which
+// it starts to move: the ball leaves at the body's speed at once, not a step later.
+TEST_F(PhysicsShortcuts, ABodyThatStartsMovingPushesTheBallItTouchesAtOnce) {
+    ground();
+    auto *pusher = box({-0.36f, 0.5f, 0}, {0.5f, 1, 1}, "Player"); // its face on the ball
+    auto *rbk = pusher->addComponent<Rigidbody>();
+    rbk->setIsKinematic(true);
+    auto *b = ball({0, 0.11f, 0});
+    step(10); // the pusher has stood still long enough to rest
+    ASSERT_LT(glm::length(b->getComponent<Rigidbody>()->velocity()), 0.1f);
+    rbk->movePosition(pusher->transform()->position() + glm::vec3(0.1f, 0, 0)); // 5 m/s
+    step();
+    EXPECT_GT(b->getComponent<Rigidbody>()->velocity().x, 4.0f);
+}
+
+// A static collider is looked at again only when its transform or one above it changed: a box at
+// the foot of a chain (two deep, and five, past what the sync keeps track of) moves with every
+// kind of change anywhere up the chain, and stays put through steps in which nothing changes.
+TEST_F(PhysicsShortcuts, AStaticColliderFollowsEveryChangeUpItsChain) {
+    for (int levels : {2, 5}) {
+        SCOPED_TRACE(levels);
+        std::vector<GameObject *> chain{GameObject::create("Level0")};
+        chain[0]->transform()->setPosition({10.0f * static_cast<float>(levels), 0, 0});
+        for (int i = 1; i < levels; ++i)
+            chain.push_back(GameObject::create("Level" + std::to_string(i), chain.back()));
+        auto *wall = box({0, 0, 0}, {1, 1, 1}, "Wall");
+        wall->transform()->setParent(chain.back()->transform(), false);
+        auto *elsewhere = GameObject::create("Elsewhere");
+        elsewhere->transform()->setPosition({10.0f * static_cast<float>(levels), 0, 30});
+        struct Change {
+            const char *what;
+            std::function<void()> apply;
+        };
+        const std::vector<Change> changes = {
+            {"nothing", [] {}},
+            {"itself",
+             [&] {
+                 wall->transform()->setLocalPosition({2, 0, 0});
+             }},
+            {"the root",
+             [&] {
+                 chain[0]->transform()->translate({0, 0, 5});
+             }},
+            {"the middle turns",
+             [&] { chain[1]->transform()->setLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0))); }},
+            {"nothing again", [] {}},
+            {"its parent",
+             [&] {
+                 chain.back()->transform()->setLocalPosition({-1, 0, 1});
+             }},
+            {"a new parent", [&] { chain.back()->transform()->setParent(elsewhere->transform(), false); }},
+            {"that parent",
+             [&] {
+                 elsewhere->transform()->translate({0, 0, -8});
+             }},
+        };
+        for (const Change &c : changes) {
+            SCOPED_TRACE(c.what);
+            c.apply();
+            step();
+            const glm::vec3 at = wall->transform()->position();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::raycast(engine::Ray{at + glm::vec3(0, 5, 0), {0, -1, 0}}, hit, 10.0f));
+            EXPECT_EQ(hit.gameObject, wall);
+            EXPECT_NEAR(hit.point.y, at.y + 0.5f, 1e-3f);
+        }
+    }
 }
 
 // A ball meets the lifted capsule where the capsule is, not where a centred one would be.

@@ -144,6 +144,47 @@ TEST_F(MatchPlay, PlayersDoNotStandInsideEachOther) {
     EXPECT_GE(glm::length(glm::vec2(e.x, e.z)), 0.59f);
 }
 
+// Overlaps the controller must find whatever the order of the bodies: side by side at one x,
+// apart along x only, with a third body lying between the two in x, and the first and last of
+// the lists.
+struct CrowdCase {
+    const char* name;
+    std::vector<std::pair<int, glm::vec2>> visitors; // index among the visitors, pitch x, z
+    std::vector<std::pair<int, glm::vec2>> locals;
+};
+
+class ACrowd : public MatchPlay, public ::testing::WithParamInterface<CrowdCase> {};
+
+TEST_P(ACrowd, EveryOverlapIsUndone) {
+    openPlay();
+    core()->SetState(CoreGame::CAMERA_SHOW);
+    std::vector<Player*> placed;
+    const auto place = [&](Player* p, glm::vec2 at) {
+        p->state = Player::CHANGE_DIRECTION;
+        p->transform()->setPosition({at.x, 0.0f, at.y});
+        placed.push_back(p);
+    };
+    for (const auto& [i, at] : GetParam().visitors)
+        place(visit(i), at);
+    for (const auto& [i, at] : GetParam().locals)
+        place(local(i), at);
+    step(1);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const glm::vec3 d = placed[i]->transform()->position() - placed[j]->transform()->position();
+            EXPECT_GE(glm::length(glm::vec2(d.x, d.z)), 0.59f) << i << " and " << j;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ACrowd,
+    ::testing::Values(CrowdCase{"SideBySide", {{6, {4.0f, 4.0f}}}, {{6, {4.0f, 4.3f}}}},
+                      CrowdCase{"AlongXOnly", {{6, {4.0f, 4.0f}}}, {{6, {4.55f, 4.0f}}}},
+                      CrowdCase{
+                          "AThirdBetweenInX", {{6, {4.0f, 4.0f}}, {7, {4.15f, 9.0f}}}, {{6, {4.3f, 4.1f}}}},
+                      CrowdCase{"FirstAndLast", {{9, {-6.0f, -3.0f}}}, {{0, {-6.2f, -3.2f}}}}),
+    [](const ::testing::TestParamInfo<CrowdCase>& i) { return std::string(i.param.name); });
+
 // ---- the wait for the first touch ----
 
 class FirstTouchAtFrameTimes : public MatchFixture, public ::testing::WithParamInterface<float> {

@@ -61,5 +61,39 @@ TEST(MatchUtil, LookRotationAndHeadLookMatchTheirEulerDefinitions) {
     }
 }
 
+// keepUpright keeps the heading and drops any tilt; a figure turned about the vertical alone is
+// left as it stands, to the bit (its forward axis worked back to a turn would round apart).
+TEST(MatchUtil, KeepUprightDropsTiltAndLeavesAnUprightFigureAlone) {
+    struct Case {
+        const char* name;
+        glm::quat rotation;
+        bool upright;
+    };
+    const glm::vec3 up(0, 1, 0), side(1, 0, 0);
+    const Case cases[] = {
+        {"turned", glm::angleAxis(0.7f, up), true},
+        {"turned back", glm::angleAxis(-2.9f, up), true},
+        {"the other sign", -glm::angleAxis(1.3f, up), true},
+        {"leaning", glm::angleAxis(0.7f, up) * glm::angleAxis(0.3f, side), false},
+        {"lying", glm::angleAxis(-1.2f, up) * glm::angleAxis(1.2f, glm::vec3(0, 0, 1)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Transform t(nullptr);
+        t.setRotation(c.rotation);
+        const glm::quat before = t.rotation();
+        const glm::vec3 f = before * glm::vec3(0, 0, 1);
+        keepUpright(t);
+        const glm::quat after = t.rotation();
+        if (c.upright) {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(after.x, 0.0f);
+        EXPECT_EQ(after.z, 0.0f);
+        const glm::vec3 g = after * glm::vec3(0, 0, 1);
+        EXPECT_NEAR(glm::dot(glm::normalize(glm::vec2(f.x, f.z)), glm::vec2(g.x, g.z)), 1.0f, 1e-5f);
+    }
+}
+
 } // namespace
 } // namespace game
