@@ -41,6 +41,11 @@ void CrowdCheer::onDestroy() { goal_.reset(); }
 
 void CrowdCheer::cheer(float seconds) {
     left_ = std::max(left_, seconds);
+    // Confetti is only for the eye, draws from its own seeded stream and nothing reads it back:
+    // a headless run fires none (aging a few hundred flakes every frame cost about as much as
+    // the keeper's whole brain).
+    if (engine::Application::isHeadless())
+        return;
     for (auto& c : confetti)
         if (engine::ParticleSystem* ps = c.get()) {
             ps->clear();

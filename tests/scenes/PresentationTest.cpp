@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
+#include "engine/renderdata/ParticleSystem.h"
 #include "engine/renderdata/RenderSettings.h"
 #include "game/menus/StaticValues.h"
 #include "game/shot/GoalDetermine.h"
@@ -163,4 +164,32 @@ TEST_F(StadiumFixture, TheCrowdJumpsOnAGoalOnlyAndSettlesBackWithoutAnythingToCo
     EXPECT_FALSE(crowd->cheering());
     for (const auto& b : crowd->blocks)
         EXPECT_FLOAT_EQ(b.transform->position().y, b.rest.y);
+}
+
+// Confetti is only for the eye: a goal fires it in a window, and a headless run, where nobody
+// sees it and every flake would still be aged each frame, fires none.
+TEST_F(StadiumFixture, AGoalFiresConfettiOnlyWhereItIsSeen) {
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "windowed");
+        engine::Application::setHeadless(headless);
+        engine::GameObject* root = nullptr;
+        {
+            engine::AwakeBatch batch; // as in a scene load: the builder's fields are set first
+            root = scenes::buildStadium(scenes::setPieceStadiumFrame(), 0);
+        }
+        engine_->frame(1.0f / 60.0f);
+        auto* crowd = root->getComponent<scenes::CrowdCheer>();
+        ASSERT_NE(crowd, nullptr);
+        ASSERT_FALSE(crowd->confetti.empty());
+        game::GoalDetermine::EventFinishShoot.raise(true, game::Area::Normal);
+        for (int i = 0; i < 30; ++i)
+            engine_->frame(1.0f / 60.0f);
+        EXPECT_TRUE(crowd->cheering()) << "the crowd cheers either way";
+        int flakes = 0;
+        for (const auto& c : crowd->confetti)
+            flakes += c->particleCount();
+        EXPECT_EQ(flakes > 0, !headless);
+        engine::GameObject::destroy(root);
+        engine_->frame(1.0f / 60.0f);
+    }
 }
