@@ -110,6 +110,9 @@ private:
     glm::vec2 mousePos_{0.0f};
     Held mouse_[3];
     std::map<std::string, Held, std::less<>> keys_, buttons_;
+    // How many keys are down now: the key bindings ask for a dozen keys every frame, and while
+    // none is down (most frames) the answer needs no look-up by name.
+    int keysDown_ = 0;
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, float, std::less<>> padAxes_;
     std::map<std::string, bool, std::less<>> padButtons_;

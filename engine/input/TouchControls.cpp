@@ -128,7 +128,13 @@ void TouchControlsSystem::followFingers() {
             knob->anchoredPosition = offset / scale;
         }
     }
-    auto buttons = touchButtons();
+    // Copies, as releasing a finger may run listeners that enable or disable controls; most
+    // frames no button is held and nothing needs copying.
+    const auto &tracked = touchButtons();
+    if (std::none_of(tracked.begin(), tracked.end(),
+                     [](const Ref<TouchButton> &b) { return b && b->held(); }))
+        return;
+    auto buttons = tracked;
     for (auto &b : buttons)
         if (b && b->held() && gone(findTouch(in, b->fingerId())))
             b->releaseFinger();
