@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/renderdata/Figure.h"
@@ -92,7 +93,10 @@ public:
     void lateUpdate() override {
         if (const std::optional<Dive> d = dive()) {
             placeBody(*d);
-            placePose(*d);
+            // The pose is for the eye: a headless run blends it only while the recorder keeps the
+            // arms for a replay (about a sixth of a headless duel's frame went on it otherwise).
+            if (!engine::Application::isHeadless() || capturing())
+                placePose(*d);
         }
     }
 
@@ -146,6 +150,11 @@ private:
             for (std::size_t i = 0; i < arms.size(); ++i)
                 if (engine::Transform* bone = arms[i].get())
                     bone->setLocalRotation(pose_[kArmBones[i]]);
+    }
+
+    static bool capturing() {
+        const game::GoalKeeperRecord* rec = game::GoalKeeperRecord::share.get();
+        return rec && rec->shouldCapture;
     }
 
     static bool replaying() {
