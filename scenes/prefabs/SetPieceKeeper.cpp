@@ -239,6 +239,8 @@ KeeperRig buildKeeper(const GoalRig& goal, std::string_view countryName, GameObj
 
     auto* bodyGo = GameObject::create("GoalKeeperBody");
     bodyGo->setTag("Player");
+    bodyGo->setLayer(kLayerKeeperBody);
+    engine::Physics::ignoreLayerCollision(kLayerKeeperBody, 0, true);
     auto* rb = bodyGo->addComponent<engine::Rigidbody>();
     rb->setIsKinematic(true);
     rb->setUseGravity(false);
