@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -495,45 +496,66 @@ bool Animator::tryTransitions(int li, double before, double after) {
     const AnimatorState* curState = stateAt(li, cur);
     if (!curState)
         return false;
-    // Any-state transitions first, then the current state's own, each in the order added.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& t : layer.transitions) {
-            const bool anyState = t.from.empty();
-            if (anyState != (pass == 0))
-                continue;
-            if (!anyState && t.from != curState->name)
-                continue;
-            const int dest = controller_->stateIndex(t.to, li, t.toFoundAt);
-            if (dest < 0) {
-                warnOnce("transition target", t.to);
-                continue;
-            }
-            if (anyState && dest == cur && !t.canTransitionToSelf)
-                continue;
-            if (t.hasExitTime) {
-                const double e = t.exitTime;
-                bool reached = false;
-                if (stateLoops(*curState) && e < 1.0)
-                    reached =
-                        std::floor(after - e) > std::floor(before - e) || after - e == std::floor(after - e);
-                else
-                    reached = after >= e;
-                if (!reached)
-                    continue;
-            }
-            if (!conditionsHold(t))
-                continue;
-            for (const auto& c : t.conditions) {
-                const int i = controller_->parameterIndex(c.parameter, c.foundAt);
-                if (controller_->parameters()[static_cast<std::size_t>(i)].type ==
-                    AnimatorParameterType::Trigger)
-                    params_[static_cast<std::size_t>(i)] = 0.0f;
-            }
-            const float seconds = t.fixedDuration ? t.duration : t.duration * stateLength(*curState);
-            startBlend(li, dest, seconds, t.offset);
-            return true;
+    // Whether `t` fires now; looks its target up (and warns once when it has none).
+    const auto fires = [&](const AnimatorTransition& t, bool anyState, int& dest) {
+        dest = controller_->stateIndex(t.to, li, t.toFoundAt);
+        if (dest < 0) {
+            warnOnce("transition target", t.to);
+            return false;
+        }
+        if (anyState && dest == cur && !t.canTransitionToSelf)
+            return false;
+        if (t.hasExitTime) {
+            const double e = t.exitTime;
+            bool reached = false;
+            if (stateLoops(*curState) && e < 1.0)
+                reached =
+                    std::floor(after - e) > std::floor(before - e) || after - e == std::floor(after - e);
+            else
+                reached = after >= e;
+            if (!reached)
+                return false;
+        }
+        return conditionsHold(t);
+    };
+    const auto take = [&](const AnimatorTransition& t, int dest) {
+        for (const auto& c : t.conditions) {
+            const int i = controller_->parameterIndex(c.parameter, c.foundAt);
+            if (controller_->parameters()[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
+                params_[static_cast<std::size_t>(i)] = 0.0f;
+        }
+        const float seconds = t.fixedDuration ? t.duration : t.duration * stateLength(*curState);
+        startBlend(li, dest, seconds, t.offset);
+        return true;
+    };
+    // Any-state transitions first, then the current state's own, each in the order added. One walk
+    // over the list checks the any-state ones and notes the own ones for after it: a layer's few
+    // own transitions of the current state fit in a small buffer, more are found by a second walk.
+    constexpr std::size_t kNoted = 8;
+    std::array<const AnimatorTransition*, kNoted> own{};
+    std::size_t owned = 0;
+    bool overflow = false;
+    int dest = -1;
+    for (const auto& t : layer.transitions) {
+        if (t.from.empty()) {
+            if (fires(t, true, dest))
+                return take(t, dest);
+        } else if (t.from == curState->name) {
+            if (owned < kNoted)
+                own[owned++] = &t;
+            else
+                overflow = true;
         }
     }
+    if (!overflow) {
+        for (std::size_t i = 0; i < owned; ++i)
+            if (fires(*own[i], false, dest))
+                return take(*own[i], dest);
+        return false;
+    }
+    for (const auto& t : layer.transitions)
+        if (!t.from.empty() && t.from == curState->name && fires(t, false, dest))
+            return take(t, dest);
     return false;
 }
 
