@@ -41,11 +41,6 @@ void CrowdCheer::onDestroy() { goal_.reset(); }
 
 void CrowdCheer::cheer(float seconds) {
     left_ = std::max(left_, seconds);
-    // Confetti is only for the eye, draws from its own seeded stream and nothing reads it back:
-    // a headless run fires none (aging a few hundred flakes every frame cost about as much as
-    // the keeper's whole brain).
-    if (engine::Application::isHeadless())
-        return;
     for (auto& c : confetti)
         if (engine::ParticleSystem* ps = c.get()) {
             ps->clear();
@@ -238,6 +233,12 @@ GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
         fog->fogStartDistance = look.fogStart;
         fog->fogEndDistance = look.fogEnd;
     }
+
+    // The stands, the crowd, the boards, the towers and the confetti are only for the eye and
+    // nothing collides with them: a headless run builds none of them (a penalty shoot-out, which
+    // loads its scene again for every kick, spent a fifth of its time making and dropping them).
+    if (engine::Application::isHeadless())
+        return root;
 
     // at night the stands sit in the dark beyond the floodlit pitch
     const float dim = lookId == StadiumLook::Night ? 0.5f : lookId == StadiumLook::Dusk ? 0.8f : 1.0f;

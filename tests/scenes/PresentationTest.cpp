@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
+#include "engine/renderdata/MeshRenderer.h"
 #include "engine/renderdata/ParticleSystem.h"
 #include "engine/renderdata/RenderSettings.h"
 #include "game/menus/StaticValues.h"
@@ -166,9 +167,10 @@ TEST_F(StadiumFixture, TheCrowdJumpsOnAGoalOnlyAndSettlesBackWithoutAnythingToCo
         EXPECT_FLOAT_EQ(b.transform->position().y, b.rest.y);
 }
 
-// Confetti is only for the eye: a goal fires it in a window, and a headless run, where nobody
-// sees it and every flake would still be aged each frame, fires none.
-TEST_F(StadiumFixture, AGoalFiresConfettiOnlyWhereItIsSeen) {
+// The stands, the crowd and the confetti are only for the eye: a window gets them and a goal
+// fires the confetti; a headless run, where nobody sees them, builds nothing to draw, and its
+// crowd still cheers on a goal.
+TEST_F(StadiumFixture, OnlyAWindowGetsTheStandsTheCrowdAndTheConfetti) {
     for (const bool headless : {false, true}) {
         SCOPED_TRACE(headless ? "headless" : "windowed");
         engine::Application::setHeadless(headless);
@@ -180,7 +182,9 @@ TEST_F(StadiumFixture, AGoalFiresConfettiOnlyWhereItIsSeen) {
         engine_->frame(1.0f / 60.0f);
         auto* crowd = root->getComponent<scenes::CrowdCheer>();
         ASSERT_NE(crowd, nullptr);
-        ASSERT_FALSE(crowd->confetti.empty());
+        EXPECT_EQ(root->getComponentsInChildren<engine::MeshRenderer>(true).empty(), headless);
+        EXPECT_EQ(crowd->blocks.empty(), headless);
+        EXPECT_EQ(crowd->confetti.empty(), headless);
         game::GoalDetermine::EventFinishShoot.raise(true, game::Area::Normal);
         for (int i = 0; i < 30; ++i)
             engine_->frame(1.0f / 60.0f);
