@@ -81,6 +81,8 @@ public:
     float axis(std::string_view name) const;
     /// Game-pad sticks and buttons as the pad events set them (pad names, before any binding).
     const std::map<std::string, float, std::less<>>& padAxes() const { return padAxes_; }
+    /// How many keys are held now.
+    int keysDown() const { return keysDown_; }
     const std::map<std::string, bool, std::less<>>& padButtons() const { return padButtons_; }
 
     /// Direct writes for the touch-controls kit and the key bindings (applied at once).
