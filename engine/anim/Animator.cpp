@@ -76,6 +76,7 @@ void Animator::setController(AnimatorControllerPtr c) {
 
 void Animator::resetRuntime() {
     ++generation_;
+    statePlaces_.clear(); // the controller may have changed
     playback_ = false;
     playbackTime_ = 0.0f;
     params_.clear();
@@ -190,11 +191,25 @@ bool Animator::hasParameter(std::string_view name) const {
 // ---- states ----
 
 const AnimatorState* Animator::stateAt(int layer, int index) const {
+    // Asked many times a frame. A controller's states are only ever added, in a deque that never
+    // moves them, so a state once found stays where it is: look it up in the controller only
+    // when it is not among those found before.
+    if (layer >= 0 && index >= 0 && static_cast<std::size_t>(layer) < statePlaces_.size()) {
+        const auto& places = statePlaces_[static_cast<std::size_t>(layer)];
+        if (static_cast<std::size_t>(index) < places.size())
+            return places[static_cast<std::size_t>(index)];
+    }
     if (!controller_ || layer < 0 || layer >= controller_->layerCount() || index < 0)
         return nullptr;
     const auto& states = controller_->layer(layer).states;
-    return static_cast<std::size_t>(index) < states.size() ? &states[static_cast<std::size_t>(index)]
-                                                           : nullptr;
+    if (static_cast<std::size_t>(index) >= states.size())
+        return nullptr;
+    if (statePlaces_.size() < static_cast<std::size_t>(controller_->layerCount()))
+        statePlaces_.resize(static_cast<std::size_t>(controller_->layerCount()));
+    auto& places = statePlaces_[static_cast<std::size_t>(layer)];
+    for (std::size_t i = places.size(); i < states.size(); ++i)
+        places.push_back(&states[i]);
+    return places[static_cast<std::size_t>(index)];
 }
 
 float Animator::clipLength(const AnimatorState& s) const {

@@ -439,3 +439,24 @@ TEST_F(AnimatorFixture, TheFirstHoldingTransitionWinsAnyStateOnesBeforeTheStates
             << animator->getCurrentAnimatorStateInfo().name;
     }
 }
+
+// States are found once and remembered: one added after the Animator ran is still reached, and
+// a new controller's states replace the old one's, at the same places.
+TEST_F(AnimatorFixture, StatesAddedLaterAndAControllerSwapAreSeenAtOnce) {
+    step(3); // "idle", "kick" and "run" have been looked at
+    ctrl->addState("celebrate", AnimationClip::create("celebrate", 1.0f, true));
+    animator->play("celebrate");
+    step();
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("celebrate"));
+
+    auto other = AnimatorController::create("other");
+    other->addState("stand", AnimationClip::create("stand", 3.0f, true));
+    other->addState("wave", AnimationClip::create("wave", 0.5f, false));
+    animator->setController(other);
+    step();
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("stand"));
+    EXPECT_FLOAT_EQ(animator->getCurrentAnimatorStateInfo().length, 3.0f);
+    animator->play("wave");
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("wave"));
+    EXPECT_FLOAT_EQ(animator->getCurrentAnimatorStateInfo().length, 0.5f);
+}
