@@ -513,7 +513,9 @@ bool Animator::tryTransitions(int li, double before, double after) {
         return false;
     // Whether `t` fires now; looks its target up (and warns once when it has none).
     const auto fires = [&](const AnimatorTransition& t, bool anyState, int& dest) {
-        dest = controller_->stateIndex(t.to, li, t.toFoundAt);
+        // Where the target was found last time, checked by name, as the controller does it.
+        const AnimatorState* known = t.toFoundAt >= 0 ? stateAt(li, t.toFoundAt) : nullptr;
+        dest = known && known->name == t.to ? t.toFoundAt : controller_->stateIndex(t.to, li, t.toFoundAt);
         if (dest < 0) {
             warnOnce("transition target", t.to);
             return false;
