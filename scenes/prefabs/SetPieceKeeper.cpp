@@ -93,9 +93,9 @@ public:
     void lateUpdate() override {
         if (const std::optional<Dive> d = dive()) {
             placeBody(*d);
-            // The pose is for the eye: a headless run blends it only while the recorder keeps the
-            // arms for a replay (about a sixth of a headless duel's frame went on it otherwise).
-            if (!engine::Application::isHeadless() || capturing())
+            // The pose and the arms are for the eye (the recorder keeps the arms only for the
+            // replay's picture): a headless run blends no pose, which was about a sixth of its frame.
+            if (!engine::Application::isHeadless())
                 placePose(*d);
         }
     }
@@ -150,11 +150,6 @@ private:
             for (std::size_t i = 0; i < arms.size(); ++i)
                 if (engine::Transform* bone = arms[i].get())
                     bone->setLocalRotation(pose_[kArmBones[i]]);
-    }
-
-    static bool capturing() {
-        const game::GoalKeeperRecord* rec = game::GoalKeeperRecord::share.get();
-        return rec && rec->shouldCapture;
     }
 
     static bool replaying() {
