@@ -134,8 +134,18 @@ private:
         const glm::vec3 origin = transform()->position();
         const glm::vec3 upDir(d.side * std::sin(d.phi), std::cos(d.phi), 0.0f);
         const glm::vec3 hips = origin + d.worldOffset + glm::vec3(0.0f, kHipHeight, 0.0f);
-        b->movePosition(hips + upDir * 0.15f);
-        b->moveRotation(glm::angleAxis(-d.side * d.phi, glm::vec3(0, 0, 1)));
+        const glm::vec3 at = hips + upDir * 0.15f;
+        const glm::quat turn = glm::angleAxis(-d.side * d.phi, glm::vec3(0, 0, 1));
+        // A keeper standing still asks for no move (the body is where the last one put it): a
+        // kinematic body left alone rests through the physics step instead of being moved on the
+        // spot at every step.
+        if (placed_ && at == placedAt_ && turn == placedTurn_ && b->position() == at)
+            return;
+        b->movePosition(at);
+        b->moveRotation(turn);
+        placed_ = true;
+        placedAt_ = at;
+        placedTurn_ = turn;
     }
 
     void placePose(const Dive& d) {
@@ -168,6 +178,9 @@ private:
     }
 
     Pose pose_;
+    bool placed_ = false;
+    glm::vec3 placedAt_{0.0f};
+    glm::quat placedTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// Hands the ball's touches of the keeper's body to the keeper.
