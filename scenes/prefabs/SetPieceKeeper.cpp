@@ -91,12 +91,14 @@ public:
             placeBody(*d);
     }
     void lateUpdate() override {
+        // The pose and the arms are for the eye (the recorder keeps the arms only for the replay's
+        // picture): a headless run blends no pose, which was about a sixth of its frame. Nor does it
+        // move the body here: the next physics step's own placing comes first.
+        if (engine::Application::isHeadless())
+            return;
         if (const std::optional<Dive> d = dive()) {
             placeBody(*d);
-            // The pose and the arms are for the eye (the recorder keeps the arms only for the
-            // replay's picture): a headless run blends no pose, which was about a sixth of its frame.
-            if (!engine::Application::isHeadless())
-                placePose(*d);
+            placePose(*d);
         }
     }
 
