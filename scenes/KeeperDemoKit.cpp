@@ -65,12 +65,13 @@ game::Shoot *attachShootAI(GameObject *ball) {
 void equipSteeredKeeper(const KeeperRig &rig) {
     if (!rig.keeper)
         return;
-    std::vector<engine::AnimatorControllerPtr> own, twin;
-    // Every level plays the same clips; the level table does the rest.
-    for (int level = 0; level < game::kKeeperLevelCount; ++level) {
-        own.push_back(steeredKeeperController());
-        twin.push_back(steeredKeeperController());
-    }
+    // Every level plays the same clips; the level table does the rest. A controller is shared
+    // data (each Animator keeps its own state and parameters), so the keeper and his twin share
+    // one at every level: building one per level and per figure cost a scene load about a
+    // million instructions, which the penalties pay again at every kick.
+    const engine::AnimatorControllerPtr steered = steeredKeeperController();
+    const std::vector<engine::AnimatorControllerPtr> own(game::kKeeperLevelCount, steered);
+    const std::vector<engine::AnimatorControllerPtr> &twin = own;
     // The level component starts at level 10: so do both controllers.
     if (auto *a = rig.keeper->getComponent<engine::Animator>())
         a->setController(own[10]);

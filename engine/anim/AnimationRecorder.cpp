@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimRegistry.h"
 #include "engine/anim/Animation.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -80,12 +81,17 @@ void AnimationRecorder::record(float dt) {
         }
         f.tracked.push_back(r);
     }
+    // The pose is only drawn: a headless recording keeps the state (a replay's game logic reads
+    // it) and the tracked transforms, and leaves the pose at rest.
+    const bool drawn = !Application::isHeadless();
     if (const Animator* a = getComponent<Animator>()) {
         f.hasAnimator = true;
         f.state = a->getCurrentAnimatorStateInfo(0);
-        f.pose = a->currentPose();
+        if (drawn)
+            f.pose = a->currentPose();
     } else if (const Animation* legacy = getComponent<Animation>()) {
-        f.pose = legacy->currentPose();
+        if (drawn)
+            f.pose = legacy->currentPose();
     }
     frames_.push_back(std::move(f));
     if (frameLimit_ > 0 && static_cast<int>(frames_.size()) > frameLimit_)

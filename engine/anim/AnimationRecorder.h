@@ -26,7 +26,7 @@ struct RecordedFrame {
     std::vector<RecordedTransform> tracked;     ///< one per tracked transform, in track() order
     bool hasAnimator = false;
     AnimatorStateInfo state; ///< the Animator's layer-0 state, if any
-    Pose pose;               ///< the Animator's (or legacy Animation's) pose
+    Pose pose;               ///< the Animator's (or legacy Animation's) pose; at rest headless
 };
 
 /// Records its object, frame by frame, in memory: world position and rotation, the local pose of

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -75,6 +76,7 @@ void Animator::setController(AnimatorControllerPtr c) {
 
 void Animator::resetRuntime() {
     ++generation_;
+    statePlaces_.clear(); // the controller may have changed
     playback_ = false;
     playbackTime_ = 0.0f;
     params_.clear();
@@ -189,11 +191,25 @@ bool Animator::hasParameter(std::string_view name) const {
 // ---- states ----
 
 const AnimatorState* Animator::stateAt(int layer, int index) const {
+    // Asked many times a frame. A controller's states are only ever added, in a deque that never
+    // moves them, so a state once found stays where it is: look it up in the controller only
+    // when it is not among those found before.
+    if (layer >= 0 && index >= 0 && static_cast<std::size_t>(layer) < statePlaces_.size()) {
+        const auto& places = statePlaces_[static_cast<std::size_t>(layer)];
+        if (static_cast<std::size_t>(index) < places.size())
+            return places[static_cast<std::size_t>(index)];
+    }
     if (!controller_ || layer < 0 || layer >= controller_->layerCount() || index < 0)
         return nullptr;
     const auto& states = controller_->layer(layer).states;
-    return static_cast<std::size_t>(index) < states.size() ? &states[static_cast<std::size_t>(index)]
-                                                           : nullptr;
+    if (static_cast<std::size_t>(index) >= states.size())
+        return nullptr;
+    if (statePlaces_.size() < static_cast<std::size_t>(controller_->layerCount()))
+        statePlaces_.resize(static_cast<std::size_t>(controller_->layerCount()));
+    auto& places = statePlaces_[static_cast<std::size_t>(layer)];
+    for (std::size_t i = places.size(); i < states.size(); ++i)
+        places.push_back(&states[i]);
+    return places[static_cast<std::size_t>(index)];
 }
 
 float Animator::clipLength(const AnimatorState& s) const {
@@ -495,45 +511,68 @@ bool Animator::tryTransitions(int li, double before, double after) {
     const AnimatorState* curState = stateAt(li, cur);
     if (!curState)
         return false;
-    // Any-state transitions first, then the current state's own, each in the order added.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& t : layer.transitions) {
-            const bool anyState = t.from.empty();
-            if (anyState != (pass == 0))
-                continue;
-            if (!anyState && t.from != curState->name)
-                continue;
-            const int dest = controller_->stateIndex(t.to, li, t.toFoundAt);
-            if (dest < 0) {
-                warnOnce("transition target", t.to);
-                continue;
-            }
-            if (anyState && dest == cur && !t.canTransitionToSelf)
-                continue;
-            if (t.hasExitTime) {
-                const double e = t.exitTime;
-                bool reached = false;
-                if (stateLoops(*curState) && e < 1.0)
-                    reached =
-                        std::floor(after - e) > std::floor(before - e) || after - e == std::floor(after - e);
-                else
-                    reached = after >= e;
-                if (!reached)
-                    continue;
-            }
-            if (!conditionsHold(t))
-                continue;
-            for (const auto& c : t.conditions) {
-                const int i = controller_->parameterIndex(c.parameter, c.foundAt);
-                if (controller_->parameters()[static_cast<std::size_t>(i)].type ==
-                    AnimatorParameterType::Trigger)
-                    params_[static_cast<std::size_t>(i)] = 0.0f;
-            }
-            const float seconds = t.fixedDuration ? t.duration : t.duration * stateLength(*curState);
-            startBlend(li, dest, seconds, t.offset);
-            return true;
+    // Whether `t` fires now; looks its target up (and warns once when it has none).
+    const auto fires = [&](const AnimatorTransition& t, bool anyState, int& dest) {
+        // Where the target was found last time, checked by name, as the controller does it.
+        const AnimatorState* known = t.toFoundAt >= 0 ? stateAt(li, t.toFoundAt) : nullptr;
+        dest = known && known->name == t.to ? t.toFoundAt : controller_->stateIndex(t.to, li, t.toFoundAt);
+        if (dest < 0) {
+            warnOnce("transition target", t.to);
+            return false;
+        }
+        if (anyState && dest == cur && !t.canTransitionToSelf)
+            return false;
+        if (t.hasExitTime) {
+            const double e = t.exitTime;
+            bool reached = false;
+            if (stateLoops(*curState) && e < 1.0)
+                reached =
+                    std::floor(after - e) > std::floor(before - e) || after - e == std::floor(after - e);
+            else
+                reached = after >= e;
+            if (!reached)
+                return false;
+        }
+        return conditionsHold(t);
+    };
+    const auto take = [&](const AnimatorTransition& t, int dest) {
+        for (const auto& c : t.conditions) {
+            const int i = controller_->parameterIndex(c.parameter, c.foundAt);
+            if (controller_->parameters()[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
+                params_[static_cast<std::size_t>(i)] = 0.0f;
+        }
+        const float seconds = t.fixedDuration ? t.duration : t.duration * stateLength(*curState);
+        startBlend(li, dest, seconds, t.offset);
+        return true;
+    };
+    // Any-state transitions first, then the current state's own, each in the order added. One walk
+    // over the list checks the any-state ones and notes the own ones for after it: a layer's few
+    // own transitions of the current state fit in a small buffer, more are found by a second walk.
+    constexpr std::size_t kNoted = 8;
+    std::array<const AnimatorTransition*, kNoted> own{};
+    std::size_t owned = 0;
+    bool overflow = false;
+    int dest = -1;
+    for (const auto& t : layer.transitions) {
+        if (t.from.empty()) {
+            if (fires(t, true, dest))
+                return take(t, dest);
+        } else if (t.from == curState->name) {
+            if (owned < kNoted)
+                own[owned++] = &t;
+            else
+                overflow = true;
         }
     }
+    if (!overflow) {
+        for (std::size_t i = 0; i < owned; ++i)
+            if (fires(*own[i], false, dest))
+                return take(*own[i], dest);
+        return false;
+    }
+    for (const auto& t : layer.transitions)
+        if (!t.from.empty() && t.from == curState->name && fires(t, false, dest))
+            return take(t, dest);
     return false;
 }
 

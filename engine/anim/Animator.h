@@ -200,6 +200,8 @@ private:
     bool playback_ = false;
     float playbackTime_ = 0.0f;
     mutable std::vector<std::string> warned_;
+    /// Where the controller's states were found, by layer and index (see stateAt).
+    mutable std::vector<std::vector<const AnimatorState*>> statePlaces_;
 };
 
 } // namespace engine

@@ -45,15 +45,6 @@ int AnimatorController::addLayer(std::string name, float weight) {
     return static_cast<int>(layers_.size()) - 1;
 }
 
-AnimatorLayer& AnimatorController::layer(int i) {
-    TB_ASSERT(i >= 0 && i < layerCount(), "animator layer index out of range");
-    return layers_[static_cast<std::size_t>(i)];
-}
-const AnimatorLayer& AnimatorController::layer(int i) const {
-    TB_ASSERT(i >= 0 && i < layerCount(), "animator layer index out of range");
-    return layers_[static_cast<std::size_t>(i)];
-}
-
 AnimatorState& AnimatorController::addState(std::string name, AnimationClipPtr clip, int li) {
     AnimatorLayer& l = layer(li);
     for (auto& s : l.states)
@@ -105,18 +96,6 @@ int AnimatorController::stateIndex(std::string_view name, int li) const {
     return -1;
 }
 
-int AnimatorController::stateIndex(std::string_view name, int li, int& hint) const {
-    if (li >= 0 && li < layerCount()) {
-        const auto& states = layers_[static_cast<std::size_t>(li)].states;
-        // States are only ever added: a name found at `hint` is still its first place.
-        if (hint >= 0 && static_cast<std::size_t>(hint) < states.size() &&
-            states[static_cast<std::size_t>(hint)].name == name)
-            return hint;
-    }
-    hint = stateIndex(name, li);
-    return hint;
-}
-
 AnimatorTransition& AnimatorController::addTransition(std::string from, std::string to, int li) {
     AnimatorTransition t;
     t.from = std::move(from);
@@ -150,14 +129,6 @@ void AnimatorController::addBool(std::string name, bool d) {
 }
 void AnimatorController::addTrigger(std::string name) {
     addParameter(std::move(name), AnimatorParameterType::Trigger);
-}
-
-int AnimatorController::parameterIndex(std::string_view name, int& hint) const {
-    if (hint >= 0 && static_cast<std::size_t>(hint) < parameters_.size() &&
-        parameters_[static_cast<std::size_t>(hint)].name == name)
-        return hint;
-    hint = parameterIndex(name);
-    return hint;
 }
 
 int AnimatorController::parameterIndex(std::string_view name) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/Assert.h"
 
 #include <deque>
 #include <memory>
@@ -117,8 +118,14 @@ public:
     int addLayer(std::string name, float weight = 1.0f);
     int layerCount() const { return static_cast<int>(layers_.size()); }
     /// Layer `i`; asserts on an index out of range.
-    AnimatorLayer& layer(int i);
-    const AnimatorLayer& layer(int i) const;
+    AnimatorLayer& layer(int i) {
+        TB_ASSERT(i >= 0 && i < layerCount(), "animator layer index out of range");
+        return layers_[static_cast<std::size_t>(i)];
+    }
+    const AnimatorLayer& layer(int i) const {
+        TB_ASSERT(i >= 0 && i < layerCount(), "animator layer index out of range");
+        return layers_[static_cast<std::size_t>(i)];
+    }
 
     /// Adds a state to a layer (the first one becomes the default state). A second state with the
     /// same name on the same layer replaces nothing: it logs a warning and returns the existing one.
@@ -131,7 +138,18 @@ public:
     /// Index of a state in its layer, -1 when absent.
     int stateIndex(std::string_view name, int layer = 0) const;
     /// As stateIndex, trying `hint` first (a place it was found before); updates `hint`.
-    int stateIndex(std::string_view name, int layer, int& hint) const;
+    int stateIndex(std::string_view name, int layer, int& hint) const {
+        // Asked by every transition of every Animator each frame: the hint almost always holds.
+        // States are only ever added, so a name found at `hint` is still its first place.
+        if (layer >= 0 && layer < layerCount() && hint >= 0) {
+            const auto& states = layers_[static_cast<std::size_t>(layer)].states;
+            if (static_cast<std::size_t>(hint) < states.size() &&
+                states[static_cast<std::size_t>(hint)].name == name)
+                return hint;
+        }
+        hint = stateIndex(name, layer);
+        return hint;
+    }
 
     /// Adds a transition from `from` to `to` (both names on `layer`).
     AnimatorTransition& addTransition(std::string from, std::string to, int layer = 0);
@@ -148,7 +166,13 @@ public:
     /// Index of a parameter, -1 when absent.
     int parameterIndex(std::string_view name) const;
     /// As parameterIndex, trying `hint` first (a place it was found before); updates `hint`.
-    int parameterIndex(std::string_view name, int& hint) const;
+    int parameterIndex(std::string_view name, int& hint) const {
+        if (hint >= 0 && static_cast<std::size_t>(hint) < parameters_.size() &&
+            parameters_[static_cast<std::size_t>(hint)].name == name)
+            return hint;
+        hint = parameterIndex(name);
+        return hint;
+    }
 
 private:
     std::string name_;

@@ -13,12 +13,15 @@ namespace engine {
 
 void InputState::applyKey(std::map<std::string, Held, std::less<>>& m, const std::string& n, bool down) {
     Held& h = m[n];
+    const int counted = &m == &keys_ ? 1 : 0;
     if (down && !h.now) {
         h.now = true;
         h.down = true;
+        keysDown_ += counted;
     } else if (!down && h.now) {
         h.now = false;
         h.up = true;
+        keysDown_ -= counted;
     }
 }
 
@@ -36,6 +39,7 @@ void InputState::clear() {
     padButtons_.clear();
     touches_.clear();
     keys_.clear();
+    keysDown_ = 0;
     buttons_.clear();
     axes_.clear();
     for (auto& m : mouse_)
@@ -180,7 +184,11 @@ bool InputState::mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouse_[b
     auto it = (map).find(name);                                                                              \
     return it != (map).end() && it->second.field;
 
-bool InputState::key(std::string_view name) const { TB_HELD(keys_, now) }
+bool InputState::key(std::string_view name) const {
+    if (keysDown_ == 0)
+        return false;
+    TB_HELD(keys_, now)
+}
 bool InputState::keyDown(std::string_view name) const { TB_HELD(keys_, down) }
 bool InputState::keyUp(std::string_view name) const { TB_HELD(keys_, up) }
 bool InputState::button(std::string_view name) const { TB_HELD(buttons_, now) }

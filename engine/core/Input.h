@@ -81,6 +81,8 @@ public:
     float axis(std::string_view name) const;
     /// Game-pad sticks and buttons as the pad events set them (pad names, before any binding).
     const std::map<std::string, float, std::less<>>& padAxes() const { return padAxes_; }
+    /// How many keys are held now.
+    int keysDown() const { return keysDown_; }
     const std::map<std::string, bool, std::less<>>& padButtons() const { return padButtons_; }
 
     /// Direct writes for the touch-controls kit and the key bindings (applied at once).
@@ -110,6 +112,9 @@ private:
     glm::vec2 mousePos_{0.0f};
     Held mouse_[3];
     std::map<std::string, Held, std::less<>> keys_, buttons_;
+    // How many keys are down now: the key bindings ask for a dozen keys every frame, and while
+    // none is down (most frames) the answer needs no look-up by name.
+    int keysDown_ = 0;
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, float, std::less<>> padAxes_;
     std::map<std::string, bool, std::less<>> padButtons_;

@@ -128,7 +128,13 @@ void TouchControlsSystem::followFingers() {
             knob->anchoredPosition = offset / scale;
         }
     }
-    auto buttons = touchButtons();
+    // Copies, as releasing a finger may run listeners that enable or disable controls; most
+    // frames no button is held and nothing needs copying.
+    const auto &tracked = touchButtons();
+    if (std::none_of(tracked.begin(), tracked.end(),
+                     [](const Ref<TouchButton> &b) { return b && b->held(); }))
+        return;
+    auto buttons = tracked;
     for (auto &b : buttons)
         if (b && b->held() && gone(findTouch(in, b->fingerId())))
             b->releaseFinger();
@@ -157,11 +163,16 @@ void TouchControlsSystem::writeOutputs() {
         s.keys = keys_.axisValue(axis);
         s.active = s.active || s.keys != 0.0f;
     };
-    for (const KeyBindings::AxisKeys &k : keys_.axisKeys)
-        keyAxis(k.axis);
-    for (const auto &[pad, v] : keys_.padAxisValues()) {
-        auto it = keys_.padAxes.find(pad);
-        keyAxis(it == keys_.padAxes.end() ? pad : it->second);
+    // With no key down and no pad stick, every key axis reads 0 and leaves its axis as the
+    // sticks set it (most frames: the look-ups by name are skipped).
+    const bool keysIdle = in.keysDown() == 0 && keys_.padAxisValues().empty() && in.padAxes().empty();
+    if (!keysIdle) {
+        for (const KeyBindings::AxisKeys &k : keys_.axisKeys)
+            keyAxis(k.axis);
+        for (const auto &[pad, v] : keys_.padAxisValues()) {
+            auto it = keys_.padAxes.find(pad);
+            keyAxis(it == keys_.padAxes.end() ? pad : it->second);
+        }
     }
 
     for (auto &b : touchButtons())

@@ -136,7 +136,8 @@ game::Wall* buildWall(const GoalRig& goal, int poolSize, std::string_view countr
     std::vector<engine::Ref<GameObject>> pool;
     std::vector<engine::Ref<engine::Figure>> figures;
     for (int i = 0; i < poolSize; ++i) {
-        auto* man = GameObject::create("WallMan " + std::to_string(i + 1), wallGo);
+        // A root, like the goal's colliders: the physics step reads its pose without a matrix.
+        auto* man = GameObject::create("WallMan " + std::to_string(i + 1));
         man->setTag("Wall");
         man->transform()->setEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f)); // facing the kicker
         auto* box = man->addComponent<engine::BoxCollider>();

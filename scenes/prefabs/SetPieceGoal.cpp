@@ -133,8 +133,10 @@ GoalRig buildGoal() {
          game::Area::Right},
         {"Crossbar", {0.0f, barY, 0.0f}, {2 * kPostRadius, px, 2 * kPostRadius}, {0, 0, 90}, game::Area::Top},
     };
+    // The frame and the net boxes are roots at the goal's place (the goal stands at the origin and
+    // never moves): the physics step reads every collider's pose, and a root's needs no matrix.
     for (const Part& p : parts) {
-        auto* go = GameObject::create(p.name, goal);
+        auto* go = GameObject::create(p.name);
         go->transform()->setPosition(p.pos);
         go->transform()->setEulerAngles(p.euler);
         go->transform()->setLocalScale(p.scale);
@@ -162,7 +164,7 @@ GoalRig buildGoal() {
         {"NetTop", {0.0f, kGoalHeight + 0.2f, d * 0.5f + 0.15f}, {2 * px + 0.2f, 0.2f, d}},
     };
     for (const auto& n : nets) {
-        auto* go = GameObject::create(n.name, goal);
+        auto* go = GameObject::create(n.name);
         go->transform()->setPosition(n.pos);
         go->transform()->setLocalScale(n.size);
         go->setTag("Net");

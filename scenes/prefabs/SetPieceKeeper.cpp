@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/renderdata/Figure.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 #include <string>
 
 namespace scenes {
@@ -82,14 +84,35 @@ public:
         }
     }
 
-    void fixedUpdate() override { place(); }
-    void lateUpdate() override { place(); }
+    // The physics step needs only the body; the drawn pose and the arm bones (which the keeper
+    // recorder reads in its late update) are set once a frame, after the animation stage.
+    void fixedUpdate() override {
+        if (const std::optional<Dive> d = dive())
+            placeBody(*d);
+    }
+    void lateUpdate() override {
+        // The pose and the arms are for the eye (the recorder keeps the arms only for the replay's
+        // picture): a headless run blends no pose, which was about a sixth of its frame. Nor does it
+        // move the body here: the next physics step's own placing comes first.
+        if (engine::Application::isHeadless())
+            return;
+        if (const std::optional<Dive> d = dive()) {
+            placeBody(*d);
+            placePose(*d);
+        }
+    }
 
 private:
-    void place() {
-        engine::Animator* a = animator.get();
+    struct Dive {
+        float side = 0.0f;
+        glm::vec3 worldOffset{0.0f};
+        float phi = 0.0f;
+    };
+
+    std::optional<Dive> dive() const {
+        const engine::Animator* a = animator.get();
         if (!a)
-            return;
+            return std::nullopt;
         const engine::AnimatorStateInfo s = a->getCurrentAnimatorStateInfo(0);
         const float maxReach = keeper ? keeper->_maxDistance : 2.4f;
         float side = 0.0f, lateral = 0.0f, lift = 0.0f, tilt = 0.0f;
@@ -103,22 +126,38 @@ private:
         } else if (s.isName("save center")) {
             lift = a->getFloat("height") * 0.45f * r;
         }
+        return Dive{side, glm::vec3(lateral, lift, 0.0f), glm::radians(tilt)};
+    }
+
+    void placeBody(const Dive& d) {
+        engine::Rigidbody* b = body.get();
+        if (!b)
+            return;
         const glm::vec3 origin = transform()->position();
-        const glm::vec3 worldOffset(lateral, lift, 0.0f);
-        const float phi = glm::radians(tilt);
-        const glm::vec3 upDir(side * std::sin(phi), std::cos(phi), 0.0f);
-        const glm::vec3 hips = origin + worldOffset + glm::vec3(0.0f, kHipHeight, 0.0f);
-        if (engine::Rigidbody* b = body.get()) {
-            b->movePosition(hips + upDir * 0.15f);
-            b->moveRotation(glm::angleAxis(-side * phi, glm::vec3(0, 0, 1)));
-        }
-        pose_ = a->currentPose();
+        const glm::vec3 upDir(d.side * std::sin(d.phi), std::cos(d.phi), 0.0f);
+        const glm::vec3 hips = origin + d.worldOffset + glm::vec3(0.0f, kHipHeight, 0.0f);
+        const glm::vec3 at = hips + upDir * 0.15f;
+        const glm::quat turn = glm::angleAxis(-d.side * d.phi, glm::vec3(0, 0, 1));
+        // A keeper standing still asks for no move (the body is where the last one put it): a
+        // kinematic body left alone rests through the physics step instead of being moved on the
+        // spot at every step.
+        if (placed_ && at == placedAt_ && turn == placedTurn_ && b->position() == at)
+            return;
+        b->movePosition(at);
+        b->moveRotation(turn);
+        placed_ = true;
+        placedAt_ = at;
+        placedTurn_ = turn;
+    }
+
+    void placePose(const Dive& d) {
+        pose_ = animator->currentPose();
         const glm::quat inv = glm::inverse(transform()->rotation());
-        pose_.rootOffset = inv * worldOffset;
+        pose_.rootOffset = inv * d.worldOffset;
         // Tilt about the keeper's own forward axis; seen from the keeper, world +x is his -x.
-        const glm::vec3 localSide = inv * glm::vec3(side, 0.0f, 0.0f);
+        const glm::vec3 localSide = inv * glm::vec3(d.side, 0.0f, 0.0f);
         const float sign = localSide.x < 0.0f ? 1.0f : -1.0f;
-        pose_[HumanBone::Hips] = glm::angleAxis(sign * phi, glm::vec3(0, 0, 1)) * pose_[HumanBone::Hips];
+        pose_[HumanBone::Hips] = glm::angleAxis(sign * d.phi, glm::vec3(0, 0, 1)) * pose_[HumanBone::Hips];
         if (!replaying())
             for (std::size_t i = 0; i < arms.size(); ++i)
                 if (engine::Transform* bone = arms[i].get())
@@ -141,6 +180,9 @@ private:
     }
 
     Pose pose_;
+    bool placed_ = false;
+    glm::vec3 placedAt_{0.0f};
+    glm::quat placedTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// Hands the ball's touches of the keeper's body to the keeper.
@@ -207,6 +249,8 @@ KeeperRig buildKeeper(const GoalRig& goal, std::string_view countryName, GameObj
 
     auto* bodyGo = GameObject::create("GoalKeeperBody");
     bodyGo->setTag("Player");
+    bodyGo->setLayer(kLayerKeeperBody);
+    engine::Physics::ignoreLayerCollision(kLayerKeeperBody, 0, true);
     auto* rb = bodyGo->addComponent<engine::Rigidbody>();
     rb->setIsKinematic(true);
     rb->setUseGravity(false);

@@ -31,6 +31,10 @@ namespace scenes {
 inline constexpr int kLayerBall = 8;
 /// The invisible backdrop that catches swipe rays above the horizon; the ball passes through it.
 inline constexpr int kLayerSwipeCatcher = 9;
+/// The keeper's collision body. It is kinematic, and everything else on the set-piece pitch but
+/// the ball (the ground, the goal, the wall) stands still, so it meets only the ball's layer:
+/// its feet on the ground cost a contact and its notices every physics step.
+inline constexpr int kLayerKeeperBody = 12;
 
 /// Standard goal: 7.32 m between the posts, 2.44 m to the crossbar, the line at z = 0.
 inline constexpr float kGoalHalfWidth = 3.66f;

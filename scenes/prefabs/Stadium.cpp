@@ -234,6 +234,12 @@ GameObject* buildStadium(const StadiumFrame& frame, int lookIndex) {
         fog->fogEndDistance = look.fogEnd;
     }
 
+    // The stands, the crowd, the boards, the towers and the confetti are only for the eye and
+    // nothing collides with them: a headless run builds none of them (a penalty shoot-out, which
+    // loads its scene again for every kick, spent a fifth of its time making and dropping them).
+    if (engine::Application::isHeadless())
+        return root;
+
     // at night the stands sit in the dark beyond the floodlit pitch
     const float dim = lookId == StadiumLook::Night ? 0.5f : lookId == StadiumLook::Dusk ? 0.8f : 1.0f;
     auto concrete = material("StandConcrete", Color(0.62f * dim, 0.64f * dim, 0.7f * dim, 1.0f));

@@ -40,7 +40,8 @@ bool stadiumLampsLit(int look);
 
 /// Builds a stadium: stands filled with an instanced crowd that cheers on a goal, perimeter
 /// boards with scrolling adverts, four floodlight towers, and the look's sky, light and fog
-/// (`look` out of range falls back to the day). Nothing of it collides, so play is unchanged.
+/// (`look` out of range falls back to the day). Nothing of it collides, so play is unchanged; a
+/// headless run gets the sky, light and fog and the crowd's cheer without anything to draw.
 /// Returns the root ("Stadium"), which carries the crowd's `CrowdCheer`.
 engine::GameObject *buildStadium(const StadiumFrame &frame, int look);
 

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -277,6 +278,8 @@ TEST(KeeperRigScene, TheRigShootsTheMatchBallAtTheKeeperAgainAndAgain) {
 
 TEST(KeeperRecorder, TheArmBonesAreRecordedInTheScenesAndComeBackInTheReplay) {
     SceneWorld w(scenes::kKeeperDemoSceneName, 7);
+    // The arms are only drawn: a headless run leaves them at rest, so this one is a window's.
+    engine::Application::setHeadless(false);
     game::GoalKeeperRecord* rec = game::GoalKeeperRecord::share.get();
     ASSERT_NE(rec, nullptr);
     ASSERT_TRUE(rec->armLeft.bone1 && rec->armLeft.bone3 && rec->armRight.bone1 && rec->armRight.bone3);

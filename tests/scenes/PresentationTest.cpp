@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Physics.h"
+#include "engine/renderdata/MeshRenderer.h"
+#include "engine/renderdata/ParticleSystem.h"
 #include "engine/renderdata/RenderSettings.h"
 #include "game/menus/StaticValues.h"
 #include "game/shot/GoalDetermine.h"
@@ -163,4 +165,35 @@ TEST_F(StadiumFixture, TheCrowdJumpsOnAGoalOnlyAndSettlesBackWithoutAnythingToCo
     EXPECT_FALSE(crowd->cheering());
     for (const auto& b : crowd->blocks)
         EXPECT_FLOAT_EQ(b.transform->position().y, b.rest.y);
+}
+
+// The stands, the crowd and the confetti are only for the eye: a window gets them and a goal
+// fires the confetti; a headless run, where nobody sees them, builds nothing to draw, and its
+// crowd still cheers on a goal.
+TEST_F(StadiumFixture, OnlyAWindowGetsTheStandsTheCrowdAndTheConfetti) {
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "windowed");
+        engine::Application::setHeadless(headless);
+        engine::GameObject* root = nullptr;
+        {
+            engine::AwakeBatch batch; // as in a scene load: the builder's fields are set first
+            root = scenes::buildStadium(scenes::setPieceStadiumFrame(), 0);
+        }
+        engine_->frame(1.0f / 60.0f);
+        auto* crowd = root->getComponent<scenes::CrowdCheer>();
+        ASSERT_NE(crowd, nullptr);
+        EXPECT_EQ(root->getComponentsInChildren<engine::MeshRenderer>(true).empty(), headless);
+        EXPECT_EQ(crowd->blocks.empty(), headless);
+        EXPECT_EQ(crowd->confetti.empty(), headless);
+        game::GoalDetermine::EventFinishShoot.raise(true, game::Area::Normal);
+        for (int i = 0; i < 30; ++i)
+            engine_->frame(1.0f / 60.0f);
+        EXPECT_TRUE(crowd->cheering()) << "the crowd cheers either way";
+        int flakes = 0;
+        for (const auto& c : crowd->confetti)
+            flakes += c->particleCount();
+        EXPECT_EQ(flakes > 0, !headless);
+        engine::GameObject::destroy(root);
+        engine_->frame(1.0f / 60.0f);
+    }
 }

@@ -395,3 +395,68 @@ TEST_F(AnimatorFixture, LayersRunTheirOwnStateMachines) {
 }
 
 } // namespace
+
+// Which transition out of "idle" fires when several could: any-state ones come before the state's
+// own wherever they were added, and among either kind the first added wins, however many a
+// state has. Each case adds `before` own transitions that never hold, then the listed ones, all
+// of which hold ("speed" is 1), and names the state that must follow.
+TEST_F(AnimatorFixture, TheFirstHoldingTransitionWinsAnyStateOnesBeforeTheStatesOwn) {
+    struct Add {
+        bool anyState;
+        const char* to;
+    };
+    const struct {
+        const char* what;
+        int before;
+        std::vector<Add> adds;
+        const char* want;
+    } cases[] = {
+        {"own ones: the first added", 0, {{false, "run"}, {false, "kick"}}, "run"},
+        {"an any-state one added last still comes first", 0, {{false, "run"}, {true, "kick"}}, "kick"},
+        {"two any-state ones: the first added", 0, {{true, "run"}, {true, "kick"}}, "run"},
+        {"past many own ones that never hold", 12, {{false, "kick"}, {false, "run"}}, "kick"},
+        {"many own ones, then an any-state one", 12, {{false, "run"}, {true, "kick"}}, "kick"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fresh = AnimatorController::create("choice");
+        fresh->addState("idle", idle);
+        fresh->addState("kick", kick);
+        fresh->addState("run", run);
+        fresh->addFloat("speed", 1.0f);
+        for (int i = 0; i < c.before; ++i)
+            fresh->addTransition("idle", "kick")
+                .when("speed", AnimatorConditionMode::Less, 0.0f)
+                .withDuration(0.0f);
+        for (const Add& a : c.adds) {
+            AnimatorTransition& t =
+                a.anyState ? fresh->addAnyStateTransition(a.to) : fresh->addTransition("idle", a.to);
+            t.when("speed", AnimatorConditionMode::Greater, 0.5f).withDuration(0.0f);
+        }
+        animator->setController(fresh);
+        step();
+        EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName(c.want))
+            << animator->getCurrentAnimatorStateInfo().name;
+    }
+}
+
+// States are found once and remembered: one added after the Animator ran is still reached, and
+// a new controller's states replace the old one's, at the same places.
+TEST_F(AnimatorFixture, StatesAddedLaterAndAControllerSwapAreSeenAtOnce) {
+    step(3); // "idle", "kick" and "run" have been looked at
+    ctrl->addState("celebrate", AnimationClip::create("celebrate", 1.0f, true));
+    animator->play("celebrate");
+    step();
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("celebrate"));
+
+    auto other = AnimatorController::create("other");
+    other->addState("stand", AnimationClip::create("stand", 3.0f, true));
+    other->addState("wave", AnimationClip::create("wave", 0.5f, false));
+    animator->setController(other);
+    step();
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("stand"));
+    EXPECT_FLOAT_EQ(animator->getCurrentAnimatorStateInfo().length, 3.0f);
+    animator->play("wave");
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("wave"));
+    EXPECT_FLOAT_EQ(animator->getCurrentAnimatorStateInfo().length, 0.5f);
+}

@@ -1,4 +1,5 @@
 #include "AnimFixture.h"
+#include "engine/core/Application.h"
 #include "engine/core/Transform.h"
 
 #include <gtest/gtest.h>
@@ -136,3 +137,24 @@ TEST_F(RecorderFixture, DestroyedBoneKeepsItsLastRecordedPose) {
 }
 
 } // namespace
+
+// The pose is only drawn: a recording in a window keeps it, a headless one leaves it at rest and
+// still keeps the state and the tracked bones that a replay's logic reads.
+TEST_F(RecorderFixture, OnlyAWindowedRecordingKeepsThePose) {
+    const Pose lifted = Pose::fromEuler({{HumanBone::LeftUpperArm, {0, 0, 120}}});
+    ctrl->addState("lift", AnimationClip::create("lift", 1.0f, true, evenPoseKeys({lifted})));
+    animator->play("lift");
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "windowed");
+        Application::setHeadless(headless);
+        recorder->startRecording();
+        step(5);
+        recorder->stopRecording();
+        const RecordedFrame f = recorder->sample(recorder->stopTime());
+        EXPECT_TRUE(f.state.isName("lift"));
+        ASSERT_EQ(f.tracked.size(), 1u);
+        EXPECT_GT(glm::angle(f.tracked[0].localRotation), 0.0f) << "the swung arm is kept";
+        EXPECT_EQ(f.pose.approxEquals(lifted), !headless);
+        EXPECT_EQ(f.pose.approxEquals(Pose{}), headless);
+    }
+}

@@ -117,6 +117,44 @@ TEST(InputState, ManyEventsAtOneInstantCostOnlyWhatEachFrameApplies) {
     EXPECT_LE(most, 2u);
 }
 
+// Keys held now, through overlapping presses, a repeated press, a release of a key never
+// pressed, a named button of the same name and a clear: each step lists what must read as held.
+TEST(InputState, AKeyReadsHeldFromItsPressToItsReleaseWhateverElseIsHeld) {
+    using K = InputEvent::Kind;
+    struct Step {
+        const char* what;
+        std::vector<InputEvent> events;
+        bool clear;
+        std::vector<std::string> held;
+    };
+    const std::vector<Step> steps{
+        {"nothing yet", {}, false, {}},
+        {"left down", {{K::Key, 0, {}, "left", true, 0}}, false, {"left"}},
+        {"right joins", {{K::Key, 0, {}, "right", true, 0}}, false, {"left", "right"}},
+        {"left again", {{K::Key, 0, {}, "left", true, 0}}, false, {"left", "right"}},
+        {"up, never down, released", {{K::Key, 0, {}, "up", false, 0}}, false, {"left", "right"}},
+        {"left up", {{K::Key, 0, {}, "left", false, 0}}, false, {"right"}},
+        {"a button named left", {{K::Button, 0, {}, "left", true, 0}}, false, {"right"}},
+        {"right up", {{K::Key, 0, {}, "right", false, 0}}, false, {}},
+        {"z down", {{K::Key, 0, {}, "z", true, 0}}, false, {"z"}},
+        {"cleared", {}, true, {}},
+        {"x down after the clear", {{K::Key, 0, {}, "x", true, 0}}, false, {"x"}},
+    };
+    InputState in;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.clear)
+            in.clear();
+        for (const InputEvent& e : s.events)
+            in.push(e);
+        in.beginFrame();
+        for (const char* k : {"left", "right", "up", "z", "x"}) {
+            const bool want = std::find(s.held.begin(), s.held.end(), k) != s.held.end();
+            EXPECT_EQ(in.key(k), want) << k;
+        }
+    }
+}
+
 TEST(InputState, PressAndReleaseInOneFrameAreSeenOnTwoFrames) {
     InputState in;
     in.push({InputEvent::Kind::PointerDown, 0, {5, 5}, "", false, 0});
