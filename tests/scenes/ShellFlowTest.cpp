@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/renderdata/Figure.h"
@@ -379,6 +380,39 @@ std::string crowdedOn(const std::vector<GameObject*>& roots) {
                 out << a->name() << " and " << b->name() << "\n";
         }
     return out.str();
+}
+
+// Both team screens show each side's drawn footballer (a texture that exists) in the kit of the
+// side chosen, beside the card's shield, and it changes with the arrows.
+TEST_F(Shell, TheTeamCardsShowTheChosenSidesFootballer) {
+    auto inCard = [](const char* card, std::string_view name) -> engine::UIRect* {
+        for (auto* r : named<engine::UIRect>(card)->gameObject()->getComponentsInChildren<engine::UIRect>())
+            if (r->gameObject()->name() == name)
+                return r;
+        return nullptr;
+    };
+    for (const char* scene : {"SelectTeams", "tournament selection"}) {
+        SCOPED_TRACE(scene);
+        load(scene);
+        for (const char* card : {"LocalCard", "VisitCard"}) {
+            SCOPED_TRACE(card);
+            engine::UIRect* figure = inCard(card, "KitFigure");
+            engine::UIRect* shield = inCard(card, "Shield");
+            ASSERT_TRUE(figure && shield);
+            const std::string& texture = figure->getComponent<engine::RawImage>()->texture;
+            const std::string side = Prefs::getString(std::string(card) == "LocalCard" ? "Local" : "Visit");
+            EXPECT_NE(texture.find("_" + side + "_"), std::string::npos) << texture;
+            EXPECT_TRUE(engine::Resources::exists(texture)) << texture;
+            EXPECT_FALSE(overlap(figure->screenRect(), shield->screenRect()));
+        }
+        if (std::string_view(scene) == "SelectTeams") {
+            const std::string before =
+                inCard("LocalCard", "KitFigure")->getComponent<engine::RawImage>()->texture;
+            click("LocalUp");
+            frames(1);
+            EXPECT_NE(inCard("LocalCard", "KitFigure")->getComponent<engine::RawImage>()->texture, before);
+        }
+    }
 }
 
 // On each of the menu's screens, no words lie under or over one of its buttons (a message under
