@@ -1,5 +1,7 @@
 #include "scenes/MenuKit.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
@@ -9,6 +11,64 @@
 
 namespace scenes::menu {
 using engine::GameObject;
+
+bool Arrangement::upright() { return engine::Screen::width() < engine::Screen::height(); }
+
+void Arrangement::portrait(GameObject* go, const Place& up) {
+    auto* r = go ? go->getComponent<engine::UIRect>() : nullptr;
+    if (!r)
+        return;
+    const Place now{r->anchorMin, r->anchoredPosition, r->sizeDelta};
+    entries_.push_back({engine::Ref<engine::UIRect>(r), now, up});
+    // a button's label fills the button: it grows with it
+    if (go->getComponent<engine::Button>())
+        if (GameObject* label = go->findChild("Label"))
+            if (auto* lr = label->getComponent<engine::UIRect>(); lr && lr->sizeDelta == now.size)
+                entries_.push_back({engine::Ref<engine::UIRect>(lr),
+                                    Place{lr->anchorMin, lr->anchoredPosition, now.size},
+                                    Place{lr->anchorMin, lr->anchoredPosition, up.size}});
+}
+
+void Arrangement::portrait(GameObject* root, std::string_view name, const Place& up) {
+    GameObject* go = root ? root->findChild(name) : nullptr;
+    if (!go) {
+        engine::Log::warning("Menu layout: no \"" + std::string(name) + "\" to place upright");
+        return;
+    }
+    portrait(go, up);
+}
+
+void Arrangement::apply() {
+    auto* c = getComponent<engine::Canvas>();
+    if (applied_ < 0 && c) {
+        landscapeReference_ = c->referenceResolution;
+        landscapeMatch_ = c->matchWidthOrHeight;
+    }
+    const bool up = upright();
+    applied_ = up ? 1 : 0;
+    appliedWidth_ = engine::Screen::width();
+    appliedHeight_ = engine::Screen::height();
+    if (c) {
+        constexpr glm::vec2 kUpright{720.0f, 1280.0f};
+        c->referenceResolution = up ? kUpright : landscapeReference_;
+        // upright, the whole 720 x 1280 fits: it follows the width on a phone's tall screen and
+        // the height on a squatter one
+        const bool tall =
+            static_cast<float>(appliedHeight_) * kUpright.x >= static_cast<float>(appliedWidth_) * kUpright.y;
+        c->matchWidthOrHeight = up ? (tall ? 0.0f : 1.0f) : landscapeMatch_;
+    }
+    for (const Entry& e : entries_)
+        if (engine::UIRect* r = e.rect.get()) {
+            const Place& p = up ? e.upright : e.landscape;
+            r->place(p.anchor, p.pos, p.size);
+        }
+}
+
+void Arrangement::update() {
+    if (applied_ != (upright() ? 1 : 0) || appliedWidth_ != engine::Screen::width() ||
+        appliedHeight_ != engine::Screen::height())
+        apply();
+}
 
 GameObject* canvas(const char* name, Wiring*& wiring, int sortOrder) {
     auto* go = GameObject::create(name);
