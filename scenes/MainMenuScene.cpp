@@ -464,23 +464,23 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w,
 void arrangeUpright(GameObject* root) {
     auto* a = root->addComponent<Arrangement>();
     const glm::vec2 top{0.5f, 1.0f}, middle{0.5f, 0.5f};
-    a->portrait(root, "Title", {top, {0, -200}, {680, 90}});
-    a->portrait(root, "ShareMessage", {top, {0, -300}, {680, 26}});
+    a->portrait(root, "Title", {top, {0, -180}, {680, 90}});
+    a->portrait(root, "ShareMessage", {top, {0, -280}, {680, 26}});
     const char* modes[] = {"FriendlyButton", "TournamentButton", "QuickPlayButton", "DuelButton",
                            "HurdlesButton",  "LevelMenuButton",  "PracticeButton"};
     for (std::size_t i = 0; i < std::size(modes); ++i)
-        a->portrait(root, modes[i], {top, {-110, -340.0f - 70.0f * static_cast<float>(i)}, {440, 60}});
-    a->portrait(root, "MenuPlayer", {top, {250, -440}, {180, 290}});
+        a->portrait(root, modes[i], {top, {-110, -320.0f - 70.0f * static_cast<float>(i)}, {440, 60}});
+    a->portrait(root, "MenuPlayer", {top, {250, -415}, {180, 290}});
     const char* others[] = {"ShopButton",  "StatsButton",     "OptionsButton",
                             "ShareButton", "MoreGamesButton", "QuitButton"};
     for (std::size_t i = 0; i < std::size(others); ++i)
         a->portrait(
             root, others[i],
-            {top, {i % 2 == 0 ? -170.0f : 170.0f, -840.0f - 64.0f * static_cast<float>(i / 2)}, {320, 54}});
+            {top, {i % 2 == 0 ? -170.0f : 170.0f, -820.0f - 64.0f * static_cast<float>(i / 2)}, {320, 54}});
     a->portrait(root, "TipLine", {{0.5f, 0.0f}, {0, 74}, {680, 30}});
 
     // The shop: the balls three by two under the tabs, the stadium's arrows inside the panel.
-    a->portrait(root, "ShopPanel", {middle, {0, 0}, {700, 1160}});
+    a->portrait(root, "ShopPanel", {middle, {0, 0}, {700, 1080}});
     a->portrait(root, "ShopTitle", {top, {0, -40}, {300, 60}});
     a->portrait(root, "ShopCoins", {{1.0f, 1.0f}, {-20, -40}, {180, 50}});
     a->portrait(root, "ShopCoinsLabel", {{1.0f, 1.0f}, {-20, -80}, {180, 30}});
@@ -489,7 +489,7 @@ void arrangeUpright(GameObject* root) {
     for (std::size_t i = 0; i < kBalls.size(); ++i)
         a->portrait(
             root, kBalls[i].key,
-            {middle, {-200.0f + 200.0f * static_cast<float>(i % 3), i < 3 ? 200.0f : -190.0f}, {180, 380}});
+            {middle, {-200.0f + 200.0f * static_cast<float>(i % 3), i < 3 ? 160.0f : -230.0f}, {180, 380}});
     a->portrait(root, "StadiumPrev", {middle, {-300, 0}, {70, 90}});
     a->portrait(root, "StadiumNext", {middle, {300, 0}, {70, 90}});
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace scenes::menu {
@@ -38,6 +39,24 @@ void Arrangement::portrait(GameObject* root, std::string_view name, const Place&
     portrait(go, up);
 }
 
+void Arrangement::fitUpright() {
+    auto* c = getComponent<engine::Canvas>();
+    if (!c)
+        return;
+    // The canvas scale that fits 720 x kUprightHeight units into the free area. The canvas follows
+    // the screen's width and shrinks by the share the reserved edges take (Canvas::scaleFactor), so
+    // the reference width is the one that gives that scale.
+    const engine::Rect area = c->layoutRect();
+    const float sw = static_cast<float>(engine::Screen::width());
+    const float sh = static_cast<float>(engine::Screen::height());
+    const float fit = std::min(area.width / kUprightWidth, area.height / kUprightHeight);
+    const float shrink = std::min(area.width / sw, area.height / sh);
+    if (!(fit > 0.0f) || !(shrink > 0.0f))
+        return;
+    c->referenceResolution = {sw * shrink / fit, kUprightHeight};
+    c->matchWidthOrHeight = 0.0f;
+}
+
 void Arrangement::apply() {
     auto* c = getComponent<engine::Canvas>();
     if (applied_ < 0 && c) {
@@ -46,16 +65,11 @@ void Arrangement::apply() {
     }
     const bool up = upright();
     applied_ = up ? 1 : 0;
-    appliedWidth_ = engine::Screen::width();
-    appliedHeight_ = engine::Screen::height();
-    if (c) {
-        constexpr glm::vec2 kUpright{720.0f, 1280.0f};
-        c->referenceResolution = up ? kUpright : landscapeReference_;
-        // upright, the whole 720 x 1280 fits: it follows the width on a phone's tall screen and
-        // the height on a squatter one
-        const bool tall =
-            static_cast<float>(appliedHeight_) * kUpright.x >= static_cast<float>(appliedWidth_) * kUpright.y;
-        c->matchWidthOrHeight = up ? (tall ? 0.0f : 1.0f) : landscapeMatch_;
+    if (up) {
+        fitUpright();
+    } else if (c) {
+        c->referenceResolution = landscapeReference_;
+        c->matchWidthOrHeight = landscapeMatch_;
     }
     for (const Entry& e : entries_)
         if (engine::UIRect* r = e.rect.get()) {
@@ -65,9 +79,10 @@ void Arrangement::apply() {
 }
 
 void Arrangement::update() {
-    if (applied_ != (upright() ? 1 : 0) || appliedWidth_ != engine::Screen::width() ||
-        appliedHeight_ != engine::Screen::height())
+    if (applied_ != (upright() ? 1 : 0))
         apply();
+    else if (applied_ == 1) // the free area changes as ads come and go
+        fitUpright();
 }
 
 GameObject* canvas(const char* name, Wiring*& wiring, int sortOrder) {

@@ -45,12 +45,15 @@ struct Place {
 };
 
 /// Lays a menu's canvas out for the way the screen is held. Held sideways, the canvas and its
-/// widgets keep the landscape layout the scene built; held upright, the canvas is laid out at
-/// 720 x 1280 units (one unit a pixel on a 720-wide phone, as landscape's 1280 x 720 is on a
-/// 1280-wide screen) and each widget given an upright place takes it. Put it on the root canvas
-/// after the scene is built; it follows the screen as it turns.
+/// widgets keep the landscape layout the scene built; held upright, the canvas scale is the one
+/// that fits kUprightWidth x kUprightHeight units into the screen's free area (on a 720 x 1280
+/// phone one unit is a pixel, as landscape's 1280 x 720 units are on a 1280-wide screen), and each
+/// widget given an upright place takes it. Put it on the root canvas once the scene is built; it
+/// follows the screen as it turns and the free area as ads come and go.
 class Arrangement : public engine::Component {
 public:
+    /// The upright layout's extent in canvas units: every upright place lies inside it.
+    static constexpr float kUprightWidth = 720.0f, kUprightHeight = 1120.0f;
     /// Gives `go` (its UIRect; its button's label with it) `upright` on an upright screen; its
     /// landscape place is the one it has now. Null or rectless objects are skipped.
     void portrait(engine::GameObject* go, const Place& upright);
@@ -64,6 +67,7 @@ public:
     void update() override;
 
 private:
+    void fitUpright();
     struct Entry {
         engine::Ref<engine::UIRect> rect;
         Place landscape, upright;
@@ -72,7 +76,6 @@ private:
     glm::vec2 landscapeReference_{0.0f};
     float landscapeMatch_ = 0.0f;
     int applied_ = -1; // -1 before the first layout, else whether it was upright
-    int appliedWidth_ = 0, appliedHeight_ = 0;
 };
 
 /// A full-screen canvas root with its wiring holder.
