@@ -319,6 +319,34 @@ TEST_F(Shell, TheMenuFigureChangesKitInItsOwnPlace) {
     EXPECT_NE(kits[2], kits[1]);
 }
 
+// Turned upright the menu takes its upright arrangement, and turned back it stands exactly as it
+// stood sideways, every panel included.
+TEST_F(Shell, TheMenuTurnedUprightAndBackKeepsItsLandscapeLayout) {
+    openMenu();
+    GameObject* root = named<engine::Canvas>("MenuCanvas")->gameObject();
+    auto layout = [root] {
+        std::vector<std::pair<std::string, engine::Rect>> out;
+        for (engine::UIRect* r : root->getComponentsInChildren<engine::UIRect>(true))
+            out.emplace_back(r->gameObject()->name(), r->screenRect());
+        return out;
+    };
+    const auto sideways = layout();
+    engine::Screen::setSize(720, 1280);
+    frames(2);
+    const engine::Rect friendly = named<engine::UIRect>("FriendlyButton")->screenRect();
+    const engine::Rect shop = named<engine::UIRect>("ShopButton")->screenRect();
+    EXPECT_GT(shop.y + shop.height, 0.0f);
+    EXPECT_LT(shop.y + shop.height, friendly.y) << "upright, the other buttons stand under the modes";
+    engine::Screen::setSize(1280, 720);
+    frames(2);
+    const auto back = layout();
+    ASSERT_EQ(back.size(), sideways.size());
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        const engine::Rect &a = sideways[i].second, &b = back[i].second;
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height) << back[i].first;
+    }
+}
+
 // Where a text's words are drawn on screen, near enough: its lines take about half their size in
 // width a letter, from the side the text is aligned to, inside the text's box.
 engine::Rect wordsOf(const engine::Text& t) {
