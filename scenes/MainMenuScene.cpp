@@ -473,10 +473,12 @@ void arrangeUpright(GameObject* root) {
     a->portrait(root, "MenuPlayer", {top, {250, -415}, {180, 290}});
     const char* others[] = {"ShopButton",  "StatsButton",     "OptionsButton",
                             "ShareButton", "MoreGamesButton", "QuitButton"};
-    for (std::size_t i = 0; i < std::size(others); ++i)
+    for (std::size_t i = 0; i < std::size(others); ++i) {
+        const std::size_t row = i / 2; // two to a row
         a->portrait(
             root, others[i],
-            {top, {i % 2 == 0 ? -170.0f : 170.0f, -820.0f - 64.0f * static_cast<float>(i / 2)}, {320, 54}});
+            {top, {i % 2 == 0 ? -170.0f : 170.0f, -820.0f - 64.0f * static_cast<float>(row)}, {320, 54}});
+    }
     a->portrait(root, "TipLine", {{0.5f, 0.0f}, {0, 74}, {680, 30}});
 
     // The shop: the balls three by two under the tabs, the stadium's arrows inside the panel.
