@@ -29,13 +29,11 @@ std::vector<std::string> teamShields() {
     return v;
 }
 
-/// One side's card: title, shield, kit preview and colour bars. Returns the shield's object.
+/// One side's card: title, shield, the footballer in the side's kit and colour bars.
 struct Card {
     GameObject* root;
     engine::Image* shield;
-    engine::RawImage* shirt;
-    engine::RawImage* num;
-    engine::RawImage* num1;
+    engine::RawImage* figure;
     std::vector<Ref<engine::Graphic>> parts;
 };
 
@@ -44,9 +42,8 @@ Card sideCard(const char* name, GameObject* parent, float x, const char* title) 
     c.root = panel(name, parent, {0.5f, 0.5f}, {x, 20}, {420, 480}, kPanel);
     text("SideTitle", c.root, {0.5f, 1.0f}, {0, -35}, {400, 50}, title, 30, kGold);
     c.shield = image("Shield", c.root, {0.5f, 1.0f}, {-95, -80}, {160, 200}, "");
-    c.shirt = rawImage("Shirt", c.root, {0.5f, 1.0f}, {105, -80}, {150, 150}, "");
-    c.num = rawImage("Number", c.root, {0.5f, 1.0f}, {75, -240}, {40, 40}, "");
-    c.num1 = rawImage("Number1", c.root, {0.5f, 1.0f}, {135, -240}, {40, 40}, "");
+    // the drawn footballer (5:8), standing beside the shield and clear of the colour bars
+    c.figure = rawImage("KitFigure", c.root, {0.5f, 1.0f}, {105, -64}, {160, 256}, "");
     for (int i = 0; i < 4; ++i) {
         auto* bar = panel("Colour", c.root, {0.5f, 0.0f}, {-120.0f + 80.0f * static_cast<float>(i), 130},
                           {70, 26}, engine::Color(1.0f));
@@ -62,9 +59,7 @@ game::SelectTeamManager* selector(Card& c, const char* key, int index) {
         s.shields = teamShields();
         s.index = index;
         s.escudo = c.shield;
-        s.Shirt = c.shirt;
-        s.NUm = c.num;
-        s.num1 = c.num1;
+        s.figure = c.figure;
         s.meshPlayer = c.parts;
     });
 }
@@ -197,9 +192,7 @@ void buildTournamentSelection() {
     theirs.shield->gameObject()->addComponentWith<game::tounamentstartAi>([&](game::tounamentstartAi& t) {
         t.shields = teamShields();
         t.escudo = theirs.shield;
-        t.Shirt = theirs.shirt;
-        t.NUm = theirs.num;
-        t.num1 = theirs.num1;
+        t.figure = theirs.figure;
         t.meshPlayer = theirs.parts;
     });
     text("Bracket", root, {0.5f, 0.5f}, {0, 60}, {180, 160}, "GROUP\nSEMI FINAL\nFINAL", 22);

@@ -11,6 +11,7 @@
 #include "game/menus/Shop.h"
 #include "game/menus/SoundManager.h"
 #include "game/menus/StaticValues.h"
+#include "game/modes/Hurdles.h"
 #include "game/scenery/Scenery.h"
 #include "scenes/FrontEnd.h"
 #include "scenes/LevelMenu.h"
@@ -455,6 +456,66 @@ GameObject* buildOptions(GameObject* root, GameObject* options, Wiring& w,
     return confirm;
 }
 
+/// The menu on a screen held upright (a phone's browser, mostly): a 720-unit-wide canvas, so its
+/// words and buttons are no smaller than sideways at the same dpi. Under the flags and coins, the
+/// title, the modes in one column with the footballer beside it, and the other buttons two by two
+/// under them; each panel narrowed or rearranged to the width. A place's position is that of the
+/// widget's point at its anchor (its top edge for the top anchors).
+void arrangeUpright(GameObject* root) {
+    auto* a = root->addComponent<Arrangement>();
+    const glm::vec2 top{0.5f, 1.0f}, middle{0.5f, 0.5f};
+    a->portrait(root, "Title", {top, {0, -180}, {680, 90}});
+    a->portrait(root, "ShareMessage", {top, {0, -280}, {680, 26}});
+    const char* modes[] = {"FriendlyButton", "TournamentButton", "QuickPlayButton", "DuelButton",
+                           "HurdlesButton",  "LevelMenuButton",  "PracticeButton"};
+    for (std::size_t i = 0; i < std::size(modes); ++i)
+        a->portrait(root, modes[i], {top, {-110, -320.0f - 70.0f * static_cast<float>(i)}, {440, 60}});
+    a->portrait(root, "MenuPlayer", {top, {250, -415}, {180, 290}});
+    const char* others[] = {"ShopButton",  "StatsButton",     "OptionsButton",
+                            "ShareButton", "MoreGamesButton", "QuitButton"};
+    for (std::size_t i = 0; i < std::size(others); ++i) {
+        const std::size_t row = i / 2; // two to a row
+        a->portrait(
+            root, others[i],
+            {top, {i % 2 == 0 ? -170.0f : 170.0f, -820.0f - 64.0f * static_cast<float>(row)}, {320, 54}});
+    }
+    a->portrait(root, "TipLine", {{0.5f, 0.0f}, {0, 74}, {680, 30}});
+
+    // The shop: the balls three by two under the tabs, the stadium's arrows inside the panel.
+    a->portrait(root, "ShopPanel", {middle, {0, 0}, {700, 1080}});
+    a->portrait(root, "ShopTitle", {top, {0, -40}, {300, 60}});
+    a->portrait(root, "ShopCoins", {{1.0f, 1.0f}, {-20, -40}, {180, 50}});
+    a->portrait(root, "ShopCoinsLabel", {{1.0f, 1.0f}, {-20, -80}, {180, 30}});
+    a->portrait(root, "BallsTab", {top, {-130, -130}, {220, 50}});
+    a->portrait(root, "StadiumsTab", {top, {130, -130}, {220, 50}});
+    for (std::size_t i = 0; i < kBalls.size(); ++i)
+        a->portrait(
+            root, kBalls[i].key,
+            {middle, {-200.0f + 200.0f * static_cast<float>(i % 3), i < 3 ? 160.0f : -230.0f}, {180, 380}});
+    a->portrait(root, "StadiumPrev", {middle, {-300, 0}, {70, 90}});
+    a->portrait(root, "StadiumNext", {middle, {300, 0}, {70, 90}});
+
+    // the statistics' close button under the rows: beside the title it stood over its words
+    a->portrait(root, "StatsPanel", {middle, {0, 0}, {700, 740}});
+    a->portrait(root, "StatsClose", {{0.5f, 0.0f}, {0, 25}, {200, 54}});
+    a->portrait(root, "OptionsPanel", {middle, {0, 0}, {700, 600}});
+    a->portrait(root, "AgeQuestion", {middle, {0, 90}, {680, 110}});
+    a->portrait(root, "AgeNote", {middle, {0, 10}, {680, 60}});
+
+    // The levels three to a row (the tenth alone under the middle).
+    a->portrait(root, "LevelMenu", {middle, {0, 0}, {560, 820}});
+    a->portrait(root, "LevelMenuTitle", {top, {0, -50}, {400, 60}});
+    for (int n = 1; n <= game::Level_manager::kLastLevel; ++n) {
+        const int col = (n - 1) % 3, row = (n - 1) / 3;
+        const float x = n == game::Level_manager::kLastLevel && col == 0
+                            ? 0.0f
+                            : -160.0f + 160.0f * static_cast<float>(col);
+        a->portrait(root, "LevelButton" + std::to_string(n),
+                    {middle, {x, 215.0f - 160.0f * static_cast<float>(row)}, {130, 130}});
+    }
+    a->apply();
+}
+
 } // namespace
 
 void buildMainMenu() {
@@ -701,6 +762,8 @@ void buildMainMenu() {
                        Ref<GameObject>(confirm)};
     backKey->panels.emplace_back(root->findChild("CoinsPanel"));
     backKey->quitPanel = quitPanel;
+
+    arrangeUpright(root);
 
     auto* music = GameObject::create("MenuMusic");
     music->addComponentWith<MenuThemeStarter>([](MenuThemeStarter&) {});

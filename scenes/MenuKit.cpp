@@ -1,14 +1,89 @@
 #include "scenes/MenuKit.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/GameData.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace scenes::menu {
 using engine::GameObject;
+
+bool Arrangement::upright() { return engine::Screen::width() < engine::Screen::height(); }
+
+void Arrangement::portrait(GameObject* go, const Place& up) {
+    auto* r = go ? go->getComponent<engine::UIRect>() : nullptr;
+    if (!r)
+        return;
+    const Place now{r->anchorMin, r->anchoredPosition, r->sizeDelta};
+    entries_.push_back({engine::Ref<engine::UIRect>(r), now, up});
+    // a button's label fills the button: it grows with it
+    if (go->getComponent<engine::Button>())
+        if (GameObject* label = go->findChild("Label"))
+            if (auto* lr = label->getComponent<engine::UIRect>(); lr && lr->sizeDelta == now.size)
+                entries_.push_back({engine::Ref<engine::UIRect>(lr),
+                                    Place{lr->anchorMin, lr->anchoredPosition, now.size},
+                                    Place{lr->anchorMin, lr->anchoredPosition, up.size}});
+}
+
+void Arrangement::portrait(GameObject* root, std::string_view name, const Place& up) {
+    GameObject* go = root ? root->findChild(name) : nullptr;
+    if (!go) {
+        engine::Log::warning("Menu layout: no \"" + std::string(name) + "\" to place upright");
+        return;
+    }
+    portrait(go, up);
+}
+
+void Arrangement::fitUpright() {
+    auto* c = getComponent<engine::Canvas>();
+    if (!c)
+        return;
+    // The canvas scale that fits 720 x kUprightHeight units into the free area. The canvas follows
+    // the screen's width and shrinks by the share the reserved edges take (Canvas::scaleFactor), so
+    // the reference width is the one that gives that scale.
+    const engine::Rect area = c->layoutRect();
+    const float sw = static_cast<float>(engine::Screen::width());
+    const float sh = static_cast<float>(engine::Screen::height());
+    const float fit = std::min(area.width / kUprightWidth, area.height / kUprightHeight);
+    const float shrink = std::min(area.width / sw, area.height / sh);
+    if (!(fit > 0.0f) || !(shrink > 0.0f))
+        return;
+    c->referenceResolution = {sw * shrink / fit, kUprightHeight};
+    c->matchWidthOrHeight = 0.0f;
+}
+
+void Arrangement::apply() {
+    auto* c = getComponent<engine::Canvas>();
+    if (applied_ < 0 && c) {
+        landscapeReference_ = c->referenceResolution;
+        landscapeMatch_ = c->matchWidthOrHeight;
+    }
+    const bool up = upright();
+    applied_ = up ? 1 : 0;
+    if (up) {
+        fitUpright();
+    } else if (c) {
+        c->referenceResolution = landscapeReference_;
+        c->matchWidthOrHeight = landscapeMatch_;
+    }
+    for (const Entry& e : entries_)
+        if (engine::UIRect* r = e.rect.get()) {
+            const Place& p = up ? e.upright : e.landscape;
+            r->place(p.anchor, p.pos, p.size);
+        }
+}
+
+void Arrangement::update() {
+    if (applied_ != (upright() ? 1 : 0))
+        apply();
+    else if (applied_ == 1) // the free area changes as ads come and go
+        fitUpright();
+}
 
 GameObject* canvas(const char* name, Wiring*& wiring, int sortOrder) {
     auto* go = GameObject::create(name);

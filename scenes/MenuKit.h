@@ -7,6 +7,8 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -33,6 +35,48 @@ inline constexpr engine::Color kPanel{0.05f, 0.08f, 0.14f, 1.0f};
 inline constexpr engine::Color kButton{0.13f, 0.42f, 0.24f, 0.95f};
 inline constexpr engine::Color kButtonAlt{0.16f, 0.22f, 0.38f, 0.95f};
 inline constexpr engine::Color kGold{0.95f, 0.78f, 0.25f, 1.0f};
+
+/// Where a widget stands: its point anchor (also its pivot), its position from it and its size,
+/// in canvas units.
+struct Place {
+    glm::vec2 anchor{0.5f, 0.5f};
+    glm::vec2 pos{0.0f};
+    glm::vec2 size{0.0f};
+};
+
+/// Lays a menu's canvas out for the way the screen is held. Held sideways, the canvas and its
+/// widgets keep the landscape layout the scene built; held upright, the canvas scale is the one
+/// that fits kUprightWidth x kUprightHeight units into the screen's free area (on a 720 x 1280
+/// phone one unit is a pixel, as landscape's 1280 x 720 units are on a 1280-wide screen), and each
+/// widget given an upright place takes it. Put it on the root canvas once the scene is built; it
+/// follows the screen as it turns and the free area as ads come and go.
+class Arrangement : public engine::Component {
+public:
+    /// The upright layout's extent in canvas units: every upright place lies inside it.
+    static constexpr float kUprightWidth = 720.0f, kUprightHeight = 1120.0f;
+    /// Gives `go` (its UIRect; its button's label with it) `upright` on an upright screen; its
+    /// landscape place is the one it has now. Null or rectless objects are skipped.
+    void portrait(engine::GameObject* go, const Place& upright);
+    /// The same for the descendant of `root` named `name` (logs when there is none).
+    void portrait(engine::GameObject* root, std::string_view name, const Place& upright);
+    /// Lays the canvas out for the screen as it is now.
+    void apply();
+    /// Whether the screen is held upright (taller than wide).
+    static bool upright();
+    void start() override { apply(); }
+    void update() override;
+
+private:
+    void fitUpright();
+    struct Entry {
+        engine::Ref<engine::UIRect> rect;
+        Place landscape, upright;
+    };
+    std::vector<Entry> entries_;
+    glm::vec2 landscapeReference_{0.0f};
+    float landscapeMatch_ = 0.0f;
+    int applied_ = -1; // -1 before the first layout, else whether it was upright
+};
 
 /// A full-screen canvas root with its wiring holder.
 engine::GameObject* canvas(const char* name, Wiring*& wiring, int sortOrder = 0);

@@ -172,7 +172,8 @@ void buildPenalty() {
     auto* canvasGo = canvas("PenaltyCanvas");
     auto* hud = canvas("PenaltyHud", canvasGo);
     const ShootOutRows rows = shootOutRows(hud, "PenaltyHudBoard", "Kick", 5);
-    auto* hint = label("FlickHint", hud, {0.5f, 0.0f}, {0.0f, 260.0f}, {600.0f, 50.0f},
+    // right of the ball: the kicker stands to its left, and words over him went unread
+    auto* hint = label("FlickHint", hud, {0.5f, 0.0f}, {230.0f, 200.0f}, {600.0f, 50.0f},
                        "Swipe up across the ball", 30);
     hint->gameObject()->addComponent<game::FlickTutorial>();
 

@@ -168,6 +168,17 @@ void Font::placeLine(std::string_view utf8, glm::vec2 origin, float pixelSize,
             p.max = glm::vec2(x + g->xoff2 * k, origin.y - g->yoff * k);
             p.uvMin = glm::vec2(g->x0 * iw, g->y1 * ih);
             p.uvMax = glm::vec2(g->x1 * iw, g->y0 * ih);
+            // At small sizes a thin glyph ('I', 'l', '.') shrinks below a pixel and can fall
+            // between two pixel centres, so nothing of it is drawn: such a quad is widened about
+            // its middle to one whole pixel, which always takes one pixel's sample of its ink.
+            for (int axis = 0; axis < 2; ++axis) {
+                const float extent = p.max[axis] - p.min[axis];
+                if (extent < 1.0f) {
+                    const float mid = 0.5f * (p.min[axis] + p.max[axis]);
+                    p.min[axis] = mid - 0.5f;
+                    p.max[axis] = mid + 0.5f;
+                }
+            }
             out.push_back(p);
         }
         x += g->advance * k;

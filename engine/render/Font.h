@@ -39,7 +39,8 @@ public:
     /// Breaks `utf8` into lines no wider than `maxWidth` (at word boundaries where possible;
     /// '\n' always breaks). maxWidth <= 0 means no wrapping.
     std::vector<std::string> wrap(std::string_view utf8, float pixelSize, float maxWidth) const;
-    /// Places the glyphs of one line with its base line starting at `origin`.
+    /// Places the glyphs of one line with its base line starting at `origin`. A glyph with ink
+    /// gets a quad at least one pixel wide and high, however small `pixelSize` is.
     void placeLine(std::string_view utf8, glm::vec2 origin, float pixelSize,
                    std::vector<PlacedGlyph>& out) const;
 

@@ -189,6 +189,8 @@ void SelectTeamManager::IndexChanged() {
     showShield(*team);
     if (isTeamName(S))
         applyKit(S, keys::PlayerKit);
+    // every side has its drawn footballer, the one without a kit sheet of its own too
+    setTexture(figure.get(), MenuPlayerFadeControl::figureTexture(std::string(*team)));
     engine::Prefs::setString(localOrVisiting_PlayerSetting, *team);
     colourPreview(*team, colorsTeam, meshPlayer);
     TB_TRACE("TeamSelected", {"key", engine::Trace::v(localOrVisiting_PlayerSetting)},
@@ -315,6 +317,7 @@ void tounamentstartAi::start() {
         setTexture(NUm.get(), tex);
         setTexture(num1.get(), tex);
     }
+    setTexture(figure.get(), MenuPlayerFadeControl::figureTexture(std::string(*team)));
     engine::Prefs::setString(localOrVisiting_PlayerSetting, *team);
     colourPreview(*team, colorsTeam, meshPlayer);
     TB_TRACE("TournamentOpponent", {"team", engine::Trace::v(*team)});

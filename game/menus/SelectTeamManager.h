@@ -60,6 +60,9 @@ public:
     std::string localOrVisiting_PlayerSetting = "Local";
     /// The preview's shirt and numbers (show the kit texture); `Shirt` may be absent.
     engine::Ref<engine::RawImage> Shirt, NUm, num1;
+    /// The preview footballer, drawn in the shown side's kit (`MenuPlayerFadeControl::
+    /// figureTexture`); may be absent.
+    engine::Ref<engine::RawImage> figure;
     /// One shield sprite name per side, in team-list order (the sprite's name is its side's).
     std::vector<std::string> shields;
     /// Current position in the team list.
@@ -97,6 +100,8 @@ public:
     int index = 0;
     engine::Ref<engine::Image> escudo;
     engine::Ref<engine::RawImage> Shirt, NUm, num1;
+    /// The preview footballer in the drawn side's kit; may be absent.
+    engine::Ref<engine::RawImage> figure;
     std::string S;
     std::vector<engine::Ref<engine::Graphic>> meshPlayer;
     std::array<engine::Color, 8> colorsTeam{};

@@ -12,6 +12,8 @@
 #include "engine/core/Trace.h"
 #include "engine/renderdata/Camera.h"
 #include "engine/renderdata/Figure.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
 #include "game/menus/Competition.h"
 #include "game/menus/StaticValues.h"
 #include "game/modes/Hurdles.h"
@@ -257,6 +259,43 @@ TEST(PenaltyScene, TheFlickHintKeyIsWrittenOnceAfterTheFirstKick) {
     engine::Trace::setOn(false);
     EXPECT_EQ(writes, 0) << "later kicks leave the key alone";
     EXPECT_EQ(engine::Prefs::getInt(scenes::kPenaltySceneName), 1);
+}
+
+// The swipe hint's words stand clear of the player's kicker, on every shape of screen.
+TEST(PenaltyScene, TheFlickHintStandsClearOfTheKicker) {
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{1280, 720}, Shape{720, 1280}, Shape{2400, 1080}, Shape{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+        SceneWorld w(scenes::kPenaltySceneName);
+        engine::Screen::setSize(shape.width, shape.height);
+        w.frames(2);
+        const engine::Camera* cam = game::CameraManager::share->mainCamera();
+        auto* hint = SceneWorld::widget<engine::Text>("FlickHint");
+        ASSERT_TRUE(cam && hint);
+        ASSERT_TRUE(hint->gameObject()->activeInHierarchy());
+        // the kicker's body: a box 0.7 m across and 1.9 m high about where he stands
+        const glm::vec3 at = SceneWorld::find("Userplayer")->transform()->position();
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (float dx : {-0.35f, 0.35f})
+            for (float dz : {-0.35f, 0.35f})
+                for (float h : {0.0f, 0.95f, 1.9f}) {
+                    const glm::vec3 p = cam->worldToScreenPoint(at + glm::vec3(dx, h, dz));
+                    lo = glm::min(lo, glm::vec2(p));
+                    hi = glm::max(hi, glm::vec2(p));
+                }
+        // the words: about half the text's size a letter, centred in its box
+        const engine::Rect box = hint->rect()->screenRect();
+        const float px =
+            static_cast<float>(hint->fontSize) * hint->rect()->canvas()->rootCanvas()->scaleFactor();
+        const float wordsWidth = std::min(box.width, 0.5f * px * static_cast<float>(hint->text.size()));
+        const float left = box.x + (box.width - wordsWidth) / 2, bottom = box.y + (box.height - px) / 2;
+        const bool apart = left > hi.x || left + wordsWidth < lo.x || bottom > hi.y || bottom + px < lo.y;
+        EXPECT_TRUE(apart) << "words x " << left << ".." << left + wordsWidth << " y " << bottom << ".."
+                           << bottom + px << "; kicker x " << lo.x << ".." << hi.x << " y " << lo.y << ".."
+                           << hi.y;
+    }
 }
 
 TEST(KeeperRigScene, TheRigShootsTheMatchBallAtTheKeeperAgainAndAgain) {

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/RemoteConfigAdsData.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -319,6 +321,75 @@ TEST_P(ScreenCoverNoFill, TheNoVideoNoticeStaysOnItsOwnScreen) {
     EXPECT_FALSE(notice->activeInHierarchy());
     EXPECT_TRUE(engine::UISystem::isClickable("EasyButton"));
     expectNothingCovered();
+}
+
+// The menu's words and buttons measured on one display: each text's drawn size and each button's
+// width and height in pixels, by the object's path under the menu's canvas, every panel included.
+struct MenuSizes {
+    std::map<std::string, double> textPx;
+    std::map<std::string, std::pair<double, double>> buttons;
+};
+MenuSizes measureMenu(const Display& d) {
+    engine::Engine::resetStatics();
+    engine::Engine::Config cfg;
+    cfg.headless = true;
+    cfg.screenWidth = d.width;
+    cfg.screenHeight = d.height;
+    auto eng = app::makeEngine(cfg);
+    engine::Prefs::setBackend(engine::makeMemoryPrefs());
+    engine::Prefs::setFloat(game::keys::AgeConfirm, 1.0f);
+    platform::Platform::loadText(d.platform, "test");
+    app::registerGame();
+    engine::Prefabs::instantiate("AdsController");
+    eng->frame(1.0f / 60.0f);
+    game::OnAdsInitializerAdded::shared().InvokeEvent();
+    engine::SceneManager::loadScene("MainMenu");
+    for (int i = 0; i < 5 * 60; ++i)
+        eng->frame(1.0f / 60.0f);
+    MenuSizes out;
+    engine::GameObject* root = anyNamed("MenuCanvas");
+    if (!root)
+        return out;
+    auto path = [root](const engine::GameObject* go) {
+        std::string p;
+        for (const engine::Transform* t = go->transform(); t && t->gameObject() != root; t = t->parent())
+            p = t->gameObject()->name() + "/" + p;
+        return p;
+    };
+    for (engine::Text* t : root->getComponentsInChildren<engine::Text>(true))
+        out.textPx[path(t->gameObject())] =
+            static_cast<double>(t->fontSize) * t->rect()->canvas()->rootCanvas()->scaleFactor();
+    for (engine::Button* b : root->getComponentsInChildren<engine::Button>(true)) {
+        const engine::Rect r = b->getComponent<engine::UIRect>()->screenRect();
+        out.buttons[path(b->gameObject())] = {r.width, r.height};
+    }
+    eng.reset();
+    platform::Platform::useDefaults();
+    engine::Engine::resetStatics();
+    return out;
+}
+
+// Held upright at the same dpi, the menu and its panels are no smaller than sideways: a layout
+// squeezed to fit a 1280-wide canvas into a 720-wide screen draws its 18-unit words at 10 px.
+TEST(ScreenCoverSizes, UprightMenusAreAsLargeAsSidewaysOnes) {
+    const std::pair<Display, Display> pairs[] = {{kDisplays[1], kDisplays[2]}, {kDisplays[0], kDisplays[3]}};
+    for (const auto& [sideways, upright] : pairs) {
+        SCOPED_TRACE(upright.name);
+        const MenuSizes a = measureMenu(sideways), b = measureMenu(upright);
+        ASSERT_FALSE(a.textPx.empty());
+        std::ostringstream smaller;
+        for (const auto& [name, px] : a.textPx)
+            if (auto it = b.textPx.find(name); it == b.textPx.end() || it->second < px - 0.01)
+                smaller << name << " text " << px << " px sideways, "
+                        << (it == b.textPx.end() ? 0.0 : it->second) << " upright\n";
+        for (const auto& [name, wh] : a.buttons) {
+            auto it = b.buttons.find(name);
+            if (it == b.buttons.end() || it->second.first < wh.first - 0.5 ||
+                it->second.second < wh.second - 0.5)
+                smaller << name << " button " << wh.first << " x " << wh.second << " sideways\n";
+        }
+        EXPECT_EQ(smaller.str(), "");
+    }
 }
 
 void PrintTo(const Display& d, std::ostream* os) { *os << d.name; }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/renderdata/Figure.h"
@@ -316,6 +317,34 @@ TEST_F(Shell, TheMenuFigureChangesKitInItsOwnPlace) {
     EXPECT_NE(kits[2], kits[1]);
 }
 
+// Turned upright the menu takes its upright arrangement, and turned back it stands exactly as it
+// stood sideways, every panel included.
+TEST_F(Shell, TheMenuTurnedUprightAndBackKeepsItsLandscapeLayout) {
+    openMenu();
+    GameObject* root = named<engine::Canvas>("MenuCanvas")->gameObject();
+    auto layout = [root] {
+        std::vector<std::pair<std::string, engine::Rect>> out;
+        for (engine::UIRect* r : root->getComponentsInChildren<engine::UIRect>(true))
+            out.emplace_back(r->gameObject()->name(), r->screenRect());
+        return out;
+    };
+    const auto sideways = layout();
+    engine::Screen::setSize(720, 1280);
+    frames(2);
+    const engine::Rect friendly = named<engine::UIRect>("FriendlyButton")->screenRect();
+    const engine::Rect shop = named<engine::UIRect>("ShopButton")->screenRect();
+    EXPECT_GT(shop.y + shop.height, 0.0f);
+    EXPECT_LT(shop.y + shop.height, friendly.y) << "upright, the other buttons stand under the modes";
+    engine::Screen::setSize(1280, 720);
+    frames(2);
+    const auto back = layout();
+    ASSERT_EQ(back.size(), sideways.size());
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        const engine::Rect &a = sideways[i].second, &b = back[i].second;
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height) << back[i].first;
+    }
+}
+
 // Where a text's words are drawn on screen, near enough: its lines take about half their size in
 // width a letter, from the side the text is aligned to, inside the text's box.
 engine::Rect wordsOf(const engine::Text& t) {
@@ -377,6 +406,39 @@ std::string crowdedOn(const std::vector<GameObject*>& roots) {
                 out << a->name() << " and " << b->name() << "\n";
         }
     return out.str();
+}
+
+// Both team screens show each side's drawn footballer (a texture that exists) in the kit of the
+// side chosen, beside the card's shield, and it changes with the arrows.
+TEST_F(Shell, TheTeamCardsShowTheChosenSidesFootballer) {
+    auto inCard = [](const char* card, std::string_view name) -> engine::UIRect* {
+        for (auto* r : named<engine::UIRect>(card)->gameObject()->getComponentsInChildren<engine::UIRect>())
+            if (r->gameObject()->name() == name)
+                return r;
+        return nullptr;
+    };
+    for (const char* scene : {"SelectTeams", "tournament selection"}) {
+        SCOPED_TRACE(scene);
+        load(scene);
+        for (const char* card : {"LocalCard", "VisitCard"}) {
+            SCOPED_TRACE(card);
+            engine::UIRect* figure = inCard(card, "KitFigure");
+            engine::UIRect* shield = inCard(card, "Shield");
+            ASSERT_TRUE(figure && shield);
+            const std::string& texture = figure->getComponent<engine::RawImage>()->texture;
+            const std::string side = Prefs::getString(std::string(card) == "LocalCard" ? "Local" : "Visit");
+            EXPECT_NE(texture.find("_" + side + "_"), std::string::npos) << texture;
+            EXPECT_TRUE(engine::Resources::exists(texture)) << texture;
+            EXPECT_FALSE(overlap(figure->screenRect(), shield->screenRect()));
+        }
+        if (std::string_view(scene) == "SelectTeams") {
+            const std::string before =
+                inCard("LocalCard", "KitFigure")->getComponent<engine::RawImage>()->texture;
+            click("LocalUp");
+            frames(1);
+            EXPECT_NE(inCard("LocalCard", "KitFigure")->getComponent<engine::RawImage>()->texture, before);
+        }
+    }
 }
 
 // On each of the menu's screens, no words lie under or over one of its buttons (a message under

@@ -14,6 +14,8 @@
 #include "engine/render/SdlAudioOutput.h"
 #include "engine/renderdata/Figure.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -130,6 +132,58 @@ TEST_F(FontLayout, WidthsScaleWithSizeAndPrefixesGrow) {
     ASSERT_EQ(g.size(), 2u);
     EXPECT_LT(g[0].max.x, g[1].max.x);
     EXPECT_GT(g[0].max.y, 100.0f); // capitals rise above the base line (y up)
+}
+
+// At small sizes thin glyphs ('I', 'l', '.') must still cover a pixel centre that samples their ink,
+// wherever the line starts, or a label reads "FREE CO NS".
+TEST_F(FontLayout, SmallTextKeepsEveryGlyphOnAPixelWithInk) {
+    const char* const lines[] = {"FREE COINS: VIDEO", "ARGENTINA", "il1|.:;,'!", "Tip : Buy new stadiums"};
+    const float sizes[] = {5.0f, 6.5f, 8.0f, 10.0f, 12.0f};
+    const float starts[] = {0.0f, 0.25f, 0.5f, 0.8f};
+    const engine::Font& f = font();
+    // what a pixel samples, as the atlas's mip levels give it: the mean ink of the atlas area the
+    // pixel spans inside the glyph's box
+    auto inkOver = [&](const engine::PlacedGlyph& g, float cx, float cy) {
+        auto texel = [](float uv0, float uv1, float q0, float q1, float at, int size) {
+            const float t = std::clamp((at - q0) / (q1 - q0), 0.0f, 1.0f);
+            return (uv0 + t * (uv1 - uv0)) * static_cast<float>(size);
+        };
+        const float xa = texel(g.uvMin.x, g.uvMax.x, g.min.x, g.max.x, cx - 0.5f, f.atlasWidth());
+        const float xb = texel(g.uvMin.x, g.uvMax.x, g.min.x, g.max.x, cx + 0.5f, f.atlasWidth());
+        const float ya = texel(g.uvMin.y, g.uvMax.y, g.min.y, g.max.y, cy - 0.5f, f.atlasHeight());
+        const float yb = texel(g.uvMin.y, g.uvMax.y, g.min.y, g.max.y, cy + 0.5f, f.atlasHeight());
+        double sum = 0.0;
+        int n = 0;
+        for (int y = static_cast<int>(std::min(ya, yb)); y <= static_cast<int>(std::max(ya, yb)); ++y)
+            for (int x = static_cast<int>(std::min(xa, xb)); x <= static_cast<int>(std::max(xa, xb)); ++x) {
+                sum += f.atlas()[static_cast<std::size_t>(y) * static_cast<std::size_t>(f.atlasWidth()) +
+                                 static_cast<std::size_t>(x)];
+                ++n;
+            }
+        return n > 0 ? sum / n : 0.0;
+    };
+    for (const char* line : lines)
+        for (float px : sizes)
+            for (float start : starts) {
+                SCOPED_TRACE(std::string(line) + " at " + std::to_string(px) + " px from x " +
+                             std::to_string(start));
+                std::vector<engine::PlacedGlyph> placed;
+                f.placeLine(line, glm::vec2(start, 40.0f + start), px, placed);
+                std::size_t inked = 0;
+                for (const char c : std::string_view(line))
+                    inked += c != ' ' ? 1u : 0u;
+                ASSERT_EQ(placed.size(), inked);
+                for (std::size_t i = 0; i < placed.size(); ++i) {
+                    const engine::PlacedGlyph& g = placed[i];
+                    double best = 0.0;
+                    // the pixel centres the quad covers (a pixel is drawn when its centre is inside)
+                    for (float cy = std::floor(g.min.y) + 0.5f; cy < g.max.y; cy += 1.0f)
+                        for (float cx = std::floor(g.min.x) + 0.5f; cx < g.max.x; cx += 1.0f)
+                            if (cx >= g.min.x && cy >= g.min.y)
+                                best = std::max(best, inkOver(g, cx, cy));
+                    EXPECT_GT(best, 48.0) << "glyph " << i << " draws no ink";
+                }
+            }
 }
 
 TEST(FontDecode, BadBytesReadAsQuestionMarks) {

@@ -69,11 +69,13 @@ protected:
         auto* go = GameObject::create(std::string(key) + "Selector");
         go->addComponent<engine::Image>();
         auto* shirt = GameObject::create("Shirt", go)->addComponent<engine::RawImage>();
+        auto* figure = GameObject::create("KitFigure", go)->addComponent<engine::RawImage>();
         return go->addComponentWith<SelectTeamManager>([&](SelectTeamManager& s) {
             s.localOrVisiting_PlayerSetting = key;
             s.shields = shields();
             s.index = index;
             s.Shirt = shirt;
+            s.figure = figure;
         });
     }
     std::unique_ptr<engine::Engine> engine_;
@@ -116,6 +118,21 @@ TEST_F(FrontEnd, SelectorsWrapBothWaysAndAFriendlyNeverShowsOneSideTwice) {
     EXPECT_EQ(mine->Shirt->texture, "Uniform/UniformFootball_France");
     // the preview takes the side's colours from its team file
     EXPECT_NE(mine->colorsTeam[0], engine::Color{});
+}
+
+// The preview footballer wears the kit of the side shown, whichever way the arrows go, the side
+// without a kit sheet of its own included.
+TEST_F(FrontEnd, ThePreviewFootballerWearsTheShownSidesKit) {
+    auto* mine = selector("Local", 0);
+    step();
+    for (int dir : {+1, -1})
+        for (std::size_t i = 0; i < kTeamList.size(); ++i) {
+            dir > 0 ? mine->Up() : mine->Down();
+            const std::string side = Prefs::getString(keys::Local);
+            SCOPED_TRACE(side);
+            EXPECT_EQ(mine->S, side);
+            EXPECT_EQ(mine->figure->texture, "Textures/player_" + side + "_figure");
+        }
 }
 
 TEST_F(FrontEnd, TheTournamentOpponentAdvancesAndNeverReadsPastTheSides) {
