@@ -330,7 +330,6 @@ struct MenuSizes {
     std::map<std::string, std::pair<double, double>> buttons;
 };
 MenuSizes measureMenu(const Display& d) {
-    engine::Engine::resetStatics();
     engine::Engine::Config cfg;
     cfg.headless = true;
     cfg.screenWidth = d.width;
@@ -364,8 +363,6 @@ MenuSizes measureMenu(const Display& d) {
         out.buttons[path(b->gameObject())] = {r.width, r.height};
     }
     eng.reset();
-    platform::Platform::useDefaults();
-    engine::Engine::resetStatics();
     return out;
 }
 
