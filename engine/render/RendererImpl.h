@@ -78,8 +78,13 @@ struct Renderer::Impl {
     void drawUI(glm::ivec2 size, double realSeconds);
     GLuint uiTex = 0;
     bool uiAlphaOnly = false;
+    /// The batch is flat, fully opaque colour: drawn without blending, which changes nothing in
+    /// the picture and spares the software renderer reading back every pixel it covers.
+    bool uiOpaque = false;
     /// Switches the UI batch to a texture (drawing what was batched before).
     void uiUse(GLuint tex, bool alphaOnly);
+    /// Switches the UI batch to flat colour whose alpha is 1 at every vertex.
+    void uiUseOpaque();
     void flushUI();
     void uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& c);
     /// A rounded rectangle of corner radius `radius` pixels, lighter at the top by `sheen`.
