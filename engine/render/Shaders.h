@@ -97,13 +97,15 @@ void main() {
     // wide. Where a pixel spans more texels, a cord spreads over the pixel and fades by as much,
     // as the texture's mip maps would show it; where a cell shrinks to a few pixels the net
     // turns into its mean cover.
+    // The net covers much of the keeper's view and the software renderer pays for every one of
+    // its fragments: one division for the footprint, the rest multiplies.
     vec2 q = vUV * 4.0 - 0.03125;
-    vec2 d = abs(fract(q + 0.5) - 0.5) * 16.0;
     // one footprint for both ways, the larger, as a mip map's level is chosen
     vec2 fw = fwidth(q);
     float w = max(fw.x, fw.y) * 16.0;
-    float r = clamp(w, 2.0, 8.0);
-    vec2 f = min(1.0, 2.2 / r) * clamp(1.0 - d / r, 0.0, 1.0);
+    // a cord's half width in texels, at least two; 1/r of it fades the cord towards its edge
+    float inv = 1.0 / clamp(w, 2.0, 8.0);
+    vec2 f = min(1.0, 2.2 * inv) * clamp(1.0 - abs(fract(q + 0.5) - 0.5) * (16.0 * inv), 0.0, 1.0);
     f = mix(f, vec2(0.1375), clamp(w * 0.125 - 1.0, 0.0, 1.0));
     float a = (1.0 - (1.0 - f.x) * (1.0 - f.y)) * vScale.a;
     if (a < uCutoff)
