@@ -38,6 +38,8 @@ out vec4 vScale;
 out vec3 vOffset;
 // the same folded into one colour, for the flat build (Mesa drops it from the others)
 out vec4 vFlat;
+// the net's colour, its cords a shade darker than the material (the net build only)
+out vec4 vNet;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
@@ -64,6 +66,7 @@ void main() {
     vScale = vec4(iColor.rgb * light * keep, iColor.a);
     vOffset = uEmission * keep + uFogColor * (1.0 - keep);
     vFlat = vec4(vScale.rgb + vOffset, vScale.a);
+    vNet = vec4(0.98 * vScale.rgb + vOffset, vScale.a);
     gl_Position = uViewProj * w;
 }
 )";
@@ -77,8 +80,7 @@ inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec4 vFlat;
 #elif defined(NET)
 in vec2 vUV;
-in vec4 vScale;
-in vec3 vOffset;
+in vec4 vNet;
 uniform float uCutoff;
 #else
 in vec2 vUV;
@@ -107,10 +109,10 @@ void main() {
     float inv = 1.0 / clamp(w, 2.0, 8.0);
     vec2 f = min(1.0, 2.2 * inv) * clamp(1.0 - abs(fract(q + 0.5) - 0.5) * (16.0 * inv), 0.0, 1.0);
     f = mix(f, vec2(0.1375), clamp(w * 0.125 - 1.0, 0.0, 1.0));
-    float a = (1.0 - (1.0 - f.x) * (1.0 - f.y)) * vScale.a;
+    float a = (1.0 - (1.0 - f.x) * (1.0 - f.y)) * vNet.a;
     if (a < uCutoff)
         discard;
-    fragColor = vec4(0.98 * vScale.rgb + vOffset, a);
+    fragColor = vec4(vNet.rgb, a);
 #else
     vec4 t = texture(uTex, vUV);
 #ifdef CUTOUT
