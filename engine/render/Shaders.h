@@ -71,9 +71,9 @@ void main() {
 }
 )";
 
-// The fragment shader comes in three builds: with the alpha cut-out (nets, numbers, sprites),
-// without it, and flat (no texture: the colour alone); a shader that can discard, or samples a
-// texture it does not need, costs every fragment more on a software renderer.
+// The fragment shader comes in five builds: with the alpha cut-out (numbers, sprites), without
+// it, flat (no texture: the colour alone), the net's cords and the pitch's mown bands; a shader that can
+// discard, or samples a texture it does not need, costs every fragment more on a software renderer.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 %DEFINES%
 #ifdef FLAT
@@ -82,6 +82,11 @@ in vec4 vFlat;
 in vec2 vUV;
 in vec4 vNet;
 uniform float uCutoff;
+#elif defined(STRIPES)
+in vec2 vUV;
+in vec4 vScale;
+in vec3 vOffset;
+uniform vec3 uStripeRatio;
 #else
 in vec2 vUV;
 in vec4 vScale;
@@ -113,6 +118,12 @@ void main() {
     if (a < uCutoff)
         discard;
     fragColor = vec4(vNet.rgb, a);
+#elif defined(STRIPES)
+    // Mown bands on one plane: drawn as a strip of planes, each band's edges cost the software
+    // renderer its partly covered blocks all across the screen. The second colour is the first
+    // times uStripeRatio, lit and fogged alike.
+    vec3 c = fract(vUV.y) < 0.5 ? vScale.rgb : vScale.rgb * uStripeRatio;
+    fragColor = vec4(c + vOffset, vScale.a);
 #else
     vec4 t = texture(uTex, vUV);
 #ifdef CUTOUT
