@@ -40,6 +40,13 @@ out vec3 vOffset;
 out vec4 vFlat;
 // the net's colour, its cords a shade darker than the material (the net build only)
 out vec4 vNet;
+// the pitch's two band colours, lit and fogged (the bands build only): the second is the first
+// times uStripeRatio; flat where nothing varies over the plane (no fog), which spares every
+// fragment interpolating them
+out vec4 vBand2;
+flat out vec4 vBand1Flat;
+flat out vec4 vBand2Flat;
+uniform vec3 uStripeRatio;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
@@ -67,12 +74,16 @@ void main() {
     vOffset = uEmission * keep + uFogColor * (1.0 - keep);
     vFlat = vec4(vScale.rgb + vOffset, vScale.a);
     vNet = vec4(0.98 * vScale.rgb + vOffset, vScale.a);
+    vBand2 = vec4(vScale.rgb * uStripeRatio + vOffset, vScale.a);
+    vBand1Flat = vFlat;
+    vBand2Flat = vBand2;
     gl_Position = uViewProj * w;
 }
 )";
 
-// The fragment shader comes in five builds: with the alpha cut-out (numbers, sprites), without
-// it, flat (no texture: the colour alone), the net's cords and the pitch's mown bands; a shader that can
+// The fragment shader comes in six builds: with the alpha cut-out (numbers, sprites), without
+// it, flat (no texture: the colour alone), the net's cords and the pitch's mown bands, plain or
+// under fog; a shader that can
 // discard, or samples a texture it does not need, costs every fragment more on a software renderer.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 %DEFINES%
@@ -82,11 +93,14 @@ in vec4 vFlat;
 in vec2 vUV;
 in vec4 vNet;
 uniform float uCutoff;
+#elif defined(STRIPES) && defined(FOGGED)
+in vec2 vUV;
+in vec4 vFlat;
+in vec4 vBand2;
 #elif defined(STRIPES)
 in vec2 vUV;
-in vec4 vScale;
-in vec3 vOffset;
-uniform vec3 uStripeRatio;
+flat in vec4 vBand1Flat;
+flat in vec4 vBand2Flat;
 #else
 in vec2 vUV;
 in vec4 vScale;
@@ -118,12 +132,12 @@ void main() {
     if (a < uCutoff)
         discard;
     fragColor = vec4(vNet.rgb, a);
+#elif defined(STRIPES) && defined(FOGGED)
+    fragColor = fract(vUV.y) < 0.5 ? vFlat : vBand2;
 #elif defined(STRIPES)
     // Mown bands on one plane: drawn as a strip of planes, each band's edges cost the software
-    // renderer its partly covered blocks all across the screen. The second colour is the first
-    // times uStripeRatio, lit and fogged alike.
-    vec3 c = fract(vUV.y) < 0.5 ? vScale.rgb : vScale.rgb * uStripeRatio;
-    fragColor = vec4(c + vOffset, vScale.a);
+    // renderer its partly covered blocks all across the screen.
+    fragColor = fract(vUV.y) < 0.5 ? vBand1Flat : vBand2Flat;
 #else
     vec4 t = texture(uTex, vUV);
 #ifdef CUTOUT
