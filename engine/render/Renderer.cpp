@@ -74,6 +74,8 @@ bool Renderer::Impl::init(std::string& error) {
     litCutout.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define CUTOUT 1"), "cut-out");
     litFlat.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define FLAT 1"), "flat");
     litNet.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1"), "net");
+    litNetFog.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1\n#define FOGGED 1"),
+                    "fogged net");
     litStripes.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define STRIPES 1"), "bands");
     litStripesFog.defer(shaders::kLitVertex,
                         variant(shaders::kLitFragment, "#define STRIPES 1\n#define FOGGED 1"),
@@ -162,7 +164,9 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     // Once the first frame is up, the programs it did not need are built, before a later frame
     // would stall on them (a shot's net, a kit's cut-out numbers).
     if (r.framesDrawn++ == 1)
-        for (gpu::Program* p : {&r.lit, &r.litCutout, &r.litFlat, &r.litNet, &r.litStripes, &r.litStripesFog})
+        for (gpu::Program* p :
+             {&r.lit, &r.litCutout, &r.litFlat, RenderSettings::fog ? &r.litNetFog : &r.litNet,
+              RenderSettings::fog ? &r.litStripesFog : &r.litStripes})
             (void)p->ready();
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
@@ -611,7 +615,7 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         const bool flat = it.cutoff < 0.0f && (!it.texture || it.texture->id == textures.white().id);
-        gpu::Program& prog = it.net              ? litNet
+        gpu::Program& prog = it.net              ? (RenderSettings::fog ? litNetFog : litNet)
                              : it.stripes        ? (RenderSettings::fog ? litStripesFog : litStripes)
                              : it.cutoff >= 0.0f ? litCutout
                              : flat              ? litFlat

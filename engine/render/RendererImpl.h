@@ -12,7 +12,8 @@
 namespace engine {
 
 struct Renderer::Impl {
-    gpu::Program lit, litCutout, litFlat, litNet, litStripes, litStripesFog, color, colorAlpha, colorFlat;
+    gpu::Program lit, litCutout, litFlat, litNet, litNetFog, litStripes, litStripesFog, color, colorAlpha,
+        colorFlat;
     std::uint64_t cameraPass = 0; ///< counts the cameras drawn, for the lit programs' uniforms
     int framesDrawn = 0;
     /// Sets the per-camera uniforms of a lit program.

@@ -38,8 +38,10 @@ out vec4 vScale;
 out vec3 vOffset;
 // the same folded into one colour, for the flat build (Mesa drops it from the others)
 out vec4 vFlat;
-// the net's colour, its cords a shade darker than the material (the net build only)
+// the net's colour, its cords a shade darker than the material (the net builds only); flat
+// where it is the same at every vertex (a flat sheet without fog)
 out vec4 vNet;
+flat out vec4 vNetFlat;
 // the pitch's two band colours, lit and fogged (the bands build only): the second is the first
 // times uStripeRatio; flat where nothing varies over the plane (no fog), which spares every
 // fragment interpolating them
@@ -74,6 +76,7 @@ void main() {
     vOffset = uEmission * keep + uFogColor * (1.0 - keep);
     vFlat = vec4(vScale.rgb + vOffset, vScale.a);
     vNet = vec4(0.98 * vScale.rgb + vOffset, vScale.a);
+    vNetFlat = vNet;
     vBand2 = vec4(vScale.rgb * uStripeRatio + vOffset, vScale.a);
     vBand1Flat = vFlat;
     vBand2Flat = vBand2;
@@ -81,9 +84,9 @@ void main() {
 }
 )";
 
-// The fragment shader comes in six builds: with the alpha cut-out (numbers, sprites), without
-// it, flat (no texture: the colour alone), the net's cords and the pitch's mown bands, plain or
-// under fog; a shader that can
+// The fragment shader comes in seven builds: with the alpha cut-out (numbers, sprites), without
+// it, flat (no texture: the colour alone), and the net's cords and the pitch's mown bands, each
+// plain or under fog (where their colours vary over a sheet); a shader that can
 // discard, or samples a texture it does not need, costs every fragment more on a software renderer.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 %DEFINES%
@@ -91,7 +94,12 @@ inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec4 vFlat;
 #elif defined(NET)
 in vec2 vUV;
+#ifdef FOGGED
 in vec4 vNet;
+#else
+flat in vec4 vNetFlat;
+#define vNet vNetFlat
+#endif
 uniform float uCutoff;
 #elif defined(STRIPES) && defined(FOGGED)
 in vec2 vUV;
