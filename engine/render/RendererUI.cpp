@@ -12,6 +12,11 @@
 
 namespace engine {
 
+namespace {
+/// Pixels along an opaque panel's straight edge that its soft rim can reach.
+constexpr float kRimPixels = 4.0f;
+} // namespace
+
 void Renderer::Impl::uiUse(GLuint tex, bool alphaOnly) {
     if (tex == uiTex && alphaOnly == uiAlphaOnly && !uiOpaque)
         return;
@@ -88,6 +93,35 @@ void Renderer::Impl::uiRounded(const Rect& r, float radius, const glm::vec4& c, 
         verts.push_back({p2, {us[i + 1], us[j + 1]}, c1});
         verts.push_back({p3, {us[i], us[j + 1]}, c1});
     };
+    // Of an opaque panel's straight edges only the outer few pixels take the disc's soft rim
+    // (its last texel, bilinearly spread, at whatever mip level the corner's size picks); inside
+    // them the disc is solid white, so those parts join the flat, unblended inside.
+    const float b = std::min(k, kRimPixels);
+    if (solid && k > b && xs[2] > xs[1] && ys[2] > ys[1]) {
+        auto quad = [&](float x0, float y0, float x1, float y1, glm::vec2 uv0, glm::vec2 uv1) {
+            const glm::vec4 c0 = shade(y0), c1 = shade(y1);
+            verts.push_back({{x0, y0, 0}, {uv0.x, uv0.y}, c0});
+            verts.push_back({{x1, y0, 0}, {uv1.x, uv0.y}, c0});
+            verts.push_back({{x1, y1, 0}, {uv1.x, uv1.y}, c1});
+            verts.push_back({{x0, y0, 0}, {uv0.x, uv0.y}, c0});
+            verts.push_back({{x1, y1, 0}, {uv1.x, uv1.y}, c1});
+            verts.push_back({{x0, y1, 0}, {uv0.x, uv1.y}, c1});
+        };
+        for (int j : {0, 2})
+            for (int i : {0, 2})
+                cell(i, j);
+        const float t = 0.5f * b / k; // the rim's share of the disc's radius, in its uv
+        const float x0 = r.x + b, x1 = r.x + r.width - b, y0 = r.y + b, y1 = r.y + r.height - b;
+        quad(xs[1], r.y, xs[2], y0, {0.5f, 0.0f}, {0.5f, t});
+        quad(xs[1], y1, xs[2], ys[3], {0.5f, 1.0f - t}, {0.5f, 1.0f});
+        quad(r.x, ys[1], x0, ys[2], {0.0f, 0.5f}, {t, 0.5f});
+        quad(x1, ys[1], xs[3], ys[2], {1.0f - t, 0.5f}, {1.0f, 0.5f});
+        uiUseOpaque();
+        quad(xs[1], y0, xs[2], y1, {0.5f, 0.5f}, {0.5f, 0.5f});
+        quad(x0, ys[1], xs[1], ys[2], {0.5f, 0.5f}, {0.5f, 0.5f});
+        quad(xs[2], ys[1], x1, ys[2], {0.5f, 0.5f}, {0.5f, 0.5f});
+        return;
+    }
     for (int j = 0; j < 3; ++j) {
         if (ys[j + 1] <= ys[j])
             continue;

@@ -80,7 +80,8 @@ protected:
     }
     /// The pixel at column x, row y counted from the bottom (as the UI's rectangles are).
     Rgb at(int x, int yUp) const {
-        const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - yUp) * kWidth + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(kHeight - 1 - yUp) * kWidth + static_cast<std::size_t>(x)) * 4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
     }
     static Rgb bytes(engine::Color c) {
