@@ -1,6 +1,7 @@
 // Pictures the desktop renderer draws, read back from a hidden window: the screen's opaque
-// panels and the pitch's mown bands. They need a display: without one they are skipped, and
-// ctest runs them under xvfb-run.
+// panels and the pitch's mown bands. ctest runs them under xvfb-run (desktop_rendered_pixels,
+// which sets TOPBINS_REQUIRE_WINDOW and keeps the driver's allocations out of the leak check);
+// elsewhere they are skipped.
 #ifdef TOPBINS_HAS_DESKTOP
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -60,12 +61,11 @@ using Rgb = glm::ivec3;
 class RenderedPixels : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!screen().window) {
-            // the run under a virtual display asks for the pictures: no window there is a fault
-            if (std::getenv("TOPBINS_REQUIRE_WINDOW"))
-                FAIL() << "no window: " << screen().why;
-            GTEST_SKIP() << "no window here: " << screen().why;
-        }
+        if (!std::getenv("TOPBINS_REQUIRE_WINDOW"))
+            GTEST_SKIP() << "drawn in a window by the desktop_rendered_pixels test";
+        // the run under a virtual display asks for the pictures: no window there is a fault
+        if (!screen().window)
+            FAIL() << "no window: " << screen().why;
         engine::RenderSettings::reset();
     }
     void TearDown() override { engine::RenderSettings::reset(); }
