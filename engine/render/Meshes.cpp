@@ -62,27 +62,33 @@ void cap(MeshData& m, int slices, float y, float r, bool up) {
 struct RingPoint {
     float y, r, ny, nr, v;
 };
-} // namespace
 
-MeshData planeMesh(int segments) {
+MeshData gridPlane(int nx, int nz) {
     MeshData m;
-    const int n = segments < 1 ? 1 : segments;
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x) {
-            const float u = static_cast<float>(x) / static_cast<float>(n);
-            const float v = static_cast<float>(z) / static_cast<float>(n);
+    for (int z = 0; z <= nz; ++z)
+        for (int x = 0; x <= nx; ++x) {
+            const float u = static_cast<float>(x) / static_cast<float>(nx);
+            const float v = static_cast<float>(z) / static_cast<float>(nz);
             m.vertices.push_back(
                 {glm::vec3(-5.0f + 10.0f * u, 0.0f, -5.0f + 10.0f * v), glm::vec3(0, 1, 0), glm::vec2(u, v)});
         }
-    const auto row = static_cast<std::uint32_t>(n + 1);
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
+    const auto row = static_cast<std::uint32_t>(nx + 1);
+    for (int z = 0; z < nz; ++z)
+        for (int x = 0; x < nx; ++x) {
             const std::uint32_t a = static_cast<std::uint32_t>(z) * row + static_cast<std::uint32_t>(x);
             // seen from +y, +x then +z turns clockwise: wind a, a+row, a+row+1, a+1
             addQuadIndices(m, a, a + row, a + row + 1, a + 1);
         }
     return m;
 }
+} // namespace
+
+MeshData planeMesh(int segments) {
+    const int n = segments < 1 ? 1 : segments;
+    return gridPlane(n, n);
+}
+
+MeshData planeBandsMesh(int bands) { return gridPlane(1, bands < 1 ? 1 : bands); }
 
 MeshData quadMesh() {
     MeshData m;

@@ -26,6 +26,8 @@ struct MeshData {
 /// - cylinder: diameter 1, height 2 (y from -1 to 1), capped;
 /// - capsule: diameter 1, height 2 overall (hemispheres of radius 0.5 on a 1 unit tube).
 MeshData planeMesh(int segments = 10);
+/// The plane cut into `bands` strips along z only (one square across x), uv as the plane's.
+MeshData planeBandsMesh(int bands);
 MeshData quadMesh();
 MeshData boxMesh();
 MeshData sphereMesh(int slices = 32, int stacks = 16);

@@ -74,6 +74,12 @@ bool Renderer::Impl::init(std::string& error) {
     litCutout.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define CUTOUT 1"), "cut-out");
     litFlat.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define FLAT 1"), "flat");
     litNet.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1"), "net");
+    litNetFog.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1\n#define FOGGED 1"),
+                    "fogged net");
+    litStripes.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define STRIPES 1"), "bands");
+    litStripesFog.defer(shaders::kLitVertex,
+                        variant(shaders::kLitFragment, "#define STRIPES 1\n#define FOGGED 1"),
+                        "fogged bands");
 
     meshes[static_cast<int>(PrimitiveMesh::Plane)].upload(planeMesh(1));
     meshes[static_cast<int>(PrimitiveMesh::Box)].upload(boxMesh());
@@ -117,6 +123,9 @@ void Renderer::Impl::destroy() {
         m.destroy();
     for (auto& m : farFigureMeshes)
         m.destroy();
+    for (auto& [n, m] : bandedPlanes)
+        m.destroy();
+    bandedPlanes.clear();
     textures.destroy();
     dynamic.destroy();
     if (instanceVbo)
@@ -155,7 +164,9 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     // Once the first frame is up, the programs it did not need are built, before a later frame
     // would stall on them (a shot's net, a kit's cut-out numbers).
     if (r.framesDrawn++ == 1)
-        for (gpu::Program* p : {&r.lit, &r.litCutout, &r.litFlat, &r.litNet})
+        for (gpu::Program* p :
+             {&r.lit, &r.litCutout, &r.litFlat, RenderSettings::fog ? &r.litNetFog : &r.litNet,
+              RenderSettings::fog ? &r.litStripesFog : &r.litStripes})
             (void)p->ready();
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
@@ -313,6 +324,20 @@ void Renderer::Impl::addMaterialItem(const gpu::Mesh& mesh, const glm::mat4& mod
                    startsWith(sh, "Sprites");
         it.additive = sh.find("Additive") != std::string::npos;
         it.net = sh.ends_with("/Net");
+        it.stripes = sh.ends_with("/Stripes");
+        if (it.stripes) {
+            const glm::vec4 second = mat->getColor("_StripeColor");
+            // the second colour as a factor of the first, which the shader has lit and fogged
+            for (int k = 0; k < 3; ++k)
+                it.stripeRatio[k] = it.color[k] > 1e-6f ? second[k] / it.color[k] : 0.0f;
+            // Fog is worked out per vertex: across one big plane it would spread the far fog
+            // over the near grass. A plane with a vertex row on every band edge fogs as bands
+            // drawn one by one would.
+            const float bands = 2.0f * mat->textureScale.y;
+            if (RenderSettings::fog && &mesh == &meshes[static_cast<std::size_t>(PrimitiveMesh::Plane)] &&
+                bands >= 1.0f && bands <= 1024.0f && bands == std::round(bands))
+                it.mesh = &bandedPlane(static_cast<int>(bands));
+        }
         if (it.additive)
             it.color = additiveColor(it.color, mat->hasColor("_TintColor") ? mat->getColor("_TintColor")
                                                                            : kAdditiveDefaultTint);
@@ -350,6 +375,13 @@ void Renderer::Impl::addMaterialItem(const gpu::Mesh& mesh, const glm::mat4& mod
         }
     }
     opaque.push_back(it);
+}
+
+const gpu::Mesh& Renderer::Impl::bandedPlane(int bands) {
+    auto [at, fresh] = bandedPlanes.try_emplace(bands);
+    if (fresh)
+        at->second.upload(planeBandsMesh(bands));
+    return at->second;
 }
 
 void Renderer::Impl::addShadow(const glm::vec3& at, float radius, const glm::vec3& camPos) {
@@ -508,7 +540,8 @@ constexpr float kBigRadius = 4.0f;
 /// Items that can share one instanced draw call.
 bool sameBatch(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
     return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.additive == b.additive &&
-           a.twoSided == b.twoSided && a.net == b.net && a.cutoff == b.cutoff && a.emission == b.emission;
+           a.twoSided == b.twoSided && a.net == b.net && a.cutoff == b.cutoff && a.emission == b.emission &&
+           a.stripes == b.stripes && a.stripeRatio == b.stripeRatio;
 }
 bool batchOrder(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
     // small things first, then the big surfaces from the smallest up: what is drawn first hides
@@ -528,6 +561,8 @@ bool batchOrder(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
         return a.twoSided < b.twoSided;
     if (a.net != b.net)
         return a.net < b.net;
+    if (a.stripes != b.stripes)
+        return a.stripes < b.stripes;
     if (a.cutoff != b.cutoff)
         return a.cutoff < b.cutoff;
     return a.emission.x + a.emission.y + a.emission.z < b.emission.x + b.emission.y + b.emission.z;
@@ -580,7 +615,11 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         const bool flat = it.cutoff < 0.0f && (!it.texture || it.texture->id == textures.white().id);
-        gpu::Program& prog = it.net ? litNet : it.cutoff >= 0.0f ? litCutout : flat ? litFlat : lit;
+        gpu::Program& prog = it.net              ? (RenderSettings::fog ? litNetFog : litNet)
+                             : it.stripes        ? (RenderSettings::fog ? litStripesFog : litStripes)
+                             : it.cutoff >= 0.0f ? litCutout
+                             : flat              ? litFlat
+                                                 : lit;
         if (current != &prog) {
             if (!prog.ready()) {
                 i = j;
@@ -597,6 +636,8 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
         glUniform1i(prog.uniform("uUnlit"), it.unlit ? 1 : 0);
         glUniform1i(prog.uniform("uTwoSided"), it.twoSided ? 1 : 0);
         glUniform1f(prog.uniform("uCutoff"), it.cutoff);
+        if (it.stripes)
+            glUniform3fv(prog.uniform("uStripeRatio"), 1, glm::value_ptr(it.stripeRatio));
         it.mesh->drawInstances(instanceVbo, i, static_cast<GLsizei>(j - i));
         ++stats.drawCalls;
         i = j;

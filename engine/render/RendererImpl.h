@@ -6,18 +6,24 @@
 #include "engine/renderdata/RenderData.h"
 
 #include <array>
+#include <map>
 #include <vector>
 
 namespace engine {
 
 struct Renderer::Impl {
-    gpu::Program lit, litCutout, litFlat, litNet, color, colorAlpha, colorFlat;
+    gpu::Program lit, litCutout, litFlat, litNet, litNetFog, litStripes, litStripesFog, color, colorAlpha,
+        colorFlat;
     std::uint64_t cameraPass = 0; ///< counts the cameras drawn, for the lit programs' uniforms
     int framesDrawn = 0;
     /// Sets the per-camera uniforms of a lit program.
     void setFrameUniforms(gpu::Program& p, const glm::mat4& viewProj, const glm::vec3& camPos);
     std::array<gpu::Mesh, 7> meshes; // PrimitiveMesh order, then the shadow disc
     gpu::Mesh& disc() { return meshes[6]; }
+    /// Planes cut into bands along z, by band count, made when first asked for: a striped ground
+    /// under fog keeps a vertex at every band's edge, where the fog is worked out.
+    std::map<int, gpu::Mesh> bandedPlanes;
+    const gpu::Mesh& bandedPlane(int bands);
     /// Fewer-sided versions for the figures' body parts, which are many and small on screen.
     std::array<gpu::Mesh, 6> figureMeshes;
     /// Coarser ones still for figures that stand small on screen (the far side of the pitch).
@@ -44,6 +50,9 @@ struct Renderer::Impl {
         bool twoSided = false;
         /// The goal net's cords worked out in the shader rather than sampled from its texture.
         bool net = false;
+        /// Bands across v in `color` and, every other one, `color` times `stripeRatio`.
+        bool stripes = false;
+        glm::vec3 stripeRatio{1.0f};
         /// A level ground plane the camera looks down on: drawn first, without the depth test.
         bool ground = false;
         float cutoff = -1.0f;
@@ -78,8 +87,13 @@ struct Renderer::Impl {
     void drawUI(glm::ivec2 size, double realSeconds);
     GLuint uiTex = 0;
     bool uiAlphaOnly = false;
+    /// The batch is flat, fully opaque colour: drawn without blending, which changes nothing in
+    /// the picture and spares the software renderer reading back every pixel it covers.
+    bool uiOpaque = false;
     /// Switches the UI batch to a texture (drawing what was batched before).
     void uiUse(GLuint tex, bool alphaOnly);
+    /// Switches the UI batch to flat colour whose alpha is 1 at every vertex.
+    void uiUseOpaque();
     void flushUI();
     void uiQuad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& c);
     /// A rounded rectangle of corner radius `radius` pixels, lighter at the top by `sheen`.

@@ -12,12 +12,27 @@
 
 namespace engine {
 
+namespace {
+/// Pixels along an opaque panel's straight edge that its soft rim can reach.
+constexpr float kRimPixels = 4.0f;
+} // namespace
+
 void Renderer::Impl::uiUse(GLuint tex, bool alphaOnly) {
-    if (tex == uiTex && alphaOnly == uiAlphaOnly)
+    if (tex == uiTex && alphaOnly == uiAlphaOnly && !uiOpaque)
         return;
     flushUI();
     uiTex = tex;
     uiAlphaOnly = alphaOnly;
+    uiOpaque = false;
+}
+
+void Renderer::Impl::uiUseOpaque() {
+    if (uiOpaque)
+        return;
+    flushUI();
+    uiTex = textures.white().id;
+    uiAlphaOnly = false;
+    uiOpaque = true;
 }
 
 void Renderer::Impl::flushUI() {
@@ -26,7 +41,11 @@ void Renderer::Impl::flushUI() {
     const GLuint tex = uiTex ? uiTex : textures.white().id;
     glBindTexture(GL_TEXTURE_2D, tex);
     (uiAlphaOnly ? colorAlpha : tex == textures.white().id ? colorFlat : color).use();
+    if (uiOpaque)
+        glDisable(GL_BLEND);
     dynamic.draw(verts);
+    if (uiOpaque)
+        glEnable(GL_BLEND);
     ++stats.drawCalls;
     verts.clear();
 }
@@ -45,6 +64,9 @@ void Renderer::Impl::uiRounded(const Rect& r, float radius, const glm::vec4& c, 
     if (r.width <= 0.0f || r.height <= 0.0f)
         return;
     const float k = std::floor(std::clamp(radius, 0.0f, 0.5f * std::min(r.width, r.height)));
+    // The inside of an opaque panel samples only the disc's solid centre: it is drawn after the
+    // rim as flat colour without blending (the same pixels, and most of a panel's area).
+    const bool solid = c.a >= 1.0f;
     uiUse(textures.disc().id, false);
     // three bands (bottom corners, middle, top corners), each three quads across; the disc's
     // quarters make the corners and its centre texel the straight parts
@@ -60,22 +82,56 @@ void Renderer::Impl::uiRounded(const Rect& r, float radius, const glm::vec4& c, 
         o.b = std::min(1.0f, c.b * f);
         return o;
     };
+    auto cell = [&](int i, int j) {
+        const glm::vec3 p0(xs[i], ys[j], 0), p1(xs[i + 1], ys[j], 0), p2(xs[i + 1], ys[j + 1], 0),
+            p3(xs[i], ys[j + 1], 0);
+        const glm::vec4 c0 = shade(ys[j]), c1 = shade(ys[j + 1]);
+        verts.push_back({p0, {us[i], us[j]}, c0});
+        verts.push_back({p1, {us[i + 1], us[j]}, c0});
+        verts.push_back({p2, {us[i + 1], us[j + 1]}, c1});
+        verts.push_back({p0, {us[i], us[j]}, c0});
+        verts.push_back({p2, {us[i + 1], us[j + 1]}, c1});
+        verts.push_back({p3, {us[i], us[j + 1]}, c1});
+    };
+    // Of an opaque panel's straight edges only the outer few pixels take the disc's soft rim
+    // (its last texel, bilinearly spread, at whatever mip level the corner's size picks); inside
+    // them the disc is solid white, so those parts join the flat, unblended inside.
+    const float b = std::min(k, kRimPixels);
+    if (solid && k > b && xs[2] > xs[1] && ys[2] > ys[1]) {
+        auto quad = [&](float x0, float y0, float x1, float y1, glm::vec2 uv0, glm::vec2 uv1) {
+            const glm::vec4 c0 = shade(y0), c1 = shade(y1);
+            verts.push_back({{x0, y0, 0}, {uv0.x, uv0.y}, c0});
+            verts.push_back({{x1, y0, 0}, {uv1.x, uv0.y}, c0});
+            verts.push_back({{x1, y1, 0}, {uv1.x, uv1.y}, c1});
+            verts.push_back({{x0, y0, 0}, {uv0.x, uv0.y}, c0});
+            verts.push_back({{x1, y1, 0}, {uv1.x, uv1.y}, c1});
+            verts.push_back({{x0, y1, 0}, {uv0.x, uv1.y}, c1});
+        };
+        for (int j : {0, 2})
+            for (int i : {0, 2})
+                cell(i, j);
+        const float t = 0.5f * b / k; // the rim's share of the disc's radius, in its uv
+        const float x0 = r.x + b, x1 = r.x + r.width - b, y0 = r.y + b, y1 = r.y + r.height - b;
+        quad(xs[1], r.y, xs[2], y0, {0.5f, 0.0f}, {0.5f, t});
+        quad(xs[1], y1, xs[2], ys[3], {0.5f, 1.0f - t}, {0.5f, 1.0f});
+        quad(r.x, ys[1], x0, ys[2], {0.0f, 0.5f}, {t, 0.5f});
+        quad(x1, ys[1], xs[3], ys[2], {1.0f - t, 0.5f}, {1.0f, 0.5f});
+        uiUseOpaque();
+        quad(xs[1], y0, xs[2], y1, {0.5f, 0.5f}, {0.5f, 0.5f});
+        quad(x0, ys[1], xs[1], ys[2], {0.5f, 0.5f}, {0.5f, 0.5f});
+        quad(xs[2], ys[1], x1, ys[2], {0.5f, 0.5f}, {0.5f, 0.5f});
+        return;
+    }
     for (int j = 0; j < 3; ++j) {
         if (ys[j + 1] <= ys[j])
             continue;
-        for (int i = 0; i < 3; ++i) {
-            if (xs[i + 1] <= xs[i])
-                continue;
-            const glm::vec3 p0(xs[i], ys[j], 0), p1(xs[i + 1], ys[j], 0), p2(xs[i + 1], ys[j + 1], 0),
-                p3(xs[i], ys[j + 1], 0);
-            const glm::vec4 c0 = shade(ys[j]), c1 = shade(ys[j + 1]);
-            verts.push_back({p0, {us[i], us[j]}, c0});
-            verts.push_back({p1, {us[i + 1], us[j]}, c0});
-            verts.push_back({p2, {us[i + 1], us[j + 1]}, c1});
-            verts.push_back({p0, {us[i], us[j]}, c0});
-            verts.push_back({p2, {us[i + 1], us[j + 1]}, c1});
-            verts.push_back({p3, {us[i], us[j + 1]}, c1});
-        }
+        for (int i = 0; i < 3; ++i)
+            if (xs[i + 1] > xs[i] && !(solid && i == 1 && j == 1))
+                cell(i, j);
+    }
+    if (solid && xs[2] > xs[1] && ys[2] > ys[1]) {
+        uiUseOpaque();
+        cell(1, 1);
     }
 }
 
@@ -180,6 +236,7 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
     verts.clear();
     uiTex = textures.white().id;
     uiAlphaOnly = false;
+    uiOpaque = false;
 
     UISystem* ui = UISystem::instance();
     if (ui) {
@@ -222,6 +279,9 @@ void Renderer::Impl::drawUI(glm::ivec2 size, double realSeconds) {
                                                                                   : 1;
                     uiSkinnedPanel(q, c, item.scale, state);
                 } else if (img->type != ImageType::Filled || fill >= 1.0f) {
+                    // an opaque backdrop over the whole screen hides everything under it
+                    if (img->sprite.empty() && c.a >= 1.0f)
+                        uiUseOpaque();
                     uiQuad({q.x, q.y}, {q.x + q.width, q.y + q.height}, {0, 0}, {1, 1}, c);
                 } else if (img->fillMethod == FillMethod::Horizontal) {
                     uiQuad({q.x, q.y}, {q.x + q.width * fill, q.y + q.height}, {0, 0}, {fill, 1}, c);

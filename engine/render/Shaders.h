@@ -38,6 +38,17 @@ out vec4 vScale;
 out vec3 vOffset;
 // the same folded into one colour, for the flat build (Mesa drops it from the others)
 out vec4 vFlat;
+// the net's colour, its cords a shade darker than the material (the net builds only); flat
+// where it is the same at every vertex (a flat sheet without fog)
+out vec4 vNet;
+flat out vec4 vNetFlat;
+// the pitch's two band colours, lit and fogged (the bands build only): the second is the first
+// times uStripeRatio; flat where nothing varies over the plane (no fog), which spares every
+// fragment interpolating them
+out vec4 vBand2;
+flat out vec4 vBand1Flat;
+flat out vec4 vBand2Flat;
+uniform vec3 uStripeRatio;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
@@ -64,22 +75,40 @@ void main() {
     vScale = vec4(iColor.rgb * light * keep, iColor.a);
     vOffset = uEmission * keep + uFogColor * (1.0 - keep);
     vFlat = vec4(vScale.rgb + vOffset, vScale.a);
+    vNet = vec4(0.98 * vScale.rgb + vOffset, vScale.a);
+    vNetFlat = vNet;
+    vBand2 = vec4(vScale.rgb * uStripeRatio + vOffset, vScale.a);
+    vBand1Flat = vFlat;
+    vBand2Flat = vBand2;
     gl_Position = uViewProj * w;
 }
 )";
 
-// The fragment shader comes in three builds: with the alpha cut-out (nets, numbers, sprites),
-// without it, and flat (no texture: the colour alone); a shader that can discard, or samples a
-// texture it does not need, costs every fragment more on a software renderer.
+// The fragment shader comes in seven builds: with the alpha cut-out (numbers, sprites), without
+// it, flat (no texture: the colour alone), and the net's cords and the pitch's mown bands, each
+// plain or under fog (where their colours vary over a sheet); a shader that can
+// discard, or samples a texture it does not need, costs every fragment more on a software renderer.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 %DEFINES%
 #ifdef FLAT
 in vec4 vFlat;
 #elif defined(NET)
 in vec2 vUV;
-in vec4 vScale;
-in vec3 vOffset;
+#ifdef FOGGED
+in vec4 vNet;
+#else
+flat in vec4 vNetFlat;
+#define vNet vNetFlat
+#endif
 uniform float uCutoff;
+#elif defined(STRIPES) && defined(FOGGED)
+in vec2 vUV;
+in vec4 vFlat;
+in vec4 vBand2;
+#elif defined(STRIPES)
+in vec2 vUV;
+flat in vec4 vBand1Flat;
+flat in vec4 vBand2Flat;
 #else
 in vec2 vUV;
 in vec4 vScale;
@@ -97,18 +126,26 @@ void main() {
     // wide. Where a pixel spans more texels, a cord spreads over the pixel and fades by as much,
     // as the texture's mip maps would show it; where a cell shrinks to a few pixels the net
     // turns into its mean cover.
+    // The net covers much of the keeper's view and the software renderer pays for every one of
+    // its fragments: one division for the footprint, the rest multiplies.
     vec2 q = vUV * 4.0 - 0.03125;
-    vec2 d = abs(fract(q + 0.5) - 0.5) * 16.0;
     // one footprint for both ways, the larger, as a mip map's level is chosen
     vec2 fw = fwidth(q);
     float w = max(fw.x, fw.y) * 16.0;
-    float r = clamp(w, 2.0, 8.0);
-    vec2 f = min(1.0, 2.2 / r) * clamp(1.0 - d / r, 0.0, 1.0);
+    // a cord's half width in texels, at least two; 1/r of it fades the cord towards its edge
+    float inv = 1.0 / clamp(w, 2.0, 8.0);
+    vec2 f = min(1.0, 2.2 * inv) * clamp(1.0 - abs(fract(q + 0.5) - 0.5) * (16.0 * inv), 0.0, 1.0);
     f = mix(f, vec2(0.1375), clamp(w * 0.125 - 1.0, 0.0, 1.0));
-    float a = (1.0 - (1.0 - f.x) * (1.0 - f.y)) * vScale.a;
+    float a = (1.0 - (1.0 - f.x) * (1.0 - f.y)) * vNet.a;
     if (a < uCutoff)
         discard;
-    fragColor = vec4(0.98 * vScale.rgb + vOffset, a);
+    fragColor = vec4(vNet.rgb, a);
+#elif defined(STRIPES) && defined(FOGGED)
+    fragColor = fract(vUV.y) < 0.5 ? vFlat : vBand2;
+#elif defined(STRIPES)
+    // Mown bands on one plane: drawn as a strip of planes, each band's edges cost the software
+    // renderer its partly covered blocks all across the screen.
+    fragColor = fract(vUV.y) < 0.5 ? vBand1Flat : vBand2Flat;
 #else
     vec4 t = texture(uTex, vUV);
 #ifdef CUTOUT

@@ -33,7 +33,9 @@ public:
     std::string name = "Material";
     /// Shader name the renderer maps to one of its programs ("Standard", "Unlit/Color",
     /// "Unlit/Texture", "Particles/Additive", ...; a name ending in "/Net" draws the goal net's
-    /// cords worked out in the shader); unknown names draw as "Standard".
+    /// cords worked out in the shader; one ending in "/Stripes" draws bands across the texture's
+    /// v in the main colour and, every other one, in "_StripeColor": uv.y * scale + offset in
+    /// [n, n + 0.5) is the main colour); unknown names draw as "Standard".
     std::string shader = "Standard";
     /// Main colour (the "_Color" property). Alpha is used when `transparent` is set.
     Color color{1.0f};

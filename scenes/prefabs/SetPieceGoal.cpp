@@ -34,23 +34,23 @@ void buildSetPiecePitch() {
     auto* pitch = GameObject::create("Pitch");
     pitch->setTag("Ground");
     pitch->addComponent<engine::PlaneCollider>()->setFriction(0.8f);
-    // Mown stripes across the field, flat colours: a grass texture costs every pixel of the lower
-    // half of the screen a lookup.
-    auto light = flatMaterial("GrassLight", engine::Color(0.085f, 0.40f, 0.06f, 1.0f));
-    auto dark = flatMaterial("GrassDark", engine::Color(0.066f, 0.34f, 0.048f, 1.0f));
+    // Mown stripes across the field in flat colours (a grass texture costs every pixel of the
+    // lower half of the screen a lookup), on one plane: the shader draws the bands.
     constexpr int kStripes = 30;
     constexpr float kStripe = 4.0f; // metres; 120 m from z = 30 to z = -90
+    auto grass = flatMaterial("GrassStripes", engine::Color(0.085f, 0.40f, 0.06f, 1.0f), "Standard/Stripes");
+    grass->setColor("_StripeColor", engine::Color(0.066f, 0.34f, 0.048f, 1.0f));
+    // the plane's v runs from z = -90 (0) to z = 30 (1); shifted by half a band pair, the light
+    // band is the one that ends at z = 30, as in the stripes' count from there
+    grass->textureScale = glm::vec2(1.0f, static_cast<float>(kStripes) * 0.5f);
+    grass->textureOffset = glm::vec2(0.0f, 0.5f);
     auto* grassView = GameObject::create("Grass", pitch);
-    for (int i = 0; i < kStripes; ++i) {
-        auto* stripe = GameObject::create("GrassStripe", grassView);
-        stripe->transform()->setPosition(
-            glm::vec3(0.0f, 0.0f, 30.0f - kStripe * (static_cast<float>(i) + 0.5f)));
-        stripe->transform()->setLocalScale(glm::vec3(10.0f, 1.0f, kStripe / 10.0f)); // 100 m wide
-        auto* gr = stripe->addComponent<MeshRenderer>();
-        gr->mesh = PrimitiveMesh::Plane;
-        gr->setSharedMaterial(i % 2 == 0 ? light : dark);
-        gr->castShadows = false;
-    }
+    grassView->transform()->setPosition(glm::vec3(0.0f, 0.0f, 30.0f - kStripe * kStripes * 0.5f));
+    grassView->transform()->setLocalScale(glm::vec3(10.0f, 1.0f, kStripe * kStripes / 10.0f)); // 100 m wide
+    auto* gr = grassView->addComponent<MeshRenderer>();
+    gr->mesh = PrimitiveMesh::Plane;
+    gr->setSharedMaterial(grass);
+    gr->castShadows = false;
 
     // Markings: goal line, six-yard box, penalty box, the spot and the arc's chord.
     auto white = flatMaterial("Lines", engine::Color(0.95f, 0.95f, 0.95f, 1.0f), "Unlit/Color");
