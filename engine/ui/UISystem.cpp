@@ -42,16 +42,40 @@ struct UISystem::Impl {
     // hasRect: the object has its own UIRect (root canvases and plain grouping objects do not).
     using Visit = std::function<void(GameObject &, const UIFrame &, const Canvas &, bool hasRect)>;
 
-    void collectCanvases() {
-        canvases.clear();
-        for (auto &go : allGameObjects()) {
+    // Every canvas on an active object, in object and component order, as last found. Finding
+    // them means looking at every component of the scene (the match has thousands), so the list
+    // is kept until an object is made, freed, renamed, activated or deactivated, or a canvas is
+    // made or freed; whether each is enabled, alive and a root is asked every time.
+    std::vector<Canvas *> canvasesFound;
+    const void *foundIn = nullptr;
+    std::uint64_t foundAtObjects = 0;
+    std::uint64_t foundAtCanvases = 0;
+
+    void findCanvases() {
+        const auto &objects = allGameObjects();
+        if (foundIn == &objects && foundAtObjects == detail::gObjectsEpoch &&
+            foundAtCanvases == Canvas::lifeEpoch())
+            return;
+        canvasesFound.clear();
+        for (auto &go : objects) {
             if (go->destroyed() || !go->activeInHierarchy())
                 continue;
             for (auto &c : go->components())
-                if (auto *cv = dynamic_cast<Canvas *>(c.get()))
-                    if (!cv->destroyed() && cv->enabled() && cv->rootCanvas() == cv)
-                        canvases.push_back(cv);
+                if (auto *cv = detail::castComponent<Canvas>(c.get()))
+                    canvasesFound.push_back(cv);
         }
+        foundIn = &objects;
+        foundAtObjects = detail::gObjectsEpoch;
+        foundAtCanvases = Canvas::lifeEpoch();
+    }
+
+    void collectCanvases() {
+        findCanvases();
+        canvases.clear();
+        for (Canvas *cv : canvasesFound)
+            if (!cv->destroyed() && cv->enabled() && !cv->gameObject()->destroyed() &&
+                cv->gameObject()->activeInHierarchy() && cv->rootCanvas() == cv)
+                canvases.push_back(cv);
         std::stable_sort(canvases.begin(), canvases.end(),
                          [](const Canvas *a, const Canvas *b) { return a->sortOrder < b->sortOrder; });
     }
