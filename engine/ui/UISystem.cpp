@@ -28,6 +28,20 @@ struct UISystem::Impl {
     int stableFrames = 0;
     bool settledReported = true;
     void watchSettling();
+    static void mixShown(GameObject &go, bool isRoot, std::uint64_t &sig) {
+        if (go.destroyed() || !go.activeInHierarchy())
+            return;
+        if (!isRoot && go.getComponent<UIRect>()) {
+            auto mix = [&](std::uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+            mix(std::hash<std::string>{}(go.name()));
+            mix(reinterpret_cast<std::uintptr_t>(&go));
+            if (auto *s = go.getComponent<Selectable>())
+                mix(s->isInteractable() ? 3u : 5u);
+        }
+        const auto &kids = go.transform()->children();
+        for (std::size_t i = 0; i < kids.size(); ++i)
+            mixShown(*kids[i]->gameObject(), false, sig);
+    }
 
     Ref<Selectable> pressed;
     bool pressOnUI = false;
@@ -376,16 +390,11 @@ void UISystem::traceUi(std::string_view reason) {
 
 void UISystem::Impl::watchSettling() {
     // What the player could see or press: the shown objects and whether their widgets take presses.
+    // The same objects as walk() visits, without laying them out: this runs every traced frame.
     std::uint64_t sig = 1469598103934665603ull;
-    auto mix = [&](std::uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
-    walk([&](GameObject &go, const UIFrame &, const Canvas &, bool hasRect) {
-        if (!hasRect)
-            return;
-        mix(std::hash<std::string>{}(go.name()));
-        mix(reinterpret_cast<std::uintptr_t>(&go));
-        if (auto *s = go.getComponent<Selectable>())
-            mix(s->isInteractable() ? 3u : 5u);
-    });
+    collectCanvases();
+    for (Canvas *cv : canvases)
+        mixShown(*cv->gameObject(), true, sig);
     if (sig != shownSignature) {
         shownSignature = sig;
         stableFrames = 0;
