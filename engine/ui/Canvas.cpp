@@ -66,6 +66,15 @@ Rect Canvas::screenRect() const {
     return Rect{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
+namespace {
+std::uint64_t gCanvasLives = 0;
+} // namespace
+
+Canvas::LifeMark::LifeMark() { ++gCanvasLives; }
+Canvas::LifeMark::LifeMark(const LifeMark &) { ++gCanvasLives; }
+Canvas::LifeMark::~LifeMark() { ++gCanvasLives; }
+std::uint64_t Canvas::lifeEpoch() { return gCanvasLives; }
+
 Canvas *Canvas::rootCanvas() const {
     Canvas *found = const_cast<Canvas *>(this);
     for (const Transform *t = transform()->parent(); t; t = t->parent())

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Geometry.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -36,6 +37,10 @@ public:
     /// bands and the full-screen overlays above them turn it off and take the whole screen.
     bool keepsClearOfReserved = true;
 
+    /// Changes whenever a canvas is made (or copied) or freed anywhere: with the objects' epoch
+    /// it tells a remembered list of the scene's canvases that it must be found again.
+    static std::uint64_t lifeEpoch();
+
     /// Screen pixels per reference unit for the current layout area (always > 0).
     float scaleFactor() const;
     /// Size of the canvas in its own units (layout area / scaleFactor()).
@@ -47,6 +52,16 @@ public:
     Rect layoutRect() const;
     /// The outermost canvas this object belongs to (itself when it is a root canvas).
     Canvas *rootCanvas() const;
+
+private:
+    // Counts the canvas's birth and death whichever constructor makes it.
+    struct LifeMark {
+        LifeMark();
+        LifeMark(const LifeMark &);
+        LifeMark &operator=(const LifeMark &) = default;
+        ~LifeMark();
+    };
+    LifeMark life_;
 };
 
 /// The anchored rectangle of a widget, laid out inside its parent's rectangle (or the canvas).

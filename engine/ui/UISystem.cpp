@@ -28,6 +28,20 @@ struct UISystem::Impl {
     int stableFrames = 0;
     bool settledReported = true;
     void watchSettling();
+    static void mixShown(GameObject &go, bool isRoot, std::uint64_t &sig) {
+        if (go.destroyed() || !go.activeInHierarchy())
+            return;
+        if (!isRoot && go.getComponent<UIRect>()) {
+            auto mix = [&](std::uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+            mix(std::hash<std::string>{}(go.name()));
+            mix(reinterpret_cast<std::uintptr_t>(&go));
+            if (auto *s = go.getComponent<Selectable>())
+                mix(s->isInteractable() ? 3u : 5u);
+        }
+        const auto &kids = go.transform()->children();
+        for (std::size_t i = 0; i < kids.size(); ++i)
+            mixShown(*kids[i]->gameObject(), false, sig);
+    }
 
     Ref<Selectable> pressed;
     bool pressOnUI = false;
@@ -42,16 +56,40 @@ struct UISystem::Impl {
     // hasRect: the object has its own UIRect (root canvases and plain grouping objects do not).
     using Visit = std::function<void(GameObject &, const UIFrame &, const Canvas &, bool hasRect)>;
 
-    void collectCanvases() {
-        canvases.clear();
-        for (auto &go : allGameObjects()) {
+    // Every canvas on an active object, in object and component order, as last found. Finding
+    // them means looking at every component of the scene (the match has thousands), so the list
+    // is kept until an object is made, freed, renamed, activated or deactivated, or a canvas is
+    // made or freed; whether each is enabled, alive and a root is asked every time.
+    std::vector<Canvas *> canvasesFound;
+    const void *foundIn = nullptr;
+    std::uint64_t foundAtObjects = 0;
+    std::uint64_t foundAtCanvases = 0;
+
+    void findCanvases() {
+        const auto &objects = allGameObjects();
+        if (foundIn == &objects && foundAtObjects == detail::gObjectsEpoch &&
+            foundAtCanvases == Canvas::lifeEpoch())
+            return;
+        canvasesFound.clear();
+        for (auto &go : objects) {
             if (go->destroyed() || !go->activeInHierarchy())
                 continue;
             for (auto &c : go->components())
-                if (auto *cv = dynamic_cast<Canvas *>(c.get()))
-                    if (!cv->destroyed() && cv->enabled() && cv->rootCanvas() == cv)
-                        canvases.push_back(cv);
+                if (auto *cv = detail::castComponent<Canvas>(c.get()))
+                    canvasesFound.push_back(cv);
         }
+        foundIn = &objects;
+        foundAtObjects = detail::gObjectsEpoch;
+        foundAtCanvases = Canvas::lifeEpoch();
+    }
+
+    void collectCanvases() {
+        findCanvases();
+        canvases.clear();
+        for (Canvas *cv : canvasesFound)
+            if (!cv->destroyed() && cv->enabled() && !cv->gameObject()->destroyed() &&
+                cv->gameObject()->activeInHierarchy() && cv->rootCanvas() == cv)
+                canvases.push_back(cv);
         std::stable_sort(canvases.begin(), canvases.end(),
                          [](const Canvas *a, const Canvas *b) { return a->sortOrder < b->sortOrder; });
     }
@@ -352,16 +390,11 @@ void UISystem::traceUi(std::string_view reason) {
 
 void UISystem::Impl::watchSettling() {
     // What the player could see or press: the shown objects and whether their widgets take presses.
+    // The same objects as walk() visits, without laying them out: this runs every traced frame.
     std::uint64_t sig = 1469598103934665603ull;
-    auto mix = [&](std::uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
-    walk([&](GameObject &go, const UIFrame &, const Canvas &, bool hasRect) {
-        if (!hasRect)
-            return;
-        mix(std::hash<std::string>{}(go.name()));
-        mix(reinterpret_cast<std::uintptr_t>(&go));
-        if (auto *s = go.getComponent<Selectable>())
-            mix(s->isInteractable() ? 3u : 5u);
-    });
+    collectCanvases();
+    for (Canvas *cv : canvases)
+        mixShown(*cv->gameObject(), true, sig);
     if (sig != shownSignature) {
         shownSignature = sig;
         stableFrames = 0;

@@ -1,6 +1,7 @@
 #include "UIFixture.h"
 #include "engine/core/Trace.h"
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -144,4 +145,49 @@ TEST(UIScreen, TheScreenIsWrittenOnceEachTimeItSettlesAfterAChange) {
     panel->setActive(false);
     fx.simulate(1.0);
     EXPECT_EQ(settled(), 3) << "and closed again";
+}
+
+// The canvases of the scene are remembered between frames: a canvas that comes, goes or is
+// switched off on an object that stays must still show up in the next settled screen.
+TEST(UIScreen, ACanvasThatComesOrGoesOnAStandingObjectChangesTheSettledScreen) {
+    struct Case {
+        const char *what;
+        bool canvasAtStart;
+        std::function<void(GameObject &overlay)> change;
+        bool noticeShownAfter;
+    };
+    const Case cases[] = {
+        {"a canvas added", false, [](GameObject &o) { o.addComponent<Canvas>(); }, true},
+        {"the canvas destroyed", true, [](GameObject &o) { GameObject::destroy(o.getComponent<Canvas>()); },
+         false},
+        {"the canvas switched off", true, [](GameObject &o) { o.getComponent<Canvas>()->setEnabled(false); },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UIFixture fx;
+        fx.button("Play", {0, 0});
+        GameObject *overlay = GameObject::create("Overlay");
+        if (c.canvasAtStart)
+            overlay->addComponent<Canvas>()->sortOrder = 5;
+        GameObject *notice = GameObject::create("Notice", overlay);
+        notice->addComponent<UIRect>()->place({0.5f, 0.5f}, {0, 200}, {300, 60});
+        notice->addComponent<Text>()->text = "Goal!";
+        TraceCapture cap;
+        fx.simulate(1.0);
+        c.change(*overlay);
+        fx.simulate(1.0);
+        const auto screens = cap.events("Ui");
+        ASSERT_EQ(screens.size(), 2U) << "the first screen and the changed one";
+        auto shows = [](const nlohmann::json &screen, const std::string &name) {
+            for (auto &item : screen["items"])
+                if (item["name"] == name)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(shows(screens[0], "Play"));
+        EXPECT_EQ(shows(screens[0], "Notice"), c.canvasAtStart);
+        EXPECT_EQ(shows(screens[1], "Notice"), c.noticeShownAfter);
+        EXPECT_TRUE(shows(screens[1], "Play"));
+    }
 }
