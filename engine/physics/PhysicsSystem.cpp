@@ -25,11 +25,12 @@ std::uint64_t componentKey(const Component *c, std::uint32_t &counter) {
     return (c->gameObject()->order_ << 32) | ++counter;
 }
 
-// Pose of a collider's shape in the world: the object's pose moved by the scaled centre.
-btTransform colliderWorldPose(const Collider &c) {
+// Pose of a collider's shape in the world: the object's pose moved by the scaled centre. A plane
+// (its shape is Bullet's static plane: see makeColliderShape) stays level.
+btTransform colliderWorldPose(const Collider &c, const btCollisionShape &shape) {
     const Transform *t = c.transform();
     btTransform tr;
-    if (dynamic_cast<const PlaneCollider *>(&c)) {
+    if (shape.getShapeType() == STATIC_PLANE_PROXYTYPE) {
         tr.setIdentity();
         tr.setOrigin(toBt(t->transformPoint(c.center())));
         return tr;
@@ -281,7 +282,7 @@ void PhysicsSystem::World::createProxy(Collider *c, Rigidbody *rb) {
     p->obj = std::make_unique<btCollisionObject>();
     p->obj->setCollisionShape(p->shape.get());
     p->obj->setUserPointer(&p->info);
-    p->obj->setWorldTransform(colliderWorldPose(*c));
+    p->obj->setWorldTransform(colliderWorldPose(*c, *p->shape));
     p->obj->setInterpolationWorldTransform(p->obj->getWorldTransform());
     p->lastPos = t->position();
     p->lastRot = t->rotation();
@@ -617,7 +618,7 @@ void PhysicsSystem::World::syncIn(float dt) {
         }
         if (p == px->lastPos && q == px->lastRot)
             continue;
-        px->obj->setWorldTransform(colliderWorldPose(*c));
+        px->obj->setWorldTransform(colliderWorldPose(*c, *px->shape));
         dyn.updateSingleAabb(px->obj.get());
         px->lastPos = p;
         px->lastRot = q;

@@ -121,6 +121,39 @@ TEST_F(PhysicsContacts, StillKinematicBodyKeepsMeetingAndWakingTheBallOnIt) {
     EXPECT_EQ(rec->count("exit:Platform"), 0);
 }
 
+// A player at rest keeps his bounds only while he stands where they were worked out: set down
+// somewhere else between two steps (or in a step without time, which moves him but lets him
+// rest on), with or without a spell of rest there, he meets the post at his new place, and set
+// back where he was he leaves it again.
+TEST_F(PhysicsContacts, RestingPlayerPutElsewhereMeetsWhatLiesThere) {
+    struct Case {
+        const char *name;
+        int restSteps;     // steps he stands still at each place before moving on
+        bool timelessSync; // each move is synced by a step without time first
+    };
+    for (const Case &c : {Case{"moved at once", 1, false}, Case{"moved after resting", 30, false},
+                          Case{"moved in a step without time", 30, true}}) {
+        SCOPED_TRACE(c.name);
+        PhysicsFixture f;
+        f.ground();
+        auto *keeper = f.player({0, 0, 0}, "Keeper");
+        auto *rec = f.box({5.3f, 1.0f, 0}, {0.2f, 2.0f, 0.2f}, "Post")->addComponent<ContactRecorder>();
+        f.step(150); // he rests
+        const auto putAt = [&](glm::vec3 at) {
+            keeper->transform()->setPosition(at);
+            if (c.timelessSync)
+                f.physics().fixedStep(0.0f);
+            f.step(c.restSteps);
+        };
+        putAt({5.2f, 0, 0});
+        EXPECT_EQ(rec->count("enter:Keeper"), 1);
+        putAt({0, 0, 0});
+        EXPECT_EQ(rec->count("exit:Keeper"), 1);
+        putAt({5.2f, 0, 0});
+        EXPECT_EQ(rec->count("enter:Keeper"), 2);
+    }
+}
+
 // A pair that appears while both lie still (here: their layers stop ignoring each other) wakes
 // the ball at once, as a player who is awake would, not a step later.
 TEST_F(PhysicsContacts, RestingPlayerWakesTheSleepingBallHeBeginsToMeet) {
