@@ -410,6 +410,10 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
     body->setCollisionFlags(flags);
     if (!r->useGravity())
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // With the same inertia about every axis (a ball) the gyroscopic term is zero: working it out
+    // costs a Newton step a body a step and gives only rounding.
+    if (inertia.x() == inertia.y() && inertia.y() == inertia.z())
+        body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     const int group = kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
     dyn.addRigidBody(body, group, btBroadphaseProxy::AllFilter);
     if (!r->useGravity())
