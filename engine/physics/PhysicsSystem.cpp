@@ -88,6 +88,9 @@ PhysicsSystem::World::Configuration::Configuration() : btDefaultCollisionConfigu
 PhysicsSystem::World::World(PhysicsSystem *o)
     : owner(o), dispatcher(&config, this), dyn(&dispatcher, &broadphase, &solver, &config) {
     filter.world = this;
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
     // Bounds in the broadphase tree are widened in the direction of motion: a running player
     // then leaves his box every few steps instead of at every step (each re-insertion searches
