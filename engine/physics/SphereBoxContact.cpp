@@ -4,12 +4,13 @@
 
 namespace engine {
 
-bool sphereBoxContact(const btVector3 &centre, btScalar radius, const btBoxShape &box, const btTransform &boxPose,
-                      btScalar maxDistance, SphereBoxHit &hit) {
+bool sphereBoxContact(const btVector3 &centre, btScalar radius, const btBoxShape &box,
+                      const btTransform &boxPose, btScalar maxDistance, SphereBoxHit &hit) {
     const btVector3 &half = box.getHalfExtentsWithoutMargin();
     const btScalar margin = box.getMargin();
     const btVector3 local = boxPose.invXform(centre);
-    const btVector3 closest(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+    const btVector3 closest(btClamped(local.x(), -half.x(), half.x()),
+                            btClamped(local.y(), -half.y(), half.y()),
                             btClamped(local.z(), -half.z(), half.z()));
     const btVector3 away = local - closest;
     const btScalar reach = radius + margin;
@@ -64,8 +65,9 @@ SphereBoxAlgorithm::~SphereBoxAlgorithm() {
         m_dispatcher->releaseManifold(manifold_);
 }
 
-void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper *w0, const btCollisionObjectWrapper *w1,
-                                          const btDispatcherInfo &, btManifoldResult *result) {
+void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper *w0,
+                                          const btCollisionObjectWrapper *w1, const btDispatcherInfo &,
+                                          btManifoldResult *result) {
     if (!manifold_)
         return;
     const btCollisionObjectWrapper *sphereWrap = swapped_ ? w1 : w0;
@@ -84,9 +86,10 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper *w0, co
     result->refreshContactPoints();
 }
 
-btCollisionAlgorithm *SphereBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo &ci,
-                                                                              const btCollisionObjectWrapper *w0,
-                                                                              const btCollisionObjectWrapper *w1) {
+btCollisionAlgorithm *
+SphereBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo &ci,
+                                                         const btCollisionObjectWrapper *w0,
+                                                         const btCollisionObjectWrapper *w1) {
     void *mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereBoxAlgorithm));
     return new (mem) SphereBoxAlgorithm(ci, w0, w1, m_swapped);
 }

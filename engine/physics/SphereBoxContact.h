@@ -1,5 +1,5 @@
 #pragma once
-// The ball against boxes (goal frames, boards, the players' reach boxes) worked out in closed form
+// The ball against box colliders (goal frames, trigger volumes) worked out in closed form
 // instead of Bullet's general convex test (GJK, and EPA once the ball's centre is inside a box).
 // Included only by engine/physics/*.cpp and its tests.
 #include <btBulletDynamicsCommon.h>
@@ -17,8 +17,8 @@ struct SphereBoxHit {
 /// The contact of a sphere (centre, radius) with `box` at `boxPose`, if their surfaces are closer
 /// than `maxDistance`; false otherwise (hit is then left alone). When the centre lies inside the
 /// inner box the normal is that of the face it is nearest to.
-bool sphereBoxContact(const btVector3 &centre, btScalar radius, const btBoxShape &box, const btTransform &boxPose,
-                      btScalar maxDistance, SphereBoxHit &hit);
+bool sphereBoxContact(const btVector3 &centre, btScalar radius, const btBoxShape &box,
+                      const btTransform &boxPose, btScalar maxDistance, SphereBoxHit &hit);
 
 /// The narrowphase pair algorithm of a sphere and a box: one contact point a step, in a manifold
 /// whose first body is the sphere. Registered for both orders (swapped: the box comes first).

@@ -20,8 +20,8 @@ struct Pose {
 };
 
 // Bullet's convex test of the sphere (first) against the box: normal on the box, towards the ball.
-btPointCollector bulletContact(const btSphereShape &sphere, const btTransform &ballPose, const btBoxShape &box,
-                               const btTransform &boxPose) {
+btPointCollector bulletContact(const btSphereShape &sphere, const btTransform &ballPose,
+                               const btBoxShape &box, const btTransform &boxPose) {
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver epa;
     btGjkPairDetector gjk(&sphere, &box, &simplex, &epa);
@@ -40,10 +40,28 @@ TEST(SphereBoxContact, MatchesBulletsConvexTestInTouchingAndDeepPoses) {
         {"resting on top", {1.0f, 0.5f, 2.0f}, 0.04f, level, {0, 0, 0}, {0.2f, 0.62f, -0.3f}, 0.11f},
         {"against a side", {1.0f, 0.5f, 2.0f}, 0.04f, level, {0, 0, 0}, {1.1f, 0.1f, 0.4f}, 0.11f},
         {"on an edge", {1.0f, 0.5f, 2.0f}, 0.04f, level, {0, 0, 0}, {1.05f, 0.55f, 0.0f}, 0.11f},
-        {"on a corner, turned box", {0.3f, 0.8f, 0.3f}, 0.05f, turned, {2, 1, -1}, {2.35f, 1.9f, -0.6f}, 0.11f},
+        {"on a corner, turned box",
+         {0.3f, 0.8f, 0.3f},
+         0.05f,
+         turned,
+         {2, 1, -1},
+         {2.35f, 1.9f, -0.6f},
+         0.11f},
         {"a thin post", {0.05f, 1.2f, 0.05f}, 0.006f, level, {0, 1.2f, 0}, {0.0f, 1.0f, 0.14f}, 0.11f},
-        {"centre inside, near a face", {0.6f, 0.6f, 0.6f}, 0.05f, level, {0, 0, 0}, {0.1f, 0.5f, -0.05f}, 0.11f},
-        {"centre inside, turned box", {0.6f, 0.3f, 0.9f}, 0.05f, turned, {1, 0, 1}, {1.1f, 0.1f, 0.9f}, 0.11f},
+        {"centre inside, near a face",
+         {0.6f, 0.6f, 0.6f},
+         0.05f,
+         level,
+         {0, 0, 0},
+         {0.1f, 0.5f, -0.05f},
+         0.11f},
+        {"centre inside, turned box",
+         {0.6f, 0.3f, 0.9f},
+         0.05f,
+         turned,
+         {1, 0, 1},
+         {1.1f, 0.1f, 0.9f},
+         0.11f},
         {"just apart", {1.0f, 0.5f, 2.0f}, 0.04f, level, {0, 0, 0}, {0.0f, 0.66f, 0.0f}, 0.11f},
     };
     for (const Pose &p : poses) {
@@ -75,9 +93,11 @@ TEST(SphereBoxContact, ABallFartherThanTheReachGetsNoContact) {
     engine::SphereBoxHit hit{};
     hit.distance = 42.0f;
     // 0.1 m clear of the top face with a reach of 0.05 m.
-    EXPECT_FALSE(engine::sphereBoxContact(btVector3(0, 0.5f + 0.11f + 0.1f, 0), 0.11f, box, boxPose, 0.05f, hit));
+    EXPECT_FALSE(
+        engine::sphereBoxContact(btVector3(0, 0.5f + 0.11f + 0.1f, 0), 0.11f, box, boxPose, 0.05f, hit));
     EXPECT_EQ(hit.distance, 42.0f);
-    EXPECT_TRUE(engine::sphereBoxContact(btVector3(0, 0.5f + 0.11f + 0.1f, 0), 0.11f, box, boxPose, 0.15f, hit));
+    EXPECT_TRUE(
+        engine::sphereBoxContact(btVector3(0, 0.5f + 0.11f + 0.1f, 0), 0.11f, box, boxPose, 0.15f, hit));
     EXPECT_NEAR(hit.distance, 0.1f, 1e-5f);
 }
 
