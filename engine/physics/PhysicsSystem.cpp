@@ -88,6 +88,9 @@ PhysicsSystem::World::Configuration::Configuration() : btDefaultCollisionConfigu
 PhysicsSystem::World::World(PhysicsSystem *o)
     : owner(o), dispatcher(&config, this), dyn(&dispatcher, &broadphase, &solver, &config) {
     filter.world = this;
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
     // Bounds in the broadphase tree are widened in the direction of motion: a running player
     // then leaves his box every few steps instead of at every step (each re-insertion searches
@@ -410,6 +413,10 @@ void PhysicsSystem::World::rebuildBody(Rigidbody *r) {
     body->setCollisionFlags(flags);
     if (!r->useGravity())
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // With the same inertia about every axis (a ball) the gyroscopic term is zero: working it out
+    // costs a Newton step a body a step and gives only rounding.
+    if (inertia.x() == inertia.y() && inertia.y() == inertia.z())
+        body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     const int group = kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
     dyn.addRigidBody(body, group, btBroadphaseProxy::AllFilter);
     if (!r->useGravity())

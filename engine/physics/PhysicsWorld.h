@@ -1,6 +1,7 @@
 #pragma once
 // Bullet-side state of the physics layer. Included only by engine/physics/*.cpp.
 #include "engine/physics/Physics.h"
+#include "engine/physics/SphereBoxContact.h"
 
 #include <array>
 #include <btBulletDynamicsCommon.h>
@@ -194,6 +195,9 @@ struct PhysicsSystem::World {
         Configuration();
     };
     Configuration config;
+    // The ball against boxes in closed form (see SphereBoxContact.h), both orders of the pair.
+    SphereBoxAlgorithm::CreateFunc sphereBox;
+    SphereBoxAlgorithm::CreateFunc boxSphere;
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
