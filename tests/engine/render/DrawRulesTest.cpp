@@ -53,7 +53,9 @@ float measuredFootprint(const SheetView& v) {
     float worst = 0.0f;
     for (int j = 0; j <= 20; ++j)
         for (int i = 0; i <= 20; ++i) {
-            const glm::vec4 c = vp * model * glm::vec4(static_cast<float>(i) / 20.0f - 0.5f, static_cast<float>(j) / 20.0f - 0.5f, 0.0f, 1.0f);
+            const glm::vec4 c = vp * model *
+                                glm::vec4(static_cast<float>(i) / 20.0f - 0.5f,
+                                          static_cast<float>(j) / 20.0f - 0.5f, 0.0f, 1.0f);
             const glm::vec2 px = (glm::vec2(c) / c.w * 0.5f + 0.5f) * kViewport;
             const glm::vec2 at = sheetAt(vp, model, px);
             const glm::vec2 dx = (sheetAt(vp, model, px + glm::vec2(1, 0)) - at) * cells;
