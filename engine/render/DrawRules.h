@@ -30,4 +30,27 @@ inline constexpr glm::vec4 kAdditiveDefaultTint{0.5f};
 /// the frame buffer clamps what it blends.
 [[nodiscard]] glm::vec4 additiveColor(const glm::vec4& color, const glm::vec4& tint);
 
+/// Cells of the net per unit of its texture coordinate: four to a tile.
+inline constexpr float kNetCellsPerTile = 4.0f;
+/// Texels of the net's texture across one cell.
+inline constexpr float kNetTexelsPerCell = 16.0f;
+/// The footprint, in net texels per pixel, at and under which the net's cords take their
+/// narrowest profile: a finer footprint changes nothing in the picture.
+inline constexpr float kNetFloorTexels = 2.0f;
+
+/// The largest footprint, in net texels per pixel, that a net sheet shows anywhere on screen:
+/// the sum over the screen's two axes of how far its cell coordinate moves in one pixel, the
+/// larger of the sheet's two directions (as the shader's footprint is taken). The sheet is the
+/// unit quad (x and y from -0.5 to 0.5, texture coordinate 0 to 1) placed by `model` and tiled
+/// `uvScale` times; `viewport` is the camera's size in pixels. Worked out at points spread over
+/// the sheet, and infinite when part of the sheet lies at or behind the camera's eye plane.
+[[nodiscard]] float netFootprintTexels(const glm::mat4& viewProj, const glm::mat4& model, glm::vec2 uvScale,
+                                       glm::vec2 viewport);
+
+/// A net sheet whose footprint stays at or under the narrowest profile's with a margin, so that
+/// the shader can leave the footprint out and draw the same picture.
+[[nodiscard]] inline bool netSheetNear(float footprintTexels) {
+    return footprintTexels * 1.25f <= kNetFloorTexels;
+}
+
 } // namespace engine

@@ -76,6 +76,11 @@ bool Renderer::Impl::init(std::string& error) {
     litNet.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1"), "net");
     litNetFog.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1\n#define FOGGED 1"),
                     "fogged net");
+    litNetNear.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define NET 1\n#define NEAR 1"),
+                     "near net");
+    litNetNearFog.defer(shaders::kLitVertex,
+                        variant(shaders::kLitFragment, "#define NET 1\n#define NEAR 1\n#define FOGGED 1"),
+                        "fogged near net");
     litStripes.defer(shaders::kLitVertex, variant(shaders::kLitFragment, "#define STRIPES 1"), "bands");
     litStripesFog.defer(shaders::kLitVertex,
                         variant(shaders::kLitFragment, "#define STRIPES 1\n#define FOGGED 1"),
@@ -166,6 +171,7 @@ void Renderer::drawFrame(glm::ivec2 size, double realSeconds) {
     if (r.framesDrawn++ == 1)
         for (gpu::Program* p :
              {&r.lit, &r.litCutout, &r.litFlat, RenderSettings::fog ? &r.litNetFog : &r.litNet,
+              RenderSettings::fog ? &r.litNetNearFog : &r.litNetNear,
               RenderSettings::fog ? &r.litStripesFog : &r.litStripes})
             (void)p->ready();
     glViewport(0, 0, size.x, size.y);
@@ -248,6 +254,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     ground.clear();
     opaque.clear();
     transparent.clear();
+    viewportPixels = glm::vec2(static_cast<float>(w), static_cast<float>(h));
     pixelsPerMetre = cam.orthographic
                          ? static_cast<float>(h) / (2.0f * std::max(cam.orthographicSize, 1e-3f))
                          : static_cast<float>(h) / (2.0f * std::tan(glm::radians(cam.fieldOfView) * 0.5f));
@@ -540,8 +547,8 @@ constexpr float kBigRadius = 4.0f;
 /// Items that can share one instanced draw call.
 bool sameBatch(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
     return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.additive == b.additive &&
-           a.twoSided == b.twoSided && a.net == b.net && a.cutoff == b.cutoff && a.emission == b.emission &&
-           a.stripes == b.stripes && a.stripeRatio == b.stripeRatio;
+           a.twoSided == b.twoSided && a.net == b.net && a.netNear == b.netNear && a.cutoff == b.cutoff &&
+           a.emission == b.emission && a.stripes == b.stripes && a.stripeRatio == b.stripeRatio;
 }
 bool batchOrder(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
     // small things first, then the big surfaces from the smallest up: what is drawn first hides
@@ -571,7 +578,6 @@ bool batchOrder(const Renderer::Impl::Item& a, const Renderer::Impl::Item& b) {
 
 void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewProj, const glm::vec3& camPos,
                                bool blend) {
-    (void)viewProj;
     (void)camPos;
     if (items.empty())
         return;
@@ -579,6 +585,10 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
     if (!blend)
         std::stable_sort(items.begin(), items.end(), batchOrder);
     instances.clear();
+    for (Item& it : items)
+        if (it.net)
+            it.netNear =
+                netSheetNear(netFootprintTexels(viewProj, it.model, glm::vec2(it.uvST), viewportPixels));
     for (const Item& it : items) {
         gpu::Instance in{it.model, it.color, it.uvST};
         if (!it.unlit) {
@@ -615,11 +625,12 @@ void Renderer::Impl::drawItems(std::vector<Item>& items, const glm::mat4& viewPr
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         const bool flat = it.cutoff < 0.0f && (!it.texture || it.texture->id == textures.white().id);
-        gpu::Program& prog = it.net              ? (RenderSettings::fog ? litNetFog : litNet)
-                             : it.stripes        ? (RenderSettings::fog ? litStripesFog : litStripes)
-                             : it.cutoff >= 0.0f ? litCutout
-                             : flat              ? litFlat
-                                                 : lit;
+        gpu::Program& prog = it.net && it.netNear ? (RenderSettings::fog ? litNetNearFog : litNetNear)
+                             : it.net             ? (RenderSettings::fog ? litNetFog : litNet)
+                             : it.stripes         ? (RenderSettings::fog ? litStripesFog : litStripes)
+                             : it.cutoff >= 0.0f  ? litCutout
+                             : flat               ? litFlat
+                                                  : lit;
         if (current != &prog) {
             if (!prog.ready()) {
                 i = j;

@@ -12,8 +12,8 @@
 namespace engine {
 
 struct Renderer::Impl {
-    gpu::Program lit, litCutout, litFlat, litNet, litNetFog, litStripes, litStripesFog, color, colorAlpha,
-        colorFlat;
+    gpu::Program lit, litCutout, litFlat, litNet, litNetFog, litNetNear, litNetNearFog, litStripes,
+        litStripesFog, color, colorAlpha, colorFlat;
     std::uint64_t cameraPass = 0; ///< counts the cameras drawn, for the lit programs' uniforms
     int framesDrawn = 0;
     /// Sets the per-camera uniforms of a lit program.
@@ -31,6 +31,8 @@ struct Renderer::Impl {
     /// Screen pixels one metre covers at one metre from the camera being drawn (its viewport
     /// height over the view's height at that distance).
     float pixelsPerMetre = 600.0f;
+    /// The size in pixels of the camera being drawn.
+    glm::vec2 viewportPixels{1.0f};
     gpu::TextureCache textures;
     gpu::DynamicBuffer dynamic;
     Font font, boldFont;
@@ -50,6 +52,9 @@ struct Renderer::Impl {
         bool twoSided = false;
         /// The goal net's cords worked out in the shader rather than sampled from its texture.
         bool net = false;
+        /// A net sheet whose cells span eight pixels or more everywhere: its cords take the
+        /// narrowest profile, which the shader then draws without working out the footprint.
+        bool netNear = false;
         /// Bands across v in `color` and, every other one, `color` times `stripeRatio`.
         bool stripes = false;
         glm::vec3 stripeRatio{1.0f};

@@ -84,9 +84,9 @@ void main() {
 }
 )";
 
-// The fragment shader comes in seven builds: with the alpha cut-out (numbers, sprites), without
-// it, flat (no texture: the colour alone), and the net's cords and the pitch's mown bands, each
-// plain or under fog (where their colours vary over a sheet); a shader that can
+// The fragment shader comes in nine builds: with the alpha cut-out (numbers, sprites), without
+// it, flat (no texture: the colour alone), the net's cords (near or at any distance) and the
+// pitch's mown bands, each plain or under fog (where their colours vary over a sheet); a shader that can
 // discard, or samples a texture it does not need, costs every fragment more on a software renderer.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 %DEFINES%
@@ -129,6 +129,11 @@ void main() {
     // The net covers much of the keeper's view and the software renderer pays for every one of
     // its fragments: one division for the footprint, the rest multiplies.
     vec2 q = vUV * 4.0 - 0.03125;
+#ifdef NEAR
+    // A sheet whose cells span eight pixels or more everywhere (the renderer checks it): the
+    // footprint below takes its floor of two texels, and the cords their narrowest profile.
+    vec2 f = clamp(1.0 - abs(fract(q + 0.5) - 0.5) * 8.0, 0.0, 1.0);
+#else
     // one footprint for both ways, the larger, as a mip map's level is chosen
     vec2 fw = fwidth(q);
     float w = max(fw.x, fw.y) * 16.0;
@@ -136,6 +141,7 @@ void main() {
     float inv = 1.0 / clamp(w, 2.0, 8.0);
     vec2 f = min(1.0, 2.2 * inv) * clamp(1.0 - abs(fract(q + 0.5) - 0.5) * (16.0 * inv), 0.0, 1.0);
     f = mix(f, vec2(0.1375), clamp(w * 0.125 - 1.0, 0.0, 1.0));
+#endif
     float a = (1.0 - (1.0 - f.x) * (1.0 - f.y)) * vNet.a;
     if (a < uCutoff)
         discard;
