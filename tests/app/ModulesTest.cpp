@@ -10,7 +10,7 @@
 #include "platform/Backend.h"
 #include "platform/Http.h"
 #include "platform/Platform.h"
-#include "support/TestNames.h"
+#include "support/ScratchDevice.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,25 +26,14 @@ namespace fs = std::filesystem;
 // where the build puts the modules, beside the game
 const std::string kBuiltModules = std::string(TOPBINS_BINARY_DIR) + "/app";
 
-/// A device (a headless engine) with a scratch folder (the data folder, and a folder without
-/// modules) and the log kept per test.
-class Modules : public ::testing::Test, public testsupport::CoreFixture {
+/// A device with its data folder (also a folder without modules); the HTTP client goes back to
+/// none at the end.
+class Modules : public testsupport::ScratchDevice {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("topbins-modules-" + std::to_string(::getpid()) + "-" + testsupport::safeTestName());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine::Application::setDataDir(dir_.string());
-        engine::Log::setMinLevel(engine::LogLevel::Info);
-        engine::Log::setSink([this](engine::LogLevel, std::string_view m) { logs.emplace_back(m); });
-    }
+    Modules() : ScratchDevice("modules") {}
     void TearDown() override {
-        platform::shutdownBackend(0); // as the game leaves: the poster stops before its folder goes
+        ScratchDevice::TearDown();
         platform::setHttpClient(nullptr);
-        engine::Log::setSink(nullptr);
-        engine::Log::setMinLevel(engine::LogLevel::Warning);
-        fs::remove_all(dir_);
     }
     int linesWith(const std::string& part) const {
         int n = 0;
@@ -52,9 +41,6 @@ protected:
             n += l.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
-
-    fs::path dir_;
-    std::vector<std::string> logs;
 };
 
 struct HttpCase {

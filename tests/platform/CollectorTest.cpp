@@ -11,6 +11,7 @@
 #include "platform/Http.h"
 #include "platform/Platform.h"
 #include "platform/RemoteConfig.h"
+#include "support/ScratchDevice.h"
 #include "support/TestNames.h"
 
 #include <chrono>
@@ -82,23 +83,9 @@ private:
 
 /// A device (a headless engine) with a fresh data folder; `useCollector` points its platform at
 /// a collector with quick retries.
-class Outbox : public ::testing::Test, public testsupport::CoreFixture {
+class Outbox : public testsupport::ScratchDevice {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("topbins-outbox-" + std::to_string(::getpid()) + "-" + testsupport::safeTestName());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine::Application::setDataDir(dir_.string());
-        engine::Log::setMinLevel(engine::LogLevel::Info);
-        engine::Log::setSink([this](engine::LogLevel, std::string_view m) { logs.emplace_back(m); });
-    }
-    void TearDown() override {
-        platform::shutdownBackend(0); // as the game leaves: the poster stops before its folder goes
-        engine::Log::setSink(nullptr);
-        engine::Log::setMinLevel(engine::LogLevel::Warning);
-        fs::remove_all(dir_);
-    }
+    Outbox() : ScratchDevice("outbox") {}
     /// The next start of the game: a new device on the same data folder.
     void restartDevice() {
         platform::shutdownBackend(0);
@@ -128,9 +115,6 @@ protected:
                 out.push_back(e.name);
         return out;
     }
-
-    fs::path dir_;
-    std::vector<std::string> logs;
 };
 
 TEST_F(Outbox, EventsArriveOnceAndInOrderInBatches) {
