@@ -273,8 +273,11 @@ AnimatorStateInfo Animator::infoOf(int layer, int index, double time) const {
     info.name = s->name;
     info.shortNameHash = stringToHash(s->name);
     info.normalizedTime = static_cast<float>(time);
-    info.length = stateLength(*s);
+    // stateLength's sum with the speed worked out once: the keeper asks this several times a frame.
     info.speed = stateSpeed(*s);
+    const float sp = std::abs(info.speed);
+    const float len = clipLength(*s);
+    info.length = sp > 1e-6f ? len / sp : len;
     info.loop = stateLoops(*s);
     return info;
 }
@@ -377,6 +380,29 @@ AnimatorStateInfo Animator::getCurrentAnimatorStateInfo(int layer) const {
         return {};
     const LayerRuntime& L = layers_[static_cast<std::size_t>(layer)];
     return infoOf(layer, L.state, L.time);
+}
+
+AnimatorStateTime Animator::currentStateTime(int layer) const {
+    if (playback_) {
+        if (layer != 0)
+            return {};
+        const AnimationRecorder* r = recorder();
+        if (!r)
+            return {};
+        const AnimatorStateInfo info = r->sample(playbackTime_).state;
+        // A view of a name that stays put: the caller may ask again before it is done reading.
+        auto known = std::find(playbackStates_.begin(), playbackStates_.end(), info.name);
+        if (known == playbackStates_.end())
+            known = playbackStates_.insert(playbackStates_.end(), info.name);
+        return {*known, info.normalizedTime};
+    }
+    if (layer < 0 || layer >= static_cast<int>(layers_.size()))
+        return {};
+    const LayerRuntime& L = layers_[static_cast<std::size_t>(layer)];
+    const AnimatorState* s = stateAt(layer, L.state);
+    if (!s)
+        return {};
+    return {s->name, static_cast<float>(L.time)};
 }
 
 AnimatorStateInfo Animator::getNextAnimatorStateInfo(int layer) const {

@@ -49,6 +49,29 @@ TEST_F(AnimatorFixture, StartsInDefaultStateAndNormalisedTimeGrowsPastOneOnLoops
     EXPECT_EQ(info.shortNameHash, Animator::stringToHash("idle"));
 }
 
+// The per-frame name-and-time read must tell what the full state info tells, at every turn the
+// layer takes, and nothing for a layer that is not there.
+TEST_F(AnimatorFixture, StateTimeAgreesWithTheStateInfo) {
+    const auto agree = [&](const char* when, int layer = 0) {
+        const AnimatorStateInfo info = animator->getCurrentAnimatorStateInfo(layer);
+        const AnimatorStateTime brief = animator->currentStateTime(layer);
+        EXPECT_EQ(brief.name, info.name) << when;
+        EXPECT_EQ(brief.normalizedTime, info.normalizedTime) << when;
+    };
+    agree("at the start");
+    step(45);
+    agree("into the loop");
+    animator->play("kick", 0, 0.25f);
+    agree("just played");
+    step(100);
+    agree("held past the end");
+    animator->crossFadeInFixedTime("run", 0.5f);
+    step(10);
+    agree("while blending");
+    agree("a layer that is not there", 3);
+    EXPECT_TRUE(animator->currentStateTime(3).name.empty());
+}
+
 TEST_F(AnimatorFixture, SpeedsScaleTheClockAndTimeScaleZeroFreezesIt) {
     ctrl->layer(0).states[2].speed = 2.0f; // run at double speed: one pass lasts 1 s
     animator->play("run");
