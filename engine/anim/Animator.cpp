@@ -124,13 +124,30 @@ void Animator::warnOnce(std::string_view what, std::string_view name) const {
 
 // ---- parameters ----
 
+int Animator::findParameter(std::string_view name) const {
+    // Game code asks for the same few parameters by the same string literals every frame: try
+    // where a name at that address was found before. The name there is compared all the same,
+    // so a reused buffer or a changed controller only costs the full search.
+    const auto& params = controller_->parameters();
+    for (const ParamPlace& p : paramPlaces_)
+        if (p.name == name.data() && p.index >= 0 && static_cast<std::size_t>(p.index) < params.size() &&
+            params[static_cast<std::size_t>(p.index)].name == name)
+            return p.index;
+    const int i = controller_->parameterIndex(name);
+    if (i >= 0) {
+        paramPlaces_[nextParamPlace_] = {name.data(), i};
+        nextParamPlace_ = (nextParamPlace_ + 1) % paramPlaces_.size();
+    }
+    return i;
+}
+
 int Animator::paramIndex(std::string_view name, AnimatorParameterType want, bool forWrite) const {
     if (!controller_) {
         if (forWrite)
             warnOnce("parameter", name);
         return -1;
     }
-    const int i = controller_->parameterIndex(name);
+    const int i = findParameter(name);
     if (i < 0) {
         warnOnce("parameter", name);
         return -1;
@@ -184,9 +201,7 @@ bool Animator::getBool(std::string_view name) const {
 }
 void Animator::setTrigger(std::string_view name) { setBool(name, true); }
 void Animator::resetTrigger(std::string_view name) { setBool(name, false); }
-bool Animator::hasParameter(std::string_view name) const {
-    return controller_ && controller_->parameterIndex(name) >= 0;
-}
+bool Animator::hasParameter(std::string_view name) const { return controller_ && findParameter(name) >= 0; }
 
 // ---- states ----
 

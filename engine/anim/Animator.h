@@ -211,6 +211,14 @@ private:
     bool playback_ = false;
     float playbackTime_ = 0.0f;
     mutable std::vector<std::string> warned_;
+    /// Where parameters were last found, by the address of the name asked for (see findParameter).
+    struct ParamPlace {
+        const char* name = nullptr;
+        int index = -1;
+    };
+    mutable std::array<ParamPlace, 6> paramPlaces_{};
+    mutable std::size_t nextParamPlace_ = 0;
+    int findParameter(std::string_view name) const;
     /// The recorded states' names that currentStateTime has pointed at: kept, never moved.
     mutable std::deque<std::string> playbackStates_;
     /// Where the controller's states were found, by layer and index (see stateAt).
