@@ -124,13 +124,30 @@ void Animator::warnOnce(std::string_view what, std::string_view name) const {
 
 // ---- parameters ----
 
+int Animator::findParameter(std::string_view name) const {
+    // Game code asks for the same few parameters by the same string literals every frame: try
+    // where a name at that address was found before. The name there is compared all the same,
+    // so a reused buffer or a changed controller only costs the full search.
+    const auto& params = controller_->parameters();
+    for (const ParamPlace& p : paramPlaces_)
+        if (p.name == name.data() && p.index >= 0 && static_cast<std::size_t>(p.index) < params.size() &&
+            params[static_cast<std::size_t>(p.index)].name == name)
+            return p.index;
+    const int i = controller_->parameterIndex(name);
+    if (i >= 0) {
+        paramPlaces_[nextParamPlace_] = {name.data(), i};
+        nextParamPlace_ = (nextParamPlace_ + 1) % paramPlaces_.size();
+    }
+    return i;
+}
+
 int Animator::paramIndex(std::string_view name, AnimatorParameterType want, bool forWrite) const {
     if (!controller_) {
         if (forWrite)
             warnOnce("parameter", name);
         return -1;
     }
-    const int i = controller_->parameterIndex(name);
+    const int i = findParameter(name);
     if (i < 0) {
         warnOnce("parameter", name);
         return -1;
@@ -184,9 +201,7 @@ bool Animator::getBool(std::string_view name) const {
 }
 void Animator::setTrigger(std::string_view name) { setBool(name, true); }
 void Animator::resetTrigger(std::string_view name) { setBool(name, false); }
-bool Animator::hasParameter(std::string_view name) const {
-    return controller_ && controller_->parameterIndex(name) >= 0;
-}
+bool Animator::hasParameter(std::string_view name) const { return controller_ && findParameter(name) >= 0; }
 
 // ---- states ----
 
@@ -273,8 +288,11 @@ AnimatorStateInfo Animator::infoOf(int layer, int index, double time) const {
     info.name = s->name;
     info.shortNameHash = stringToHash(s->name);
     info.normalizedTime = static_cast<float>(time);
-    info.length = stateLength(*s);
+    // stateLength's sum with the speed worked out once: the keeper asks this several times a frame.
     info.speed = stateSpeed(*s);
+    const float sp = std::abs(info.speed);
+    const float len = clipLength(*s);
+    info.length = sp > 1e-6f ? len / sp : len;
     info.loop = stateLoops(*s);
     return info;
 }
@@ -377,6 +395,29 @@ AnimatorStateInfo Animator::getCurrentAnimatorStateInfo(int layer) const {
         return {};
     const LayerRuntime& L = layers_[static_cast<std::size_t>(layer)];
     return infoOf(layer, L.state, L.time);
+}
+
+AnimatorStateTime Animator::currentStateTime(int layer) const {
+    if (playback_) {
+        if (layer != 0)
+            return {};
+        const AnimationRecorder* r = recorder();
+        if (!r)
+            return {};
+        const AnimatorStateInfo info = r->sample(playbackTime_).state;
+        // A view of a name that stays put: the caller may ask again before it is done reading.
+        auto known = std::find(playbackStates_.begin(), playbackStates_.end(), info.name);
+        if (known == playbackStates_.end())
+            known = playbackStates_.insert(playbackStates_.end(), info.name);
+        return {*known, info.normalizedTime};
+    }
+    if (layer < 0 || layer >= static_cast<int>(layers_.size()))
+        return {};
+    const LayerRuntime& L = layers_[static_cast<std::size_t>(layer)];
+    const AnimatorState* s = stateAt(layer, L.state);
+    if (!s)
+        return {};
+    return {s->name, static_cast<float>(L.time)};
 }
 
 AnimatorStateInfo Animator::getNextAnimatorStateInfo(int layer) const {

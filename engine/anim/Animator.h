@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -29,6 +30,14 @@ struct AnimatorStateInfo {
     /// The state's speed (times its speed parameter), without the Animator's speed.
     float speed = 1.0f;
     bool loop = false;
+    bool isName(std::string_view n) const { return name == n; }
+};
+
+/// The name and time of a state, the part of AnimatorStateInfo that per-frame checks read.
+struct AnimatorStateTime {
+    /// "" when the layer has no state; valid until the Animator's next call.
+    std::string_view name;
+    float normalizedTime = 0.0f; ///< as AnimatorStateInfo::normalizedTime
     bool isName(std::string_view n) const { return name == n; }
 };
 
@@ -105,6 +114,8 @@ public:
 
     /// The layer's current state (the source while blending); an empty info for a bad layer.
     AnimatorStateInfo getCurrentAnimatorStateInfo(int layer = 0) const;
+    /// The name and time of getCurrentAnimatorStateInfo, without working out the rest.
+    AnimatorStateTime currentStateTime(int layer = 0) const;
     /// The state the layer blends to; an empty info when not blending.
     AnimatorStateInfo getNextAnimatorStateInfo(int layer = 0) const;
     bool isInTransition(int layer = 0) const;
@@ -200,6 +211,16 @@ private:
     bool playback_ = false;
     float playbackTime_ = 0.0f;
     mutable std::vector<std::string> warned_;
+    /// Where parameters were last found, by the address of the name asked for (see findParameter).
+    struct ParamPlace {
+        const char* name = nullptr;
+        int index = -1;
+    };
+    mutable std::array<ParamPlace, 6> paramPlaces_{};
+    mutable std::size_t nextParamPlace_ = 0;
+    int findParameter(std::string_view name) const;
+    /// The recorded states' names that currentStateTime has pointed at: kept, never moved.
+    mutable std::deque<std::string> playbackStates_;
     /// Where the controller's states were found, by layer and index (see stateAt).
     mutable std::vector<std::vector<const AnimatorState*>> statePlaces_;
 };

@@ -25,7 +25,7 @@ constexpr float kHandReachTop = 2.5f;
 const glm::vec3 kDefaultLeftPost(-3.66f, 0.0f, 0.0f);
 const glm::vec3 kDefaultRightPost(3.66f, 0.0f, 0.0f);
 
-bool isSaveState(const engine::AnimatorStateInfo& s) { return s.isName("save") || s.isName("save center"); }
+bool isSaveState(const engine::AnimatorStateTime& s) { return s.isName("save") || s.isName("save center"); }
 } // namespace
 
 KeeperBlend keeperBlend(float dx, float targetY, float maxDistance, float minHeight, float maxHeight) {
@@ -189,7 +189,7 @@ void GoalKeeper::update() {
     engine::Animator* a = _animator.get();
     if (!a)
         return;
-    const engine::AnimatorStateInfo s = a->getCurrentAnimatorStateInfo(0);
+    const engine::AnimatorStateTime s = a->currentStateTime(0);
     if (s.isName("idle") || s.isName("move left") || s.isName("move right")) {
         updateParams = true;
         _updateDirection = true;
@@ -198,7 +198,7 @@ void GoalKeeper::update() {
         _updateDirection = false; // the side is frozen during the dive
         if (isShot) {
             isShot = false;
-            _saveLength = s.length;
+            _saveLength = a->getCurrentAnimatorStateInfo(0).length;
         }
     } else {
         updateParams = false;
@@ -210,7 +210,7 @@ float GoalKeeper::computeHitWeight() const {
     engine::Animator* a = _animator.get();
     if (!a || !_ballTarget || !_ball)
         return 0.0f;
-    const engine::AnimatorStateInfo s = a->getCurrentAnimatorStateInfo(0);
+    const engine::AnimatorStateTime s = a->currentStateTime(0);
     const glm::vec3 target = _ballTarget->position();
     if (!isSaveState(s) || !(target.y < kHandReachTop))
         return 0.0f;

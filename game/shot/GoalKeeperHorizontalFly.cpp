@@ -19,7 +19,7 @@ namespace {
 // fly distance (limit - 0.7 x fly).
 constexpr float kSidestepShareOfFly = 0.7f;
 
-bool isWalkState(const engine::AnimatorStateInfo &s) {
+bool isWalkState(const engine::AnimatorStateTime &s) {
     return s.isName("idle") || s.isName("move left") || s.isName("move right");
 }
 } // namespace
@@ -125,7 +125,7 @@ void GoalKeeperHorizontalFly::update() { step(engine::Time::deltaTime()); }
 
 void GoalKeeperHorizontalFly::step(float dt) {
     engine::Animator *a = _animator.get();
-    const engine::AnimatorStateInfo s = a ? a->getCurrentAnimatorStateInfo(0) : engine::AnimatorStateInfo{};
+    const engine::AnimatorStateTime s = a ? a->currentStateTime(0) : engine::AnimatorStateTime{};
     const bool controllerOn = a && a->isActiveAndEnabled();
 
     if (_isShoot) {

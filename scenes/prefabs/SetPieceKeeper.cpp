@@ -113,7 +113,7 @@ private:
         const engine::Animator* a = animator.get();
         if (!a)
             return std::nullopt;
-        const engine::AnimatorStateInfo s = a->getCurrentAnimatorStateInfo(0);
+        const engine::AnimatorStateTime s = a->currentStateTime(0);
         const float maxReach = keeper ? keeper->_maxDistance : 2.4f;
         float side = 0.0f, lateral = 0.0f, lift = 0.0f, tilt = 0.0f;
         const float r = reachAt(s.normalizedTime);

@@ -49,6 +49,52 @@ TEST_F(AnimatorFixture, StartsInDefaultStateAndNormalisedTimeGrowsPastOneOnLoops
     EXPECT_EQ(info.shortNameHash, Animator::stringToHash("idle"));
 }
 
+// The per-frame name-and-time read must tell what the full state info tells, at every turn the
+// layer takes, and nothing for a layer that is not there.
+TEST_F(AnimatorFixture, StateTimeAgreesWithTheStateInfo) {
+    const auto agree = [&](const char* when, int layer = 0) {
+        const AnimatorStateInfo info = animator->getCurrentAnimatorStateInfo(layer);
+        const AnimatorStateTime brief = animator->currentStateTime(layer);
+        EXPECT_EQ(brief.name, info.name) << when;
+        EXPECT_EQ(brief.normalizedTime, info.normalizedTime) << when;
+    };
+    agree("at the start");
+    step(45);
+    agree("into the loop");
+    animator->play("kick", 0, 0.25f);
+    agree("just played");
+    step(100);
+    agree("held past the end");
+    animator->crossFadeInFixedTime("run", 0.5f);
+    step(10);
+    agree("while blending");
+    agree("a layer that is not there", 3);
+    EXPECT_TRUE(animator->currentStateTime(3).name.empty());
+}
+
+// Parameters asked for by a buffer that now holds another name, or after the controller changed
+// under the same name, must reach the parameter that name means now.
+TEST_F(AnimatorFixture, ParameterNamesInAReusedBufferReachTheirOwnParameter) {
+    std::string name = "speed";
+    animator->setFloat(name, 3.0f);
+    name = "down"; // same buffer, another parameter
+    animator->setBool(name, true);
+    EXPECT_FLOAT_EQ(animator->getFloat("speed"), 3.0f);
+    EXPECT_TRUE(animator->getBool("down"));
+    name = "spee"; // a shorter name at the same address is no parameter
+    EXPECT_FALSE(animator->hasParameter(name));
+
+    auto other = AnimatorController::create("other");
+    other->addState("idle", idle);
+    other->addBool("down", false);
+    other->addFloat("speed", 0.5f); // "speed" now sits second
+    animator->setController(other);
+    name = "speed";
+    animator->setFloat(name, 7.0f);
+    EXPECT_FLOAT_EQ(animator->getFloat("speed"), 7.0f);
+    EXPECT_FALSE(animator->getBool("down"));
+}
+
 TEST_F(AnimatorFixture, SpeedsScaleTheClockAndTimeScaleZeroFreezesIt) {
     ctrl->layer(0).states[2].speed = 2.0f; // run at double speed: one pass lasts 1 s
     animator->play("run");

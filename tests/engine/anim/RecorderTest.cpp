@@ -101,8 +101,13 @@ TEST_F(RecorderFixture, AnimatorPlaybackReportsTheRecordedStateWithoutAdvancing)
     animator->startPlayback();
     animator->setPlaybackTime(10 * kFrame);
     EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("idle"));
+    const AnimatorStateTime early = animator->currentStateTime();
     animator->setPlaybackTime(45 * kFrame);
     EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("save"));
+    const AnimatorStateTime late = animator->currentStateTime();
+    EXPECT_TRUE(late.isName("save"));
+    EXPECT_EQ(late.normalizedTime, animator->getCurrentAnimatorStateInfo().normalizedTime);
+    EXPECT_TRUE(early.isName("idle")) << "a name read before stays readable after another read";
     step(30);
     EXPECT_TRUE(animator->getCurrentAnimatorStateInfo().isName("save"))
         << "playback does not advance the state";
