@@ -1,7 +1,7 @@
 // A whole full match headless on one core, against the cost of stepping the same bodies with
 // bare physics. The match counter "realtime_x" is simulated seconds per CPU second of the
 // thread that runs it (what a busy machine disturbs least); "realtime_x_wall" per second of wall time.
-#include "ThreadClock.h"
+#include "ScenePlay.h"
 #include "app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -15,7 +15,6 @@
 #include "game/match/CoreGame.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -23,43 +22,14 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-using bench::threadCpuSeconds;
-
 void BM_WholeMatch(benchmark::State& state) {
-    engine::Log::setMinLevel(engine::LogLevel::Error);
-    app::registerGame();
-    const std::string input = engine::Resources::loadText("demo/match.input");
-    double simulated = 0.0, spent = 0.0, cpu = 0.0;
-    std::uint64_t seed = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::Engine::Config cfg;
-        cfg.seed = seed++;
-        auto e = app::makeEngine(cfg);
-        engine::Prefs::setBackend(engine::makeMemoryPrefs());
-        std::string err;
-        e->setScript(engine::ScriptedInput::parse(input, "match.input", err));
-        engine::SceneManager::loadScene("Football_Match");
-        e->frame(kDt);
-        state.ResumeTiming();
-        const double c0 = threadCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        int frames = 1;
+    const double simulated = bench::playScene(state, "Football_Match", "demo/match.input", [] {
         auto* core = engine::GameObject::findObjectOfType<game::CoreGame>();
         // Up to the end of the match (time stops at the result panel), at most 180 s.
-        while (frames < 180 * 60 && !(core && core->end && engine::Time::timeScale() == 0.0f)) {
-            e->frame(kDt);
-            ++frames;
-        }
-        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpu += threadCpuSeconds() - c0;
-        simulated += frames * static_cast<double>(kDt);
-        state.PauseTiming();
-        e.reset();
-        state.ResumeTiming();
-    }
-    state.counters["realtime_x"] = cpu > 0.0 ? simulated / cpu : 0.0;
-    state.counters["realtime_x_wall"] = spent > 0.0 ? simulated / spent : 0.0;
+        return [core](int frames) {
+            return frames < 180 * 60 && !(core && core->end && engine::Time::timeScale() == 0.0f);
+        };
+    });
     state.counters["sim_s_per_match"] = simulated / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
